@@ -1,0 +1,41 @@
+// hopspire: the game. Parses the command line, sets up the engine with the game's content, and runs it
+// in a window (or headless); `hopspire progress` prints the saved progress instead.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/hopspire/commands.h"
+#include "app/hopspire/options.h"
+#include "engine/assets.h"
+#include "engine/platform.h"
+
+#ifndef HOPSPIRE_VERSION
+#define HOPSPIRE_VERSION "0.0.0"
+#endif
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0].rfind("--", 0) != 0) {
+        const std::string command = args[0];
+        args.erase(args.begin());
+        for (const auto& c : Commands())
+            if (command == c.name) return c.run(args);
+        std::fprintf(stderr, "hopspire: unknown command '%s' (see hopspire --help)\n", command.c_str());
+        return 2;
+    }
+    std::string error;
+    auto options = ParseGameOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "hopspire: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kGameUsage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("hopspire %s\n", HOPSPIRE_VERSION);
+        return 0;
+    }
+    return RunGame(*options);
+}

@@ -1,0 +1,27 @@
+// Command-line options of the hopspire executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct GameOptions {
+    std::string dataDir;
+    std::string contentDir;
+    std::string lang;
+    std::optional<std::uint64_t> seed;
+    bool headless = false;
+    long frames = -1;  // -1: until the window closes
+    std::string screenshot;
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    int fps = 0;
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv[first..]; on a bad option returns nothing and sets error to one line.
+std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kGameUsage;

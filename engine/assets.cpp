@@ -1,0 +1,164 @@
+#include "engine/assets.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/storage.h"
+
+#ifndef HOPSPIRE_CONTENT_DIR
+#define HOPSPIRE_CONTENT_DIR "content"
+#endif
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+std::string& RootFolder() {
+    static std::string root = HOPSPIRE_CONTENT_DIR;
+    return root;
+}
+
+// Error lines name files as "content/<asset path>.json" so they read the same wherever the game is.
+std::string DisplayName(const std::string& path, const std::string& ext) { return "content/" + path + ext; }
+
+DataAsset ParseAsset(const std::string& path, const std::string& file) {
+    DataAsset a;
+    a.path = path;
+    a.file = DisplayName(path, ".json");
+    a.name = fs::path(path).filename().string();
+    std::string err;
+    auto text = ReadWholeFile(file, &err);
+    if (!text) throw ContentError(a.file + ": file is missing or unreadable (" + err + ")");
+    try {
+        a.json = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(a.file + ": not valid JSON at byte " + std::to_string(e.byte));
+    }
+    if (!a.json.is_object()) throw ContentError(a.file + ": the top level must be a JSON object");
+    return a;
+}
+}  // namespace
+
+// ---- DataNode ----
+
+DataNode::DataNode(const nlohmann::json* value, std::string file, std::string where)
+    : value_(value), file_(std::move(file)), where_(std::move(where)) {}
+
+std::string DataNode::Path(const std::string& field) const {
+    if (where_.empty()) return field;
+    if (field.empty()) return where_;
+    return where_ + "." + field;
+}
+
+void DataNode::Fail(const std::string& field, const std::string& problem) const {
+    throw ContentError(file_ + ": field '" + Path(field) + "' " + problem);
+}
+
+bool DataNode::Has(const std::string& field) const { return value_->is_object() && value_->contains(field); }
+
+const nlohmann::json& DataNode::Get(const std::string& field) const {
+    if (!value_->is_object()) Fail(field, "is missing (its parent is not an object)");
+    auto it = value_->find(field);
+    if (it == value_->end()) Fail(field, "is missing");
+    return *it;
+}
+
+namespace {
+int ToInt(const DataNode& n, const nlohmann::json& j, const std::string& field) {
+    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (d == static_cast<double>(static_cast<long long>(d))) return static_cast<int>(d);
+    }
+    n.Fail(field, "must be a whole number");
+}
+float ToFloat(const DataNode& n, const nlohmann::json& j, const std::string& field) {
+    if (!j.is_number()) n.Fail(field, "must be a number");
+    return j.get<float>();
+}
+}  // namespace
+
+int DataNode::Int(const std::string& field) const { return ToInt(*this, Get(field), field); }
+float DataNode::Float(const std::string& field) const { return ToFloat(*this, Get(field), field); }
+bool DataNode::Bool(const std::string& field) const {
+    const auto& j = Get(field);
+    if (!j.is_boolean()) Fail(field, "must be true or false");
+    return j.get<bool>();
+}
+std::string DataNode::String(const std::string& field) const {
+    const auto& j = Get(field);
+    if (!j.is_string()) Fail(field, "must be a text");
+    return j.get<std::string>();
+}
+DataNode DataNode::Object(const std::string& field) const {
+    const auto& j = Get(field);
+    if (!j.is_object()) Fail(field, "must be an object");
+    return DataNode(&j, file_, Path(field));
+}
+std::vector<DataNode> DataNode::Array(const std::string& field) const {
+    const auto& j = Get(field);
+    if (!j.is_array()) Fail(field, "must be a list");
+    std::vector<DataNode> out;
+    out.reserve(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i)
+        out.emplace_back(&j[i], file_, Path(field) + "[" + std::to_string(i) + "]");
+    return out;
+}
+
+int DataNode::IntOr(const std::string& field, int fallback) const { return Has(field) ? Int(field) : fallback; }
+float DataNode::FloatOr(const std::string& field, float fallback) const {
+    return Has(field) ? Float(field) : fallback;
+}
+bool DataNode::BoolOr(const std::string& field, bool fallback) const { return Has(field) ? Bool(field) : fallback; }
+std::string DataNode::StringOr(const std::string& field, const std::string& fallback) const {
+    return Has(field) ? String(field) : fallback;
+}
+std::vector<DataNode> DataNode::ArrayOr(const std::string& field) const {
+    return Has(field) ? Array(field) : std::vector<DataNode>{};
+}
+
+int DataNode::AsInt() const { return ToInt(*this, *value_, ""); }
+float DataNode::AsFloat() const { return ToFloat(*this, *value_, ""); }
+std::string DataNode::AsString() const {
+    if (!value_->is_string()) Fail("", "must be a text");
+    return value_->get<std::string>();
+}
+
+// ---- Assets ----
+
+void Assets::SetRoot(const std::string& folder) { RootFolder() = folder; }
+const std::string& Assets::Root() { return RootFolder(); }
+
+std::string Assets::FileOf(const std::string& path, const std::string& extension) {
+    return (fs::path(RootFolder()) / (path + extension)).string();
+}
+
+bool Assets::Exists(const std::string& path, const std::string& extension) {
+    return FileExists(FileOf(path, extension));
+}
+
+DataAsset Assets::LoadData(const std::string& path) { return ParseAsset(path, FileOf(path, ".json")); }
+
+std::vector<std::string> Assets::ListFolder(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(RootFolder()) / folder, ec)) {
+        if (!e.is_regular_file()) continue;
+        const auto p = e.path();
+        if (p.extension() == extension) names.push_back(p.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (auto& n : names) n = folder + "/" + n;
+    return names;
+}
+
+std::vector<DataAsset> Assets::LoadAllData(const std::string& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(RootFolder()) / folder, ec))
+        throw ContentError("content/" + folder + ": folder is missing");
+    std::vector<DataAsset> out;
+    for (const auto& path : ListFolder(folder, ".json")) out.push_back(LoadData(path));
+    return out;
+}
+
+}  // namespace engine

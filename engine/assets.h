@@ -1,0 +1,90 @@
+// Assets by path under the content folder. A data asset is one JSON file ("Prefabs/Stats/Life" is
+// content/Prefabs/Stats/Life.json); "all assets under a path" is every file of that folder in name
+// order. Readers of data assets go through DataNode, so a missing or mistyped field stops loading with
+// one line naming the file and the field.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Bad content: the message is one line, "<file>: <what is wrong>".
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A view of one JSON value inside a data asset, remembering where it came from for error lines.
+class DataNode {
+public:
+    DataNode(const nlohmann::json* value, std::string file, std::string where);
+
+    const std::string& file() const { return file_; }
+    const std::string& where() const { return where_; }
+    const nlohmann::json& json() const { return *value_; }
+
+    bool Has(const std::string& field) const;
+
+    // Required fields: throw ContentError naming the file and the field when absent or mistyped.
+    int Int(const std::string& field) const;
+    float Float(const std::string& field) const;
+    bool Bool(const std::string& field) const;
+    std::string String(const std::string& field) const;
+    DataNode Object(const std::string& field) const;
+    std::vector<DataNode> Array(const std::string& field) const;
+
+    // Optional fields: the fallback when absent; still an error when present with the wrong type.
+    int IntOr(const std::string& field, int fallback) const;
+    float FloatOr(const std::string& field, float fallback) const;
+    bool BoolOr(const std::string& field, bool fallback) const;
+    std::string StringOr(const std::string& field, const std::string& fallback) const;
+    std::vector<DataNode> ArrayOr(const std::string& field) const;  // empty when absent
+
+    // This node itself as a value (for arrays of plain numbers or strings).
+    int AsInt() const;
+    float AsFloat() const;
+    std::string AsString() const;
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const;
+
+private:
+    const nlohmann::json& Get(const std::string& field) const;
+    std::string Path(const std::string& field) const;
+
+    const nlohmann::json* value_;
+    std::string file_;
+    std::string where_;
+};
+
+// A loaded data asset: owns its JSON; root() reads it.
+struct DataAsset {
+    std::string path;  // asset path, e.g. "Prefabs/Stats/Life"
+    std::string file;  // file shown in error lines, e.g. "content/Prefabs/Stats/Life.json"
+    std::string name;  // file name without extension, e.g. "Life"
+    nlohmann::json json;
+    DataNode root() const { return DataNode(&json, file, ""); }
+};
+
+class Assets {
+public:
+    // The content folder; defaults to the one the build was made from.
+    static void SetRoot(const std::string& folder);
+    static const std::string& Root();
+
+    // The file behind an asset path with the given extension (".json", ".svg"...).
+    static std::string FileOf(const std::string& path, const std::string& extension);
+    static bool Exists(const std::string& path, const std::string& extension);
+
+    // One data asset; ContentError when missing or not JSON.
+    static DataAsset LoadData(const std::string& path);
+    // Every data asset in the folder (not its subfolders), in file name order; ContentError when the
+    // folder is missing.
+    static std::vector<DataAsset> LoadAllData(const std::string& folder);
+    // Asset paths of every file with the extension in a folder, in name order.
+    static std::vector<std::string> ListFolder(const std::string& folder, const std::string& extension);
+};
+
+}  // namespace engine

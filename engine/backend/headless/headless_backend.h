@@ -1,0 +1,55 @@
+// The headless backend: runs frames at a fixed frame time with a scripted input sequence, keeps the
+// draw list of every frame for inspection, and records what audio was asked to play. Deterministic.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/input.h"
+
+namespace engine {
+
+class Engine;
+
+// One scripted input, applied before the frame with that number (frames count from 1).
+struct ScriptedInput {
+    long frame = 1;
+    enum class Kind : std::uint8_t { KeyDown, KeyUp, Pointer, Stick, ButtonDown, ButtonUp, Axis } kind = Kind::KeyDown;
+    Key key = Key::Left;
+    GamepadButton button = GamepadButton::South;
+    PointerEvent pointer{};
+    float value = 0;
+};
+
+class HeadlessBackend {
+public:
+    explicit HeadlessBackend(Engine& engine, float frameSeconds = 1.0f / 60.0f);
+
+    void SetScript(std::vector<ScriptedInput> script);
+    // Runs n frames; after each, the draw list is rebuilt and `onFrame` (when set) sees it.
+    void Run(long frames);
+    void RunSeconds(float seconds);
+    void StepFrame();
+
+    const DrawList& drawList() const { return draw_; }
+    // Digest of each frame's draw list, in order.
+    const std::vector<std::uint64_t>& frameHashes() const { return hashes_; }
+    void SetFrameCallback(std::function<void(const DrawList&)> cb) { onFrame_ = std::move(cb); }
+    float frameSeconds() const { return frameSeconds_; }
+
+private:
+    void ApplyScript(long frame);
+
+    Engine& engine_;
+    float frameSeconds_;
+    std::vector<ScriptedInput> script_;
+    std::size_t next_ = 0;
+    DrawList draw_;
+    std::vector<std::uint64_t> hashes_;
+    std::function<void(const DrawList&)> onFrame_;
+};
+
+}  // namespace engine

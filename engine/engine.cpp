@@ -1,0 +1,395 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/audio.h"
+#include "engine/draw_list.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+namespace {
+Engine*& CurrentSlot() {
+    static Engine* current = nullptr;
+    return current;
+}
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+Engine::Engine()
+    : physics_(std::make_unique<Physics2D>()),
+      tweens_(std::make_unique<TweenManager>()),
+      input_(std::make_unique<Input>()),
+      ui_(std::make_unique<UISystem>()),
+      audio_(std::make_unique<AudioSystem>()),
+      render_(std::make_unique<RenderWorld>()) {
+    CurrentSlot() = this;
+}
+
+Engine::~Engine() {
+    // Objects go first, while the systems they unregister from still exist.
+    std::vector<GameObject*> all;
+    for (GameObject* o : order_)
+        if (!o->transform()->parent()) all.push_back(o);
+    for (GameObject* o : all) DestroyNow(o);
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    delayed_.clear();
+    owned_.clear();
+    if (CurrentSlot() == this) CurrentSlot() = nullptr;
+}
+
+Engine* Engine::Current() { return CurrentSlot(); }
+
+Engine& Engine::Get() {
+    Engine* e = CurrentSlot();
+    if (!e) {
+        std::fprintf(stderr, "engine: used before an engine was created\n");
+        std::abort();
+    }
+    return *e;
+}
+
+// ---- frame ----
+
+void Engine::Step(float realSeconds) {
+    CurrentSlot() = this;
+    inFrame_ = true;
+    Clock& c = clock_;
+    c.unscaledDeltaTime = realSeconds;
+    c.deltaTime = std::min(realSeconds, c.maximumDeltaTime) * c.timeScale;
+    c.time += c.deltaTime;
+    c.unscaledTime += realSeconds;
+    ++c.frameCount;
+
+    input_->BeginFrame();
+    ui_->ProcessPointerEvents();
+    StartPending();
+
+    c.fixedAccumulator += c.deltaTime;
+    int steps = 0;
+    while (c.fixedAccumulator + 1e-7 >= c.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+        RunFixedStep();
+        c.fixedAccumulator -= c.fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame) c.fixedAccumulator = 0;
+
+    RunUpdate();
+    RunDelayed();
+    RunRoutines();
+    tweens_->Update(c.deltaTime, c.unscaledDeltaTime);
+    audio_->Update();
+    FlushDestroyed();
+    if (pendingScene_ >= 0) {
+        const int scene = pendingScene_;
+        pendingScene_ = -1;
+        DoLoadScene(scene);
+    }
+    inFrame_ = false;
+}
+
+void Engine::BuildDrawList(DrawList& out) {
+    out.Clear();
+    render_->Build(out);
+    ui_->Build(out);
+}
+
+void Engine::StartPending() {
+    // Components made during a Start are started in the same pass.
+    std::vector<Component*> waiting;
+    for (std::size_t i = 0; i < starting_.size(); ++i) {
+        Component* comp = starting_[i];
+        if (comp->destroyed_) continue;
+        if (!comp->isActiveAndEnabled()) {
+            waiting.push_back(comp);  // starts once it is first active
+            continue;
+        }
+        comp->started_ = true;
+        if (comp->calls_ & kCallsStart) comp->Start();
+        if (comp->calls_ & kCallsUpdate) updating_.push_back(comp);
+        if (comp->calls_ & kCallsFixedUpdate) fixedUpdating_.push_back(comp);
+    }
+    starting_.swap(waiting);
+}
+
+void Engine::RunFixedStep() {
+    Clock& c = clock_;
+    const float frameDelta = c.deltaTime;
+    c.deltaTime = c.fixedDeltaTime;
+    c.inFixedStep = true;
+    const std::size_t n = fixedUpdating_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* comp = fixedUpdating_[i];
+        if (comp->isActiveAndEnabled()) comp->FixedUpdate();
+    }
+    physics_->Step(c.fixedDeltaTime);
+    c.inFixedStep = false;
+    c.deltaTime = frameDelta;
+}
+
+void Engine::RunUpdate() {
+    const std::size_t n = updating_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* comp = updating_[i];
+        if (comp->isActiveAndEnabled()) comp->Update();
+    }
+}
+
+// ---- delayed calls ----
+
+void Engine::Invoke(Component* owner, std::function<void()> fn, float delay, bool realTime) {
+    const double now = realTime ? clock_.unscaledTime : clock_.time;
+    delayed_.push_back({Ref<Component>(owner), owner, std::move(fn), now + delay, realTime});
+}
+
+void Engine::CancelInvokes(Component* owner) {
+    for (auto& d : delayed_)
+        if (d.ownerRaw == owner) d.fn = nullptr;
+}
+
+void Engine::RunDelayed() {
+    // Calls made by a call wait for the next frame, so a call that re-arms itself runs once a frame.
+    const std::size_t n = delayed_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!delayed_[i].fn) continue;
+        const double now = delayed_[i].realTime ? clock_.unscaledTime : clock_.time;
+        if (delayed_[i].due > now + 1e-9) continue;
+        auto fn = std::move(delayed_[i].fn);
+        delayed_[i].fn = nullptr;
+        Component* owner = delayed_[i].owner.get();
+        if (owner && !owner->destroyed_) fn();
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [](const Delayed& d) { return !d.fn || !d.owner; }),
+                   delayed_.end());
+}
+
+// ---- routines ----
+
+RoutineId Engine::StartRoutine(Component* owner, Routine r) {
+    Routine::Handle h = r.release();
+    if (!h) return {};
+    const std::uint64_t id = nextRoutineId_++;
+    Running run{id, Ref<Component>(owner), owner, h};
+    Resume(run);
+    if (run.handle) routines_.push_back(std::move(run));
+    return {id};
+}
+
+void Engine::Resume(Running& r) {
+    r.handle.resume();
+    if (r.handle.done()) {
+        r.handle.destroy();
+        r.handle = {};
+        return;
+    }
+    Arm(r);
+}
+
+void Engine::Arm(Running& r) {
+    const RoutineWait& w = r.handle.promise().wait;
+    r.frame = clock_.frameCount;
+    if (w.kind == WaitKind::GameSeconds) r.until = clock_.time + w.seconds;
+    if (w.kind == WaitKind::RealSeconds) r.until = clock_.unscaledTime + w.seconds;
+}
+
+void Engine::StopRoutine(RoutineId id) {
+    for (auto& r : routines_)
+        if (r.id == id.value && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+}
+
+void Engine::StopRoutines(Component* owner) {
+    for (auto& r : routines_)
+        if (r.ownerRaw == owner && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+}
+
+void Engine::RunRoutines() {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!routines_[i].handle) continue;
+        if (!routines_[i].owner || routines_[i].owner->destroyed_) {
+            routines_[i].handle.destroy();
+            routines_[i].handle = {};
+            continue;
+        }
+        Running& r = routines_[i];
+        if (r.frame >= clock_.frameCount) continue;  // began waiting this frame
+        const RoutineWait& w = r.handle.promise().wait;
+        bool ready = true;
+        if (w.kind == WaitKind::GameSeconds) ready = clock_.time + 1e-9 >= r.until;
+        if (w.kind == WaitKind::RealSeconds) ready = clock_.unscaledTime + 1e-9 >= r.until;
+        if (w.kind == WaitKind::Until) ready = !w.until || w.until();
+        if (!ready) continue;
+        // Resuming may start routines and grow the vector: work on a copy of the handle.
+        Running copy{r.id, r.owner, r.ownerRaw, r.handle, r.until, r.frame};
+        routines_[i].handle = {};
+        Resume(copy);
+        routines_[i] = std::move(copy);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
+                    routines_.end());
+}
+
+// ---- scenes and templates ----
+
+void Engine::RegisterScene(int index, SceneBuilder build) { scenes_[index] = std::move(build); }
+
+void Engine::LoadScene(int index) {
+    if (!scenes_.count(index)) {
+        LogError("no scene is registered under index " + std::to_string(index));
+        return;
+    }
+    if (inFrame_)
+        pendingScene_ = index;
+    else
+        DoLoadScene(index);
+}
+
+void Engine::DoLoadScene(int index) {
+    std::vector<GameObject*> roots;
+    for (GameObject* o : order_)
+        if (!o->transform()->parent() && !o->survivesLoad_) roots.push_back(o);
+    for (GameObject* o : roots) Destroy(o);
+    FlushDestroyed();
+    activeScene_ = index;
+    clock_.sceneLoadTime = clock_.time;
+    scenes_[index]();
+}
+
+void Engine::RegisterTemplate(const std::string& path, TemplateBuilder build) { templates_[path] = std::move(build); }
+
+GameObject* Engine::Instantiate(const std::string& path, Vector3 position, Transform* parent) {
+    auto it = templates_.find(path);
+    if (it == templates_.end()) {
+        LogError("no object template is registered under \"" + path + "\"");
+        return nullptr;
+    }
+    GameObject* obj = it->second();
+    if (!obj) return nullptr;
+    if (parent) obj->transform()->SetParent(parent, false);
+    obj->transform()->SetPosition(position);
+    return obj;
+}
+
+// ---- objects ----
+
+GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
+    auto obj = std::unique_ptr<GameObject>(new GameObject(this, name));
+    GameObject* raw = obj.get();
+    owned_.push_back(std::move(obj));
+    order_.push_back(raw);
+    if (parent) raw->transform()->SetParent(parent, false);
+    return raw;
+}
+
+void Engine::AttachComponent(Component* c, std::uint32_t calls) {
+    c->calls_ = calls;
+    c->Awake();
+    if (calls & (kCallsStart | kCallsUpdate | kCallsFixedUpdate)) starting_.push_back(c);
+}
+
+void Engine::Destroy(GameObject* obj, float delay) {
+    if (!obj || obj->pendingDestroy_) return;
+    if (delay <= 0) obj->pendingDestroy_ = true;
+    destroyQueue_.push_back({Ref<GameObject>(obj), delay <= 0 ? -1.0 : clock_.time + delay});
+    if (!inFrame_ && delay <= 0) FlushDestroyed();
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    componentDestroyQueue_.push_back(c);
+    if (!inFrame_) FlushDestroyed();
+}
+
+void Engine::DestroyNow(GameObject* obj) {
+    // Depth first: children are gone before their parent.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{obj};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        subtree.push_back(o);
+        for (Transform* t : o->transform()->children()) stack.push_back(t->gameObject());
+    }
+    for (GameObject* o : subtree) o->pendingDestroy_ = true;
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        for (auto& comp : (*it)->components_)
+            if (!comp->destroyed_) {
+                comp->destroyed_ = true;
+                comp->OnDestroy();
+                comp->MarkDead();
+            }
+    for (GameObject* o : subtree) o->MarkDead();
+    if (Transform* p = obj->transform()->parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), obj->transform()), sib.end());
+        obj->transform()->parent_ = nullptr;
+    }
+    needsCompaction_ = true;
+}
+
+void Engine::FlushDestroyed() {
+    for (int round = 0; round < 16; ++round) {
+        bool any = false;
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            c->OnDestroy();
+            c->MarkDead();
+            needsCompaction_ = true;
+            any = true;
+        }
+        std::vector<PendingDestroy> queue;
+        queue.swap(destroyQueue_);
+        for (auto& p : queue) {
+            if (!p.obj) continue;
+            if (p.due > clock_.time + 1e-9) {
+                destroyQueue_.push_back(std::move(p));
+                continue;
+            }
+            DestroyNow(p.obj.get());
+            any = true;
+        }
+        if (!any) break;
+    }
+    if (!needsCompaction_) return;
+    needsCompaction_ = false;
+    auto gone = [](Component* c) { return c->destroyed_; };
+    starting_.erase(std::remove_if(starting_.begin(), starting_.end(), gone), starting_.end());
+    updating_.erase(std::remove_if(updating_.begin(), updating_.end(), gone), updating_.end());
+    fixedUpdating_.erase(std::remove_if(fixedUpdating_.begin(), fixedUpdating_.end(), gone), fixedUpdating_.end());
+    for (auto& d : delayed_)
+        if (d.fn && (!d.owner || d.owner->destroyed_)) d.fn = nullptr;
+    for (auto& r : routines_)
+        if (r.handle && (!r.owner || r.owner->destroyed_)) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    // Free components, then objects.
+    for (auto& o : owned_) {
+        if (!o->IsAlive()) continue;
+        auto& comps = o->components_;
+        comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->destroyed_; }), comps.end());
+    }
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* o) { return !o->IsAlive(); }), order_.end());
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](const auto& o) { return !o->IsAlive(); }), owned_.end());
+}
+
+}  // namespace engine

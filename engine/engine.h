@@ -1,0 +1,147 @@
+// The running engine: owns every scene object and the systems, and runs one frame at a time.
+//
+// Frame order: input and pointer events, Start of newly made components, fixed steps (every 0.02 s of
+// game time: FixedUpdate, then bodies and trigger contacts), Update, delayed calls, routines, tweens,
+// audio, end-of-frame destruction and scene loads. The backend then asks for the draw list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class Physics2D;
+class TweenManager;
+class Input;
+class UISystem;
+class AudioSystem;
+class RenderWorld;
+struct DrawList;
+
+class Engine {
+public:
+    Engine();  // becomes the current engine
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+    static Engine& Get();  // the current engine; aborts with a message when there is none
+
+    // Runs one frame of `realSeconds` of real time.
+    void Step(float realSeconds);
+    // Fills the draw list of what the frame shows.
+    void BuildDrawList(DrawList& out);
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+    // ---- scenes ----
+    using SceneBuilder = std::function<void()>;
+    void RegisterScene(int index, SceneBuilder build);
+    // Replaces every object that does not survive scene loads with the scene's objects, at the end of
+    // this frame (at once when no frame is running).
+    void LoadScene(int index);
+    int activeScene() const { return activeScene_; }
+    bool HasScene(int index) const { return scenes_.count(index) > 0; }
+
+    // ---- templates ----
+    using TemplateBuilder = std::function<GameObject*()>;
+    void RegisterTemplate(const std::string& path, TemplateBuilder build);
+    bool HasTemplate(const std::string& path) const { return templates_.count(path) > 0; }
+    // Builds the template's object; nullptr (and a log line) when no such template exists.
+    GameObject* Instantiate(const std::string& path, Vector3 position = {}, Transform* parent = nullptr);
+
+    // ---- objects ----
+    GameObject* CreateObject(const std::string& name, Transform* parent);
+    // Live objects in creation order (those pending destruction included).
+    const std::vector<GameObject*>& objects() const { return order_; }
+    void Destroy(GameObject* obj, float delay = 0);
+    void Destroy(Component* c);
+
+    // ---- delayed calls and routines ----
+    void Invoke(Component* owner, std::function<void()> fn, float delay, bool realTime);
+    void CancelInvokes(Component* owner);
+    RoutineId StartRoutine(Component* owner, Routine r);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(Component* owner);
+    std::size_t runningRoutines() const { return routines_.size(); }
+
+    // ---- systems ----
+    Physics2D& physics() { return *physics_; }
+    TweenManager& tweens() { return *tweens_; }
+    Input& input() { return *input_; }
+    UISystem& ui() { return *ui_; }
+    AudioSystem& audio() { return *audio_; }
+    RenderWorld& render() { return *render_; }
+
+private:
+    friend class GameObject;
+    struct Delayed {
+        Ref<Component> owner;
+        Component* ownerRaw;
+        std::function<void()> fn;
+        double due;
+        bool realTime;
+    };
+    struct Running {
+        std::uint64_t id;
+        Ref<Component> owner;
+        Component* ownerRaw;
+        Routine::Handle handle;
+        double until = 0;
+        long frame = 0;  // frame in which the wait began
+    };
+    struct PendingDestroy {
+        Ref<GameObject> obj;
+        double due;
+    };
+
+    void AttachComponent(Component* c, std::uint32_t calls);
+    void StartPending();
+    void RunFixedStep();
+    void RunUpdate();
+    void RunDelayed();
+    void RunRoutines();
+    void Resume(Running& r);
+    void Arm(Running& r);
+    void FlushDestroyed();
+    void DestroyNow(GameObject* obj);
+    void DoLoadScene(int index);
+
+    Clock clock_;
+    std::unique_ptr<Physics2D> physics_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<UISystem> ui_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<RenderWorld> render_;
+
+    std::map<int, SceneBuilder> scenes_;
+    std::map<std::string, TemplateBuilder> templates_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    bool inFrame_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> order_;
+    std::vector<Component*> starting_;
+    std::vector<Component*> updating_;
+    std::vector<Component*> fixedUpdating_;
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    bool needsCompaction_ = false;
+
+    std::vector<Delayed> delayed_;
+    std::vector<Running> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+#include "engine/object.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+// ---- Component ----
+
+Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::Invoke(std::function<void()> fn, float delay) {
+    owner_->engine_->Invoke(this, std::move(fn), delay, false);
+}
+void Component::InvokeRealtime(std::function<void()> fn, float delay) {
+    owner_->engine_->Invoke(this, std::move(fn), delay, true);
+}
+void Component::CancelInvokes() { owner_->engine_->CancelInvokes(this); }
+RoutineId Component::StartRoutine(Routine r) { return owner_->engine_->StartRoutine(this, std::move(r)); }
+void Component::StopRoutine(RoutineId id) { owner_->engine_->StopRoutine(id); }
+void Component::StopAllRoutines() { owner_->engine_->StopRoutines(this); }
+
+// ---- Transform ----
+
+Matrix2D Transform::LocalMatrix() const {
+    // A turn about x or y is seen edge-on in 2D: it narrows the other axis by the cosine.
+    const float sx = localScale_.x * std::cos(localEuler_.y * kDeg2Rad);
+    const float sy = localScale_.y * std::cos(localEuler_.x * kDeg2Rad);
+    return Matrix2D::TRS(localPosition_.xy(), localEuler_.z, {sx, sy});
+}
+
+Matrix2D Transform::LocalToWorld() const {
+    Matrix2D m = LocalMatrix();
+    for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+    return m;
+}
+
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    const Vector2 p = parent_->LocalToWorld().Apply(localPosition_.xy());
+    return {p.x, p.y, parent_->position().z + localPosition_.z};
+}
+
+void Transform::SetPosition(Vector3 p) {
+    if (!parent_) {
+        localPosition_ = p;
+        return;
+    }
+    const Vector2 l = parent_->LocalToWorld().Inverse().Apply(p.xy());
+    localPosition_ = {l.x, l.y, p.z - parent_->position().z};
+}
+
+Vector3 Transform::eulerAngles() const {
+    Vector3 e = localEuler_;
+    for (const Transform* p = parent_; p; p = p->parent_) e += p->localEuler_;
+    return e;
+}
+
+void Transform::SetEulerAngles(Vector3 e) { localEuler_ = parent_ ? e - parent_->eulerAngles() : e; }
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
+    return s;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    const Vector2 p = LocalToWorld().Apply(local.xy());
+    return {p.x, p.y, position().z + local.z};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    const Vector2 p = LocalToWorld().Inverse().Apply(world.xy());
+    return {p.x, p.y, world.z - position().z};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    const Vector3 worldPos = position();
+    const Vector3 worldRot = eulerAngles();
+    const Vector3 worldScale = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetEulerAngles(worldRot);
+        if (parent_) {
+            const Vector3 ps = parent_->lossyScale();
+            auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+            localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        } else {
+            localScale_ = worldScale;
+        }
+    }
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    sib.push_back(this);
+}
+
+void Transform::SetAsFirstSibling() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    sib.insert(sib.begin(), this);
+}
+
+Transform* Transform::Find(const std::string& name) const {
+    const auto slash = name.find('/');
+    const std::string head = name.substr(0, slash);
+    for (Transform* c : children_) {
+        if (c->owner_->name() != head || c->owner_->pendingDestroy()) continue;
+        if (slash == std::string::npos) return c;
+        if (Transform* t = c->Find(name.substr(slash + 1))) return t;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+// ---- Layers ----
+
+namespace {
+struct LayerTable {
+    std::vector<std::string> names{"Default"};
+    std::unordered_map<std::string, int> ids{{"Default", 0}};
+};
+LayerTable& Layer() {
+    static LayerTable t;
+    return t;
+}
+}  // namespace
+
+int Layers::NameToLayer(const std::string& name) {
+    auto& t = Layer();
+    auto it = t.ids.find(name);
+    if (it != t.ids.end()) return it->second;
+    if (t.names.size() >= 32) return -1;
+    const int id = static_cast<int>(t.names.size());
+    t.names.push_back(name);
+    t.ids.emplace(name, id);
+    return id;
+}
+
+const std::string& Layers::LayerToName(int layer) {
+    auto& t = Layer();
+    static const std::string none;
+    return layer >= 0 && static_cast<std::size_t>(layer) < t.names.size() ? t.names[static_cast<std::size_t>(layer)]
+                                                                          : none;
+}
+
+std::uint32_t Layers::Mask(std::initializer_list<const char*> names) {
+    std::uint32_t m = 0;
+    for (const char* n : names) {
+        const int id = NameToLayer(n);
+        if (id >= 0) m |= 1u << id;
+    }
+    return m;
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(const std::string& name, Transform* parent) {
+    return Engine::Get().CreateObject(name, parent);
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject()->active_) return false;
+    return true;
+}
+
+void GameObject::Attach(Component* c, std::uint32_t calls) {
+    c->owner_ = this;
+    engine_->AttachComponent(c, calls);
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+    for (GameObject* o : Engine::Get().objects())
+        if (!o->pendingDestroy_ && o->name_ == name && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    for (GameObject* o : Engine::Get().objects())
+        if (!o->pendingDestroy_ && o->tag_ == tag && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : Engine::Get().objects())
+        if (!o->pendingDestroy_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+void Destroy(GameObject* obj, float delay) {
+    if (obj) Engine::Get().Destroy(obj, delay);
+}
+void Destroy(Component* c) {
+    if (c) Engine::Get().Destroy(c);
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    // Only a root object can survive; a child goes with its root.
+    Transform* t = obj->transform();
+    while (t->parent()) t = t->parent();
+    t->gameObject()->survivesLoad_ = true;
+}
+
+}  // namespace engine

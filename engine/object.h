@@ -1,0 +1,337 @@
+// Scene objects: GameObject with its Transform and Components, and Ref, the handle that knows when its
+// object is gone. Objects live in the current Engine; Destroy takes effect at the end of the frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider2D;
+
+// Shared liveness of one object: handles keep the token alive, the object clears `alive` when it goes.
+// Not atomic on purpose: game code is single-threaded.
+struct LifeToken {
+    int refs = 1;
+    bool alive = true;
+};
+
+class LifeRef {
+public:
+    LifeRef() = default;
+    explicit LifeRef(LifeToken* t) : t_(t) {}
+    LifeRef(const LifeRef& o) : t_(o.t_) { if (t_) ++t_->refs; }
+    LifeRef(LifeRef&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
+    LifeRef& operator=(LifeRef o) noexcept { std::swap(t_, o.t_); return *this; }
+    ~LifeRef() { if (t_ && --t_->refs == 0) delete t_; }
+    bool alive() const { return t_ && t_->alive; }
+    void kill() { if (t_) t_->alive = false; }
+    const LifeToken* token() const { return t_; }
+
+private:
+    LifeToken* t_ = nullptr;
+};
+
+// Base of everything that can be destroyed and referred to by a Ref.
+class Object {
+public:
+    Object() : life_(new LifeToken) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() { life_.kill(); }
+
+    bool IsAlive() const { return life_.alive(); }
+    const LifeRef& life() const { return life_; }
+
+protected:
+    void MarkDead() { life_.kill(); }
+
+private:
+    LifeRef life_;
+};
+
+// A handle to an Object that may be destroyed: false once the object is gone. The idiom for
+// "none or destroyed" is `if (!ref)`.
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(T* p) : p_(p), life_(p ? p->life() : LifeRef()) {}  // NOLINT: handles are made freely
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) : p_(o.get()), life_(o.get() ? o.get()->life() : LifeRef()) {}  // NOLINT
+
+    T* get() const { return life_.alive() ? p_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return p_ && life_.alive(); }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    void reset() { *this = Ref(); }
+
+private:
+    T* p_ = nullptr;
+    LifeRef life_;
+};
+
+// Which callbacks a component class really has; found at compile time by AddComponent.
+enum CallbackBits : std::uint32_t {
+    kCallsStart = 1u << 0,
+    kCallsUpdate = 1u << 1,
+    kCallsFixedUpdate = 1u << 2,
+    kCallsTrigger = 1u << 3,
+};
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on) { enabled_ = on; }
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Callbacks, called by the engine. Awake at creation, Start before the first frame update it takes
+    // part in, FixedUpdate each physics step, OnTriggerEnter2D when another area starts to overlap one of
+    // this object's areas, OnDestroy when the component or its object is destroyed.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+    virtual void OnDestroy() {}
+
+    // Delayed calls and routines owned by this component; they stop when it is destroyed.
+    void Invoke(std::function<void()> fn, float delay);           // game time
+    void InvokeRealtime(std::function<void()> fn, float delay);   // real time
+    void CancelInvokes();
+    // Starts a routine: it runs at once up to its first wait, then resumes in the frame loop.
+    RoutineId StartRoutine(Routine r);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    std::uint32_t calls_ = 0;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool destroyed_ = false;
+};
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    GameObject* gameObject() const { return owner_; }
+
+    // Local values, relative to the parent.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Vector3 localEulerAngles() const { return localEuler_; }  // degrees; z turns about the view axis
+    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+
+    // World values.
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Vector3 eulerAngles() const;  // the sum of the angles up the parent chain
+    void SetEulerAngles(Vector3 e);
+    Vector3 lossyScale() const;
+    void Translate(Vector3 delta) { SetPosition(position() + delta); }
+    void Rotate(Vector3 degrees) { localEuler_ += degrees; }
+
+    // Local and world 2D matrices. Turning about x or y (a card flip) shows as a squeeze of that axis.
+    Matrix2D LocalMatrix() const;
+    Matrix2D LocalToWorld() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    Transform* parent() const { return parent_; }
+    // Reparents; keeps the world position (and rotation and scale, as far as 2D allows) when asked.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<std::size_t>(i)); }
+    int GetSiblingIndex() const;
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    // A direct child by name, active or not; "a/b" looks further down.
+    Transform* Find(const std::string& name) const;
+    bool IsChildOf(const Transform* other) const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{};
+    Vector3 localEuler_{};
+    Vector3 localScale_ = Vector3::One();
+};
+
+// Layers by name: "Default" is 0; names are given numbers in the order they are first asked for.
+class Layers {
+public:
+    static int NameToLayer(const std::string& name);
+    static const std::string& LayerToName(int layer);
+    // The mask of the named layers.
+    static std::uint32_t Mask(std::initializer_list<const char*> names);
+};
+
+class GameObject : public Object {
+public:
+    // Made in the current engine, active, at the scene root (or under parent).
+    static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(const std::string& name) { layer_ = Layers::NameToLayer(name); }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool on) { active_ = on; }
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+
+    // Adds a component and calls its Awake at once.
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args);
+
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    std::vector<T*> GetComponents() const;
+    // This object first, then its children depth first; inactive ones only when asked.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Look-ups in the current engine: active objects only, in creation order.
+    static GameObject* Find(const std::string& name);
+    static GameObject* FindWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+    bool pendingDestroy() const { return pendingDestroy_; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    friend void DontDestroyOnLoad(GameObject* obj);
+    GameObject(Engine* engine, std::string name);
+    void Attach(Component* c, std::uint32_t calls);
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    bool pendingDestroy_ = false;
+    bool survivesLoad_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Destruction at the end of the frame (or after a delay in game seconds); children go with the object.
+void Destroy(GameObject* obj, float delay = 0);
+void Destroy(Component* c);
+// Keeps a root object (and its children) alive across scene loads.
+void DontDestroyOnLoad(GameObject* obj);
+
+// ---- templates ----
+
+template <typename T>
+constexpr std::uint32_t CallbacksOf() {
+    std::uint32_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) bits |= kCallsStart;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kCallsUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kCallsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D*)>)
+        bits |= kCallsTrigger;
+    return bits;
+}
+
+template <typename T, typename... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* c = owned.get();
+    components_.push_back(std::move(owned));
+    Attach(c, CallbacksOf<T>());
+    return c;
+}
+
+template <typename T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <typename T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children())
+        if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy()) return out;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (Transform* child : transform_.children()) {
+        auto sub = child->gameObject()->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+template <typename T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/random.h"
+
+#include <random>
+
+namespace engine {
+namespace {
+// PCG32 (XSH RR): small state, good statistical quality, trivially portable.
+struct Pcg32 {
+    std::uint64_t state = 0x853c49e6748fea9bULL;
+    std::uint64_t inc = 0xda3e39cb94b95bdbULL;
+    std::uint64_t seed = 0;
+
+    void Seed(std::uint64_t s) {
+        seed = s;
+        state = 0;
+        inc = (s << 1u) | 1u;
+        Step();
+        state += 0x853c49e6748fea9bULL ^ s;
+        Step();
+    }
+    void Step() { state = state * 6364136223846793005ULL + inc; }
+    std::uint32_t Next() {
+        const std::uint64_t old = state;
+        Step();
+        const auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+        const auto rot = static_cast<std::uint32_t>(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
+};
+
+Pcg32& Gen() {
+    static Pcg32 gen = [] {
+        Pcg32 g;
+        g.Seed(0);
+        return g;
+    }();
+    return gen;
+}
+
+// Unbiased draw of a number below bound (Lemire's method with rejection).
+std::uint32_t Below(std::uint32_t bound) {
+    std::uint64_t m = static_cast<std::uint64_t>(Gen().Next()) * bound;
+    auto low = static_cast<std::uint32_t>(m);
+    if (low < bound) {
+        const std::uint32_t threshold = (0u - bound) % bound;
+        while (low < threshold) {
+            m = static_cast<std::uint64_t>(Gen().Next()) * bound;
+            low = static_cast<std::uint32_t>(m);
+        }
+    }
+    return static_cast<std::uint32_t>(m >> 32);
+}
+}  // namespace
+
+void Random::Seed(std::uint64_t seed) { Gen().Seed(seed); }
+
+void Random::SeedFromSystem() {
+    std::random_device rd;
+    Seed((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
+}
+
+std::uint64_t Random::CurrentSeed() { return Gen().seed; }
+
+std::uint32_t Random::Next() { return Gen().Next(); }
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min);
+    return static_cast<int>(static_cast<std::int64_t>(min) + Below(span));
+}
+
+int Random::RangeInclusive(int min, int max) {
+    if (max <= min) return min;
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min) + 1;
+    if (span > 0xffffffffULL) return static_cast<int>(static_cast<std::int64_t>(min) + Gen().Next());
+    return static_cast<int>(static_cast<std::int64_t>(min) + Below(static_cast<std::uint32_t>(span)));
+}
+
+float Random::Value() {
+    // 24 bits map exactly onto floats; dividing by 2^24 - 1 lets both 0 and 1 come out.
+    return static_cast<float>(Gen().Next() >> 8) / 16777215.0f;
+}
+
+float Random::Range(float min, float max) {
+    const float t = Value();
+    if (t >= 1.0f) return max;
+    return min + (max - min) * t;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+// The one shared, seedable random source of the game. The generator and the mapping to ranges are our
+// own (not the standard library's distributions), so a seed gives the same numbers on every platform.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+public:
+    static void Seed(std::uint64_t seed);
+    // Seeds from the operating system; what an unseeded game does at start.
+    static void SeedFromSystem();
+    static std::uint64_t CurrentSeed();
+
+    // A whole number from min up to max - 1 (max itself excluded); min when the range is empty.
+    static int Range(int min, int max);
+    // A whole number from min to max, both included.
+    static int RangeInclusive(int min, int max);
+    // A real number from min to max, both ends included.
+    static float Range(float min, float max);
+    // A real number from 0 to 1, both included.
+    static float Value();
+    // Raw 32 random bits.
+    static std::uint32_t Next();
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// Game time (scaled; a time scale of 0 freezes it), real time, and the target frame rate.
+#pragma once
+
+namespace engine {
+
+struct Clock {
+    float deltaTime = 0;          // scaled seconds of this frame (the fixed step inside FixedUpdate)
+    float unscaledDeltaTime = 0;  // real seconds of this frame
+    double time = 0;              // scaled seconds since start
+    double unscaledTime = 0;      // real seconds since start
+    double sceneLoadTime = 0;     // `time` when the active scene was loaded
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;  // a long hitch advances game time by at most this
+    int targetFrameRate = 60;
+    long frameCount = 0;
+    double fixedAccumulator = 0;
+    bool inFixedStep = false;
+};
+
+// Static access to the current engine's clock, in the words game code uses.
+class Time {
+public:
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float time();
+    static float unscaledTime();
+    static float timeSinceLevelLoad();
+    static float fixedDeltaTime();
+    static float timeScale();
+    static void SetTimeScale(float scale);  // clamped at 0 from below
+    static long frameCount();
+};
+
+class Application {
+public:
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+};
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test under CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+# Tests that open SDL use its dummy drivers: no display or sound card is needed.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --test-dir build --output-on-failure --parallel "$jobs" "$@"
