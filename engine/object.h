@@ -123,6 +123,9 @@ public:
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
+    // The callbacks this component's class really overrides (CallbackBits), known from AddComponent.
+    std::uint32_t callbacks() const { return calls_; }
+
 private:
     friend class GameObject;
     friend class Engine;
