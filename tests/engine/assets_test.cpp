@@ -1,0 +1,97 @@
+// Data assets by path, and the one-line errors for bad content.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/assets.h"
+#include "support/temp_dir.h"
+
+using namespace engine;
+
+namespace {
+class AssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = Assets::Root();
+        Assets::SetRoot(dir.path());
+    }
+    void TearDown() override { Assets::SetRoot(previous_); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(dir.File(rel)).parent_path());
+        std::ofstream(dir.File(rel)) << text;
+    }
+    std::string ErrorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+    TempDir dir;
+    std::string previous_;
+};
+}  // namespace
+
+TEST_F(AssetsTest, LoadsByPathAndReadsTypedFields) {
+    Write("Prefabs/Stats/Life.json", R"({"id": 3, "step": 0.5, "name": "Life", "on": true,
+        "values": [{"price": 10}, {"price": 20}], "inner": {"deep": 7}})");
+    DataAsset a = Assets::LoadData("Prefabs/Stats/Life");
+    EXPECT_EQ(a.name, "Life");
+    DataNode r = a.root();
+    EXPECT_EQ(r.Int("id"), 3);
+    EXPECT_FLOAT_EQ(r.Float("step"), 0.5f);
+    EXPECT_FLOAT_EQ(r.Float("id"), 3.0f);
+    EXPECT_EQ(r.String("name"), "Life");
+    EXPECT_TRUE(r.Bool("on"));
+    EXPECT_EQ(r.Array("values")[1].Int("price"), 20);
+    EXPECT_EQ(r.Object("inner").Int("deep"), 7);
+    EXPECT_EQ(r.IntOr("absent", 5), 5);
+    EXPECT_TRUE(r.ArrayOr("absent").empty());
+}
+
+TEST_F(AssetsTest, AllAssetsOfAFolderInNameOrder) {
+    Write("Prefabs/Characters/2_Baby.json", R"({"n": 2})");
+    Write("Prefabs/Characters/0_Robin.json", R"({"n": 0})");
+    Write("Prefabs/Characters/1_Molly.json", R"({"n": 1})");
+    Write("Prefabs/Characters/readme.txt", "not an asset");
+    Write("Prefabs/Characters/Sub/9.json", R"({"n": 9})");
+    auto all = Assets::LoadAllData("Prefabs/Characters");
+    ASSERT_EQ(all.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(all[static_cast<std::size_t>(i)].root().Int("n"), i);
+}
+
+TEST_F(AssetsTest, BadContentGivesOneLineNamingFileAndField) {
+    Write("Prefabs/A.json", R"({"values": [{"price": 1}, {"cost": 2}], "n": "seven", "f": 1.5})");
+    Write("Prefabs/Broken.json", R"({"n": 1,)");
+    Write("Prefabs/List.json", R"([1, 2])");
+    struct Case {
+        std::function<void()> load;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {[] { Assets::LoadData("Prefabs/Missing"); }, "content/Prefabs/Missing.json: file is missing"},
+        {[] { Assets::LoadData("Prefabs/Broken"); }, "content/Prefabs/Broken.json: not valid JSON"},
+        {[] { Assets::LoadData("Prefabs/List"); }, "content/Prefabs/List.json: the top level must be a JSON object"},
+        {[] { Assets::LoadData("Prefabs/A").root().Int("id"); }, "content/Prefabs/A.json: field 'id' is missing"},
+        {[] { Assets::LoadData("Prefabs/A").root().Int("n"); },
+         "content/Prefabs/A.json: field 'n' must be a whole number"},
+        {[] { Assets::LoadData("Prefabs/A").root().Int("f"); },
+         "content/Prefabs/A.json: field 'f' must be a whole number"},
+        {[] {
+             auto a = Assets::LoadData("Prefabs/A");
+             for (auto& v : a.root().Array("values")) v.Int("price");
+         },
+         "content/Prefabs/A.json: field 'values[1].price' is missing"},
+        {[] { Assets::LoadAllData("Prefabs/Nowhere"); }, "content/Prefabs/Nowhere: folder is missing"},
+    };
+    for (const auto& c : cases) {
+        const std::string e = ErrorOf(c.load);
+        EXPECT_EQ(e.rfind(c.expected, 0), 0u) << e;
+        EXPECT_EQ(e.find('\n'), std::string::npos) << "one line: " << e;
+    }
+}
+
+TEST(ShippedContentTest, RootPointsAtTheRepositoryContent) {
+    EXPECT_TRUE(std::filesystem::is_directory(Assets::Root())) << Assets::Root();
+}
