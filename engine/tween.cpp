@@ -1,7 +1,8 @@
 #include "engine/tween.h"
 
 namespace engine {
-TweenManager::TweenManager() = default;
+struct TweenManager::Impl {};
+TweenManager::TweenManager() : impl_(std::make_unique<Impl>()) {}
 TweenManager::~TweenManager() = default;
 void TweenManager::Update(float, float) {}
 }  // namespace engine
