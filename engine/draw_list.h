@@ -40,6 +40,7 @@ struct DrawCommand {
     bool flipX = false;
     bool flipY = false;
     // Part of the picture to show, in 0..1 picture coordinates (sprite sheets); whole picture by default.
+    // A uv reaching past 1 repeats the picture (tiled sprites): width 3 shows it three times across.
     Rect uv{0, 0, 1, 1};
     // UI images that fill partially.
     FillMethod fillMethod = FillMethod::None;
@@ -66,7 +67,7 @@ enum class TextAlign : std::uint8_t {
 struct TextRun {
     std::string text;  // UTF-8
     Color color;
-    float size = 32;
+    float size = 32;  // line height in the units of the command's space (world units for world text)
     bool bold = false;
     PictureId inlinePicture = kNoPicture;  // an inline picture instead of text
 };

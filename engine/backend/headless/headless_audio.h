@@ -1,0 +1,68 @@
+// The headless audio device: makes no sound, records every call and runs voices on a clock (the engine's
+// real time when given one, else time moved on by Advance), so tests can check what would be heard.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class HeadlessAudioDevice : public AudioDevice {
+public:
+    struct Call {
+        enum class Kind : std::uint8_t { Play, SetVolume, Pause, Resume, Stop } kind = Kind::Play;
+        VoiceId voice = 0;
+        std::string clip;  // the clip's name
+        bool loop = false;
+        float volume = 0;
+        float start = 0;
+    };
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        bool loop = false;
+        float volume = 0;
+        bool paused = false;
+        bool stopped = false;
+        double startedAt = 0;  // device time at which position 0 would have been
+        double pausedAt = 0;
+    };
+
+    // Follows the clock's real time when given one (for example &engine.clock()).
+    explicit HeadlessAudioDevice(const Clock* clock = nullptr) : clock_(clock) {}
+
+    // Moves the device's own time on (only when it follows no clock).
+    void Advance(float seconds) { ownTime_ += seconds; }
+
+    const std::vector<Call>& calls() const { return calls_; }
+    void ClearCalls() { calls_.clear(); }
+    int Count(Call::Kind kind) const;
+    // The voice's state, or nullptr for an id never handed out.
+    const Voice* voice(VoiceId id) const;
+    // Voices that would be heard now (playing, not paused, not ended).
+    std::vector<VoiceId> AudibleVoices() const;
+
+    VoiceId Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume, float startSeconds) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    void Pause(VoiceId voice) override;
+    void Resume(VoiceId voice) override;
+    void Stop(VoiceId voice) override;
+    bool IsPlaying(VoiceId voice) const override;
+    float Position(VoiceId voice) const override;
+
+private:
+    double Now() const { return clock_ ? clock_->unscaledTime : ownTime_; }
+    double Elapsed(const Voice& v) const { return (v.paused ? v.pausedAt : Now()) - v.startedAt; }
+
+    const Clock* clock_;
+    double ownTime_ = 0;
+    VoiceId next_ = 1;
+    std::map<VoiceId, Voice> voices_;
+    std::vector<Call> calls_;
+};
+
+}  // namespace engine
