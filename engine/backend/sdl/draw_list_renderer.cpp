@@ -1,0 +1,297 @@
+#include "engine/backend/sdl/draw_list_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/backend/sdl/quad.h"
+
+namespace engine::sdl {
+
+namespace {
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+float ColumnLength(float a, float b) { return std::sqrt(a * a + b * b); }
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ULL;
+    template <typename T>
+    void Add(const T& v) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ULL;
+    }
+    void Mat(const Matrix2D& m) { Add(m.a), Add(m.b), Add(m.c), Add(m.d), Add(m.tx), Add(m.ty); }
+};
+
+// Nearest texel of an ARGB8888 surface at picture coordinates (0..1, y up); 0 outside.
+Uint32 Sample(const SDL_Surface* s, float u, float v) {
+    if (u < 0 || u > 1 || v < 0 || v > 1) return 0;
+    const int x = std::min(static_cast<int>(u * s->w), s->w - 1);
+    const int y = std::min(static_cast<int>((1 - v) * s->h), s->h - 1);
+    return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+SDL_Rect PixelBounds(const Matrix2D& m, Vector2 lo, Vector2 hi) {
+    const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    const int ix = static_cast<int>(std::floor(x0)), iy = static_cast<int>(std::floor(y0));
+    return {ix, iy, static_cast<int>(std::ceil(x1)) - ix, static_cast<int>(std::ceil(y1)) - iy};
+}
+}  // namespace
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), pictures_(renderer), text_(renderer, fonts, pictures_) {}
+
+DrawListRenderer::~DrawListRenderer() {
+    for (auto& [k, c] : composites_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+}
+
+void DrawListRenderer::Draw(const DrawList& list) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Draw(list, Letterbox::Fit(w, h));
+}
+
+void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
+    box_ = box;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
+                        static_cast<int>(box.height)};
+    const Color bg = list.camera.background;
+    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_RenderSetClipRect(renderer_, &area);
+
+    const Matrix2D ref = box.ReferenceToPixels();
+    const Matrix2D world = ref * Letterbox::WorldToReference(list.camera);
+    for (const DrawCommand& c : list.world) DrawOne(list, c, world);
+    for (const DrawCommand& c : list.ui) DrawOne(list, c, ref);
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    ++frame_;
+    pictures_.EndFrame();
+    text_.EndFrame();
+    for (auto it = composites_.begin(); it != composites_.end();) {
+        if (frame_ - it->second.lastUsed > 2) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = composites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DrawListRenderer::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space) {
+    const Matrix2D m = space * cmd.transform;
+    const bool masked = cmd.mask >= 0 && static_cast<std::size_t>(cmd.mask) < list.masks.size() &&
+                        cmd.maskMode != MaskMode::None;
+    if (cmd.kind == DrawKind::Text && (cmd.text < 0 || static_cast<std::size_t>(cmd.text) >= list.texts.size()))
+        return;
+    if (!masked) {
+        if (cmd.kind == DrawKind::Text)
+            text_.Draw(list.texts[static_cast<std::size_t>(cmd.text)], cmd.size, cmd.pivot, m, cmd.color);
+        else
+            DrawSprite(cmd, m);
+        return;
+    }
+    const MaskShape& mask = list.masks[static_cast<std::size_t>(cmd.mask)];
+    const Matrix2D maskM = space * mask.transform;
+    const Vector2 mlo{-mask.pivot.x * mask.size.x, -mask.pivot.y * mask.size.y};
+    const Vector2 mhi{mlo.x + mask.size.x, mlo.y + mask.size.y};
+    // A plain upright rectangle (a scroll view's viewport) is a clip rect; so is any mask for text,
+    // as near as a rectangle can be.
+    const bool rectangle = mask.picture == kNoPicture && KeepsAxes(maskM);
+    if ((rectangle || cmd.kind == DrawKind::Text) && cmd.maskMode == MaskMode::VisibleInside) {
+        SDL_Rect old;
+        SDL_RenderGetClipRect(renderer_, &old);
+        SDL_Rect clip = Intersect(PixelBounds(maskM, mlo, mhi), old);
+        if (clip.w <= 0 || clip.h <= 0) return;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        if (cmd.kind == DrawKind::Text)
+            text_.Draw(list.texts[static_cast<std::size_t>(cmd.text)], cmd.size, cmd.pivot, m, cmd.color);
+        else
+            DrawSprite(cmd, m);
+        SDL_RenderSetClipRect(renderer_, &old);
+        return;
+    }
+    if (cmd.kind == DrawKind::Text) {
+        text_.Draw(list.texts[static_cast<std::size_t>(cmd.text)], cmd.size, cmd.pivot, m, cmd.color);
+        return;
+    }
+    DrawComposite(cmd, m, mask, maskM);
+}
+
+void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
+    const float pw = std::fabs(cmd.size.x) * ColumnLength(m.a, m.b);
+    const float ph = std::fabs(cmd.size.y) * ColumnLength(m.c, m.d);
+    Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
+    Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
+    SDL_Texture* tex = nullptr;
+    int tw = 1, th = 1;
+    if (cmd.picture != kNoPicture) {
+        const float uw = std::max(cmd.uv.width, 1e-4f), uh = std::max(cmd.uv.height, 1e-4f);
+        PictureCache::Image* img = pictures_.Get(cmd.picture, pw / uw, ph / uh);
+        if (!img) {
+            // A missing picture shows as a magenta box rather than nothing.
+            DrawQuad(renderer_, nullptr, {}, lo, hi, m, Color(1, 0, 1, cmd.color.a));
+            return;
+        }
+        tex = img->texture;
+        tw = img->width;
+        th = img->height;
+    }
+    float sx = cmd.uv.x * tw, sy = (1 - cmd.uv.y - cmd.uv.height) * th;
+    float sw = cmd.uv.width * tw, sh = cmd.uv.height * th;
+    if (cmd.fillMethod == FillMethod::Radial360 && cmd.fillAmount < 1) {
+        DrawRadial(cmd, m, tex, tw, th, sx, sy, sw, sh);
+        return;
+    }
+    const float t = cmd.fillMethod == FillMethod::None ? 1.0f : Clamp01(cmd.fillAmount);
+    if (t <= 0) return;
+    if (cmd.fillMethod == FillMethod::Horizontal) {
+        if (cmd.fillOrigin == 0) {
+            hi.x = lo.x + t * cmd.size.x;
+        } else {
+            lo.x = hi.x - t * cmd.size.x;
+            sx += (1 - t) * sw;
+        }
+        sw *= t;
+    } else if (cmd.fillMethod == FillMethod::Vertical) {
+        if (cmd.fillOrigin == 0) {
+            hi.y = lo.y + t * cmd.size.y;
+            sy += (1 - t) * sh;
+        } else {
+            lo.y = hi.y - t * cmd.size.y;
+        }
+        sh *= t;
+    }
+    DrawQuad(renderer_, tex, {sx, sy, sw, sh}, lo, hi, m, cmd.color, cmd.flipX, cmd.flipY);
+}
+
+void DrawListRenderer::DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th,
+                                  float sx, float sy, float sw, float sh) {
+    const float t = Clamp01(cmd.fillAmount);
+    if (t <= 0) return;
+    // In the unit square: start at the origin's side (0 bottom, 1 left... counted a quarter turn each
+    // from straight down) and sweep clockwise as seen on screen.
+    const float start = -90.0f - 90.0f * static_cast<float>(cmd.fillOrigin);
+    const float sweep = 360.0f * t;
+    std::vector<Vector2> uv;
+    auto onSquare = [](float deg) {
+        const float r = deg * kDeg2Rad;
+        const float dx = std::cos(r), dy = std::sin(r);
+        const float k = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+        return Vector2{0.5f + dx * k, 0.5f + dy * k};
+    };
+    uv.push_back(onSquare(start));
+    // Corners of the square lie at 45 + 90 k degrees; include every one the sweep passes.
+    for (float a = std::floor((start - 45.0f) / 90.0f) * 90.0f + 45.0f; a > start - sweep; a -= 90.0f)
+        if (a < start) uv.push_back(onSquare(a));
+    uv.push_back(onSquare(start - sweep));
+    const Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
+    std::vector<Vector2> rim;
+    for (const Vector2& p : uv) rim.push_back({lo.x + p.x * cmd.size.x, lo.y + p.y * cmd.size.y});
+    const Vector2 centre{lo.x + 0.5f * cmd.size.x, lo.y + 0.5f * cmd.size.y};
+    DrawFan(renderer_, tex, {sx, sy, sw, sh}, tw, th, centre, {0.5f, 0.5f}, rim.data(), uv.data(),
+            static_cast<int>(rim.size()), m, cmd.color);
+}
+
+void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, const MaskShape& mask,
+                                     const Matrix2D& maskM) {
+    const Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
+    const Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (clip.w <= 0 || clip.h <= 0) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        clip = {0, 0, w, h};
+    }
+    const SDL_Rect bounds = Intersect(PixelBounds(m, lo, hi), clip);
+    if (bounds.w <= 0 || bounds.h <= 0) return;
+
+    Fnv key;
+    key.Add(cmd.picture), key.Mat(m), key.Add(cmd.size), key.Add(cmd.pivot), key.Add(cmd.color.r);
+    key.Add(cmd.color.g), key.Add(cmd.color.b), key.Add(cmd.color.a), key.Add(cmd.flipX), key.Add(cmd.flipY);
+    key.Add(cmd.uv), key.Add(mask.picture), key.Mat(maskM), key.Add(mask.size), key.Add(mask.pivot);
+    key.Add(cmd.maskMode), key.Add(bounds.x), key.Add(bounds.y), key.Add(bounds.w), key.Add(bounds.h);
+    Composite& comp = composites_[key.h];
+    comp.lastUsed = frame_;
+    if (!comp.texture) {
+        ++compositesBuilt_;
+        const float pw = std::fabs(cmd.size.x) * ColumnLength(m.a, m.b);
+        const float ph = std::fabs(cmd.size.y) * ColumnLength(m.c, m.d);
+        const SDL_Surface* sprite = nullptr;
+        if (cmd.picture != kNoPicture) {
+            auto* img = pictures_.GetWithSurface(cmd.picture, pw / std::max(cmd.uv.width, 1e-4f),
+                                                 ph / std::max(cmd.uv.height, 1e-4f));
+            if (!img) return;
+            sprite = img->surface;
+        }
+        const SDL_Surface* maskPic = nullptr;
+        if (mask.picture != kNoPicture) {
+            auto* img = pictures_.GetWithSurface(mask.picture, std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
+                                                 std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d));
+            if (img) maskPic = img->surface;
+        }
+        const Matrix2D inv = m.Inverse(), maskInv = maskM.Inverse();
+        const Vector2 mlo{-mask.pivot.x * mask.size.x, -mask.pivot.y * mask.size.y};
+        std::vector<Uint32> pixels(static_cast<std::size_t>(bounds.w) * bounds.h, 0);
+        const float tr = Clamp01(cmd.color.r), tg = Clamp01(cmd.color.g), tb = Clamp01(cmd.color.b);
+        const float ta = Clamp01(cmd.color.a);
+        for (int y = 0; y < bounds.h; ++y) {
+            for (int x = 0; x < bounds.w; ++x) {
+                const Vector2 p{bounds.x + x + 0.5f, bounds.y + y + 0.5f};
+                const Vector2 l = inv.Apply(p);
+                float u = (l.x - lo.x) / cmd.size.x, v = (l.y - lo.y) / cmd.size.y;
+                if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+                if (cmd.flipX) u = 1 - u;
+                if (cmd.flipY) v = 1 - v;
+                Uint32 texel = sprite ? Sample(sprite, cmd.uv.x + u * cmd.uv.width, cmd.uv.y + v * cmd.uv.height)
+                                      : 0xFFFFFFFFu;
+                float a = ((texel >> 24) & 0xFF) / 255.0f * ta;
+                if (a <= 0) continue;
+                const Vector2 ml = maskInv.Apply(p);
+                const float mu = (ml.x - mlo.x) / mask.size.x, mv = (ml.y - mlo.y) / mask.size.y;
+                float inside = 0;
+                if (mu >= 0 && mu <= 1 && mv >= 0 && mv <= 1)
+                    inside = maskPic ? ((Sample(maskPic, mu, mv) >> 24) & 0xFF) / 255.0f : 1.0f;
+                a *= cmd.maskMode == MaskMode::VisibleInside ? inside : 1 - inside;
+                if (a <= 0) continue;
+                const Uint32 r = static_cast<Uint32>(std::lround(((texel >> 16) & 0xFF) * tr));
+                const Uint32 g = static_cast<Uint32>(std::lround(((texel >> 8) & 0xFF) * tg));
+                const Uint32 b = static_cast<Uint32>(std::lround((texel & 0xFF) * tb));
+                pixels[static_cast<std::size_t>(y) * bounds.w + x] =
+                    (static_cast<Uint32>(std::lround(a * 255)) << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+        comp.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bounds.w,
+                                         bounds.h);
+        if (!comp.texture) return;
+        SDL_UpdateTexture(comp.texture, nullptr, pixels.data(), bounds.w * 4);
+        SDL_SetTextureBlendMode(comp.texture, SDL_BLENDMODE_BLEND);
+        comp.x = static_cast<float>(bounds.x);
+        comp.y = static_cast<float>(bounds.y);
+        comp.w = bounds.w;
+        comp.h = bounds.h;
+    }
+    const SDL_Rect dst{static_cast<int>(comp.x), static_cast<int>(comp.y), comp.w, comp.h};
+    SDL_RenderCopy(renderer_, comp.texture, nullptr, &dst);
+}
+
+}  // namespace engine::sdl

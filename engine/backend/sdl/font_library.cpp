@@ -1,0 +1,141 @@
+#include "engine/backend/sdl/font_library.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace engine::sdl {
+
+namespace {
+struct Want {
+    const char* pattern;
+    std::u32string mustHave;
+    const char* what;
+    const char* package;
+};
+
+FontFile Match(FcConfig* config, const Want& want) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(want.pattern));
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(config, pat, &result);
+    FcPatternDestroy(pat);
+    FontFile out;
+    bool covers = false;
+    if (found) {
+        FcChar8* file = nullptr;
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file &&
+            FcPatternGetCharSet(found, FC_CHARSET, 0, &chars) == FcResultMatch && chars) {
+            covers = std::all_of(want.mustHave.begin(), want.mustHave.end(),
+                                 [&](char32_t c) { return FcCharSetHasChar(chars, c); });
+            out.path = reinterpret_cast<const char*>(file);
+            FcPatternGetInteger(found, FC_INDEX, 0, &out.index);
+        }
+        FcPatternDestroy(found);
+    }
+    if (!covers)
+        throw FontError(std::string("no ") + want.what + " font found: install the Debian package " + want.package +
+                        " (sudo apt-get install " + want.package + ")");
+    return out;
+}
+}  // namespace
+
+FontFiles LocateFonts(const std::string& configFile) {
+    if (!FcInit()) throw FontError("fontconfig could not start: install the Debian package fontconfig");
+    FcConfig* config = nullptr;
+    if (!configFile.empty()) {
+        config = FcConfigCreate();
+        if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue) ||
+            !FcConfigBuildFonts(config)) {
+            FcConfigDestroy(config);
+            throw FontError("font configuration unreadable: " + configFile);
+        }
+    }
+    FontFiles files;
+    try {
+        files.latin = Match(config, {"sans-serif:lang=en", U"Aa0?", "Latin", "fonts-dejavu-core"});
+        files.chinese = Match(config, {"sans-serif:lang=zh-cn", U"\u7b2c\u5c42Aa0", "simplified Chinese",
+                                       "fonts-wqy-microhei"});
+    } catch (...) {
+        if (config) FcConfigDestroy(config);
+        throw;
+    }
+    if (config) FcConfigDestroy(config);
+    return files;
+}
+
+FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
+    if (!TTF_WasInit() && TTF_Init() != 0) throw FontError(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    // Open both now, so a broken font file stops start-up rather than the first text.
+    probe_ = Get(FontFace::Latin, 32, false);
+    if (!probe_) throw FontError("cannot open the Latin font " + files_.latin.path + ": " + TTF_GetError());
+    if (!Get(FontFace::Chinese, 32, false))
+        throw FontError("cannot open the Chinese font " + files_.chinese.path + ": " + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : open_)
+        if (font) TTF_CloseFont(font);
+    // SDL_ttf counts its users; this library is one of them.
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+FontFace FontLibrary::Choose(const std::string& utf8) {
+    for (char32_t c : DecodeUtf8(utf8)) {
+        if (c < 0x80) continue;
+        if (!TTF_GlyphIsProvided32(probe_, static_cast<Uint32>(c))) return FontFace::Chinese;
+    }
+    return FontFace::Latin;
+}
+
+TTF_Font* FontLibrary::Get(FontFace face, int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    const auto key = std::make_tuple(face, pixelSize, bold);
+    auto it = open_.find(key);
+    if (it != open_.end()) return it->second;
+    const FontFile& f = face == FontFace::Latin ? files_.latin : files_.chinese;
+    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+    if (font) {
+        TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    open_.emplace(key, font);
+    return font;
+}
+
+std::u32string DecodeUtf8(const std::string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + static_cast<std::size_t>(n) >= s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = n == 0 ? c : (c & (0x3F >> n));
+        bool bad = false;
+        for (int k = 1; k <= n; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (bad) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += n + 1;
+    }
+    return out;
+}
+
+}  // namespace engine::sdl

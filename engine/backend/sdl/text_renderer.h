@@ -1,0 +1,56 @@
+// Lays out and draws text blocks (runs of one style each, inline pictures) inside their box: word
+// wrapping (any Chinese character may start a line), alignment, the face chosen per run, and a cache of
+// rendered stretches of text.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/font_library.h"
+#include "engine/backend/sdl/picture_cache.h"
+#include "engine/draw_list.h"
+
+namespace engine::sdl {
+
+// One stretch of a laid-out line, in pixels from the box's upper left corner.
+struct PlacedPiece {
+    std::string text;  // empty for an inline picture
+    PictureId picture = kNoPicture;
+    FontFace face = FontFace::Latin;
+    int pixelSize = 0;
+    bool bold = false;
+    Color color;
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+class TextRenderer {
+public:
+    TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts, PictureCache& pictures);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // Places the block in a box `boxWidth` x `boxHeight` pixels, sizes scaled by pixelsPerUnit.
+    std::vector<PlacedPiece> Layout(const TextBlock& block, float boxWidth, float boxHeight, float pixelsPerUnit);
+    // Draws the block in the box of a draw command (size, pivot, local-to-pixel matrix), tinted.
+    void Draw(const TextBlock& block, Vector2 size, Vector2 pivot, const Matrix2D& localToPixels, Color tint);
+    void EndFrame(long keepFrames = 120);
+    std::size_t cachedTexts() const { return cache_.size(); }
+
+private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        long lastUsed = 0;
+    };
+    Cached* Render(const PlacedPiece& p);
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    PictureCache& pictures_;
+    std::map<std::string, Cached> cache_;
+    long frame_ = 0;
+};
+
+}  // namespace engine::sdl
