@@ -1,0 +1,181 @@
+// Where UI objects sit: canvases (roots of UI trees, drawn by sort order), rectangles anchored in their
+// parent's rectangle, canvas groups (alpha and input for a subtree), masks, and layout containers.
+//
+// Every UI object is placed by its RectTransform. Its Transform still gives rotation (z) and scale about
+// the pivot, but its local position is not used: the anchored position is the place. An object in a UI
+// tree without a RectTransform covers its parent's whole rectangle.
+#pragma once
+
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class Canvas;
+
+class RectTransform : public Component {
+public:
+    // Anchors as fractions of the parent's rectangle; equal anchors pin a point, different ones stretch.
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    // The pivot's offset from the anchor point (the anchors' rectangle at the pivot's fraction).
+    Vector2 anchoredPosition{};
+    // Size beyond the anchors' rectangle: the size itself when the anchors meet.
+    Vector2 sizeDelta{100, 100};
+    // Fraction of the own rectangle that rotation and scale turn about and the anchored position places.
+    Vector2 pivot{0.5f, 0.5f};
+
+    // Convenience setters for the common placements.
+    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min, anchorMax = max; }
+    void PinTo(Vector2 anchor, Vector2 position, Vector2 size) {  // anchor and pivot at one point
+        anchorMin = anchorMax = pivot = anchor;
+        anchoredPosition = position;
+        sizeDelta = size;
+    }
+    // Stretches over the parent with the given insets from each edge.
+    void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+    // Makes the rectangle this size whatever the anchors (sizeDelta absorbs the parent's part).
+    void SetSize(Vector2 size);
+
+    // The rectangle in its own space (origin at the pivot), from the parent's current rectangle.
+    Rect rect() const;
+    Vector2 size() const;
+    // Own space (origin at the pivot) to reference-layout units, rotation and scale included.
+    Matrix2D LocalToCanvas() const;
+    // Axis-aligned bounds in reference-layout units.
+    Rect CanvasRect() const;
+    // The pivot in reference-layout units.
+    Vector2 CanvasPosition() const;
+    // Reference-layout point to own space.
+    Vector2 CanvasToLocal(Vector2 canvasPoint) const;
+    bool ContainsCanvasPoint(Vector2 canvasPoint) const;
+    // The canvas whose tree holds this object, or null.
+    Canvas* canvas() const;
+};
+
+// The root of a UI tree, covering the whole 720 x 1280 reference layout. Canvases are drawn in rising
+// sort order (equal orders in the order they were made), each over the world and over lower canvases.
+// A canvas inside another canvas's tree is drawn as part of that tree.
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+    void Awake() override;
+    // The order the canvas was made in, for ties.
+    long creationIndex() const { return creation_; }
+
+private:
+    friend class UISystem;
+    long creation_ = 0;
+};
+
+// Alpha and input for a whole subtree: alphas multiply down the tree; a group that is not interactable
+// makes every widget inside it non-interactable; one that does not block raycasts hides its subtree from
+// pointer hits.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+// Shows the descendants of its object only inside its rectangle (or inside the picture of its object's
+// Image, when it has one); pointer hits outside it miss them too.
+class Mask : public Component {
+public:
+    bool showMaskGraphic = true;  // whether the object's own Image is drawn
+};
+
+// How layout containers and fitters see one child.
+class LayoutElement : public Component {
+public:
+    bool ignoreLayout = false;  // containers leave this child where it is
+    float preferredWidth = -1;  // negative: use the current width
+    float preferredHeight = -1;
+};
+
+struct Padding {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Base of the containers: arranges the active children of its object (those without ignoreLayout) each
+// layout pass, from the top left unless the alignment says otherwise. Containers anchor their children
+// at their own upper left corner.
+class LayoutGroup : public Component {
+public:
+    Padding padding;
+    TextAlign childAlignment = TextAlign::UpperLeft;
+
+    // The size that would hold every child without squeezing.
+    virtual Vector2 PreferredSize() const = 0;
+    // Places (and with the control flags, sizes) the children now.
+    virtual void Arrange() = 0;
+
+protected:
+    std::vector<RectTransform*> LaidOutChildren() const;
+};
+
+// A row (horizontal) or a column (vertical) with spacing between children.
+class LinearLayoutGroup : public LayoutGroup {
+public:
+    float spacing = 0;
+    bool controlChildWidth = false;   // set the children's width (to preferred, or shares when expanding)
+    bool controlChildHeight = false;
+    bool childForceExpandWidth = false;  // share the spare room along the row or column between the children
+    bool childForceExpandHeight = false;
+    bool reverseArrangement = false;
+
+    Vector2 PreferredSize() const override;
+    void Arrange() override;
+
+protected:
+    explicit LinearLayoutGroup(bool horizontal) : horizontal_(horizontal) {}
+
+private:
+    bool horizontal_;
+};
+
+class HorizontalLayoutGroup : public LinearLayoutGroup {
+public:
+    HorizontalLayoutGroup() : LinearLayoutGroup(true) {}
+};
+
+class VerticalLayoutGroup : public LinearLayoutGroup {
+public:
+    VerticalLayoutGroup() : LinearLayoutGroup(false) {}
+};
+
+// Cells of one size in rows and columns.
+class GridLayoutGroup : public LayoutGroup {
+public:
+    enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+    enum class Axis { Horizontal, Vertical };  // fill rows first, or columns first
+    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+    Vector2 cellSize{100, 100};
+    Vector2 spacing{0, 0};
+    Corner startCorner = Corner::UpperLeft;
+    Axis startAxis = Axis::Horizontal;
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+
+    Vector2 PreferredSize() const override;
+    void Arrange() override;
+    // Columns and rows the current children take with the current width and height.
+    void GridShape(int count, int& columns, int& rows) const;
+};
+
+// Resizes its object to the preferred size of its layout container (or of its LayoutElement).
+class ContentSizeFitter : public Component {
+public:
+    enum class Fit { Unconstrained, PreferredSize };
+    Fit horizontalFit = Fit::Unconstrained;
+    Fit verticalFit = Fit::Unconstrained;
+};
+
+// The preferred size of one object as containers and fitters see it.
+Vector2 PreferredSizeOf(const GameObject* obj);
+
+}  // namespace engine
