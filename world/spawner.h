@@ -1,0 +1,101 @@
+// The planning half of the level generator: batches of levels as plain records (platform columns, what
+// stands on each platform, wall columns and kinds, the hazard of each level), driven by the run and by
+// the menu's demo climb. Turning the records into world objects is the spawning half, which receives
+// every planned batch through the planned-levels handler below.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/vocabulary.h"
+#include "world/column_set.h"
+#include "world/level_data_model.h"
+
+// The platforms of one planned level and their columns (the entry set of the level above).
+struct PlannedLevel {
+    std::vector<PlatformDataModel> platforms;
+    ColumnSet columns;
+};
+
+// A planned batch: its records, the columns of its top level, and for a rocket batch the columns of
+// the level the rocket lands on when that level is in the batch.
+struct PlannedBatch {
+    std::vector<LevelDataModel> levels;
+    ColumnSet nextIndices;
+    std::optional<ColumnSet> landingIndices;
+};
+
+// What SpawnLevels hands back to its caller: how many levels it planned (the caller adds it to its
+// count of spawned levels), the columns to grow the next batch from, and the rocket's landing columns.
+struct SpawnLevelsResult {
+    std::int32_t count = 0;
+    ColumnSet nextIndices;
+    std::optional<ColumnSet> landingIndices;
+};
+
+class Spawner {
+  public:
+    // Column c stands at x = (c - 4) * XBias, level n at y = n * YBias.
+    static constexpr float XBias = 2.5f;
+    static constexpr float YBias = 4.0f;
+    static constexpr std::int32_t SpawnLevelBatchNumber = 10;
+
+    // The run's mode (selects the Hero rule) and best level of that mode (0 for none).
+    static inline GameMode _gameMode = GameMode::None;
+    static inline std::int32_t _highScore = 0;
+
+    // Receives every batch SpawnLevels plans, in level order, to turn it into world objects. Without a
+    // handler the records are dropped after planning (what a tool or benchmark that only plans wants).
+    using PlannedLevelsHandler =
+        std::function<void(std::int32_t fromLevel, const std::vector<LevelDataModel>& levels)>;
+    // Repaints the existing world objects in the palette now in force.
+    using RepaintHandler = std::function<void()>;
+    // Both return the handler they replace.
+    static PlannedLevelsHandler SetPlannedLevelsHandler(PlannedLevelsHandler handler);
+    static RepaintHandler SetRepaintHandler(RepaintHandler handler);
+
+    // Start of a run (mode and high score) or of the menu's climb (None, 0); loads the spawn settings.
+    static void InitializeSettings(GameMode gameMode, std::int32_t highScore);
+
+    // Plans one batch and hands it to the planned-levels handler. A regular batch plans `batchNumber`
+    // levels; a rocket batch (`shouldReturnBatchIndices`) plans up to the next multiple of 10 that lies
+    // at least five levels above the landing level, without items or hazards. std::invalid_argument for
+    // an empty entry set, before anything changes: it would plan levels nobody can reach.
+    static SpawnLevelsResult SpawnLevels(std::int32_t fromLevel, const ColumnSet& enterIndices,
+                                         std::int32_t batchNumber, bool shouldReturnBatchIndices,
+                                         std::int32_t currentLevel, PlatformSpawnItem spawnItem,
+                                         LevelSpawnItem levelItem);
+
+    // How many levels SpawnLevels plans for these arguments (never below 0).
+    static std::int32_t BatchLevelCount(std::int32_t fromLevel, std::int32_t batchNumber,
+                                        bool shouldReturnBatchIndices, std::int32_t currentLevel);
+
+    // Plans `batchNumber` levels from `fromLevel`; `originBatchNumber` is what the caller of SpawnLevels
+    // gave (the rocket's flight length). The theme in force decides whether edge runs are laid.
+    static PlannedBatch RandomSpawnPlatforms(std::int32_t fromLevel, const ColumnSet& enterIndices,
+                                             std::int32_t batchNumber, std::int32_t originBatchNumber,
+                                             bool shouldReturnBatchIndices, std::int32_t currentLevel,
+                                             PlatformSpawnItem spawnItem, LevelSpawnItem levelItem);
+
+    // Plans one level: each entry column grows one column left or right (or both), and every platform
+    // gets `spawnItem`, a drawn item for Random, or nothing with `noItems`.
+    static PlannedLevel RandomSpawnPlatformsForALevel(std::int32_t levelNumber, const ColumnSet& enterIndices,
+                                                      bool noItems, PlatformSpawnItem spawnItem);
+
+    // Wall columns of a level: one free column beside the outermost platforms, or the outermost column
+    // for a platform in column 1 or 7. A level without platforms gets the outermost columns.
+    static std::pair<std::int32_t, std::int32_t> CalculateWallIndices(
+        const std::vector<PlatformDataModel>& platforms);
+
+    static WallType CalculateWallType(std::int32_t currentCount, SceneType sceneType);
+
+    // Lays the edge runs of a batch in a theme whose walls may step out to the outermost columns.
+    static void LayEdgeRuns(std::vector<LevelDataModel>& levels);
+
+    // The character reached `fromLevel`: chooses the palette and, when it changed during the run, has
+    // the world repainted through the repaint handler. True when a repaint was due.
+    static bool SpawnColorIfNeeded(std::int32_t fromLevel);
+};
