@@ -155,6 +155,11 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
         tw = img->width;
         th = img->height;
     }
+    const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
+    if (tex && (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f)) {
+        DrawTiled(cmd, m, tex, tw, th, lo, hi);
+        return;
+    }
     float sx = cmd.uv.x * tw, sy = (1 - cmd.uv.y - cmd.uv.height) * th;
     float sw = cmd.uv.width * tw, sh = cmd.uv.height * th;
     if (cmd.fillMethod == FillMethod::Radial360 && cmd.fillAmount < 1) {
@@ -181,6 +186,25 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
         sh *= t;
     }
     DrawQuad(renderer_, tex, {sx, sy, sw, sh}, lo, hi, m, cmd.color, cmd.flipX, cmd.flipY);
+}
+
+void DrawListRenderer::DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th,
+                                 Vector2 lo, Vector2 hi) {
+    // A uv past 0..1 repeats the picture: one quad per whole or partial repetition.
+    const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
+    if (u1 - u0 <= 0 || v1 - v0 <= 0 || (u1 - u0) * (v1 - v0) > 4096) return;
+    for (float cv = std::floor(v0); cv < v1; cv += 1) {
+        const float a = std::max(v0, cv), b = std::min(v1, cv + 1);
+        if (b - a <= 1e-5f) continue;
+        for (float cu = std::floor(u0); cu < u1; cu += 1) {
+            const float c = std::max(u0, cu), d = std::min(u1, cu + 1);
+            if (d - c <= 1e-5f) continue;
+            const Vector2 qlo{Lerp(lo.x, hi.x, (c - u0) / (u1 - u0)), Lerp(lo.y, hi.y, (a - v0) / (v1 - v0))};
+            const Vector2 qhi{Lerp(lo.x, hi.x, (d - u0) / (u1 - u0)), Lerp(lo.y, hi.y, (b - v0) / (v1 - v0))};
+            const TexelRect src{(c - cu) * tw, (1 - (b - cv)) * th, (d - c) * tw, (b - a) * th};
+            DrawQuad(renderer_, tex, src, qlo, qhi, m, cmd.color, cmd.flipX, cmd.flipY);
+        }
+    }
 }
 
 void DrawListRenderer::DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th,
@@ -262,7 +286,10 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
                 if (u < 0 || u > 1 || v < 0 || v > 1) continue;
                 if (cmd.flipX) u = 1 - u;
                 if (cmd.flipY) v = 1 - v;
-                Uint32 texel = sprite ? Sample(sprite, cmd.uv.x + u * cmd.uv.width, cmd.uv.y + v * cmd.uv.height)
+                float su = cmd.uv.x + u * cmd.uv.width, sv = cmd.uv.y + v * cmd.uv.height;
+                if (su < 0 || su > 1) su -= std::floor(su);  // tiled sprites repeat
+                if (sv < 0 || sv > 1) sv -= std::floor(sv);
+                Uint32 texel = sprite ? Sample(sprite, su, sv)
                                       : 0xFFFFFFFFu;
                 float a = ((texel >> 24) & 0xFF) / 255.0f * ta;
                 if (a <= 0) continue;

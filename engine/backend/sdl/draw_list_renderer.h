@@ -38,6 +38,8 @@ public:
 private:
     void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
     void DrawSprite(const DrawCommand& cmd, const Matrix2D& m);
+    void DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th, Vector2 lo,
+                   Vector2 hi);
     void DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th, float sx,
                     float sy, float sw, float sh);
     void DrawComposite(const DrawCommand& cmd, const Matrix2D& m, const MaskShape& mask, const Matrix2D& maskM);

@@ -72,8 +72,10 @@ FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
     // Open both now, so a broken font file stops start-up rather than the first text.
     probe_ = Get(FontFace::Latin, 32, false);
     if (!probe_) throw FontError("cannot open the Latin font " + files_.latin.path + ": " + TTF_GetError());
-    if (!Get(FontFace::Chinese, 32, false))
-        throw FontError("cannot open the Chinese font " + files_.chinese.path + ": " + TTF_GetError());
+    TTF_Font* chinese = Get(FontFace::Chinese, 100, false);
+    if (!chinese) throw FontError("cannot open the Chinese font " + files_.chinese.path + ": " + TTF_GetError());
+    chineseRatio_ = std::max(0.5f, TTF_FontLineSkip(chinese) / 100.0f);
+    latinRatio_ = std::max(0.5f, TTF_FontLineSkip(Get(FontFace::Latin, 100, false)) / 100.0f);
 }
 
 FontLibrary::~FontLibrary() {

@@ -44,12 +44,15 @@ public:
     FontFace Choose(const std::string& utf8);
     // An open font at a pixel size (clamped to 4..512); cached.
     TTF_Font* Get(FontFace face, int pixelSize, bool bold);
+    // Line spacing over pixel size of a face (about 1.2): turns a wanted line height into a font size.
+    float LineRatio(FontFace face) const { return face == FontFace::Latin ? latinRatio_ : chineseRatio_; }
     const FontFiles& files() const { return files_; }
 
 private:
     FontFiles files_;
     std::map<std::tuple<FontFace, int, bool>, TTF_Font*> open_;
-    TTF_Font* probe_ = nullptr;  // the Latin face, for glyph coverage questions
+    TTF_Font* probe_ = nullptr;
+    float latinRatio_ = 1.2f, chineseRatio_ = 1.2f;  // the Latin face, for glyph coverage questions
 };
 
 // Decodes UTF-8 into code points; bad bytes become U+FFFD.

@@ -109,8 +109,9 @@ std::vector<PlacedPiece> TextRenderer::Layout(const TextBlock& block, float boxW
     };
     for (std::size_t ri = 0; ri < block.runs.size(); ++ri) {
         const TextRun& run = block.runs[ri];
-        const int px = std::clamp(static_cast<int>(std::lround(run.size * ppu)), 1, 512);
+        const float lineHeight = run.size * ppu;
         if (run.inlinePicture != kNoPicture) {
+            const int px = std::clamp(static_cast<int>(std::lround(lineHeight)), 1, 1024);
             const float w = px * pictures_.Aspect(run.inlinePicture);
             if (block.wrap && !lines.back().pieces.empty() && lines.back().width + w > boxWidth + 0.5f)
                 lines.emplace_back();
@@ -131,6 +132,8 @@ std::vector<PlacedPiece> TextRenderer::Layout(const TextBlock& block, float boxW
             continue;
         }
         const FontFace face = fonts_.Choose(run.text);
+        // A run's size is its line height; the font's own line spacing decides its pixel size.
+        const int px = std::clamp(static_cast<int>(std::lround(lineHeight / fonts_.LineRatio(face))), 1, 512);
         TTF_Font* font = fonts_.Get(face, px, run.bold);
         if (!font) continue;
         for (const Token& t : Tokens(run.text)) {
@@ -184,7 +187,9 @@ std::vector<PlacedPiece> TextRenderer::Layout(const TextBlock& block, float boxW
             line.width += lp.piece.width;
         }
         if (line.skip == 0 && !block.runs.empty()) {
-            TTF_Font* f = fonts_.Get(FontFace::Latin, static_cast<int>(std::lround(block.runs[0].size * ppu)), false);
+            TTF_Font* f = fonts_.Get(
+                FontFace::Latin,
+                static_cast<int>(std::lround(block.runs[0].size * ppu / fonts_.LineRatio(FontFace::Latin))), false);
             metrics(line, f);
         }
         total += line.skip;

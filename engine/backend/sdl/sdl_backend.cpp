@@ -1,0 +1,190 @@
+#include "engine/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine::sdl {
+
+namespace {
+double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+}  // namespace
+
+SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engine), options_(options) {
+    started_ = SDL_GetPerformanceCounter();
+    if (options_.software) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw SdlError(std::string("cannot start SDL video (") + SDL_GetError() +
+                       "); with no display, run with --headless or SDL_VIDEODRIVER=dummy");
+    IMG_Init(IMG_INIT_PNG);
+    // Gamepads are a nicety: without the subsystem the game still plays with keys and pointer.
+    const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!pads) LogWarning(std::string("gamepads unavailable: ") + SDL_GetError());
+
+    int w = options_.width, h = options_.height;
+    if (w <= 0 || h <= 0) {
+        w = static_cast<int>(kReferenceWidth);
+        h = static_cast<int>(kReferenceHeight);
+        SDL_Rect usable;
+        if (!options_.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+            const float s = std::min({1.0f, usable.w * 0.95f / kReferenceWidth, usable.h * 0.92f / kReferenceHeight});
+            w = std::max(90, static_cast<int>(kReferenceWidth * s));
+            h = std::max(160, static_cast<int>(kReferenceHeight * s));
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) throw SdlError(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+
+    // Vsync paces the frames when the cap is the display's rate; a lower cap uses the limiter alone.
+    vsync_ = !options_.software && options_.fpsCap == 0 && options_.fixedFrameSeconds <= 0;
+    if (!options_.software)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!renderer_) {
+        vsync_ = false;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        throw SdlError(std::string("cannot create a renderer: ") + SDL_GetError());
+    }
+    try {
+        fonts_ = std::make_unique<FontLibrary>(LocateFonts());
+    } catch (...) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        throw;
+    }
+    drawer_ = std::make_unique<DrawListRenderer>(renderer_, *fonts_);
+    input_ = std::make_unique<SdlInput>(engine_.input());
+    if (pads) input_->OpenGamepads();
+    UpdateLetterbox();
+    if (options_.audio) {
+        audio_ = SdlAudioDevice::Open();
+        if (audio_) engine_.audio().SetDevice(audio_);
+    }
+    lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+SdlBackend::~SdlBackend() {
+    if (audio_ && engine_.audio().device() == audio_.get()) engine_.audio().SetDevice(nullptr);
+    audio_.reset();
+    input_.reset();
+    drawer_.reset();
+    fonts_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+const char* SdlBackend::rendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+}
+
+void SdlBackend::UpdateLetterbox() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    input_->SetLetterbox(Letterbox::Fit(pw, ph), ww > 0 ? static_cast<float>(pw) / ww : 1.0f);
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UpdateLetterbox();
+}
+
+void SdlBackend::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            UpdateLetterbox();
+        switch (input_->Handle(e)) {
+            case SdlInput::Action::Quit: quit_ = true; break;
+            case SdlInput::Action::ToggleFullscreen:
+                SetFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+                break;
+            case SdlInput::Action::None: break;
+        }
+    }
+}
+
+bool SdlBackend::StepFrame() {
+    UpdateLetterbox();
+    PumpEvents();
+    if (quit_) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt = options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds
+                                                    : static_cast<float>(Seconds(now - lastFrame_));
+    lastFrame_ = now;
+    engine_.Step(dt);
+    if (audio_) audio_->Pump();
+    engine_.BuildDrawList(list_);
+    drawer_->Draw(list_);
+    if (!screenshotFile_.empty()) {
+        screenshotSaved_ = SaveScreenshot(screenshotFile_);
+        screenshotFile_.clear();
+    }
+    SDL_RenderPresent(renderer_);
+    if (firstPresent_ == 0) firstPresent_ = Seconds(SDL_GetPerformanceCounter() - started_);
+    Limit();
+    return !quit_;
+}
+
+void SdlBackend::Limit() {
+    if (options_.fixedFrameSeconds > 0) return;  // screenshots and tests run as fast as they can
+    int fps = options_.fpsCap > 0 ? options_.fpsCap : engine_.clock().targetFrameRate;
+    if (fps <= 0) fps = 60;
+    if (options_.fpsCap > 0) fps = std::min(fps, options_.fpsCap);
+    const double frame = 1.0 / fps;
+    for (;;) {
+        const double spent = Seconds(SDL_GetPerformanceCounter() - lastFrame_);
+        if (spent >= frame) break;
+        const double left = frame - spent;
+        // Sleep most of the wait; the last millisecond is waited out precisely.
+        if (left > 0.002)
+            SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+        else
+            SDL_Delay(0);
+    }
+}
+
+void SdlBackend::Run(long frames) {
+    for (long i = 0; frames <= 0 || i < frames; ++i)
+        if (!StepFrame()) break;
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& file) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        screenshotError_ = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (!ok) screenshotError_ = SDL_GetError();
+    if (ok) {
+        // The frame is opaque; pixels read from some renderers leave alpha at 0.
+        auto* p = static_cast<Uint32*>(s->pixels);
+        for (int i = 0; i < w * h; ++i) p[i] |= 0xFF000000u;
+        ok = IMG_SavePNG(s, file.c_str()) == 0;
+        if (!ok) screenshotError_ = std::string("cannot write ") + file + ": " + IMG_GetError();
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace engine::sdl

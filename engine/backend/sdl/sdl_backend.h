@@ -1,0 +1,96 @@
+// The desktop backend: a resizable portrait window (or a hidden one for screenshots), the frame loop
+// that feeds SDL events to the engine, steps it, draws its draw list letterboxed and presents, a frame
+// limiter, sound through SDL2_mixer and PNG screenshots of a frame.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/backend/sdl/draw_list_renderer.h"
+#include "engine/backend/sdl/font_library.h"
+#include "engine/backend/sdl/sdl_audio_device.h"
+#include "engine/backend/sdl/sdl_input.h"
+#include "engine/draw_list.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdl {
+
+// SDL could not give us a window or a renderer; the message says what failed.
+class SdlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SdlOptions {
+    int width = 0, height = 0;  // window size; 0: 720 x 1280 scaled to fit the screen
+    bool fullscreen = false;
+    int fpsCap = 0;             // 0: the engine's target frame rate
+    bool hidden = false;        // no visible window (screenshots, tests)
+    bool software = false;      // the software renderer (bit-identical pixels everywhere)
+    bool audio = true;
+    float fixedFrameSeconds = 0;  // > 0: every frame advances the engine by this, not by real time
+    std::string title = "Hopspire";
+};
+
+class SdlBackend {
+public:
+    // Opens the window, renderer, fonts (FontError when one is missing) and sound (silent without a device).
+    SdlBackend(Engine& engine, const SdlOptions& options);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Runs frames until the window is closed, or `frames` of them when frames > 0.
+    void Run(long frames = -1);
+    // One frame: events, engine step, draw, present, frame limit. False once quitting was asked for.
+    bool StepFrame();
+    // The next frame is saved to this PNG file when drawn (before it is presented).
+    void RequestScreenshot(const std::string& file) { screenshotFile_ = file; }
+    const std::string& screenshotError() const { return screenshotError_; }
+    bool screenshotSaved() const { return screenshotSaved_; }
+
+    void SetFullscreen(bool on);
+    bool quitRequested() const { return quit_; }
+    // Seconds from the start of the constructor to the first presented frame (0 before it).
+    double firstPresentSeconds() const { return firstPresent_; }
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    DrawListRenderer& drawer() { return *drawer_; }
+    SdlInput& input() { return *input_; }
+    const DrawList& drawList() const { return list_; }
+    SdlAudioDevice* audio() const { return audio_.get(); }
+    const char* rendererName() const;
+
+private:
+    void PumpEvents();
+    void UpdateLetterbox();
+    bool SaveScreenshot(const std::string& file);
+    void Limit();
+
+    Engine& engine_;
+    SdlOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<DrawListRenderer> drawer_;
+    std::unique_ptr<SdlInput> input_;
+    std::shared_ptr<SdlAudioDevice> audio_;
+    DrawList list_;
+    bool quit_ = false;
+    std::string screenshotFile_;
+    std::string screenshotError_;
+    bool screenshotSaved_ = false;
+    unsigned long long started_ = 0, lastFrame_ = 0;
+    double firstPresent_ = 0;
+};
+
+}  // namespace engine::sdl
