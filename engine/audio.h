@@ -71,7 +71,7 @@ public:
     float volume() const { return volume_; }
     void SetVolume(float v);  // clamped to 0..1
     // Playback position in seconds into the clip.
-    float time() const { return time_; }
+    float time() const;
     void SetTime(float seconds);
     bool playOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool on) { playOnAwake_ = on; }
@@ -135,7 +135,7 @@ public:
 
 private:
     friend class AudioSource;
-    float VolumeFor(const AudioSource& s) const;
+    float VolumeFor(const AudioSource& s, const class Camera* listener) const;
     void Advance(AudioSource& s, float realSeconds);
 
     std::shared_ptr<AudioDevice> device_;

@@ -39,7 +39,8 @@ struct DrawCommand {
     Color color;
     bool flipX = false;
     bool flipY = false;
-    // Part of the picture to show, in 0..1 picture coordinates (sprite sheets); whole picture by default.
+    // Part of the picture to show, in 0..1 picture coordinates with y up like the unit box (sprite sheets);
+    // whole picture by default.
     // A uv reaching past 1 repeats the picture (tiled sprites): width 3 shows it three times across.
     Rect uv{0, 0, 1, 1};
     // UI images that fill partially.
