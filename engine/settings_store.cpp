@@ -26,6 +26,8 @@ void SettingsStore::ResetShared() { SharedSlot().reset(); }
 
 SettingsStore::SettingsStore(std::string file) : file_(std::move(file)) { Load(); }
 
+SettingsStore::SettingsStore(std::string file, ReadOnly) : file_(std::move(file)), readOnly_(true) { Load(); }
+
 void SettingsStore::Load() {
     values_.clear();
     if (!FileExists(file_)) return;
@@ -47,6 +49,8 @@ void SettingsStore::Load() {
     }
     if (!good) {
         values_.clear();
+        problem_ = text ? "not a JSON object of whole numbers" : "cannot be read (" + err + ")";
+        if (readOnly_) return;
         auto kept = KeepAside(file_);
         LogError("settings store " + file_ + " is unreadable; kept as " + (kept ? *kept : "(could not rename)") +
                  ", starting empty");
@@ -54,6 +58,7 @@ void SettingsStore::Load() {
 }
 
 void SettingsStore::Save() {
+    if (readOnly_) return;
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values_) j[k] = v;
     auto folder = std::filesystem::path(file_).parent_path().string();

@@ -16,6 +16,10 @@ public:
     static void ResetShared();
 
     explicit SettingsStore(std::string file);
+    // A store that only reads: an unreadable file is left where it is (problem() says why) and changes
+    // stay in memory. For tools that show saved data without touching it.
+    struct ReadOnly {};
+    SettingsStore(std::string file, ReadOnly);
 
     int GetInt(const std::string& key, int fallback = 0) const;
     void SetInt(const std::string& key, int value);
@@ -25,6 +29,9 @@ public:
 
     const std::map<std::string, int>& values() const { return values_; }
     const std::string& file() const { return file_; }
+    bool readOnly() const { return readOnly_; }
+    // Why the file could not be read when it was opened; empty when it was fine or absent.
+    const std::string& problem() const { return problem_; }
 
 private:
     void Load();
@@ -32,6 +39,8 @@ private:
 
     std::string file_;
     std::map<std::string, int> values_;
+    bool readOnly_ = false;
+    std::string problem_;
 };
 
 }  // namespace engine

@@ -1,0 +1,53 @@
+// CharacterManager: the playable characters built from their data assets, their saved unlock state and
+// stat grades (Character.dat), the chosen character, and the two paid operations of the menu: unlocking a
+// character with cards and diamonds, and buying a stat grade with diamonds.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/vocabulary.h"
+#include "engine/object.h"
+#include "persistence/character_model.h"
+
+class CharacterManager : public engine::Component {
+public:
+    static CharacterManager* Instance;
+    static constexpr const char* CharacterAssetFolder = "Prefabs/Characters";
+    static constexpr const char* StatsAssetFolder = "Prefabs/Stats";
+    static constexpr int CardsToUnlock = 4;  // the card price of every character
+
+    std::vector<std::shared_ptr<CharacterModel>> CharacterList;  // sorted by id; carousel page i is element i
+    std::map<CharacterId, std::shared_ptr<CharacterModel>> CharacterDict;
+    std::map<CharacterStats, std::shared_ptr<const StatsInfoModel>> StatsInfoDict;
+    std::shared_ptr<CharacterModel> CurrentCharacter;  // none until first chosen
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Builds the list from the data assets (ContentError when one is broken) and merges Character.dat; an
+    // unreadable file is set aside and the characters start as their assets make them.
+    void InitializeCharacters();
+
+    void SetCurrentCharacterIndex(int index);
+
+    // The current character is locked and at least 4 of its cards are held (diamonds are not considered).
+    bool CanUnlockCurrentCharacter() const;
+    // Pays 4 cards and the character's diamond price and unlocks it; nothing when it cannot be paid.
+    void UnlockCurrentCharacter();
+    // Buys one grade of the stat when the diamonds suffice; a stat at or above its maximum is brought to
+    // the maximum without charge.
+    void UpgradeStats(StatsModel& statsModel);
+
+    void PersistCharacterData() const;
+    void CharacterUpdated() const { PersistCharacterData(); }
+
+    // The Character.dat text of the whole list.
+    std::string CharacterDataJson() const;
+
+private:
+    // Merges a Character.dat text into the built list; ShapeError (nothing changed) when it is unusable.
+    void MergeSavedText(const std::string& text);
+};

@@ -1,0 +1,110 @@
+// Records of finished runs: loading, adding with the best-3 rule, rankings and saving.
+#include "persistence/game_record_manager.h"
+
+#include <algorithm>
+
+#include "engine/platform.h"
+#include "persistence/database_manager.h"
+#include "persistence/save_format.h"
+
+GameRecordManager* GameRecordManager::Instance = nullptr;
+
+int RecordModel::CompareTo(const RecordModel& other) const {
+    if (level != other.level) return level > other.level ? -1 : 1;
+    if (time != other.time) return time > other.time ? -1 : 1;
+    return 0;
+}
+
+void GameRecordManager::SortRecords(std::vector<RecordModel>& records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RecordModel& a, const RecordModel& b) { return a.CompareTo(b) < 0; });
+}
+
+void GameRecordManager::Awake() { Instance = this; }
+
+void GameRecordManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameRecordManager::LoadGameRecordDictFromLocal() {
+    RecordDict.clear();
+    auto* db = DatabaseManager::Instance;
+    if (!db) return;
+    const std::string text = db->LoadLocalToJson(DatabasefileType::Record);
+    if (text.empty()) return;
+    try {
+        const auto json = savefile::Parse(text);
+        savefile::ExpectArray(json, "the record list");
+        OrderedMap<GameMode, CharacterRecords> loaded;
+        for (const auto& e : json) {
+            savefile::ExpectObject(e, "a record");
+            RecordModel r;
+            r.gameMode = static_cast<GameMode>(savefile::IntMember(e, "gameMode"));
+            r.charId = static_cast<CharacterId>(savefile::IntMember(e, "charId"));
+            r.level = savefile::IntMember(e, "level");
+            r.time = savefile::FloatMember(e, "time");
+            r.recordId = savefile::StringMember(e, "recordId");
+            loaded[r.gameMode][r.charId].push_back(std::move(r));
+        }
+        RecordDict = std::move(loaded);
+    } catch (const savefile::ShapeError& e) {
+        db->SetAsideUnreadable(DatabasefileType::Record, e.what());
+    }
+}
+
+std::string GameRecordManager::AddNewRecord(GameMode mode, CharacterId charId, int level, float time) {
+    RecordModel r{mode, charId, level, time, engine::NewGuid()};
+    const std::string id = *r.recordId;
+    auto& list = RecordDict[mode][charId];
+    list.push_back(std::move(r));
+    SortRecords(list);
+    if (list.size() > static_cast<std::size_t>(maxRecordForCharacter))
+        list.resize(static_cast<std::size_t>(maxRecordForCharacter));
+    PersistRecords();
+    return id;
+}
+
+std::optional<std::vector<RecordModel>> GameRecordManager::RankingList(GameMode mode) const {
+    const auto* byCharacter = RecordDict.Find(mode);
+    if (!byCharacter) return std::nullopt;
+    std::vector<RecordModel> all;
+    for (const auto& [c, list] : *byCharacter) all.insert(all.end(), list.begin(), list.end());
+    SortRecords(all);
+    if (all.size() > static_cast<std::size_t>(maxRecordForCharacter))
+        all.resize(static_cast<std::size_t>(maxRecordForCharacter));
+    return all;
+}
+
+std::optional<std::vector<RecordModel>> GameRecordManager::RankingList(GameMode mode, CharacterId charId) const {
+    const auto* byCharacter = RecordDict.Find(mode);
+    if (!byCharacter) return std::nullopt;
+    std::vector<RecordModel> mine;
+    for (const auto& [c, list] : *byCharacter)
+        for (const auto& r : list)
+            if (r.charId == charId) mine.push_back(r);
+    SortRecords(mine);
+    return mine;
+}
+
+int GameRecordManager::BestLevel(GameMode mode) const {
+    const auto ranking = RankingList(mode);
+    return ranking && !ranking->empty() ? ranking->front().level : 0;
+}
+
+std::string GameRecordManager::RecordJson() const {
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& [mode, byCharacter] : RecordDict)
+        for (const auto& [c, records] : byCharacter)
+            for (const auto& r : records) {
+                nlohmann::ordered_json e;
+                e["gameMode"] = ToInt(r.gameMode);
+                e["charId"] = ToInt(r.charId);
+                e["level"] = r.level;
+                e["time"] = static_cast<double>(r.time);
+                e["recordId"] = r.recordId ? nlohmann::ordered_json(*r.recordId) : nlohmann::ordered_json();
+                list.push_back(std::move(e));
+            }
+    return savefile::WriteIndented(list);
+}
+
+void GameRecordManager::PersistRecords() const { DatabaseManager::Save(RecordJson(), DatabasefileType::Record); }

@@ -1,0 +1,48 @@
+// Loading the language texts.
+#include "persistence/localization_manager.h"
+
+#include "engine/assets.h"
+#include "engine/platform.h"
+
+LocalizationManager* LocalizationManager::Instance = nullptr;
+
+const std::vector<std::pair<const char*, std::string LanguageScript::*>>& LanguageScript::Fields() {
+    static const std::vector<std::pair<const char*, std::string LanguageScript::*>> fields = {
+#define HOPSPIRE_TEXT_ENTRY(name) {#name, &LanguageScript::name},
+        HOPSPIRE_LANGUAGE_TEXTS(HOPSPIRE_TEXT_ENTRY)
+#undef HOPSPIRE_TEXT_ENTRY
+    };
+    return fields;
+}
+
+const std::string* LanguageScript::Text(const std::string& name) const {
+    for (const auto& [n, member] : Fields())
+        if (name == n) return &(this->*member);
+    return nullptr;
+}
+
+LanguageScript LanguageScript::Load(const std::string& assetPath) {
+    const auto asset = engine::Assets::LoadData(assetPath);
+    const auto node = asset.root();
+    LanguageScript script;
+    for (const auto& [name, member] : Fields()) {
+        script.*member = node.String(name);
+        // An empty text would show as a blank button or label: the asset is unfinished.
+        if ((script.*member).empty()) node.Fail(name, "is empty");
+    }
+    return script;
+}
+
+void LocalizationManager::Awake() { Instance = this; }
+
+void LocalizationManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+const char* LocalizationManager::AssetForSystemLanguage() {
+    return engine::CurrentSystemLanguage() == engine::SystemLanguage::ChineseSimplified ? ChineseAsset : EnglishAsset;
+}
+
+void LocalizationManager::InitializLocalization() {
+    LanguageScrpit = std::make_shared<const LanguageScript>(LanguageScript::Load(AssetForSystemLanguage()));
+}

@@ -1,0 +1,148 @@
+// Switches, hero-mode flags and the pacing clock.
+#include "persistence/system_environment_manager.h"
+
+#include <array>
+#include <ctime>
+#include <string_view>
+
+#include "engine/platform.h"
+#include "engine/settings_store.h"
+#include "persistence/database_manager.h"
+#include "persistence/save_format.h"
+
+SystemEnvironmentManager* SystemEnvironmentManager::Instance = nullptr;
+
+namespace {
+using Self = SystemEnvironmentManager;
+
+// One slot per paced event; the hero-pick advert has none and is therefore always ready.
+constexpr std::array<std::string_view, 7> kSlotKeys = {
+    Self::Event_Key_Ads_Reward_Game_Start,           Self::Event_Key_Ads_Reward_Game_Complete,
+    Self::Event_Key_Ads_Reward_Game_Start_Threshold, Self::Event_Key_Ads_Reward_Game_Complete_Threshold,
+    Self::Event_Key_Ads_Reward_Game_Start_Loading,   Self::Event_Key_Ads_Reward_Game_Complete_Loading,
+    Self::Event_Key_Ads_Banner,
+};
+std::array<double, 7> g_slots{};  // 0 at launch, never saved
+
+int SlotOf(const std::string& key) {
+    for (std::size_t i = 0; i < kSlotKeys.size(); ++i)
+        if (kSlotKeys[i] == key) return static_cast<int>(i);
+    return -1;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+}  // namespace
+
+void SystemEnvironmentManager::Awake() { Instance = this; }
+
+void SystemEnvironmentManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+engine::SettingsStore& SystemEnvironmentManager::Store() const {
+    return store_ ? *store_ : engine::SettingsStore::Shared();
+}
+
+void SystemEnvironmentManager::LoadSystemEnvironmentDictFromLocal() {
+    systemModel.isHeroModeunlocked = false;
+    systemModel.isHeroModeunlockConditionMeet = false;
+    if (auto* db = DatabaseManager::Instance) {
+        const std::string text = db->LoadLocalToJson(DatabasefileType::System);
+        if (!text.empty()) {
+            try {
+                const auto json = savefile::Parse(text);
+                savefile::ExpectObject(json, "the system settings");
+                const bool unlocked = savefile::BoolMember(json, "isHeroModeunlocked");
+                // Restored too, so a run that reached the unlock level still unlocks the hero mode after a
+                // restart, before the menu has turned the condition into the unlock.
+                const bool met = savefile::BoolMember(json, "isHeroModeunlockConditionMeet");
+                systemModel.isHeroModeunlocked = unlocked;
+                systemModel.isHeroModeunlockConditionMeet = met;
+            } catch (const savefile::ShapeError& e) {
+                db->SetAsideUnreadable(DatabasefileType::System, e.what());
+            }
+        }
+    }
+    systemModel.musicOn = Store().GetInt(MusicMuteKey) <= 0;
+    systemModel.audioEffectOn = Store().GetInt(AudioMuteKey) <= 0;
+}
+
+bool SystemEnvironmentManager::ToggleMusic() {
+    systemModel.musicOn = !systemModel.musicOn;
+    Store().SetInt(MusicMuteKey, systemModel.musicOn ? 0 : 1);
+    if (TellAudioManagerMusicOn) TellAudioManagerMusicOn(systemModel.musicOn);
+    return systemModel.musicOn;
+}
+
+bool SystemEnvironmentManager::ToggleSound() {
+    systemModel.audioEffectOn = !systemModel.audioEffectOn;
+    Store().SetInt(AudioMuteKey, systemModel.audioEffectOn ? 0 : 1);
+    if (TellAudioManagerSoundOn) TellAudioManagerSoundOn(systemModel.audioEffectOn);
+    return systemModel.audioEffectOn;
+}
+
+bool SystemEnvironmentManager::ShouldShowTutorialPanel() const { return Store().GetInt(DidShowTutorialPageKey) <= 0; }
+
+void SystemEnvironmentManager::SetDidShowTutorialPanel() { Store().SetInt(DidShowTutorialPageKey, 1); }
+
+int SystemEnvironmentManager::PlayTimes() const { return Store().GetInt(PlayTimeKey); }
+
+int SystemEnvironmentManager::IncreasePlayTimes() {
+    const int count = PlayTimes() + 1;
+    Store().SetInt(PlayTimeKey, count);
+    return count;
+}
+
+void SystemEnvironmentManager::PromptToRate() const {
+    // Where a rating prompt would decide from the number of runs played; there is none yet.
+    [[maybe_unused]] const int played = PlayTimes();
+}
+
+void SystemEnvironmentManager::HeroModeUnlockConditionMeet() {
+    if (systemModel.isHeroModeunlockConditionMeet) return;
+    systemModel.isHeroModeunlockConditionMeet = true;
+    PersistSystem();
+}
+
+void SystemEnvironmentManager::UnlockHeroMode() {
+    systemModel.isHeroModeunlocked = true;
+    PersistSystem();
+}
+
+std::string SystemEnvironmentManager::SystemJson() const {
+    nlohmann::ordered_json j;
+    j["isHeroModeunlocked"] = systemModel.isHeroModeunlocked;
+    j["isHeroModeunlockConditionMeet"] = systemModel.isHeroModeunlockConditionMeet;
+    return savefile::WriteIndented(j);
+}
+
+void SystemEnvironmentManager::PersistSystem() const { DatabaseManager::Save(SystemJson(), DatabasefileType::System); }
+
+double SystemEnvironmentManager::CurrentEventTime() {
+    const std::tm t = engine::LocalNow();
+    const long long days = DaysFromCivil(t.tm_year + 1900LL, static_cast<unsigned>(t.tm_mon + 1),
+                                         static_cast<unsigned>(t.tm_mday)) -
+                           DaysFromCivil(1970, 1, 9);
+    return static_cast<double>(days * 86400LL + t.tm_hour * 3600LL + t.tm_min * 60LL + t.tm_sec);
+}
+
+void SystemEnvironmentManager::SetEventTimeSpan(const std::string& eventKey) {
+    const int slot = SlotOf(eventKey);
+    if (slot >= 0) g_slots[static_cast<std::size_t>(slot)] = CurrentEventTime();
+}
+
+bool SystemEnvironmentManager::CheckEventReady(const std::string& eventKey, double threshold) {
+    const int slot = SlotOf(eventKey);
+    const double last = slot >= 0 ? g_slots[static_cast<std::size_t>(slot)] : 0.0;
+    return threshold <= CurrentEventTime() - last;
+}
+
+void SystemEnvironmentManager::ResetEventTimeSpans() { g_slots.fill(0); }

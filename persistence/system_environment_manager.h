@@ -1,0 +1,103 @@
+// SystemEnvironmentManager: the game-wide switches (music, sound effects, tutorial shown, runs played) in the
+// settings store, the two hero-mode flags in System.dat, and the in-memory pacing clock that spaces out
+// advert loads and offers.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/object.h"
+
+namespace engine {
+class SettingsStore;
+}
+
+struct SystemModel {
+    bool musicOn = false;
+    bool audioEffectOn = false;
+    bool isHeroModeunlocked = false;
+    bool isHeroModeunlockConditionMeet = false;
+};
+
+class SystemEnvironmentManager : public engine::Component {
+public:
+    static SystemEnvironmentManager* Instance;
+
+    // Settings store keys.
+    static constexpr const char* MusicMuteKey = "MusicMute";
+    static constexpr const char* AudioMuteKey = "AudioMute";
+    static constexpr const char* DidShowTutorialPageKey = "DidShowTutorialPage";
+    static constexpr const char* PlayTimeKey = "PlayTime";
+
+    static constexpr int HeroModeUnlockLevel = 700;
+    static constexpr int HeroModeUnlockDiamond = 3000;
+    static constexpr double Start_Ads_Threshold_Time = 90.0;
+    static constexpr double Complete_Ads_Threshold_Time = 90.0;
+    static constexpr double Start_Ads_Threshold_Time_Loading = 60.0;
+    static constexpr double Complete_Ads_Threshold_Time_Loading = 60.0;
+    static constexpr double Start_Ads_Load_Time = 400.0;
+    static constexpr double Complete_Ads_Load_Time = 400.0;
+    static constexpr double Banner_Ads_Load_Time = 40.0;
+
+    // Pacing event keys; each key's text is its own name.
+    static constexpr const char* Event_Key_Ads_Reward_Hero = "Event_Key_Ads_Reward_Hero";
+    static constexpr const char* Event_Key_Ads_Reward_Game_Start = "Event_Key_Ads_Reward_Game_Start";
+    static constexpr const char* Event_Key_Ads_Reward_Game_Complete = "Event_Key_Ads_Reward_Game_Complete";
+    static constexpr const char* Event_Key_Ads_Banner = "Event_Key_Ads_Banner";
+    static constexpr const char* Event_Key_Ads_Reward_Game_Start_Loading = "Event_Key_Ads_Reward_Game_Start_Loading";
+    static constexpr const char* Event_Key_Ads_Reward_Game_Complete_Loading =
+        "Event_Key_Ads_Reward_Game_Complete_Loading";
+    static constexpr const char* Event_Key_Ads_Reward_Game_Start_Threshold =
+        "Event_Key_Ads_Reward_Game_Start_Threshold";
+    static constexpr const char* Event_Key_Ads_Reward_Game_Complete_Threshold =
+        "Event_Key_Ads_Reward_Game_Complete_Threshold";
+
+    // How a switch reaches the audio manager. The global manager sets these to its audio manager's
+    // TurnMusicOn and TurnPlayingSoundOn while one is present; empty means there is none to tell.
+    static inline std::function<void(bool on)> TellAudioManagerMusicOn;
+    static inline std::function<void(bool on)> TellAudioManagerSoundOn;
+
+    SystemModel systemModel;  // all four flags false until loaded
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The store the switches live in: the game's shared store unless another was given (tools, tests).
+    void SetSettingsStore(engine::SettingsStore* store) { store_ = store; }
+    engine::SettingsStore& Store() const;
+
+    void InitializSystemEnvironment() { LoadSystemEnvironmentDictFromLocal(); }
+    // Reads System.dat (both hero-mode flags; an unreadable file is set aside and both stay false) and the
+    // two audio switches from the store.
+    void LoadSystemEnvironmentDictFromLocal();
+
+    bool ToggleMusic();
+    bool ToggleSound();
+    bool ShouldShowTutorialPanel() const;
+    void SetDidShowTutorialPanel();
+    int PlayTimes() const;
+    int IncreasePlayTimes();
+    // Hooks for a rating prompt.
+    void PromptToRate() const;
+    void ShowRate() const {}
+
+    void HeroModeUnlockConditionMeet();
+    void UnlockHeroMode();
+    bool IsHeroModeUnlocked() const { return systemModel.isHeroModeunlocked; }
+    bool IsHeroModeUnlockConditionMeet() const { return systemModel.isHeroModeunlockConditionMeet; }
+
+    // The System.dat text of the two hero-mode flags.
+    std::string SystemJson() const;
+
+    // Pacing clock: seconds from local 1970-01-09 00:00:00 to the local time now.
+    static double CurrentEventTime();
+    static void SetEventTimeSpan(const std::string& eventKey);
+    static bool CheckEventReady(const std::string& eventKey, double threshold);
+    // Every slot back to 0, as at launch.
+    static void ResetEventTimeSpans();
+
+private:
+    void PersistSystem() const;
+
+    engine::SettingsStore* store_ = nullptr;
+};
