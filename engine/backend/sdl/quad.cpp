@@ -67,7 +67,9 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, Vector2 loca
         v[i].color = c;
         v[i].tex_coord = {us[i], vs[i]};
     }
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    // SDL 2.26's software renderer turns the triangle pair {0,1,2},{0,2,3} back into a copy when the quad
+    // is a right-angle turn and gets the turn wrong; the other diagonal keeps it on the triangle path.
+    static const int idx[6] = {0, 1, 3, 1, 2, 3};
     SDL_RenderGeometry(r, texture, v, 4, idx, 6);
 }
 
