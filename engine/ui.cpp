@@ -1,8 +1,500 @@
+// The UI system: layout passes, drawing of the canvases, pointer hit-testing and event delivery.
 #include "engine/ui.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/assets.h"
+#include "engine/draw_list.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/ui_geometry.h"
+
 namespace engine {
+
+namespace {
+
+template <typename C>
+C* EnabledComponent(const GameObject* obj) {
+    for (C* c : obj->GetComponents<C>())
+        if (c->enabled()) return c;
+    return nullptr;
+}
+
+// Components of `obj` that implement H and are enabled (the object is known to be active).
+template <typename H>
+std::vector<std::pair<Ref<Component>, H*>> HandlersOf(GameObject* obj) {
+    std::vector<std::pair<Ref<Component>, H*>> out;
+    if (!obj) return out;
+    for (const auto& c : obj->components())
+        if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled())
+            out.emplace_back(Ref<Component>(c.get()), h);
+    return out;
+}
+
+// The nearest object from `from` up its parents with an active, enabled component implementing H.
+template <typename H>
+GameObject* NearestHandler(GameObject* from) {
+    for (Transform* t = from ? from->transform() : nullptr; t; t = t->parent())
+        if (!HandlersOf<H>(t->gameObject()).empty()) return t->gameObject();
+    return nullptr;
+}
+
+GameObject* NearestPressOrClick(GameObject* from) {
+    for (Transform* t = from ? from->transform() : nullptr; t; t = t->parent())
+        if (!HandlersOf<PressHandler>(t->gameObject()).empty() || !HandlersOf<ClickHandler>(t->gameObject()).empty())
+            return t->gameObject();
+    return nullptr;
+}
+
+float GroupAlpha(const GameObject* obj) {
+    float a = 1;
+    for (const CanvasGroup* g : obj->GetComponents<CanvasGroup>())
+        if (g->enabled()) a *= g->alpha;
+    return a;
+}
+
+bool BlocksRaycasts(const GameObject* obj) {
+    for (const CanvasGroup* g : obj->GetComponents<CanvasGroup>())
+        if (g->enabled() && !g->blocksRaycasts) return false;
+    return true;
+}
+
+Vector2 PivotOf(const Rect& r) {
+    return {r.width != 0 ? -r.x / r.width : 0, r.height != 0 ? -r.y / r.height : 0};
+}
+
+// ---- drawing ----
+
+struct Painter {
+    DrawList& out;
+
+    void Node(Transform* t, const UIFrame& frame, float alpha, std::int32_t mask) {
+        GameObject* obj = t->gameObject();
+        if (!obj->activeSelf()) return;
+        alpha *= GroupAlpha(obj);
+        const Mask* m = EnabledComponent<Mask>(obj);
+        for (const auto& c : obj->components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->enabled()) continue;
+            if (m && !m->showMaskGraphic) continue;
+            if (auto* img = dynamic_cast<Image*>(g)) DrawImage(obj, *img, frame, alpha, mask);
+            else if (auto* txt = dynamic_cast<Text*>(g)) DrawText(obj, *txt, frame, alpha, mask);
+        }
+        std::int32_t childMask = mask;
+        if (m) {
+            MaskShape shape;
+            const Image* img = EnabledComponent<Image>(obj);
+            shape.picture = img ? img->picture : kNoPicture;
+            shape.transform = frame.toCanvas;
+            shape.size = {frame.rect.width, frame.rect.height};
+            shape.pivot = PivotOf(frame.rect);
+            childMask = static_cast<std::int32_t>(out.masks.size());
+            out.masks.push_back(shape);
+        }
+        for (Transform* child : t->children()) Node(child, ChildFrame(frame, child), alpha, childMask);
+    }
+
+    DrawCommand Base(const GameObject* obj, const UIFrame& frame, std::int32_t mask) {
+        DrawCommand c;
+        c.transform = frame.toCanvas;
+        c.size = {frame.rect.width, frame.rect.height};
+        c.pivot = PivotOf(frame.rect);
+        c.mask = mask;
+        c.maskMode = mask >= 0 ? MaskMode::VisibleInside : MaskMode::None;
+        c.source = reinterpret_cast<std::uint64_t>(obj);
+        return c;
+    }
+
+    void DrawImage(const GameObject* obj, const Image& img, const UIFrame& frame, float alpha, std::int32_t mask) {
+        Color col = img.color * img.stateTint();
+        col.a *= alpha;
+        if (col.a <= 0) return;
+        if (img.fillMethod != FillMethod::None && img.fillAmount <= 0) return;
+        DrawCommand c = Base(obj, frame, mask);
+        c.kind = DrawKind::Sprite;
+        c.picture = img.picture;
+        c.color = col;
+        c.uv = img.uv;
+        c.fillMethod = img.fillMethod;
+        c.fillAmount = Clamp01(img.fillAmount);
+        c.fillOrigin = img.fillOrigin;
+        out.ui.push_back(c);
+    }
+
+    void DrawText(const GameObject* obj, const Text& txt, const UIFrame& frame, float alpha, std::int32_t mask) {
+        const TextBlock& block = txt.Block();
+        if (block.runs.empty() || alpha <= 0) return;
+        bool visible = false;
+        for (const TextRun& r : block.runs) visible = visible || r.color.a > 0;
+        if (!visible) return;
+        DrawCommand c = Base(obj, frame, mask);
+        c.kind = DrawKind::Text;
+        // Runs carry their own colours; the command's colour carries what canvas groups fade.
+        c.color = Color::White().WithAlpha(alpha);
+        c.text = static_cast<std::int32_t>(out.texts.size());
+        out.texts.push_back(block);
+        out.ui.push_back(c);
+    }
+};
+
+// ---- hit-testing ----
+
+GameObject* HitNode(Transform* t, const UIFrame& frame, Vector2 p) {
+    GameObject* obj = t->gameObject();
+    if (!obj->activeSelf() || !BlocksRaycasts(obj)) return nullptr;
+    const bool clipsChildren = EnabledComponent<Mask>(obj) != nullptr;
+    if (!clipsChildren || FrameContains(frame, p)) {
+        const auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (GameObject* hit = HitNode(*it, ChildFrame(frame, *it), p)) return hit;
+    }
+    for (const Graphic* g : obj->GetComponents<Graphic>())
+        if (g->enabled() && g->raycastTarget && FrameContains(frame, p)) return obj;
+    return nullptr;
+}
+
+// ---- layout ----
+
+void FitPass(Transform* t) {
+    GameObject* obj = t->gameObject();
+    if (!obj->activeSelf()) return;
+    for (Transform* child : t->children()) FitPass(child);
+    const ContentSizeFitter* fit = EnabledComponent<ContentSizeFitter>(obj);
+    RectTransform* rt = obj->GetComponent<RectTransform>();
+    if (!fit || !rt) return;
+    const Vector2 pref = PreferredSizeOf(obj);
+    const Rect pr = FrameOf(t->parent()).rect;
+    if (fit->horizontalFit == ContentSizeFitter::Fit::PreferredSize)
+        rt->sizeDelta.x = pref.x - (rt->anchorMax.x - rt->anchorMin.x) * pr.width;
+    if (fit->verticalFit == ContentSizeFitter::Fit::PreferredSize)
+        rt->sizeDelta.y = pref.y - (rt->anchorMax.y - rt->anchorMin.y) * pr.height;
+}
+
+void ArrangePass(Transform* t) {
+    GameObject* obj = t->gameObject();
+    if (!obj->activeSelf()) return;
+    for (Slider* s : obj->GetComponents<Slider>())
+        if (s->enabled()) s->UpdateVisuals();
+    for (LayoutGroup* g : obj->GetComponents<LayoutGroup>())
+        if (g->enabled()) {
+            g->Arrange();
+            break;
+        }
+    for (Transform* child : t->children()) ArrangePass(child);
+}
+
+template <typename Fn>
+void ForEachActive(Transform* t, Fn&& fn) {
+    GameObject* obj = t->gameObject();
+    if (!obj->activeSelf()) return;
+    fn(obj);
+    for (Transform* child : t->children()) ForEachActive(child, fn);
+}
+
+// ---- picture sizes ----
+
+std::map<PictureId, std::optional<Vector2>>& SizeTable() {
+    static std::map<PictureId, std::optional<Vector2>> t;
+    return t;
+}
+
+std::optional<float> LeadingNumber(const std::string& s) {
+    float v = 0;
+    int used = 0;
+    if (std::sscanf(s.c_str(), "%f%n", &v, &used) != 1) return std::nullopt;
+    const std::string unit = s.substr(static_cast<std::size_t>(used));
+    if (!unit.empty() && unit != "px") return std::nullopt;  // percentages and print units say nothing here
+    return v;
+}
+
+std::optional<std::string> Attribute(const std::string& tag, const std::string& name) {
+    std::size_t at = 0;
+    while ((at = tag.find(name, at)) != std::string::npos) {
+        const bool boundary = at == 0 || std::isspace(static_cast<unsigned char>(tag[at - 1]));
+        std::size_t eq = at + name.size();
+        while (eq < tag.size() && std::isspace(static_cast<unsigned char>(tag[eq]))) ++eq;
+        if (boundary && eq < tag.size() && tag[eq] == '=') {
+            std::size_t q = eq + 1;
+            while (q < tag.size() && std::isspace(static_cast<unsigned char>(tag[q]))) ++q;
+            if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+                const std::size_t end = tag.find(tag[q], q + 1);
+                if (end != std::string::npos) return tag.substr(q + 1, end - q - 1);
+            }
+        }
+        at += name.size();
+    }
+    return std::nullopt;
+}
+
+std::optional<Vector2> SvgSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string head(8192, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t open = head.find("<svg");
+    if (open == std::string::npos) return std::nullopt;
+    const std::size_t close = head.find('>', open);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string tag = head.substr(open + 4, close - open - 4);
+    const auto w = Attribute(tag, "width"), h = Attribute(tag, "height");
+    if (w && h) {
+        const auto wv = LeadingNumber(*w), hv = LeadingNumber(*h);
+        if (wv && hv && *wv > 0 && *hv > 0) return Vector2{*wv, *hv};
+    }
+    if (const auto vb = Attribute(tag, "viewBox")) {
+        float x = 0, y = 0, vw = 0, vh = 0;
+        std::string s = *vb;
+        std::replace(s.begin(), s.end(), ',', ' ');
+        if (std::sscanf(s.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0 && vh > 0) return Vector2{vw, vh};
+    }
+    return std::nullopt;
+}
+
+std::optional<Vector2> PngSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[24] = {};
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return std::nullopt;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return std::nullopt;
+    auto be = [&](int i) {
+        return (std::uint32_t(b[i]) << 24) | (std::uint32_t(b[i + 1]) << 16) | (std::uint32_t(b[i + 2]) << 8) |
+               std::uint32_t(b[i + 3]);
+    };
+    const std::uint32_t w = be(16), h = be(20);
+    if (w == 0 || h == 0) return std::nullopt;
+    return Vector2{static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace
+
 UISystem::UISystem() = default;
 UISystem::~UISystem() = default;
-void UISystem::ProcessPointerEvents() {}
-void UISystem::Build(DrawList&) {}
+
+void UISystem::RegisterCanvas(Canvas* c) {
+    c->creation_ = nextCanvas_++;
+    canvases_.emplace_back(c);
+}
+
+std::vector<Canvas*> UISystem::RootCanvases() {
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& ref : canvases_) {
+        Canvas* c = ref.get();
+        bool nested = false;
+        for (const Transform* p = c->transform()->parent(); p && !nested; p = p->parent())
+            nested = p->gameObject()->GetComponent<Canvas>() != nullptr;
+        if (!nested) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->creationIndex() < b->creationIndex();
+    });
+    return out;
+}
+
+void UISystem::UpdateLayout() {
+    for (Canvas* c : RootCanvases()) {
+        if (!c->isActiveAndEnabled()) continue;
+        FitPass(c->transform());
+        ArrangePass(c->transform());
+    }
+}
+
+void UISystem::Build(DrawList& out) {
+    UpdateLayout();
+    Painter painter{out};
+    for (Canvas* c : RootCanvases()) {
+        if (!c->isActiveAndEnabled()) continue;
+        // Widgets made or changed since the input pass show their state colour from their first frame.
+        ForEachActive(c->transform(), [](GameObject* obj) {
+            for (Selectable* s : obj->GetComponents<Selectable>())
+                if (s->enabled()) s->TickTint(0);
+        });
+        painter.Node(c->transform(), ScreenFrame(), 1, -1);
+    }
+}
+
+GameObject* UISystem::Raycast(Vector2 point) {
+    auto roots = RootCanvases();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        Canvas* c = *it;
+        if (!c->isActiveAndEnabled()) continue;
+        if (GameObject* hit = HitNode(c->transform(), ScreenFrame(), point)) return hit;
+    }
+    return nullptr;
+}
+
+void UISystem::ProcessPointerEvents() {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    UpdateLayout();
+    // A copy: handlers may feed input while we deliver.
+    const std::vector<PointerEvent> events = engine->input().pointerEvents();
+    for (const PointerEvent& e : events) HandlePointer(e);
+    Tick(engine->clock().unscaledDeltaTime);
+}
+
+void UISystem::Tick(float realSeconds) {
+    for (Canvas* c : RootCanvases()) {
+        if (!c->isActiveAndEnabled()) continue;
+        ForEachActive(c->transform(), [&](GameObject* obj) {
+            for (const auto& comp : obj->components()) {
+                if (!comp->enabled()) continue;
+                if (auto* s = dynamic_cast<Selectable*>(comp.get())) s->TickTint(realSeconds);
+                if (auto* v = dynamic_cast<ScrollView*>(comp.get())) v->Tick(realSeconds);
+            }
+        });
+    }
+}
+
+void UISystem::HandlePointer(const PointerEvent& e) {
+    switch (e.type) {
+        case PointerEvent::Type::Down: Down(e.id, e.position); break;
+        case PointerEvent::Type::Move: Move(e.id, e.position); break;
+        case PointerEvent::Type::Up: Up(e.id, e.position); break;
+    }
+}
+
+PointerData UISystem::Data(int id, const PointerState& st, Vector2 delta) const {
+    PointerData d;
+    d.id = id;
+    d.position = st.position;
+    d.pressPosition = st.pressPosition;
+    d.delta = delta;
+    d.dragging = st.dragging;
+    d.pressed = st.press.get();
+    return d;
+}
+
+void UISystem::UpdateHover(int id, PointerState& st, Vector2 p, bool over) {
+    std::vector<Ref<GameObject>> now;
+    if (over)
+        if (GameObject* hit = Raycast(p))
+            for (Transform* t = hit->transform(); t; t = t->parent()) now.emplace_back(t->gameObject());
+    auto contains = [](const std::vector<Ref<GameObject>>& v, const GameObject* o) {
+        return std::any_of(v.begin(), v.end(), [&](const Ref<GameObject>& r) { return r.get() == o; });
+    };
+    const PointerData d = Data(id, st, {});
+    const auto before = st.hovered;
+    st.hovered = now;
+    for (const Ref<GameObject>& old : before)
+        if (old && !contains(now, old.get()))
+            for (auto& [ref, h] : HandlersOf<HoverHandler>(old.get()))
+                if (ref) h->OnPointerExit(d);
+    // Outermost first, as the pointer comes in from outside.
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+        if (*it && !contains(before, it->get()))
+            for (auto& [ref, h] : HandlersOf<HoverHandler>(it->get()))
+                if (ref) h->OnPointerEnter(d);
+}
+
+void UISystem::Down(int id, Vector2 p) {
+    if (pointers_[id].down) Up(id, pointers_[id].position);  // a lost release: end the old press first
+    PointerState& st = pointers_[id];
+    st.position = st.pressPosition = p;
+    st.down = true;
+    st.dragging = false;
+    UpdateHover(id, st, p, true);
+    GameObject* hit = Raycast(p);
+    GameObject* pressObj = NearestPressOrClick(hit);
+    st.press = pressObj;
+    st.eligibleForClick = pressObj != nullptr;
+    Selectable* sel = pressObj ? pressObj->GetComponent<Selectable>() : nullptr;
+    selected_ = (sel && sel->IsInteractable()) ? sel : nullptr;
+    st.drag = NearestHandler<DragHandler>(hit);
+    const PointerData d = Data(id, st, {});
+    st.pressHandlers.clear();
+    for (auto& [ref, h] : HandlersOf<PressHandler>(pressObj)) st.pressHandlers.push_back(ref);
+    for (auto& [ref, h] : HandlersOf<PressHandler>(pressObj))
+        if (ref) h->OnPointerPress(d);
+    for (auto& [ref, h] : HandlersOf<DragHandler>(st.drag.get()))
+        if (ref) h->OnDragPrepare(d);
+}
+
+void UISystem::Move(int id, Vector2 p) {
+    PointerState& st = pointers_[id];
+    const Vector2 delta = p - st.position;
+    st.position = p;
+    UpdateHover(id, st, p, true);
+    if (!st.down || !st.drag) return;
+    if (!st.dragging && Distance(p, st.pressPosition) >= dragThreshold) {
+        st.dragging = true;
+        const PointerData d = Data(id, st, delta);
+        for (auto& [ref, h] : HandlersOf<DragHandler>(st.drag.get()))
+            if (ref) h->OnDragBegin(d);
+        // The drag belongs to someone else: the pressed widget lets go without a click.
+        if (st.press && st.press.get() != st.drag.get()) {
+            ReleasePress(id, st, delta);
+            st.press.reset();
+            st.eligibleForClick = false;
+        }
+    }
+    if (st.dragging) {
+        const PointerData d = Data(id, st, delta);
+        for (auto& [ref, h] : HandlersOf<DragHandler>(st.drag.get()))
+            if (ref) h->OnDragMove(d);
+    }
+}
+
+void UISystem::ReleasePress(int id, PointerState& st, Vector2 delta) {
+    // The release goes to whoever took the press, even if it was hidden or disabled since.
+    const PointerData d = Data(id, st, delta);
+    const auto handlers = std::move(st.pressHandlers);
+    st.pressHandlers.clear();
+    for (const Ref<Component>& ref : handlers)
+        if (auto* h = dynamic_cast<PressHandler*>(ref.get())) h->OnPointerRelease(d);
+}
+
+void UISystem::Up(int id, Vector2 p) {
+    PointerState& st = pointers_[id];
+    if (!st.down) {
+        st.position = p;
+        UpdateHover(id, st, p, id == 0);
+        if (id != 0) pointers_.erase(id);
+        return;
+    }
+    const Vector2 delta = p - st.position;
+    st.position = p;
+    const PointerData d = Data(id, st, delta);
+    GameObject* pressObj = st.press.get();
+    ReleasePress(id, st, delta);
+    if (pressObj && st.eligibleForClick && pressObj->activeInHierarchy()) {
+        GameObject* under = NearestPressOrClick(Raycast(p));
+        if (under == pressObj)
+            for (auto& [ref, h] : HandlersOf<ClickHandler>(pressObj))
+                if (ref) h->OnPointerClick(d);
+    }
+    if (st.dragging && st.drag)
+        for (auto& [ref, h] : HandlersOf<DragHandler>(st.drag.get()))
+            if (ref) h->OnDragEnd(d);
+    st.down = false;
+    st.dragging = false;
+    st.press.reset();
+    st.drag.reset();
+    st.eligibleForClick = false;
+    // A lifted finger is over nothing; the mouse stays where it is.
+    UpdateHover(id, st, p, id == 0);
+    if (id != 0) pointers_.erase(id);
+}
+
+void UISystem::SetPictureSize(PictureId picture, Vector2 size) { SizeTable()[picture] = size; }
+
+std::optional<Vector2> UISystem::PictureSize(PictureId picture) {
+    if (picture == kNoPicture) return std::nullopt;
+    auto& table = SizeTable();
+    if (auto it = table.find(picture); it != table.end()) return it->second;
+    const std::string& path = Pictures::PathOf(picture);
+    std::optional<Vector2> size;
+    if (Assets::Exists(path, ".svg")) size = SvgSize(Assets::FileOf(path, ".svg"));
+    if (!size && Assets::Exists(path, ".png")) size = PngSize(Assets::FileOf(path, ".png"));
+    table[picture] = size;
+    return size;
+}
+
 }  // namespace engine

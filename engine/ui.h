@@ -65,6 +65,7 @@ public:
 private:
     struct PointerState {
         Ref<GameObject> press;  // object that took the press
+        std::vector<Ref<Component>> pressHandlers;  // its components that heard the press
         Ref<GameObject> drag;   // object that takes the drag
         std::vector<Ref<GameObject>> hovered;  // objects the pointer is over, innermost first
         Vector2 pressPosition{};
@@ -76,6 +77,7 @@ private:
     void Down(int id, Vector2 p);
     void Move(int id, Vector2 p);
     void Up(int id, Vector2 p);
+    void ReleasePress(int id, PointerState& st, Vector2 delta);
     void UpdateHover(int id, PointerState& st, Vector2 p, bool over);
     PointerData Data(int id, const PointerState& st, Vector2 delta) const;
     void Tick(float realSeconds);

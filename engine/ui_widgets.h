@@ -221,7 +221,6 @@ private:
     Vector2 velocity_{};
     Vector2 prevPosition_{};
     bool hasPrev_ = false;
-    Vector2 springVelocity_{};
 };
 
 }  // namespace engine

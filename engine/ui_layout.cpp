@@ -1,0 +1,313 @@
+// Rectangle geometry of UI objects, canvases, and the layout containers and fitters.
+#include "engine/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "engine/ui_geometry.h"
+
+namespace engine {
+
+namespace {
+const Transform* ParentOf(const Transform* t) { return t ? t->parent() : nullptr; }
+
+bool IsRootCanvasObject(const Transform* t) {
+    const Canvas* c = t->gameObject()->GetComponent<Canvas>();
+    if (!c) return false;
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        if (p->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+}  // namespace
+
+UIFrame ScreenFrame() { return UIFrame{Matrix2D{}, Rect{0, 0, kReferenceWidth, kReferenceHeight}}; }
+
+UIFrame ChildFrame(const UIFrame& parent, const Transform* t) {
+    const RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
+    const Rect& pr = parent.rect;
+    UIFrame f;
+    Vector2 pivotPos{};
+    if (rt) {
+        const Vector2 amin{pr.x + rt->anchorMin.x * pr.width, pr.y + rt->anchorMin.y * pr.height};
+        const Vector2 amax{pr.x + rt->anchorMax.x * pr.width, pr.y + rt->anchorMax.y * pr.height};
+        const Vector2 size{amax.x - amin.x + rt->sizeDelta.x, amax.y - amin.y + rt->sizeDelta.y};
+        pivotPos = {amin.x + (amax.x - amin.x) * rt->pivot.x + rt->anchoredPosition.x,
+                    amin.y + (amax.y - amin.y) * rt->pivot.y + rt->anchoredPosition.y};
+        f.rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+    } else {
+        f.rect = pr;  // covers the parent, sharing its origin
+    }
+    Matrix2D local = t->LocalMatrix();
+    local.tx = pivotPos.x;
+    local.ty = pivotPos.y;
+    f.toCanvas = parent.toCanvas * local;
+    return f;
+}
+
+UIFrame FrameOf(const Transform* t) {
+    if (!t) return ScreenFrame();
+    if (!t->parent() || IsRootCanvasObject(t)) {
+        if (!t->parent() && !t->gameObject()->GetComponent<Canvas>()) return ChildFrame(ScreenFrame(), t);
+        return ScreenFrame();
+    }
+    return ChildFrame(FrameOf(ParentOf(t)), t);
+}
+
+Rect BoundsOf(const UIFrame& f) {
+    const Rect& r = f.rect;
+    const Vector2 corners[4] = {f.toCanvas.Apply({r.x, r.y}), f.toCanvas.Apply({r.x + r.width, r.y}),
+                                f.toCanvas.Apply({r.x, r.y + r.height}),
+                                f.toCanvas.Apply({r.x + r.width, r.y + r.height})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vector2& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool FrameContains(const UIFrame& f, Vector2 canvasPoint) {
+    const Matrix2D& m = f.toCanvas;
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;  // scaled to nothing: nothing to hit
+    return f.rect.Contains(m.Inverse().Apply(canvasPoint));
+}
+
+// ---- RectTransform ----
+
+void RectTransform::Stretch(float left, float bottom, float right, float top) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {-(left + right), -(bottom + top)};
+    anchoredPosition = {left * (1 - pivot.x) - right * pivot.x, bottom * (1 - pivot.y) - top * pivot.y};
+}
+
+void RectTransform::SetSize(Vector2 size) {
+    const Rect pr = FrameOf(ParentOf(transform())).rect;
+    const bool rootCanvas = IsRootCanvasObject(transform());
+    const Rect parentRect = rootCanvas ? ScreenFrame().rect : pr;
+    sizeDelta = {size.x - (anchorMax.x - anchorMin.x) * parentRect.width,
+                 size.y - (anchorMax.y - anchorMin.y) * parentRect.height};
+}
+
+Rect RectTransform::rect() const { return FrameOf(transform()).rect; }
+
+Vector2 RectTransform::size() const {
+    const Rect r = rect();
+    return {r.width, r.height};
+}
+
+Matrix2D RectTransform::LocalToCanvas() const { return FrameOf(transform()).toCanvas; }
+
+Rect RectTransform::CanvasRect() const { return BoundsOf(FrameOf(transform())); }
+
+Vector2 RectTransform::CanvasPosition() const { return LocalToCanvas().Apply({0, 0}); }
+
+Vector2 RectTransform::CanvasToLocal(Vector2 canvasPoint) const {
+    return LocalToCanvas().Inverse().Apply(canvasPoint);
+}
+
+bool RectTransform::ContainsCanvasPoint(Vector2 canvasPoint) const {
+    return FrameContains(FrameOf(transform()), canvasPoint);
+}
+
+Canvas* RectTransform::canvas() const {
+    Canvas* found = nullptr;
+    for (const Transform* t = transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+// ---- Canvas ----
+
+void Canvas::Awake() {
+    if (Engine* e = Engine::Current()) e->ui().RegisterCanvas(this);
+}
+
+// ---- layout ----
+
+namespace {
+float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+void SetAxis(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+
+// Fraction of the spare room that goes before the children: 0 left/top, 0.5 centre, 1 right/bottom.
+float AlignFraction(TextAlign a, int axis) {
+    const int i = static_cast<int>(a);
+    return axis == 0 ? (i % 3) * 0.5f : (i / 3) * 0.5f;
+}
+
+// Puts a child so that its rectangle's upper left corner is `topLeft` (in the parent's rectangle
+// coordinates, measured from the parent's upper left corner, y down) with the given size.
+void PlaceChild(RectTransform* child, Vector2 topLeft, Vector2 size) {
+    child->anchorMin = child->anchorMax = {0, 1};
+    child->sizeDelta = size;
+    child->anchoredPosition = {topLeft.x + child->pivot.x * size.x,
+                               -topLeft.y - (1 - child->pivot.y) * size.y};
+}
+}  // namespace
+
+Vector2 PreferredSizeOf(const GameObject* obj) {
+    Vector2 pref{};
+    const LayoutGroup* group = nullptr;
+    for (auto* g : obj->GetComponents<LayoutGroup>())
+        if (g->enabled()) {
+            group = g;
+            break;
+        }
+    if (group) {
+        pref = group->PreferredSize();
+    } else if (const RectTransform* rt = obj->GetComponent<RectTransform>()) {
+        pref = rt->size();
+    }
+    if (const LayoutElement* le = obj->GetComponent<LayoutElement>(); le && le->enabled()) {
+        if (le->preferredWidth >= 0) pref.x = le->preferredWidth;
+        if (le->preferredHeight >= 0) pref.y = le->preferredHeight;
+    }
+    return pref;
+}
+
+std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
+    std::vector<RectTransform*> out;
+    for (Transform* c : transform()->children()) {
+        GameObject* o = c->gameObject();
+        if (!o->activeSelf() || o->pendingDestroy()) continue;
+        RectTransform* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        if (const LayoutElement* le = o->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
+            continue;
+        out.push_back(rt);
+    }
+    return out;
+}
+
+Vector2 LinearLayoutGroup::PreferredSize() const {
+    const int mainAxis = horizontal_ ? 0 : 1, cross = 1 - mainAxis;
+    const auto kids = LaidOutChildren();
+    float main = 0, crossMax = 0;
+    for (const RectTransform* k : kids) {
+        const Vector2 p = PreferredSizeOf(k->gameObject());
+        main += Axis(p, mainAxis);
+        crossMax = std::max(crossMax, Axis(p, cross));
+    }
+    if (!kids.empty()) main += spacing * static_cast<float>(kids.size() - 1);
+    Vector2 out;
+    SetAxis(out, mainAxis, main);
+    SetAxis(out, cross, crossMax);
+    return {out.x + padding.left + padding.right, out.y + padding.top + padding.bottom};
+}
+
+void LinearLayoutGroup::Arrange() {
+    auto kids = LaidOutChildren();
+    if (kids.empty()) return;
+    if (reverseArrangement) std::reverse(kids.begin(), kids.end());
+    const int mainAxis = horizontal_ ? 0 : 1, cross = 1 - mainAxis;
+    const Rect r = FrameOf(transform()).rect;
+    // Inner area measured from the upper left corner, y down.
+    const Vector2 innerStart{padding.left, padding.top};
+    const Vector2 innerSize{r.width - padding.left - padding.right, r.height - padding.top - padding.bottom};
+    const bool controlMain = horizontal_ ? controlChildWidth : controlChildHeight;
+    const bool controlCross = horizontal_ ? controlChildHeight : controlChildWidth;
+    const bool expandMain = horizontal_ ? childForceExpandWidth : childForceExpandHeight;
+    const bool expandCross = horizontal_ ? childForceExpandHeight : childForceExpandWidth;
+
+    std::vector<Vector2> prefs, current;
+    float sum = spacing * static_cast<float>(kids.size() - 1);
+    for (RectTransform* k : kids) {
+        prefs.push_back(PreferredSizeOf(k->gameObject()));
+        current.push_back(k->size());
+        sum += Axis(controlMain ? prefs.back() : current.back(), mainAxis);
+    }
+    const float n = static_cast<float>(kids.size());
+    const float extra = Axis(innerSize, mainAxis) - sum;
+    // Controlled children shrink as well as grow to share the room; free ones only get wider slots.
+    const float share = expandMain ? (controlMain ? extra : std::max(extra, 0.0f)) / n : 0;
+    float pos = Axis(innerStart, mainAxis);
+    if (!expandMain && extra > 0) pos += extra * AlignFraction(childAlignment, mainAxis);
+
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        const float own = Axis(controlMain ? prefs[i] : current[i], mainAxis);
+        const float slot = std::max(0.0f, own + share);
+        const float sizeMain = controlMain ? slot : own;
+        float sizeCross = Axis(current[i], cross);
+        if (controlCross) sizeCross = expandCross ? Axis(innerSize, cross) : Axis(prefs[i], cross);
+        const float crossPos = Axis(innerStart, cross) +
+                               (Axis(innerSize, cross) - sizeCross) * AlignFraction(childAlignment, cross);
+        Vector2 topLeft, size;
+        SetAxis(topLeft, mainAxis, pos + (slot - sizeMain) * AlignFraction(childAlignment, mainAxis));
+        SetAxis(topLeft, cross, crossPos);
+        SetAxis(size, mainAxis, sizeMain);
+        SetAxis(size, cross, sizeCross);
+        PlaceChild(kids[i], topLeft, size);
+        pos += slot + spacing;
+    }
+}
+
+void GridLayoutGroup::GridShape(int count, int& columns, int& rows) const {
+    const Rect r = FrameOf(transform()).rect;
+    const float innerW = r.width - padding.left - padding.right;
+    const float innerH = r.height - padding.top - padding.bottom;
+    auto fit = [](float room, float cell, float gap) {
+        const float step = cell + gap;
+        return step > 0 ? std::max(1, static_cast<int>(std::floor((room + gap + 1e-3f) / step))) : 1;
+    };
+    auto ceilDiv = [](int a, int b) { return b > 0 ? (a + b - 1) / b : 0; };
+    const int c = std::max(1, constraintCount);
+    switch (constraint) {
+        case Constraint::FixedColumnCount:
+            columns = c, rows = ceilDiv(count, c);
+            break;
+        case Constraint::FixedRowCount:
+            rows = c, columns = ceilDiv(count, c);
+            break;
+        case Constraint::Flexible:
+            if (startAxis == Axis::Horizontal) {
+                columns = fit(innerW, cellSize.x, spacing.x);
+                rows = ceilDiv(count, columns);
+            } else {
+                rows = fit(innerH, cellSize.y, spacing.y);
+                columns = ceilDiv(count, rows);
+            }
+            break;
+    }
+}
+
+Vector2 GridLayoutGroup::PreferredSize() const {
+    const int count = static_cast<int>(LaidOutChildren().size());
+    int cols = 0, rows = 0;
+    GridShape(count, cols, rows);
+    if (startAxis == Axis::Horizontal) cols = std::min(cols, count);
+    else rows = std::min(rows, count);
+    auto span = [](int k, float cell, float gap) { return k > 0 ? k * cell + (k - 1) * gap : 0.0f; };
+    return {padding.left + padding.right + span(cols, cellSize.x, spacing.x),
+            padding.top + padding.bottom + span(rows, cellSize.y, spacing.y)};
+}
+
+void GridLayoutGroup::Arrange() {
+    const auto kids = LaidOutChildren();
+    const int count = static_cast<int>(kids.size());
+    if (count == 0) return;
+    int cols = 0, rows = 0;
+    GridShape(count, cols, rows);
+    const int usedCols = startAxis == Axis::Horizontal ? std::min(cols, count) : cols;
+    const int usedRows = startAxis == Axis::Horizontal ? rows : std::min(rows, count);
+    const Rect r = FrameOf(transform()).rect;
+    const Vector2 inner{r.width - padding.left - padding.right, r.height - padding.top - padding.bottom};
+    const Vector2 block{usedCols * cellSize.x + (usedCols - 1) * spacing.x,
+                        usedRows * cellSize.y + (usedRows - 1) * spacing.y};
+    const Vector2 start{padding.left + (inner.x - block.x) * AlignFraction(childAlignment, 0),
+                        padding.top + (inner.y - block.y) * AlignFraction(childAlignment, 1)};
+    const bool fromRight = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
+    const bool fromBottom = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
+    for (int i = 0; i < count; ++i) {
+        int col = startAxis == Axis::Horizontal ? i % cols : i / rows;
+        int row = startAxis == Axis::Horizontal ? i / cols : i % rows;
+        if (fromRight) col = usedCols - 1 - col;
+        if (fromBottom) row = usedRows - 1 - row;
+        PlaceChild(kids[static_cast<std::size_t>(i)],
+                   {start.x + col * (cellSize.x + spacing.x), start.y + row * (cellSize.y + spacing.y)},
+                   cellSize);
+    }
+}
+
+}  // namespace engine
