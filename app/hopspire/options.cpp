@@ -110,6 +110,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot draws the frame, so it cannot go with --headless";
+        return std::nullopt;
+    }
     if (!o.screenshot.empty() && o.frames < 1) {
         error = "--screenshot needs --frames N";
         return std::nullopt;
