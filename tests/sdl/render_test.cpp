@@ -259,17 +259,35 @@ TEST_F(RenderTest, FillAmountShowsPartOfAnImage) {
         EXPECT_EQ(at(c.shown), white) << static_cast<int>(c.method) << "/" << c.origin;
         EXPECT_EQ(at(c.hidden), background) << static_cast<int>(c.method) << "/" << c.origin;
     }
-    // Radial from the bottom, a quarter: clockwise from straight down covers the lower left quarter.
+    // Radial, a quarter, clockwise from the origin's side: the quadrant shown for each origin (pixel
+    // offsets, y down).
+    struct Radial {
+        int origin;
+        int dx, dy;
+    } radial[] = {{0, 25, -25}, {1, 25, 25}, {2, -25, 25}, {3, -25, -25}};
+    for (const Radial& r : radial) {
+        DrawList l = list;
+        DrawCommand cmd = Ui("Test/White", {360, 640}, {100, 100});
+        cmd.fillMethod = engine::FillMethod::Radial360;
+        cmd.fillAmount = 0.25f;
+        cmd.fillOrigin = r.origin;
+        l.ui.push_back(cmd);
+        canvas.Draw(l);
+        for (int qx : {-25, 25})
+            for (int qy : {-25, 25})
+                EXPECT_EQ(canvas.At(360 + qx, 640 + qy) == white, qx == r.dx && qy == r.dy)
+                    << "origin " << r.origin << " quadrant " << qx << "," << qy;
+    }
+    // Three quarters from the top leave only the upper left quadrant empty.
     DrawList l = list;
     DrawCommand cmd = Ui("Test/White", {360, 640}, {100, 100});
     cmd.fillMethod = engine::FillMethod::Radial360;
-    cmd.fillAmount = 0.25f;
+    cmd.fillAmount = 0.75f;
     l.ui.push_back(cmd);
     canvas.Draw(l);
-    EXPECT_EQ(canvas.At(360 - 25, 640 + 25), white);
-    EXPECT_EQ(canvas.At(360 + 25, 640 + 25), background);
-    EXPECT_EQ(canvas.At(360 + 25, 640 - 25), background);
     EXPECT_EQ(canvas.At(360 - 25, 640 - 25), background);
+    EXPECT_EQ(canvas.At(360 - 25, 640 + 25), white);
+    EXPECT_EQ(canvas.At(360 + 25, 640 + 25), white);
 }
 
 TEST_F(RenderTest, LetterboxKeepsThePortraitLayoutAtAnyWindowSize) {

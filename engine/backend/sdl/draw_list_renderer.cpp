@@ -211,9 +211,9 @@ void DrawListRenderer::DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL
                                   float sx, float sy, float sw, float sh) {
     const float t = Clamp01(cmd.fillAmount);
     if (t <= 0) return;
-    // In the unit square: start at the origin's side (0 bottom, 1 left... counted a quarter turn each
-    // from straight down) and sweep clockwise as seen on screen.
-    const float start = -90.0f - 90.0f * static_cast<float>(cmd.fillOrigin);
+    // In the unit square: start at the origin's side (0 top, 1 right, 2 bottom, 3 left) and sweep
+    // clockwise as seen on screen.
+    const float start = 90.0f - 90.0f * static_cast<float>(cmd.fillOrigin);
     const float sweep = 360.0f * t;
     std::vector<Vector2> uv;
     auto onSquare = [](float deg) {
