@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -39,17 +41,29 @@ class ColumnSet {
 
     class Iterator {
       public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = int;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const int*;
+        using reference = int;
+
+        Iterator() = default;
         Iterator(const ColumnSet* s, int i) : s_(s), i_(i) {}
         int operator*() const { return (*s_)[i_]; }
         Iterator& operator++() {
             ++i_;
             return *this;
         }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++i_;
+            return old;
+        }
         bool operator==(const Iterator& o) const { return i_ == o.i_; }
 
       private:
-        const ColumnSet* s_;
-        int i_;
+        const ColumnSet* s_ = nullptr;
+        int i_ = 0;
     };
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, count_}; }
