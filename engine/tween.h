@@ -16,6 +16,9 @@
 namespace engine {
 
 class TweenManager;
+namespace detail {
+struct TweenPool;
+}
 
 enum class LoopType : std::uint8_t {
     Restart,  // every cycle runs from the start values to the end values
@@ -85,6 +88,9 @@ public:
 protected:
     friend class TweenManager;
     friend class Tweens;
+    friend class Sequence;
+    // The pool of the current engine when it made this handle; nullptr otherwise.
+    detail::TweenPool* Pool() const;
     Tween(std::uint32_t index, std::uint32_t generation, std::uint32_t manager)
         : index_(index), generation_(generation), manager_(manager) {}
 
@@ -216,6 +222,7 @@ public:
 
 private:
     static TweenManager& Manager();
+    static Tween MakeHandle(detail::TweenPool& pool, std::uint32_t index);
 };
 
 // Owns every tween of one engine, in one contiguous pool. Engine::Step calls Update once a frame.
@@ -239,9 +246,7 @@ private:
     friend class Tween;
     friend class Sequence;
     friend class Tweens;
-    struct Impl;
-
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<detail::TweenPool> pool_;
 };
 
 extern template Tween Tweens::To<float>(Object*, TweenGetter<float>, TweenSetter<float>, float, float);
