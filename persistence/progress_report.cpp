@@ -1,0 +1,247 @@
+// Reading a data folder the way the game starts, without writing, and printing it.
+#include "persistence/progress_report.h"
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/settings_store.h"
+#include "engine/storage.h"
+#include "persistence/character_manager.h"
+#include "persistence/database_manager.h"
+#include "persistence/game_item_manager.h"
+#include "persistence/game_record_manager.h"
+#include "persistence/save_format.h"
+#include "persistence/system_environment_manager.h"
+
+const char* CharacterName(CharacterId id) {
+    switch (id) {
+        case CharacterId::Robin: return "Robin";
+        case CharacterId::Molly: return "Molly";
+        case CharacterId::Baby: return "Baby";
+        case CharacterId::Bird: return "Bird";
+        case CharacterId::Unknown: return "Unknown";
+    }
+    return "?";
+}
+
+const char* StatName(CharacterStats id) {
+    static const char* names[] = {"?",
+                                  "LifeSlot",
+                                  "LifeRemain",
+                                  "Life",
+                                  "RocketStart",
+                                  "RocketSmall",
+                                  "RocketAbility",
+                                  "DiamondValue",
+                                  "DiamondSpawnDuration",
+                                  "MagnetDuration",
+                                  "PoisonDuration",
+                                  "InvincibleDuration",
+                                  "HurtInvincibleDuration",
+                                  "EnergyLevel"};
+    const int n = ToInt(id);
+    return n >= 1 && n <= 13 ? names[n] : "?";
+}
+
+const char* ItemName(GameItem id) {
+    static const char* names[] = {"Diamond", "Life",          "RocketSmall",   "RocketStart",    "Magnet",
+                                  "Shield",  "Bomb",          "Gold",          "CharCardRobin",  "CharCardMolly",
+                                  "CharCardMonush", "CharCardBird", "PlaceHolder"};
+    const int n = ToInt(id);
+    return n >= 0 && n <= 12 ? names[n] : "?";
+}
+
+const char* ModeName(GameMode mode) {
+    switch (mode) {
+        case GameMode::Arcade: return "Arcade";
+        case GameMode::Hero: return "Hero";
+        case GameMode::Race: return "Race";
+        case GameMode::Story: return "Story";
+        case GameMode::None: return "None";
+    }
+    return "?";
+}
+
+ProgressReport ProgressReport::Read() {
+    if (engine::Engine::Current())
+        throw std::logic_error("ProgressReport::Read runs in an engine of its own; another one is current");
+    ProgressReport report;
+    report.dataFolder = engine::DataFolder();
+
+    engine::Engine eng;
+    auto* holder = engine::GameObject::Create("ProgressInspection");
+    auto* db = holder->AddComponent<DatabaseManager>();
+    db->SetReadOnly(true);
+    report.saveFolder = db->FolderPath;
+    const std::pair<DatabasefileType, const char*> files[] = {
+        {DatabasefileType::System, DatabaseManager::SystemFileName},
+        {DatabasefileType::Character, DatabaseManager::CharacterFileName},
+        {DatabasefileType::GameItem, DatabaseManager::GameItemFileName},
+        {DatabasefileType::Record, DatabaseManager::GameRecordFileName},
+    };
+    for (const auto& [type, name] : files)
+        report.files.push_back({name, engine::FileExists(db->FilePathForType(type)) ? "read" : "absent", ""});
+
+    engine::SettingsStore store(report.dataFolder + "/settings.json", engine::SettingsStore::ReadOnly{});
+    auto* system = holder->AddComponent<SystemEnvironmentManager>();
+    system->SetSettingsStore(&store);
+    auto* characters = holder->AddComponent<CharacterManager>();
+    auto* items = holder->AddComponent<GameItemManager>();
+    auto* records = holder->AddComponent<GameRecordManager>();
+    system->InitializSystemEnvironment();
+    characters->InitializeCharacters();
+    items->InitializeItems();
+    records->InitializeRecords();
+
+    for (const auto& p : db->problems())
+        for (std::size_t i = 0; i < std::size(files); ++i)
+            if (files[i].first == p.type) report.files[i] = {files[i].second, "unreadable", p.problem};
+
+    for (const auto& c : characters->CharacterList) {
+        Character out{c->id, c->characterUnlock, c->abilityUnlock, items->NumberOfCardsDidCollect(c->id),
+                      c->characterInfoModel ? c->characterInfoModel->unlockDiamond : 0, {}};
+        for (const auto& s : c->statsList)
+            out.stats.push_back({s.id, s.charStatsGrade, s.charStatsInfoModel ? s.charStatsInfoModel->maxLevel : 0});
+        report.characters.push_back(std::move(out));
+    }
+    for (const auto& [id, item] : items->ItemDict) report.inventory.push_back({id, item.amount});
+    for (const auto& [mode, byCharacter] : records->RecordDict)
+        for (const auto& [character, list] : byCharacter) {
+            RecordGroup g{mode, character, {}};
+            for (const auto& r : list) g.records.push_back({r.level, r.time, r.recordId.value_or("")});
+            report.records.push_back(std::move(g));
+        }
+    report.isHeroModeunlocked = system->IsHeroModeUnlocked();
+    report.isHeroModeunlockConditionMeet = system->IsHeroModeUnlockConditionMeet();
+
+    report.settingsFile = {"settings.json", engine::FileExists(store.file()) ? "read" : "absent", ""};
+    if (!store.problem().empty()) report.settingsFile = {"settings.json", "unreadable", store.problem()};
+    for (const auto& [k, v] : store.values()) report.settings.emplace_back(k, v);
+    report.musicOn = system->systemModel.musicOn;
+    report.audioEffectOn = system->systemModel.audioEffectOn;
+    report.tutorialShown = !system->ShouldShowTutorialPanel();
+    report.playTimes = system->PlayTimes();
+    return report;
+}
+
+bool ProgressReport::HasUnreadableFiles() const {
+    for (const auto& f : files)
+        if (f.state == "unreadable") return true;
+    return settingsFile.state == "unreadable";
+}
+
+namespace {
+nlohmann::ordered_json FileJson(const ProgressReport::File& f) {
+    nlohmann::ordered_json j;
+    j["file"] = f.name;
+    j["state"] = f.state;
+    if (!f.problem.empty()) j["problem"] = f.problem;
+    return j;
+}
+}  // namespace
+
+nlohmann::ordered_json ProgressReport::ToJson() const {
+    nlohmann::ordered_json j;
+    j["dataFolder"] = dataFolder;
+    j["saveFolder"] = saveFolder;
+    j["files"] = nlohmann::ordered_json::array();
+    for (const auto& f : files) j["files"].push_back(FileJson(f));
+    j["characters"] = nlohmann::ordered_json::array();
+    for (const auto& c : characters) {
+        nlohmann::ordered_json e;
+        e["id"] = ToInt(c.id);
+        e["name"] = CharacterName(c.id);
+        e["characterUnlock"] = c.characterUnlock;
+        e["abilityUnlock"] = c.abilityUnlock;
+        e["cards"] = c.cards;
+        e["unlockDiamond"] = c.unlockDiamond;
+        e["stats"] = nlohmann::ordered_json::array();
+        for (const auto& s : c.stats) {
+            nlohmann::ordered_json st;
+            st["id"] = ToInt(s.id);
+            st["name"] = StatName(s.id);
+            st["grade"] = s.grade;
+            st["maxLevel"] = s.maxLevel;
+            e["stats"].push_back(std::move(st));
+        }
+        j["characters"].push_back(std::move(e));
+    }
+    j["inventory"] = nlohmann::ordered_json::array();
+    for (const auto& i : inventory) {
+        nlohmann::ordered_json e;
+        e["id"] = ToInt(i.id);
+        e["name"] = ItemName(i.id);
+        e["amount"] = i.amount;
+        j["inventory"].push_back(std::move(e));
+    }
+    j["records"] = nlohmann::ordered_json::array();
+    for (const auto& g : records) {
+        nlohmann::ordered_json e;
+        e["gameMode"] = ToInt(g.mode);
+        e["mode"] = ModeName(g.mode);
+        e["charId"] = ToInt(g.character);
+        e["character"] = CharacterName(g.character);
+        e["records"] = nlohmann::ordered_json::array();
+        for (const auto& r : g.records) {
+            nlohmann::ordered_json rec;
+            rec["level"] = r.level;
+            rec["time"] = r.time;
+            rec["recordId"] = r.recordId;
+            e["records"].push_back(std::move(rec));
+        }
+        j["records"].push_back(std::move(e));
+    }
+    j["heroMode"] = {{"isHeroModeunlocked", isHeroModeunlocked},
+                     {"isHeroModeunlockConditionMeet", isHeroModeunlockConditionMeet}};
+    nlohmann::ordered_json s = FileJson(settingsFile);
+    s["values"] = nlohmann::ordered_json::object();
+    for (const auto& [k, v] : settings) s["values"][k] = v;
+    s["musicOn"] = musicOn;
+    s["audioEffectOn"] = audioEffectOn;
+    s["tutorialShown"] = tutorialShown;
+    s["playTimes"] = playTimes;
+    j["settings"] = std::move(s);
+    return j;
+}
+
+std::string ProgressReport::ToText() const {
+    std::ostringstream o;
+    auto fileLine = [&](const File& f) {
+        o << "  " << f.name << ": " << f.state;
+        if (f.state == "unreadable") o << " (" << f.problem << "); the game would keep it aside and start with its defaults";
+        o << "\n";
+    };
+    o << "Saved progress in " << saveFolder << "\n";
+    for (const auto& f : files) fileLine(f);
+    o << "\nCharacters\n";
+    for (const auto& c : characters) {
+        o << "  " << CharacterName(c.id) << ": " << (c.characterUnlock ? "playable" : "locked")
+          << ", ability " << (c.abilityUnlock ? "unlocked" : "locked") << ", cards " << c.cards;
+        if (!c.characterUnlock) o << " (unlock: 4 cards and " << c.unlockDiamond << " diamonds)";
+        o << "\n";
+        for (const auto& s : c.stats) o << "    " << StatName(s.id) << " grade " << s.grade << " of " << s.maxLevel << "\n";
+    }
+    o << "\nInventory\n";
+    for (const auto& i : inventory) o << "  " << ItemName(i.id) << ": " << i.amount << "\n";
+    o << "\nRecords\n";
+    if (records.empty()) o << "  none\n";
+    for (const auto& g : records) {
+        o << "  " << ModeName(g.mode) << ", " << CharacterName(g.character) << ":\n";
+        for (const auto& r : g.records)
+            o << "    level " << r.level << " in " << savefile::FormatFloat(r.time) << " s"
+              << (r.recordId.empty() ? "" : "  [" + r.recordId + "]") << "\n";
+    }
+    o << "\nHero mode: " << (isHeroModeunlocked ? "unlocked" : "locked") << "; a run has "
+      << (isHeroModeunlockConditionMeet ? "" : "not ") << "reached level " << SystemEnvironmentManager::HeroModeUnlockLevel
+      << "\n";
+    o << "\nSettings store\n";
+    fileLine(settingsFile);
+    o << "  music " << (musicOn ? "on" : "off") << ", sound effects " << (audioEffectOn ? "on" : "off") << ", tutorial "
+      << (tutorialShown ? "shown" : "not shown yet") << ", runs played " << playTimes << "\n";
+    for (const auto& [k, v] : settings) o << "  " << k << " = " << v << "\n";
+    return o.str();
+}

@@ -1,0 +1,71 @@
+// ProgressReport: what the game would load from a data folder (characters, inventory, records, hero-mode
+// flags, settings-store values, and which files are unreadable), read without changing any file. Behind
+// `hopspire progress`, for players and support looking at a save.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/vocabulary.h"
+
+struct ProgressReport {
+    struct File {
+        std::string name;
+        std::string state;    // "absent", "read" or "unreadable"
+        std::string problem;  // why it is unreadable; the game would set it aside and start with its defaults
+    };
+    struct Stat {
+        CharacterStats id;
+        int grade = 0;
+        int maxLevel = 0;
+    };
+    struct Character {
+        CharacterId id;
+        bool characterUnlock = false;
+        bool abilityUnlock = false;
+        int cards = 0;
+        int unlockDiamond = 0;
+        std::vector<Stat> stats;
+    };
+    struct Item {
+        GameItem id;
+        int amount = 0;
+    };
+    struct Record {
+        int level = 0;
+        float time = 0;
+        std::string recordId;  // "" when the file gave none
+    };
+    struct RecordGroup {
+        GameMode mode;
+        CharacterId character;
+        std::vector<Record> records;  // in stored order
+    };
+
+    std::string dataFolder;
+    std::string saveFolder;
+    std::vector<File> files;  // the four save files
+    std::vector<Character> characters;
+    std::vector<Item> inventory;
+    std::vector<RecordGroup> records;
+    bool isHeroModeunlocked = false;
+    bool isHeroModeunlockConditionMeet = false;
+    File settingsFile;
+    std::vector<std::pair<std::string, int>> settings;  // every key of the store, by name
+    bool musicOn = true, audioEffectOn = true, tutorialShown = false;
+    int playTimes = 0;
+
+    // Reads the data folder of engine::DataFolder() with the game's own loaders, changing nothing. Runs in
+    // an engine of its own, so no engine may be current. Throws engine::ContentError on broken content.
+    static ProgressReport Read();
+
+    bool HasUnreadableFiles() const;
+    nlohmann::ordered_json ToJson() const;
+    std::string ToText() const;
+};
+
+const char* CharacterName(CharacterId id);
+const char* StatName(CharacterStats id);
+const char* ItemName(GameItem id);
+const char* ModeName(GameMode mode);
