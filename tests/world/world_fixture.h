@@ -44,6 +44,9 @@ class WorldContentTest : public ::testing::Test {
         std::ofstream(file) << text;
     }
     void WriteJson(const std::string& rel, const json& j) { Write(rel, j.dump(2)); }
+    void Remove(const std::string& rel) {
+        std::filesystem::remove_all(std::filesystem::path(dir_.path()) / rel);
+    }
     void MakeFolder(const std::string& rel) {
         std::filesystem::create_directories(std::filesystem::path(dir_.path()) / rel);
     }
