@@ -542,3 +542,19 @@ TEST(Utf8, DecodesAndReplacesBadBytes) {
 }
 
 }  // namespace
+
+TEST(FontLocation, UnreadableFontFileStopsStartUpNamingTheFile) {
+    TempDir dir;
+    std::ofstream(dir.File("broken.ttf")) << "not a font";
+    engine::sdl::FontFiles files = engine::sdl::LocateFonts();
+    files.chinese = {dir.File("broken.ttf"), 0};
+    try {
+        engine::sdl::FontLibrary lib(files);
+        ADD_FAILURE() << "a broken font file was accepted";
+    } catch (const engine::sdl::FontError& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.ttf"), std::string::npos) << e.what();
+    }
+    // The failed library gave back what it took: a good one still works afterwards.
+    engine::sdl::FontLibrary good(engine::sdl::LocateFonts());
+    EXPECT_EQ(good.Choose("\xe5\xb1\x82"), engine::sdl::FontFace::Chinese);
+}

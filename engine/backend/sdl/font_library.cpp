@@ -68,21 +68,28 @@ FontFiles LocateFonts(const std::string& configFile) {
 }
 
 FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
-    if (!TTF_WasInit() && TTF_Init() != 0) throw FontError(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    // SDL_ttf counts TTF_Init calls; each library holds one, so closing one leaves the others' fonts alive.
+    if (TTF_Init() != 0) throw FontError(std::string("SDL_ttf could not start: ") + TTF_GetError());
     // Open both now, so a broken font file stops start-up rather than the first text.
-    probe_ = Get(FontFace::Latin, 32, false);
-    if (!probe_) throw FontError("cannot open the Latin font " + files_.latin.path + ": " + TTF_GetError());
+    auto fail = [this](const std::string& what) {
+        for (auto& [key, font] : open_)
+            if (font) TTF_CloseFont(font);
+        open_.clear();
+        TTF_Quit();
+        throw FontError(what);
+    };
+    probe_ = Get(FontFace::Latin, 100, false);
+    if (!probe_) fail("cannot open the Latin font " + files_.latin.path + ": " + TTF_GetError());
     TTF_Font* chinese = Get(FontFace::Chinese, 100, false);
-    if (!chinese) throw FontError("cannot open the Chinese font " + files_.chinese.path + ": " + TTF_GetError());
+    if (!chinese) fail("cannot open the Chinese font " + files_.chinese.path + ": " + TTF_GetError());
+    latinRatio_ = std::max(0.5f, TTF_FontLineSkip(probe_) / 100.0f);
     chineseRatio_ = std::max(0.5f, TTF_FontLineSkip(chinese) / 100.0f);
-    latinRatio_ = std::max(0.5f, TTF_FontLineSkip(Get(FontFace::Latin, 100, false)) / 100.0f);
 }
 
 FontLibrary::~FontLibrary() {
     for (auto& [key, font] : open_)
         if (font) TTF_CloseFont(font);
-    // SDL_ttf counts its users; this library is one of them.
-    if (TTF_WasInit()) TTF_Quit();
+    TTF_Quit();
 }
 
 FontFace FontLibrary::Choose(const std::string& utf8) {
