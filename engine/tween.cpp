@@ -28,30 +28,49 @@ struct V4 {
     float v[4] = {0, 0, 0, 0};
 };
 
-V4 Pack(float f) { return {{f, 0, 0, 0}}; }
-V4 Pack(Vector2 p) { return {{p.x, p.y, 0, 0}}; }
-V4 Pack(Vector3 p) { return {{p.x, p.y, p.z, 0}}; }
-V4 Pack(Color c) { return {{c.r, c.g, c.b, c.a}}; }
+V4 Pack(float f) {
+    return {{f, 0, 0, 0}};
+}
+V4 Pack(Vector2 p) {
+    return {{p.x, p.y, 0, 0}};
+}
+V4 Pack(Vector3 p) {
+    return {{p.x, p.y, p.z, 0}};
+}
+V4 Pack(Color c) {
+    return {{c.r, c.g, c.b, c.a}};
+}
 template <typename T>
 T Unpack(const V4& v);
 template <>
-float Unpack<float>(const V4& v) { return v.v[0]; }
+float Unpack<float>(const V4& v) {
+    return v.v[0];
+}
 template <>
-Vector2 Unpack<Vector2>(const V4& v) { return {v.v[0], v.v[1]}; }
+Vector2 Unpack<Vector2>(const V4& v) {
+    return {v.v[0], v.v[1]};
+}
 template <>
-Vector3 Unpack<Vector3>(const V4& v) { return {v.v[0], v.v[1], v.v[2]}; }
+Vector3 Unpack<Vector3>(const V4& v) {
+    return {v.v[0], v.v[1], v.v[2]};
+}
 template <>
-Color Unpack<Color>(const V4& v) { return {v.v[0], v.v[1], v.v[2], v.v[3]}; }
+Color Unpack<Color>(const V4& v) {
+    return {v.v[0], v.v[1], v.v[2], v.v[3]};
+}
 
 // a at w = 0 and b at w = 1 exactly.
-inline float Mix(float a, float b, float w) { return a * (1 - w) + b * w; }
+inline float Mix(float a, float b, float w) {
+    return a * (1 - w) + b * w;
+}
 inline Vector3 Mix(Vector3 a, Vector3 b, float w) {
     return {Mix(a.x, b.x, w), Mix(a.y, b.y, w), Mix(a.z, b.z, w)};
 }
 
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float u) {
     const float u2 = u * u, u3 = u2 * u;
-    return (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 + (p1 * 3 - p0 - p2 * 3 + p3) * u3) *
+    return (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 +
+            (p1 * 3 - p0 - p2 * 3 + p3) * u3) *
            0.5f;
 }
 
@@ -71,14 +90,14 @@ float PunchShape(float e, int vibrato, float elasticity) {
 struct SeqItem {
     float start = 0;
     float end = 0;
-    std::uint32_t child = kNone;   // a tween, or kNone for a callback
-    std::function<void()> fn;      // the callback
+    std::uint32_t child = kNone;  // a tween, or kNone for a callback
+    std::function<void()> fn;     // the callback
 };
 
 struct PathData {
-    std::vector<Vector3> points;   // as given
-    std::vector<Vector3> nodes;    // the start, then the points, (closed: back to the start)
-    std::vector<float> lengths;    // cumulative length at each sample
+    std::vector<Vector3> points;  // as given
+    std::vector<Vector3> nodes;   // the start, then the points, (closed: back to the start)
+    std::vector<float> lengths;   // cumulative length at each sample
     std::vector<std::uint32_t> sampleSeg;
     std::vector<float> sampleU;
     PathType type = PathType::Linear;
@@ -120,7 +139,7 @@ struct Slot {
     std::int32_t vibrato = 10;
     float elasticity = 1;
     float duration = 0;
-    float t = 0;              // time into the current cycle
+    float t = 0;  // time into the current cycle
     float delayLeft = 0;
     float timeScale = 1;
     V4 from, to, last;
@@ -203,7 +222,7 @@ struct TweenPool {
 
     bool TargetAlive(const Slot& s) const {
         if (!s.life.alive()) return false;
-        for (const GameObject* o = s.owner; o; ) {
+        for (const GameObject* o = s.owner; o;) {
             if (o->pendingDestroy()) return false;
             const Transform* p = o->transform()->parent();
             o = p ? p->gameObject() : nullptr;
@@ -289,21 +308,36 @@ struct TweenPool {
 
     static Vector3 Read(Transform* t, Prop p) {
         switch (p) {
-            case Prop::Position: return t->position();
-            case Prop::LocalPosition: return t->localPosition();
-            case Prop::Scale: return t->localScale();
-            case Prop::Rotation: return t->eulerAngles();
-            case Prop::LocalRotation: return t->localEulerAngles();
+            case Prop::Position:
+                return t->position();
+            case Prop::LocalPosition:
+                return t->localPosition();
+            case Prop::Scale:
+                return t->localScale();
+            case Prop::Rotation:
+                return t->eulerAngles();
+            case Prop::LocalRotation:
+                return t->localEulerAngles();
         }
         return {};
     }
     static void Write(Transform* t, Prop p, Vector3 v) {
         switch (p) {
-            case Prop::Position: t->SetPosition(v); break;
-            case Prop::LocalPosition: t->SetLocalPosition(v); break;
-            case Prop::Scale: t->SetLocalScale(v); break;
-            case Prop::Rotation: t->SetEulerAngles(v); break;
-            case Prop::LocalRotation: t->SetLocalEulerAngles(v); break;
+            case Prop::Position:
+                t->SetPosition(v);
+                break;
+            case Prop::LocalPosition:
+                t->SetLocalPosition(v);
+                break;
+            case Prop::Scale:
+                t->SetLocalScale(v);
+                break;
+            case Prop::Rotation:
+                t->SetEulerAngles(v);
+                break;
+            case Prop::LocalRotation:
+                t->SetLocalEulerAngles(v);
+                break;
         }
     }
     static Vector3 V3(const V4& v) { return {v.v[0], v.v[1], v.v[2]}; }
@@ -333,7 +367,8 @@ struct TweenPool {
             if (k == 0 && Distance(q, start) < 1e-5f) continue;  // a leading copy of the start adds nothing
             p.nodes.push_back(q);
         }
-        if (p.closed && (p.nodes.size() < 2 || Distance(p.nodes.back(), start) >= 1e-5f)) p.nodes.push_back(start);
+        if (p.closed && (p.nodes.size() < 2 || Distance(p.nodes.back(), start) >= 1e-5f))
+            p.nodes.push_back(start);
         p.lengths.clear();
         p.sampleSeg.clear();
         p.sampleU.clear();
@@ -365,7 +400,8 @@ struct TweenPool {
             return p.nodes[static_cast<std::size_t>(((k % m) + m) % m)];
         }
         if (k < 0) return p.nodes[0] * 2 - p.nodes[1];
-        if (k >= n) return p.nodes[static_cast<std::size_t>(n - 1)] * 2 - p.nodes[static_cast<std::size_t>(n - 2)];
+        if (k >= n)
+            return p.nodes[static_cast<std::size_t>(n - 1)] * 2 - p.nodes[static_cast<std::size_t>(n - 2)];
         return p.nodes[static_cast<std::size_t>(k)];
     }
 
@@ -383,8 +419,8 @@ struct TweenPool {
         if (!(e > 0)) return p.nodes.front();
         const float d = e * p.total;
         const auto it = std::upper_bound(p.lengths.begin(), p.lengths.end(), d);
-        const std::size_t hi = std::min<std::size_t>(static_cast<std::size_t>(it - p.lengths.begin()),
-                                                     p.lengths.size() - 1);
+        const std::size_t hi =
+            std::min<std::size_t>(static_cast<std::size_t>(it - p.lengths.begin()), p.lengths.size() - 1);
         const std::size_t lo = hi - 1;
         const float span = p.lengths[hi] - p.lengths[lo];
         const float w = span > 0 ? (d - p.lengths[lo]) / span : 0;
@@ -415,7 +451,9 @@ struct TweenPool {
         const Vector3 from = V3(s.from);
         Vector3 v;
         switch (s.mode) {
-            case Mode::To: v = Mix(from, V3(s.to), e); break;
+            case Mode::To:
+                v = Mix(from, V3(s.to), e);
+                break;
             case Mode::Blend: {
                 const Vector3 now = V3(s.to) * e;
                 v = Read(tr, s.prop) + (now - V3(s.last));
@@ -423,7 +461,9 @@ struct TweenPool {
                 Write(tr, s.prop, v);
                 return;
             }
-            case Mode::Punch: v = from + V3(s.to) * PunchShape(e, s.vibrato, s.elasticity); break;
+            case Mode::Punch:
+                v = from + V3(s.to) * PunchShape(e, s.vibrato, s.elasticity);
+                break;
             case Mode::Shake: {
                 Vector3 off = ShakeAt(s.extras->jolts, e);
                 v = from + off;
@@ -431,7 +471,9 @@ struct TweenPool {
                 if (!(e > 0) || e >= 1) v = from;
                 break;
             }
-            case Mode::Path: v = PathAt(s.extras->path, e); break;
+            case Mode::Path:
+                v = PathAt(s.extras->path, e);
+                break;
         }
         if (s.axes != 7) {
             Vector3 cur = Read(tr, s.prop);
@@ -694,7 +736,8 @@ struct TweenPool {
             if (!Fire(i, i, &Extras::onUpdate)) return;
             if (!Fire(i, i, &Extras::onStep)) return;
             ++slots[i].cycle;
-            if (slots[i].kind == Kind::Sequence && slots[i].loopType == LoopType::Restart && !Rewind(i, i)) return;
+            if (slots[i].kind == Kind::Sequence && slots[i].loopType == LoopType::Restart && !Rewind(i, i))
+                return;
             slots[i].cycleStart = true;
             return;
         }
@@ -808,7 +851,9 @@ using detail::TweenPool;
 TweenManager::TweenManager() : pool_(std::make_unique<TweenPool>()) {}
 TweenManager::~TweenManager() = default;
 
-void TweenManager::Update(float dt, float unscaledDt) { pool_->UpdateAll(dt, unscaledDt); }
+void TweenManager::Update(float dt, float unscaledDt) {
+    pool_->UpdateAll(dt, unscaledDt);
+}
 
 int TweenManager::Kill(const Object* target) {
     if (!target) return 0;
@@ -1019,14 +1064,16 @@ bool Tween::isRealTime() const {
 
 Sequence& Sequence::Append(Tween t) {
     TweenPool* p = Pool();
-    if (!Live(p, index_, generation_) || !p->CanNest(index_, t.manager_, t.index_, t.generation_, "Append")) return *this;
+    if (!Live(p, index_, generation_) || !p->CanNest(index_, t.manager_, t.index_, t.generation_, "Append"))
+        return *this;
     p->AddItem(index_, p->slots[index_].duration, t.index_, nullptr);
     return *this;
 }
 
 Sequence& Sequence::Join(Tween t) {
     TweenPool* p = Pool();
-    if (!Live(p, index_, generation_) || !p->CanNest(index_, t.manager_, t.index_, t.generation_, "Join")) return *this;
+    if (!Live(p, index_, generation_) || !p->CanNest(index_, t.manager_, t.index_, t.generation_, "Join"))
+        return *this;
     const Slot& s = p->slots[index_];
     p->AddItem(index_, s.extras ? s.extras->lastStart : 0, t.index_, nullptr);
     return *this;
@@ -1034,14 +1081,16 @@ Sequence& Sequence::Join(Tween t) {
 
 Sequence& Sequence::Insert(float at, Tween t) {
     TweenPool* p = Pool();
-    if (!Live(p, index_, generation_) || !p->CanNest(index_, t.manager_, t.index_, t.generation_, "Insert")) return *this;
+    if (!Live(p, index_, generation_) || !p->CanNest(index_, t.manager_, t.index_, t.generation_, "Insert"))
+        return *this;
     p->AddItem(index_, std::isfinite(at) && at > 0 ? at : 0, t.index_, nullptr);
     return *this;
 }
 
 Sequence& Sequence::Prepend(Tween t) {
     TweenPool* p = Pool();
-    if (!Live(p, index_, generation_) || !p->CanNest(index_, t.manager_, t.index_, t.generation_, "Prepend")) return *this;
+    if (!Live(p, index_, generation_) || !p->CanNest(index_, t.manager_, t.index_, t.generation_, "Prepend"))
+        return *this;
     const Slot& c = p->slots[t.index_];
     const float len = c.delayLeft + c.duration * static_cast<float>(c.loops < 0 ? 1 : std::max(1, c.loops));
     Extras& x = p->slots[index_].X();
@@ -1105,7 +1154,9 @@ Sequence& Sequence::InsertCallback(float at, std::function<void()> fn) {
 
 // ---- making tweens ----
 
-TweenManager& Tweens::Manager() { return Engine::Get().tweens(); }
+TweenManager& Tweens::Manager() {
+    return Engine::Get().tweens();
+}
 
 Tween Tweens::MakeHandle(TweenPool& p, std::uint32_t index) {
     return Tween(index, p.slots[index].generation, p.id);
@@ -1131,10 +1182,10 @@ std::uint32_t MakeProperty(TweenPool& p, const char* what, Transform* t, Prop pr
 
 }  // namespace
 
-#define HS_TWEEN_HANDLE(expr)                         \
-    do {                                              \
-        TweenPool& p = *Manager().pool_;              \
-        const std::uint32_t i = (expr);               \
+#define HS_TWEEN_HANDLE(expr)                           \
+    do {                                                \
+        TweenPool& p = *Manager().pool_;                \
+        const std::uint32_t i = (expr);                 \
         return i == kNone ? Tween() : MakeHandle(p, i); \
     } while (0)
 
@@ -1272,13 +1323,15 @@ Tween Tweens::ShakePosition(Transform* t, float d, float strength, int vibrato, 
                             bool snapping, bool fadeOut) {
     return ShakePosition(t, d, Vector3{strength, strength, 0}, vibrato, randomness, snapping, fadeOut);
 }
-Tween Tweens::ShakeScale(Transform* t, float d, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
-    HS_TWEEN_HANDLE(MakeShake(p, "ShakeScale", t, Prop::Scale, d, strength, vibrato, randomness, false, fadeOut));
+Tween Tweens::ShakeScale(Transform* t, float d, Vector3 strength, int vibrato, float randomness,
+                         bool fadeOut) {
+    HS_TWEEN_HANDLE(
+        MakeShake(p, "ShakeScale", t, Prop::Scale, d, strength, vibrato, randomness, false, fadeOut));
 }
 Tween Tweens::ShakeRotation(Transform* t, float d, Vector3 strength, int vibrato, float randomness,
                             bool fadeOut) {
-    HS_TWEEN_HANDLE(
-        MakeShake(p, "ShakeRotation", t, Prop::LocalRotation, d, strength, vibrato, randomness, false, fadeOut));
+    HS_TWEEN_HANDLE(MakeShake(p, "ShakeRotation", t, Prop::LocalRotation, d, strength, vibrato, randomness,
+                              false, fadeOut));
 }
 
 Tween Tweens::Path(Transform* t, std::vector<Vector3> points, float d, PathType type, bool closed,
@@ -1324,9 +1377,17 @@ Sequence Tweens::NewSequence(Object* link) {
 
 #undef HS_TWEEN_HANDLE
 
-int Tweens::Kill(Object* target) { return Manager().Kill(target); }
-int Tweens::Kill(Transform* t) { return t ? Manager().Kill(t->gameObject()) : 0; }
-int Tweens::Complete(Object* target) { return Manager().Complete(target); }
-int Tweens::Complete(Transform* t) { return t ? Manager().Complete(t->gameObject()) : 0; }
+int Tweens::Kill(Object* target) {
+    return Manager().Kill(target);
+}
+int Tweens::Kill(Transform* t) {
+    return t ? Manager().Kill(t->gameObject()) : 0;
+}
+int Tweens::Complete(Object* target) {
+    return Manager().Complete(target);
+}
+int Tweens::Complete(Transform* t) {
+    return t ? Manager().Complete(t->gameObject()) : 0;
+}
 
 }  // namespace engine

@@ -35,11 +35,13 @@ enum class PathType : std::uint8_t {
 // field and calling Kill() on it later is always safe.
 //
 // The setters chain: Tweens::Move(t, to, 1).SetEase(Ease::Linear).OnComplete(done). A new tween starts
-// playing on the next tween update of the engine; its start values are taken when it starts (after its
-// delay), not when it is made. Once a tween is put into a sequence, the sequence drives it: its timing
-// setters and controls then log an error and do nothing.
+// playing on the next tween update of the engine (one made in a callback takes that whole next frame, so
+// a chain of tweens loses no time); its start values are taken when it starts (after its delay), not
+// when it is made. A target counts as gone from the moment Destroy is called on it or on a parent.
+// Once a tween is put into a sequence, the sequence drives it (its own time scale and clock are not
+// used): its timing setters and controls then log an error and do nothing.
 class Tween {
-public:
+  public:
     Tween() = default;
 
     // Still there: not finished, not killed, and its target alive.
@@ -76,16 +78,16 @@ public:
     void Pause();
     void Play();
 
-    float timeScale() const;   // 1 for none
-    float duration() const;    // one cycle, without the delay; 0 for none
-    float elapsed() const;     // time into the current cycle
+    float timeScale() const;  // 1 for none
+    float duration() const;   // one cycle, without the delay; 0 for none
+    float elapsed() const;    // time into the current cycle
     int completedLoops() const;
     Ease ease() const;
     bool isRealTime() const;
 
     bool operator==(const Tween& o) const = default;
 
-protected:
+  protected:
     friend class TweenManager;
     friend class Tweens;
     friend class Sequence;
@@ -101,10 +103,11 @@ protected:
 
 // A timeline of tweens, waits and callbacks. Append puts an item at the current end; Join at the start
 // of the item added last; Insert at a given time. Callbacks at the same time run in the order they were
-// added; everything the sequence passes in one update happens in time order. A sequence's own easing is
-// linear unless set; it dies with its link object and with the target of any tween in it.
+// added; everything the sequence passes in one update happens in time order. Items are added before the
+// sequence starts; a yoyo sequence runs its callbacks both ways. A sequence's own easing is linear unless
+// set; it dies with its link object and with the target of any tween in it.
 class Sequence : public Tween {
-public:
+  public:
     Sequence() = default;
 
     Sequence& Append(Tween t);
@@ -117,23 +120,44 @@ public:
     Sequence& InsertCallback(float at, std::function<void()> fn);
 
     // The chaining setters of Tween, returning the sequence.
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
+    Sequence& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
     Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
         Tween::SetLoops(loops, type);
         return *this;
     }
-    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-    Sequence& SetRealTime(bool realTime = true) { Tween::SetRealTime(realTime); return *this; }
-    Sequence& SetTimeScale(float scale) { Tween::SetTimeScale(scale); return *this; }
-    Sequence& OnStart(std::function<void()> fn) { Tween::OnStart(std::move(fn)); return *this; }
-    Sequence& OnUpdate(std::function<void()> fn) { Tween::OnUpdate(std::move(fn)); return *this; }
+    Sequence& SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetRealTime(bool realTime = true) {
+        Tween::SetRealTime(realTime);
+        return *this;
+    }
+    Sequence& SetTimeScale(float scale) {
+        Tween::SetTimeScale(scale);
+        return *this;
+    }
+    Sequence& OnStart(std::function<void()> fn) {
+        Tween::OnStart(std::move(fn));
+        return *this;
+    }
+    Sequence& OnUpdate(std::function<void()> fn) {
+        Tween::OnUpdate(std::move(fn));
+        return *this;
+    }
     Sequence& OnStepComplete(std::function<void()> fn) {
         Tween::OnStepComplete(std::move(fn));
         return *this;
     }
-    Sequence& OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return *this; }
+    Sequence& OnComplete(std::function<void()> fn) {
+        Tween::OnComplete(std::move(fn));
+        return *this;
+    }
 
-private:
+  private:
     friend class Tweens;
     friend class TweenManager;
     explicit Sequence(Tween t) : Tween(t) {}
@@ -149,7 +173,7 @@ using TweenSetter = std::function<void(T)>;
 // The one-axis variants change only that axis. Rotations turn Euler angles in degrees straight from
 // the start angles to the end angles (no wrapping to the short way round).
 class Tweens {
-public:
+  public:
     static Tween Move(Transform* t, Vector3 to, float duration);
     static Tween MoveX(Transform* t, float to, float duration);
     static Tween MoveY(Transform* t, float to, float duration);
@@ -213,21 +237,21 @@ public:
     // An empty sequence linked to `link`; it plays from the next tween update.
     static Sequence NewSequence(Object* link);
 
-    // Kills or completes every tween linked to the object (for a transform: to its object); returns
-    // how many. Tweens inside sequences go with their sequence.
+    // Kills or completes every tween linked to the object (for a transform: to its object), and every
+    // sequence linked to it or holding a tween linked to it, as a whole; returns how many.
     static int Kill(Object* target);
     static int Kill(Transform* t);
     static int Complete(Object* target);
     static int Complete(Transform* t);
 
-private:
+  private:
     static TweenManager& Manager();
     static Tween MakeHandle(detail::TweenPool& pool, std::uint32_t index);
 };
 
 // Owns every tween of one engine, in one contiguous pool. Engine::Step calls Update once a frame.
 class TweenManager {
-public:
+  public:
     TweenManager();
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
@@ -242,7 +266,7 @@ public:
     // Tweens and sequences that run on their own (not counting those inside sequences).
     int activeCount() const;
 
-private:
+  private:
     friend class Tween;
     friend class Sequence;
     friend class Tweens;

@@ -19,7 +19,7 @@ namespace {
 constexpr float kStep = 1.0f / 64;
 
 class SequenceTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     HeadlessBackend backend{engine, kStep};
     GameObject* go = GameObject::Create("target");
@@ -34,7 +34,9 @@ protected:
 
 using Log = std::vector<std::string>;
 
-float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(Vector3 a, Vector3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 }  // namespace
 
@@ -51,8 +53,8 @@ TEST_F(SequenceTest, SpiderPatrolsItsRectangleAndLoops) {
     const struct {
         float at;
         Vector3 where;
-    } checks[] = {{2, {6, 8, 0}}, {1, {6, 6, 0}}, {2, {2, 6, 0}}, {1, {2, 8, 0}}, {1, {4, 8, 0}},
-                  {1, {6, 8, 0}}, {0.5f, {6, 7, 0}}, {3.5f, {2, 8, 0}}};
+    } checks[] = {{2, {6, 8, 0}}, {1, {6, 6, 0}}, {2, {2, 6, 0}},    {1, {2, 8, 0}},
+                  {1, {4, 8, 0}}, {1, {6, 8, 0}}, {0.5f, {6, 7, 0}}, {3.5f, {2, 8, 0}}};
     float t = 0;
     for (const auto& c : checks) {
         Seconds(c.at);
@@ -81,8 +83,8 @@ TEST_F(SequenceTest, CallbacksFireInTimeOrderEvenWhenOneUpdateSpansThemAll) {
             .SetRealTime()  // game time would cap a 4 s frame at a third of a second
             .OnComplete(note("sequence done"));
         b.Run(static_cast<long>(std::ceil(2 / frame)));
-        const Log want{"begin",   "a start", "c start", "b done",     "half",         "half too",
-                       "c done",  "a done",  "after wait", "sequence done"};
+        const Log want{"begin",    "a start", "c start", "b done",     "half",
+                       "half too", "c done",  "a done",  "after wait", "sequence done"};
         EXPECT_EQ(seen, want) << "frame " << frame;
         EXPECT_EQ(t->localPosition(), Vector3(1, 1, 0));
         EXPECT_EQ(t->localScale(), Vector3(2, 2, 2));
@@ -96,15 +98,13 @@ TEST_F(SequenceTest, NestedTimingIsExact) {
     auto stamp = [&] { at.push_back(static_cast<float>(Time::time())); };
     Sequence in = Tweens::NewSequence(g);
     in.AppendInterval(0.25f)
-        .Append(Tweens::To<float>(g, [&] { return inner; }, [&](float v) { inner = v; }, 1.0f, 0.5f)
+        .Append(Tweens::To<float>(
+                    g, [&] { return inner; }, [&](float v) { inner = v; }, 1.0f, 0.5f)
                     .SetEase(Ease::Linear))
         .AppendCallback(stamp)
         .SetLoops(2);
-    Tweens::NewSequence(go)
-        .AppendInterval(0.5f)
-        .Append(in)
-        .AppendCallback(stamp)
-        .Prepend(Tweens::LocalMoveX(tr, 3, 0.25f).OnComplete(stamp));
+    Tweens::NewSequence(go).AppendInterval(0.5f).Append(in).AppendCallback(stamp).Prepend(
+        Tweens::LocalMoveX(tr, 3, 0.25f).OnComplete(stamp));
     Seconds(0.25f);
     ASSERT_EQ(at.size(), 1u);
     Seconds(0.75f + 0.25f);
@@ -314,12 +314,27 @@ TEST_F(SequenceTest, PunchesSpringBackExactlyToWhereTheyStarted) {
         Vector3 punch;
         float duration;
     } cases[] = {
-        {"scale", [](Transform* t) { return Tweens::PunchScale(t, {-0.3f, 0.3f, 0}, 0.2f, 1, 1); },
-         [](Transform* t) { return t->localScale(); }, {-0.3f, 0.3f, 0}, 0.2f},
-        {"position", [](Transform* t) { return Tweens::PunchPosition(t, {0.15f, 0, 0}, 0.8f, 25, 1); },
-         [](Transform* t) { return t->localPosition(); }, {0.15f, 0, 0}, 0.8f},
-        {"rotation", [](Transform* t) { return Tweens::PunchRotation(t, {0, 0, 20}, 0.5f, 3, 0); },
-         [](Transform* t) { return t->localEulerAngles(); }, {0, 0, 20}, 0.5f},
+        {"scale",
+         [](Transform* t) {
+             return Tweens::PunchScale(t, {-0.3f, 0.3f, 0}, 0.2f, 1, 1);
+         },
+         [](Transform* t) { return t->localScale(); },
+         {-0.3f, 0.3f, 0},
+         0.2f},
+        {"position",
+         [](Transform* t) {
+             return Tweens::PunchPosition(t, {0.15f, 0, 0}, 0.8f, 25, 1);
+         },
+         [](Transform* t) { return t->localPosition(); },
+         {0.15f, 0, 0},
+         0.8f},
+        {"rotation",
+         [](Transform* t) {
+             return Tweens::PunchRotation(t, {0, 0, 20}, 0.5f, 3, 0);
+         },
+         [](Transform* t) { return t->localEulerAngles(); },
+         {0, 0, 20},
+         0.5f},
     };
     for (const Case& c : cases) {
         tr->SetLocalScale({0.7f, 1.3f, 1});
@@ -353,11 +368,14 @@ TEST_F(SequenceTest, ShakesStayWithinTheirStrengthAndReturnExactly) {
         Vector3 strength;
         int vibrato;
         bool fadeOut;
-    } cases[] = {{1, {0.1f, 0.3f, 0}, 90, true}, {0.3f, {0.1f, 0.1f, 0}, 25, false}, {0.5f, {0.2f, 0.2f, 0}, 20, false}};
+    } cases[] = {{1, {0.1f, 0.3f, 0}, 90, true},
+                 {0.3f, {0.1f, 0.1f, 0}, 25, false},
+                 {0.5f, {0.2f, 0.2f, 0}, 20, false}};
     for (const Case& c : cases) {
         tr->SetLocalPosition({1.5f, -2.25f, 0});
         const Vector3 start = tr->localPosition();
-        Tweens::ShakePosition(tr, c.duration, c.strength, c.vibrato, 90, false, c.fadeOut).SetEase(Ease::Linear);
+        Tweens::ShakePosition(tr, c.duration, c.strength, c.vibrato, 90, false, c.fadeOut)
+            .SetEase(Ease::Linear);
         float maxX = 0, maxY = 0, late = 0;
         const int frames = static_cast<int>(std::ceil(c.duration * 256));
         for (int k = 0; k < frames; ++k) {

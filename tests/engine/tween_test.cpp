@@ -1,5 +1,7 @@
 // Tweens: end values and easing, loops, time, target death, control, punches, shakes and paths.
 // Frames are 1/64 s so that times add up exactly.
+#include "engine/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
-#include "engine/tween.h"
 
 using namespace engine;
 
@@ -20,7 +21,7 @@ namespace {
 constexpr float kFrame = 1.0f / 64;
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     HeadlessBackend backend{engine, kFrame};
     GameObject* go = GameObject::Create("target");
@@ -62,17 +63,28 @@ TEST(Ease, KnownValues) {
         Ease ease;
         float t, want;
     } cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.75f},     {Ease::OutQuad, 0.25f, 0.4375f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::InCubic, 0.5f, 0.125f},    {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InQuart, 0.5f, 0.0625f},
-        {Ease::OutQuint, 0.5f, 0.96875f}, {Ease::InSine, 0.5f, 1 - std::sqrt(0.5f)},
-        {Ease::OutSine, 0.5f, std::sqrt(0.5f)}, {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::InExpo, 0.5f, 1.0f / 32},  {Ease::OutExpo, 0.5f, 1 - 1.0f / 32},
-        {Ease::OutCirc, 0.5f, std::sqrt(0.75f)}, {Ease::OutBounce, 0.5f, 0.765625f},
-        {Ease::InBounce, 0.5f, 0.234375f}, {Ease::InOutBounce, 0.5f, 0.5f},
-        {Ease::InOutElastic, 0.5f, 0.5f}, {Ease::InOutBack, 0.5f, 0.5f},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::OutQuad, 0.25f, 0.4375f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::OutQuint, 0.5f, 0.96875f},
+        {Ease::InSine, 0.5f, 1 - std::sqrt(0.5f)},
+        {Ease::OutSine, 0.5f, std::sqrt(0.5f)},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InExpo, 0.5f, 1.0f / 32},
+        {Ease::OutExpo, 0.5f, 1 - 1.0f / 32},
+        {Ease::OutCirc, 0.5f, std::sqrt(0.75f)},
+        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::InOutBounce, 0.5f, 0.5f},
+        {Ease::InOutElastic, 0.5f, 0.5f},
+        {Ease::InOutBack, 0.5f, 0.5f},
     };
     for (const Case& c : cases) EXPECT_NEAR(EaseValue(c.ease, c.t), c.want, 1e-5f) << EaseName(c.ease);
 }
@@ -88,7 +100,8 @@ TEST(Ease, BackAndElasticOvershootOthersStayInRange) {
     float elastic = 0;
     for (int k = 1; k < 100; ++k) elastic = std::max(elastic, EaseValue(Ease::OutElastic, k / 100.0f));
     EXPECT_GT(elastic, 1.1f);
-    for (Ease e : {Ease::InQuad, Ease::OutQuad, Ease::InOutCubic, Ease::OutSine, Ease::InCirc, Ease::OutExpo}) {
+    for (Ease e :
+         {Ease::InQuad, Ease::OutQuad, Ease::InOutCubic, Ease::OutSine, Ease::InCirc, Ease::OutExpo}) {
         float prev = 0;
         for (int k = 1; k <= 100; ++k) {
             const float v = EaseValue(e, k / 100.0f);
@@ -115,18 +128,44 @@ TEST_F(TweenTest, EndValuesAreExactAndTheDefaultEasingIsQuadraticOut) {
         Vector3 (*read)(Transform*);
         Vector3 start, end;
     } cases[] = {
-        {"LocalMove", [](Transform* t) { return Tweens::LocalMove(t, {0.7f, -1.3f, 0.9f}, 1); },
-         [](Transform* t) { return t->localPosition(); }, {0.1f, 0.2f, 0}, {0.7f, -1.3f, 0.9f}},
-        {"LocalMoveY", [](Transform* t) { return Tweens::LocalMoveY(t, 5.3f, 1); },
-         [](Transform* t) { return t->localPosition(); }, {0.1f, 0.2f, 0}, {0.1f, 5.3f, 0}},
-        {"Scale", [](Transform* t) { return Tweens::Scale(t, {1.1f, 0.7f, 1}, 1); },
-         [](Transform* t) { return t->localScale(); }, {0.3f, 0.3f, 1}, {1.1f, 0.7f, 1}},
-        {"ScaleX", [](Transform* t) { return Tweens::ScaleX(t, 2.5f, 1); },
-         [](Transform* t) { return t->localScale(); }, {0.3f, 0.3f, 1}, {2.5f, 0.3f, 1}},
-        {"LocalRotate", [](Transform* t) { return Tweens::LocalRotate(t, {0, 0, -170}, 1); },
-         [](Transform* t) { return t->localEulerAngles(); }, {0, 0, 0}, {0, 0, -170}},
-        {"Rotate (world)", [](Transform* t) { return Tweens::Rotate(t, {0, 0, 50}, 1); },
-         [](Transform* t) { return t->eulerAngles(); }, {0, 0, 30}, {0, 0, 50}},
+        {"LocalMove",
+         [](Transform* t) {
+             return Tweens::LocalMove(t, {0.7f, -1.3f, 0.9f}, 1);
+         },
+         [](Transform* t) { return t->localPosition(); },
+         {0.1f, 0.2f, 0},
+         {0.7f, -1.3f, 0.9f}},
+        {"LocalMoveY",
+         [](Transform* t) { return Tweens::LocalMoveY(t, 5.3f, 1); },
+         [](Transform* t) { return t->localPosition(); },
+         {0.1f, 0.2f, 0},
+         {0.1f, 5.3f, 0}},
+        {"Scale",
+         [](Transform* t) {
+             return Tweens::Scale(t, {1.1f, 0.7f, 1}, 1);
+         },
+         [](Transform* t) { return t->localScale(); },
+         {0.3f, 0.3f, 1},
+         {1.1f, 0.7f, 1}},
+        {"ScaleX",
+         [](Transform* t) { return Tweens::ScaleX(t, 2.5f, 1); },
+         [](Transform* t) { return t->localScale(); },
+         {0.3f, 0.3f, 1},
+         {2.5f, 0.3f, 1}},
+        {"LocalRotate",
+         [](Transform* t) {
+             return Tweens::LocalRotate(t, {0, 0, -170}, 1);
+         },
+         [](Transform* t) { return t->localEulerAngles(); },
+         {0, 0, 0},
+         {0, 0, -170}},
+        {"Rotate (world)",
+         [](Transform* t) {
+             return Tweens::Rotate(t, {0, 0, 50}, 1);
+         },
+         [](Transform* t) { return t->eulerAngles(); },
+         {0, 0, 30},
+         {0, 0, 50}},
     };
     for (const Case& c : cases) {
         ct->SetLocalPosition({0.1f, 0.2f, 0});
@@ -207,11 +246,20 @@ TEST_F(TweenTest, GenericValuesThroughGetterAndSetter) {
     Color color{1, 0, 0, 0};
     Vector3 v{};
     Vector2 w{2, 2};
-    Tweens::To<float>(g, [g] { return g->value; }, [g](float x) { g->value = x; ++g->writes; }, 6.0f, 1)
+    Tweens::To<float>(
+        g, [g] { return g->value; },
+        [g](float x) {
+            g->value = x;
+            ++g->writes;
+        },
+        6.0f, 1)
         .SetEase(Ease::Linear);
-    Tweens::To<Color>(g, [&] { return color; }, [&](Color c) { color = c; }, Color{1, 0, 0, 1}, 0.5f);
-    Tweens::To<Vector3>(g, [&] { return v; }, [&](Vector3 x) { v = x; }, Vector3{1, 2, 3}, 0.5f);
-    Tweens::To<Vector2>(g, [&] { return w; }, [&](Vector2 x) { w = x; }, Vector2{0, 4}, 0.5f);
+    Tweens::To<Color>(
+        g, [&] { return color; }, [&](Color c) { color = c; }, Color{1, 0, 0, 1}, 0.5f);
+    Tweens::To<Vector3>(
+        g, [&] { return v; }, [&](Vector3 x) { v = x; }, Vector3{1, 2, 3}, 0.5f);
+    Tweens::To<Vector2>(
+        g, [&] { return w; }, [&](Vector2 x) { w = x; }, Vector2{0, 4}, 0.5f);
     Seconds(0.5f);
     EXPECT_NEAR(g->value, 3, 1e-5f);
     EXPECT_EQ(color, Color(1, 0, 0, 1)) << "only the alpha moved";
@@ -251,7 +299,8 @@ TEST_F(TweenTest, RestartAndYoyoLoops) {
 
 TEST_F(TweenTest, IdleBreathingScalesThereAndBackWithoutEnd) {
     tr->SetLocalScale({1, 1, 1});
-    Tween idle = Tweens::Scale(tr, {1.04f, 0.92f, 1}, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    Tween idle =
+        Tweens::Scale(tr, {1.04f, 0.92f, 1}, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
     for (int cycle = 0; cycle < 5; ++cycle) {
         Seconds(0.5f);
         const Vector3 want = (cycle % 2 == 0) ? Vector3{1.04f, 0.92f, 1} : Vector3{1, 1, 1};
@@ -287,7 +336,8 @@ TEST_F(TweenTest, RealTimeTweensRunWhileTheGameIsPausedGameTimeOnesDoNot) {
 
 TEST_F(TweenTest, PerTweenTimeScaleCanChangeWhileRunning) {
     int done = 0;
-    Tween t = Tweens::LocalMoveX(tr, 10, 10).SetEase(Ease::Linear).SetTimeScale(2).OnComplete([&] { ++done; });
+    Tween t =
+        Tweens::LocalMoveX(tr, 10, 10).SetEase(Ease::Linear).SetTimeScale(2).OnComplete([&] { ++done; });
     Seconds(2);
     EXPECT_NEAR(tr->localPosition().x, 4, 1e-4f);
     EXPECT_EQ(t.timeScale(), 2);
@@ -327,11 +377,17 @@ TEST_F(TweenTest, TweensDieSilentlyWithTheirTarget) {
     auto* g = go->AddComponent<Gauge>();
     GameObject* child = GameObject::Create("child", tr);
     int completions = 0, updates = 0;
-    Tweens::To<float>(g, [g] { return g->value; }, [g](float v) { g->value = v; ++g->writes; }, 1.0f, 1)
+    Tweens::To<float>(
+        g, [g] { return g->value; },
+        [g](float v) {
+            g->value = v;
+            ++g->writes;
+        },
+        1.0f, 1)
         .OnComplete([&] { ++completions; });
-    Tweens::LocalMoveX(child->transform(), 3, 1)
-        .OnUpdate([&] { ++updates; })
-        .OnComplete([&] { ++completions; });
+    Tweens::LocalMoveX(child->transform(), 3, 1).OnUpdate([&] { ++updates; }).OnComplete([&] {
+        ++completions;
+    });
     Seconds(0.5f);
     const int writes = g->writes;
     const int updatesBefore = updates;
@@ -413,9 +469,11 @@ TEST_F(TweenTest, CompleteOfAnEndlessTweenEndsAtTheFarEnd) {
 TEST_F(TweenTest, ACallbackMayKillItsOwnTweenOrDestroyTheTarget) {
     int updates = 0, completions = 0;
     Tween t;
-    t = Tweens::LocalMoveX(tr, 2, 1).OnUpdate([&] {
-        if (++updates == 3) t.Kill();
-    }).OnComplete([&] { ++completions; });
+    t = Tweens::LocalMoveX(tr, 2, 1)
+            .OnUpdate([&] {
+                if (++updates == 3) t.Kill();
+            })
+            .OnComplete([&] { ++completions; });
     Transform* other = GameObject::Create("other")->transform();
     int otherUpdates = 0;
     Tweens::LocalMoveX(other, 2, 1)
@@ -442,7 +500,9 @@ TEST_F(TweenTest, BadInputIsReportedAndHarmless) {
     EXPECT_TRUE(log.Contains("Path needs at least one point"));
     EXPECT_FALSE(Tweens::NewSequence(nullptr).IsActive());
     EXPECT_TRUE(log.Contains("sequence needs an object"));
-    EXPECT_FALSE(Tweens::To<float>(nullptr, [] { return 0.0f; }, [](float) {}, 1.0f, 1).IsActive());
+    EXPECT_FALSE(Tweens::To<float>(
+                     nullptr, [] { return 0.0f; }, [](float) {}, 1.0f, 1)
+                     .IsActive());
 
     Tween m = Tweens::LocalMoveX(tr, 1, 1);
     Sequence s = Tweens::NewSequence(go);
