@@ -173,6 +173,7 @@ void RenderWorld::Build(DrawList& out) {
     if (Camera* cam = mainCamera()) out.camera = cam->View();
     else out.camera = CameraView{};
 
+    const WorldMatrixFrame still;  // nothing moves while the list is built
     // Masks of this frame, in creation order, indexed by owner and by parent for the family look-up.
     frameMasks_.clear();
     for (SpriteMask* m : masks_) {

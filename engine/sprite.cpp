@@ -184,10 +184,46 @@ Matrix2D LocalOf(const Transform* t) {
 }
 }  // namespace
 
-Matrix2D WorldMatrix(const Transform* t) {
+namespace {
+// While the draw list is built nothing moves, so the world matrix of the parent last asked for can be
+// kept: siblings (the platforms under one wrapper) then cost one matrix product each.
+struct ParentMemo {
+    bool on = false;
+    const Transform* parent = nullptr;
+    Matrix2D world;
+};
+ParentMemo& Memo() {
+    static ParentMemo m;
+    return m;
+}
+
+Matrix2D Compose(const Transform* t) {
     Matrix2D m = LocalOf(t);
     for (const Transform* p = t->parent(); p; p = p->parent()) m = LocalOf(p) * m;
     return m;
+}
+}  // namespace
+
+Matrix2D WorldMatrix(const Transform* t) {
+    const Transform* parent = t->parent();
+    if (!parent) return LocalOf(t);
+    ParentMemo& memo = Memo();
+    if (!memo.on) return Compose(t);
+    if (memo.parent != parent) {
+        memo.world = Compose(parent);
+        memo.parent = parent;
+    }
+    return memo.world * LocalOf(t);
+}
+
+WorldMatrixFrame::WorldMatrixFrame() {
+    Memo().on = true;
+    Memo().parent = nullptr;
+}
+
+WorldMatrixFrame::~WorldMatrixFrame() {
+    Memo().on = false;
+    Memo().parent = nullptr;
 }
 
 // ---- SpriteRenderer ----
@@ -196,6 +232,11 @@ void SpriteRenderer::SetSprite(const Sprite& s) { sprite_ = s; }
 
 DrawCommand SpriteRenderer::MakeCommand() const {
     DrawCommand c;
+    Fill(c);
+    return c;
+}
+
+void SpriteRenderer::Fill(DrawCommand& c) const {
     c.kind = DrawKind::Sprite;
     c.picture = sprite_.picture;
     c.transform = WorldMatrix(transform());
@@ -209,10 +250,9 @@ DrawCommand SpriteRenderer::MakeCommand() const {
         const Vector2 tile = sprite_.worldSize();
         if (tile.x > 0 && tile.y > 0) c.uv = {0, 0, c.size.x / tile.x, c.size.y / tile.y};
     }
-    return c;
 }
 
-void SpriteRenderer::AppendCommands(DrawList& out) { out.world.push_back(MakeCommand()); }
+void SpriteRenderer::AppendCommands(DrawList& out) { Fill(out.world.emplace_back()); }
 
 // ---- SpriteMask ----
 

@@ -75,6 +75,8 @@ protected:
     void AppendCommands(DrawList& out) override;
 
 private:
+    void Fill(DrawCommand& c) const;  // every field of c this renderer decides
+
     Sprite sprite_;
     Color color_;
     Vector2 size_{1, 1};
@@ -125,5 +127,15 @@ private:
 // The world matrix of a transform, the same as Transform::LocalToWorld but cheaper for the common
 // unrotated case; the drawing model calls it for every renderer every frame.
 Matrix2D WorldMatrix(const Transform* t);
+
+// While one lives, WorldMatrix may keep the last parent's matrix: only for stretches in which no
+// transform changes (building the draw list).
+class WorldMatrixFrame {
+public:
+    WorldMatrixFrame();
+    ~WorldMatrixFrame();
+    WorldMatrixFrame(const WorldMatrixFrame&) = delete;
+    WorldMatrixFrame& operator=(const WorldMatrixFrame&) = delete;
+};
 
 }  // namespace engine
