@@ -46,7 +46,8 @@ GameObject* NearestHandler(GameObject* from) {
 
 GameObject* NearestPressOrClick(GameObject* from) {
     for (Transform* t = from ? from->transform() : nullptr; t; t = t->parent())
-        if (!HandlersOf<PressHandler>(t->gameObject()).empty() || !HandlersOf<ClickHandler>(t->gameObject()).empty())
+        if (!HandlersOf<PressHandler>(t->gameObject()).empty() ||
+            !HandlersOf<ClickHandler>(t->gameObject()).empty())
             return t->gameObject();
     return nullptr;
 }
@@ -82,8 +83,10 @@ struct Painter {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (!g || !g->enabled()) continue;
             if (m && !m->showMaskGraphic) continue;
-            if (auto* img = dynamic_cast<Image*>(g)) DrawImage(obj, *img, frame, alpha, mask);
-            else if (auto* txt = dynamic_cast<Text*>(g)) DrawText(obj, *txt, frame, alpha, mask);
+            if (auto* img = dynamic_cast<Image*>(g))
+                DrawImage(obj, *img, frame, alpha, mask);
+            else if (auto* txt = dynamic_cast<Text*>(g))
+                DrawText(obj, *txt, frame, alpha, mask);
         }
         std::int32_t childMask = mask;
         if (m) {
@@ -110,7 +113,8 @@ struct Painter {
         return c;
     }
 
-    void DrawImage(const GameObject* obj, const Image& img, const UIFrame& frame, float alpha, std::int32_t mask) {
+    void DrawImage(const GameObject* obj, const Image& img, const UIFrame& frame, float alpha,
+                   std::int32_t mask) {
         Color col = img.color * img.stateTint();
         col.a *= alpha;
         if (col.a <= 0) return;
@@ -126,7 +130,8 @@ struct Painter {
         out.ui.push_back(c);
     }
 
-    void DrawText(const GameObject* obj, const Text& txt, const UIFrame& frame, float alpha, std::int32_t mask) {
+    void DrawText(const GameObject* obj, const Text& txt, const UIFrame& frame, float alpha,
+                  std::int32_t mask) {
         const TextBlock& block = txt.Block();
         if (block.runs.empty() || alpha <= 0) return;
         bool visible = false;
@@ -251,7 +256,8 @@ std::optional<Vector2> SvgSize(const std::string& file) {
         float x = 0, y = 0, vw = 0, vh = 0;
         std::string s = *vb;
         std::replace(s.begin(), s.end(), ',', ' ');
-        if (std::sscanf(s.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0 && vh > 0) return Vector2{vw, vh};
+        if (std::sscanf(s.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0 && vh > 0)
+            return Vector2{vw, vh};
     }
     return std::nullopt;
 }
@@ -263,8 +269,8 @@ std::optional<Vector2> PngSize(const std::string& file) {
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return std::nullopt;
     auto be = [&](int i) {
-        return (std::uint32_t(b[i]) << 24) | (std::uint32_t(b[i + 1]) << 16) | (std::uint32_t(b[i + 2]) << 8) |
-               std::uint32_t(b[i + 3]);
+        return (std::uint32_t(b[i]) << 24) | (std::uint32_t(b[i + 1]) << 16) |
+               (std::uint32_t(b[i + 2]) << 8) | std::uint32_t(b[i + 3]);
     };
     const std::uint32_t w = be(16), h = be(20);
     if (w == 0 || h == 0) return std::nullopt;
@@ -355,9 +361,15 @@ void UISystem::Tick(float realSeconds) {
 
 void UISystem::HandlePointer(const PointerEvent& e) {
     switch (e.type) {
-        case PointerEvent::Type::Down: Down(e.id, e.position); break;
-        case PointerEvent::Type::Move: Move(e.id, e.position); break;
-        case PointerEvent::Type::Up: Up(e.id, e.position); break;
+        case PointerEvent::Type::Down:
+            Down(e.id, e.position);
+            break;
+        case PointerEvent::Type::Move:
+            Move(e.id, e.position);
+            break;
+        case PointerEvent::Type::Up:
+            Up(e.id, e.position);
+            break;
     }
 }
 
@@ -483,7 +495,9 @@ void UISystem::Up(int id, Vector2 p) {
     if (id != 0) pointers_.erase(id);
 }
 
-void UISystem::SetPictureSize(PictureId picture, Vector2 size) { SizeTable()[picture] = size; }
+void UISystem::SetPictureSize(PictureId picture, Vector2 size) {
+    SizeTable()[picture] = size;
+}
 
 std::optional<Vector2> UISystem::PictureSize(PictureId picture) {
     if (picture == kNoPicture) return std::nullopt;

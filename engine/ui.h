@@ -27,7 +27,7 @@ struct DrawList;
 struct PointerEvent;
 
 class UISystem {
-public:
+  public:
     UISystem();
     ~UISystem();
     // Lays out the UI, delivers this frame's pointer events to the widgets, topmost first, then moves
@@ -62,12 +62,12 @@ public:
     static void SetPictureSize(PictureId picture, Vector2 size);
     static std::optional<Vector2> PictureSize(PictureId picture);
 
-private:
+  private:
     struct PointerState {
-        Ref<GameObject> press;  // object that took the press
+        Ref<GameObject> press;                      // object that took the press
         std::vector<Ref<Component>> pressHandlers;  // its components that heard the press
-        Ref<GameObject> drag;   // object that takes the drag
-        std::vector<Ref<GameObject>> hovered;  // objects the pointer is over, innermost first
+        Ref<GameObject> drag;                       // object that takes the drag
+        std::vector<Ref<GameObject>> hovered;       // objects the pointer is over, innermost first
         Vector2 pressPosition{};
         Vector2 position{};
         bool down = false;

@@ -16,12 +16,13 @@ namespace engine {
 // (and dropped) once that owner is destroyed, so a button never calls into a dead screen.
 template <typename... Args>
 class UIEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Returns an id for RemoveListener.
     int AddListener(Listener fn, const Object* owner = nullptr) {
-        entries_.push_back(Entry{nextId_, std::move(fn), owner ? owner->life() : LifeRef(), owner != nullptr});
+        entries_.push_back(
+            Entry{nextId_, std::move(fn), owner ? owner->life() : LifeRef(), owner != nullptr});
         return nextId_++;
     }
     void RemoveListener(int id) {
@@ -45,11 +46,10 @@ public:
             }
             if (e.fn) e.fn(args...);
         }
-        if (anyDead)
-            std::erase_if(entries_, [](const Entry& e) { return e.owned && !e.owner.alive(); });
+        if (anyDead) std::erase_if(entries_, [](const Entry& e) { return e.owned && !e.owner.alive(); });
     }
 
-private:
+  private:
     struct Entry {
         int id;
         Listener fn;
@@ -62,11 +62,11 @@ private:
 
 // One pointer as the UI handlers see it; positions in reference-layout units (720 x 1280, y up).
 struct PointerData {
-    int id = 0;                // mouse 0, touches 1..n
-    Vector2 position{};        // where the pointer is now
-    Vector2 pressPosition{};   // where it went down
-    Vector2 delta{};           // movement since the previous event of this pointer
-    bool dragging = false;     // a drag has begun with this press
+    int id = 0;                     // mouse 0, touches 1..n
+    Vector2 position{};             // where the pointer is now
+    Vector2 pressPosition{};        // where it went down
+    Vector2 delta{};                // movement since the previous event of this pointer
+    bool dragging = false;          // a drag has begun with this press
     GameObject* pressed = nullptr;  // the object that took the press, if any
 };
 
@@ -76,7 +76,7 @@ struct PointerData {
 
 // Press and release of a pointer that went down on this object (release comes wherever the pointer is).
 class PressHandler {
-public:
+  public:
     virtual ~PressHandler() = default;
     virtual void OnPointerPress(const PointerData& p) = 0;
     virtual void OnPointerRelease(const PointerData& p) = 0;
@@ -84,14 +84,14 @@ public:
 
 // A press and release on the same object, without a drag starting elsewhere in between.
 class ClickHandler {
-public:
+  public:
     virtual ~ClickHandler() = default;
     virtual void OnPointerClick(const PointerData& p) = 0;
 };
 
 // A pointer comes over this object or one of its children, or leaves it.
 class HoverHandler {
-public:
+  public:
     virtual ~HoverHandler() = default;
     virtual void OnPointerEnter(const PointerData& p) = 0;
     virtual void OnPointerExit(const PointerData& p) = 0;
@@ -101,7 +101,7 @@ public:
 // OnDragBegin once the pointer has moved past the drag threshold, then OnDragMove for that and every
 // later move, and OnDragEnd when it is released.
 class DragHandler {
-public:
+  public:
     virtual ~DragHandler() = default;
     virtual void OnDragPrepare(const PointerData& /*p*/) {}
     virtual void OnDragBegin(const PointerData& p) = 0;

@@ -11,7 +11,9 @@
 namespace engine {
 
 namespace {
-const Transform* ParentOf(const Transform* t) { return t ? t->parent() : nullptr; }
+const Transform* ParentOf(const Transform* t) {
+    return t ? t->parent() : nullptr;
+}
 
 bool IsRootCanvasObject(const Transform* t) {
     const Canvas* c = t->gameObject()->GetComponent<Canvas>();
@@ -22,7 +24,9 @@ bool IsRootCanvasObject(const Transform* t) {
 }
 }  // namespace
 
-UIFrame ScreenFrame() { return UIFrame{Matrix2D{}, Rect{0, 0, kReferenceWidth, kReferenceHeight}}; }
+UIFrame ScreenFrame() {
+    return UIFrame{Matrix2D{}, Rect{0, 0, kReferenceWidth, kReferenceHeight}};
+}
 
 UIFrame ChildFrame(const UIFrame& parent, const Transform* t) {
     const RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
@@ -91,18 +95,26 @@ void RectTransform::SetSize(Vector2 size) {
                  size.y - (anchorMax.y - anchorMin.y) * parentRect.height};
 }
 
-Rect RectTransform::rect() const { return FrameOf(transform()).rect; }
+Rect RectTransform::rect() const {
+    return FrameOf(transform()).rect;
+}
 
 Vector2 RectTransform::size() const {
     const Rect r = rect();
     return {r.width, r.height};
 }
 
-Matrix2D RectTransform::LocalToCanvas() const { return FrameOf(transform()).toCanvas; }
+Matrix2D RectTransform::LocalToCanvas() const {
+    return FrameOf(transform()).toCanvas;
+}
 
-Rect RectTransform::CanvasRect() const { return BoundsOf(FrameOf(transform())); }
+Rect RectTransform::CanvasRect() const {
+    return BoundsOf(FrameOf(transform()));
+}
 
-Vector2 RectTransform::CanvasPosition() const { return LocalToCanvas().Apply({0, 0}); }
+Vector2 RectTransform::CanvasPosition() const {
+    return LocalToCanvas().Apply({0, 0});
+}
 
 Vector2 RectTransform::CanvasToLocal(Vector2 canvasPoint) const {
     return LocalToCanvas().Inverse().Apply(canvasPoint);
@@ -128,8 +140,12 @@ void Canvas::Awake() {
 // ---- layout ----
 
 namespace {
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void SetAxis(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+float Axis(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+void SetAxis(Vector2& v, int axis, float value) {
+    (axis == 0 ? v.x : v.y) = value;
+}
 
 // Fraction of the spare room that goes before the children: 0 left/top, 0.5 centre, 1 right/bottom.
 float AlignFraction(TextAlign a, int axis) {
@@ -174,7 +190,8 @@ std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
         if (!o->activeSelf() || o->pendingDestroy()) continue;
         RectTransform* rt = o->GetComponent<RectTransform>();
         if (!rt) continue;
-        if (const LayoutElement* le = o->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
+        if (const LayoutElement* le = o->GetComponent<LayoutElement>();
+            le && le->enabled() && le->ignoreLayout)
             continue;
         out.push_back(rt);
     }
@@ -276,8 +293,10 @@ Vector2 GridLayoutGroup::PreferredSize() const {
     const int count = static_cast<int>(LaidOutChildren().size());
     int cols = 0, rows = 0;
     GridShape(count, cols, rows);
-    if (startAxis == Axis::Horizontal) cols = std::min(cols, count);
-    else rows = std::min(rows, count);
+    if (startAxis == Axis::Horizontal)
+        cols = std::min(cols, count);
+    else
+        rows = std::min(rows, count);
     auto span = [](int k, float cell, float gap) { return k > 0 ? k * cell + (k - 1) * gap : 0.0f; };
     return {padding.left + padding.right + span(cols, cellSize.x, spacing.x),
             padding.top + padding.bottom + span(rows, cellSize.y, spacing.y)};

@@ -17,7 +17,7 @@ namespace engine {
 class Canvas;
 
 class RectTransform : public Component {
-public:
+  public:
     // Anchors as fractions of the parent's rectangle; equal anchors pin a point, different ones stretch.
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -60,13 +60,13 @@ public:
 // sort order (equal orders in the order they were made), each over the world and over lower canvases.
 // A canvas inside another canvas's tree is drawn as part of that tree.
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;
     void Awake() override;
     // The order the canvas was made in, for ties.
     long creationIndex() const { return creation_; }
 
-private:
+  private:
     friend class UISystem;
     long creation_ = 0;
 };
@@ -75,7 +75,7 @@ private:
 // makes every widget inside it non-interactable; one that does not block raycasts hides its subtree from
 // pointer hits.
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -84,13 +84,13 @@ public:
 // Shows the descendants of its object only inside its rectangle (or inside the picture of its object's
 // Image, when it has one); pointer hits outside it miss them too.
 class Mask : public Component {
-public:
+  public:
     bool showMaskGraphic = true;  // whether the object's own Image is drawn
 };
 
 // How layout containers and fitters see one child.
 class LayoutElement : public Component {
-public:
+  public:
     bool ignoreLayout = false;  // containers leave this child where it is
     float preferredWidth = -1;  // negative: use the current width
     float preferredHeight = -1;
@@ -104,7 +104,7 @@ struct Padding {
 // layout pass, from the top left unless the alignment says otherwise. Containers anchor their children
 // at their own upper left corner.
 class LayoutGroup : public Component {
-public:
+  public:
     Padding padding;
     TextAlign childAlignment = TextAlign::UpperLeft;
 
@@ -113,15 +113,15 @@ public:
     // Places (and with the control flags, sizes) the children now.
     virtual void Arrange() = 0;
 
-protected:
+  protected:
     std::vector<RectTransform*> LaidOutChildren() const;
 };
 
 // A row (horizontal) or a column (vertical) with spacing between children.
 class LinearLayoutGroup : public LayoutGroup {
-public:
+  public:
     float spacing = 0;
-    bool controlChildWidth = false;   // set the children's width (to preferred, or shares when expanding)
+    bool controlChildWidth = false;  // set the children's width (to preferred, or shares when expanding)
     bool controlChildHeight = false;
     bool childForceExpandWidth = false;  // share the spare room along the row or column between the children
     bool childForceExpandHeight = false;
@@ -130,26 +130,26 @@ public:
     Vector2 PreferredSize() const override;
     void Arrange() override;
 
-protected:
+  protected:
     explicit LinearLayoutGroup(bool horizontal) : horizontal_(horizontal) {}
 
-private:
+  private:
     bool horizontal_;
 };
 
 class HorizontalLayoutGroup : public LinearLayoutGroup {
-public:
+  public:
     HorizontalLayoutGroup() : LinearLayoutGroup(true) {}
 };
 
 class VerticalLayoutGroup : public LinearLayoutGroup {
-public:
+  public:
     VerticalLayoutGroup() : LinearLayoutGroup(false) {}
 };
 
 // Cells of one size in rows and columns.
 class GridLayoutGroup : public LayoutGroup {
-public:
+  public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };  // fill rows first, or columns first
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
@@ -169,7 +169,7 @@ public:
 
 // Resizes its object to the preferred size of its layout container (or of its LayoutElement).
 class ContentSizeFitter : public Component {
-public:
+  public:
     enum class Fit { Unconstrained, PreferredSize };
     Fit horizontalFit = Fit::Unconstrained;
     Fit verticalFit = Fit::Unconstrained;

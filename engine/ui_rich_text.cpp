@@ -154,13 +154,13 @@ std::optional<Color> ParseColorValue(std::string_view value) {
         Color color;
     };
     static const Named kNames[] = {
-        {"black", Color::Bytes(0, 0, 0)},        {"white", Color::Bytes(255, 255, 255)},
-        {"red", Color::Bytes(255, 0, 0)},        {"green", Color::Bytes(0, 255, 0)},
-        {"blue", Color::Bytes(0, 0, 255)},       {"yellow", Color::Bytes(255, 255, 0)},
-        {"cyan", Color::Bytes(0, 255, 255)},     {"magenta", Color::Bytes(255, 0, 255)},
-        {"orange", Color::Bytes(255, 128, 0)},   {"purple", Color::Bytes(160, 32, 240)},
-        {"grey", Color::Bytes(128, 128, 128)},   {"gray", Color::Bytes(128, 128, 128)},
-        {"brown", Color::Bytes(165, 42, 42)},    {"pink", Color::Bytes(255, 192, 203)},
+        {"black", Color::Bytes(0, 0, 0)},      {"white", Color::Bytes(255, 255, 255)},
+        {"red", Color::Bytes(255, 0, 0)},      {"green", Color::Bytes(0, 255, 0)},
+        {"blue", Color::Bytes(0, 0, 255)},     {"yellow", Color::Bytes(255, 255, 0)},
+        {"cyan", Color::Bytes(0, 255, 255)},   {"magenta", Color::Bytes(255, 0, 255)},
+        {"orange", Color::Bytes(255, 128, 0)}, {"purple", Color::Bytes(160, 32, 240)},
+        {"grey", Color::Bytes(128, 128, 128)}, {"gray", Color::Bytes(128, 128, 128)},
+        {"brown", Color::Bytes(165, 42, 42)},  {"pink", Color::Bytes(255, 192, 203)},
         {"lime", Color::Bytes(0, 255, 0)},
     };
     const std::string name = Lower(value);

@@ -26,7 +26,8 @@ Tween UITweens::FillAmount(Image* image, float to, float duration) {
 
 Tween UITweens::AnchorPos(RectTransform* rt, Vector2 to, float duration) {
     return Tweens::To<Vector2>(
-        rt, [rt] { return rt->anchoredPosition; }, [rt](Vector2 p) { rt->anchoredPosition = p; }, to, duration);
+        rt, [rt] { return rt->anchoredPosition; }, [rt](Vector2 p) { rt->anchoredPosition = p; }, to,
+        duration);
 }
 
 Tween UITweens::AnchorPosX(RectTransform* rt, float to, float duration) {
@@ -56,7 +57,8 @@ Tween UITweens::PunchScale(Component* widget, Vector3 punch, float duration, int
 
 Tween UITweens::Value(Slider* slider, float to, float duration) {
     return Tweens::To<float>(
-        slider, [slider] { return slider->value(); }, [slider](float v) { slider->SetValue(v); }, to, duration);
+        slider, [slider] { return slider->value(); }, [slider](float v) { slider->SetValue(v); }, to,
+        duration);
 }
 
 Tween UITweens::NormalizedPosition(ScrollView* view, Vector2 to, float duration) {

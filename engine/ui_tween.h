@@ -9,7 +9,7 @@
 namespace engine {
 
 class UITweens {
-public:
+  public:
     // The whole colour of an Image or Text.
     static Tween Color(Graphic* g, engine::Color to, float duration);
     // Only the alpha of an Image or Text; red, green and blue stay as they are.

@@ -11,12 +11,20 @@
 namespace engine {
 
 namespace {
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-float& AxisRef(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float& AxisRef(Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
-Color ClampColor(Color c) { return {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)}; }
+Color ClampColor(Color c) {
+    return {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)};
+}
 
-bool Has(const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); }
+bool Has(const std::vector<int>& v, int id) {
+    return std::find(v.begin(), v.end(), id) != v.end();
+}
 void Add(std::vector<int>& v, int id) {
     if (!Has(v, id)) v.push_back(id);
 }
@@ -58,7 +66,9 @@ void Graphic::Awake() {
     if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject()->GetComponent<RectTransform>();
+}
 
 bool Image::SetNativeSize() {
     const auto size = UISystem::PictureSize(picture);
@@ -122,8 +132,12 @@ void Selectable::OnPointerRelease(const PointerData& p) {
     if (Remove(pressing_, p.id)) onPointerUp.Invoke();
 }
 
-void Selectable::OnPointerEnter(const PointerData& p) { Add(inside_, p.id); }
-void Selectable::OnPointerExit(const PointerData& p) { Remove(inside_, p.id); }
+void Selectable::OnPointerEnter(const PointerData& p) {
+    Add(inside_, p.id);
+}
+void Selectable::OnPointerExit(const PointerData& p) {
+    Remove(inside_, p.id);
+}
 
 void Selectable::OnDestroy() {
     // A button destroyed while held must not leave its hold behind.
@@ -139,11 +153,21 @@ void Selectable::TickTint(float realSeconds) {
     Color goal = Color::White();
     if (colorTint) {
         switch (currentState()) {
-            case SelectionState::Normal: goal = colors.normalColor; break;
-            case SelectionState::Highlighted: goal = colors.highlightedColor; break;
-            case SelectionState::Pressed: goal = colors.pressedColor; break;
-            case SelectionState::Selected: goal = colors.selectedColor; break;
-            case SelectionState::Disabled: goal = colors.disabledColor; break;
+            case SelectionState::Normal:
+                goal = colors.normalColor;
+                break;
+            case SelectionState::Highlighted:
+                goal = colors.highlightedColor;
+                break;
+            case SelectionState::Pressed:
+                goal = colors.pressedColor;
+                break;
+            case SelectionState::Selected:
+                goal = colors.selectedColor;
+                break;
+            case SelectionState::Disabled:
+                goal = colors.disabledColor;
+                break;
         }
         const float m = colors.colorMultiplier;
         goal = ClampColor({goal.r * m, goal.g * m, goal.b * m, goal.a * m});
@@ -157,7 +181,8 @@ void Selectable::TickTint(float realSeconds) {
         tintTo_ = goal;
         tintT_ = 0;
     }
-    if (tintT_ < 1) tintT_ = colors.fadeDuration > 0 ? std::min(1.0f, tintT_ + realSeconds / colors.fadeDuration) : 1;
+    if (tintT_ < 1)
+        tintT_ = colors.fadeDuration > 0 ? std::min(1.0f, tintT_ + realSeconds / colors.fadeDuration) : 1;
     g->SetStateTint(tintT_ >= 1 ? tintTo_ : Lerp(tintFrom_, tintTo_, tintT_));
 }
 
@@ -167,8 +192,12 @@ void Button::OnPointerClick(const PointerData&) {
 
 // ---- Slider ----
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::Set(float v, bool notify) {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
@@ -185,7 +214,9 @@ float Slider::normalizedValue() const {
     return Clamp01((value_ - minValue) / (maxValue - minValue));
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(Lerp(minValue, maxValue, Clamp01(t))); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(Lerp(minValue, maxValue, Clamp01(t)));
+}
 
 void Slider::UpdateVisuals() {
     const int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
@@ -270,8 +301,8 @@ Spans Measure(const RectTransform* content, const RectTransform* view, Vector2 d
     const Vector2 shift = s.parentToCanvas.ApplyVector(delta);
     const Matrix2D toView = vf.toCanvas.Inverse();
     const Rect& r = cf.rect;
-    const Vector2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height},
-                                {r.x + r.width, r.y + r.height}};
+    const Vector2 corners[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     for (int i = 0; i < 4; ++i) {
         const Vector2 p = toView.Apply(cf.toCanvas.Apply(corners[i]) + shift);
@@ -321,7 +352,9 @@ void ScrollView::SetContentPosition(Vector2 p) {
     if (content) content->anchoredPosition = p;
 }
 
-void ScrollView::OnDragPrepare(const PointerData&) { velocity_ = {}; }
+void ScrollView::OnDragPrepare(const PointerData&) {
+    velocity_ = {};
+}
 
 void ScrollView::OnDragBegin(const PointerData& p) {
     if (!content || dragging_) return;

@@ -15,7 +15,7 @@ namespace engine {
 // Something the UI draws. A graphic makes its object a UI object: it adds a RectTransform when there
 // is none. Raycast targets are what pointer hits find, whatever their alpha.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
 
@@ -26,7 +26,7 @@ public:
     Color stateTint() const { return stateTint_; }
     void SetStateTint(Color c) { stateTint_ = c; }
 
-private:
+  private:
     Color stateTint_ = Color::White();
 };
 
@@ -34,7 +34,7 @@ private:
 // method, only the fillAmount part (0..1) is shown: from the left (origin 0) or right (1), the bottom (0)
 // or top (1), or around the centre clockwise from the top (origin 0; 1 right, 2 bottom, 3 left).
 class Image : public Graphic {
-public:
+  public:
     PictureId picture = kNoPicture;
     Rect uv{0, 0, 1, 1};  // part of the picture (sprite sheets)
     FillMethod fillMethod = FillMethod::None;
@@ -49,7 +49,7 @@ public:
 // A text label. With richText on, tags in the text style parts of it (see ui_rich_text.h); `sprites` is
 // the table that <sprite=N> picks from.
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }  // labels on buttons should not need to be told to let taps through
 
     std::string text;
@@ -63,7 +63,7 @@ public:
     // The runs this label shows now (rich text parsed, colour and alpha applied).
     const TextBlock& Block() const;
 
-private:
+  private:
     mutable TextBlock cache_;
     mutable std::string cacheText_;
     mutable Color cacheColor_;
@@ -91,7 +91,7 @@ enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 // shown while a pointer that went down on it is held over it; Selected after it took the last press;
 // Highlighted while a pointer hovers over it.
 class Selectable : public Component, public PressHandler, public HoverHandler {
-public:
+  public:
     bool interactable = true;
     bool colorTint = true;  // false: leave the target graphic's colour alone
     ColorSet colors;
@@ -117,7 +117,7 @@ public:
     // Moves the tint of the target toward the current state's colour; called by the UI each frame.
     void TickTint(float realSeconds);
 
-private:
+  private:
     std::vector<int> pressing_;  // pointers that went down here and are still down
     std::vector<int> inside_;    // pointers over it
     bool tintStarted_ = false;
@@ -127,7 +127,7 @@ private:
 
 // A tap target: a press and release over it calls onClick, when it is interactable.
 class Button : public Selectable, public ClickHandler {
-public:
+  public:
     UIEvent<> onClick;
     void OnPointerClick(const PointerData& p) override;
 };
@@ -137,7 +137,7 @@ public:
 // with a fill method has its fillAmount set instead. Pointer positions map onto the rectangle of the
 // fill's parent (the handle's parent without a fill, the slider's own without either).
 class Slider : public Selectable, public DragHandler {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     float minValue = 0;
@@ -162,7 +162,7 @@ public:
     void OnDragMove(const PointerData& p) override;
     void OnDragEnd(const PointerData& p) override;
 
-private:
+  private:
     void Set(float v, bool notify);
     void SetFromPointer(Vector2 canvasPoint);
     float value_ = 0;
@@ -174,7 +174,7 @@ private:
 // components on its object that implement DragHandler hear the same drags, after the view has moved.
 // Runs on real time.
 class ScrollView : public Component, public DragHandler {
-public:
+  public:
     enum class Movement { Unrestricted, Elastic, Clamped };
 
     Ref<RectTransform> content;
@@ -211,7 +211,7 @@ public:
     // How far the content lies outside the allowed positions (0 when inside), in the content's parent space.
     Vector2 BoundsOffset(Vector2 delta = {}) const;
 
-private:
+  private:
     RectTransform* ViewRect() const;
     void SetContentPosition(Vector2 p);
     bool dragging_ = false;

@@ -23,7 +23,7 @@ inline void ExpectRect(const Rect& r, float x, float y, float w, float h, const 
 }
 
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     HeadlessBackend backend{engine};
     GameObject* root = nullptr;

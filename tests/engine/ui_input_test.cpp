@@ -27,7 +27,9 @@ TEST_F(UiInputTest, ClickNeedsPressAndReleaseOnTheSameButton) {
         {"press outside, release inside", {{T::Down, {300, 300}}, {T::Up, {100, 100}}}, 0, 0},
         {"press here, release on the other", {{T::Down, {100, 100}}, {T::Up, {400, 100}}}, 0, 0},
         {"wander out and back before release",
-         {{T::Down, {100, 100}}, {T::Move, {300, 100}}, {T::Move, {105, 100}}, {T::Up, {105, 100}}}, 1, 0},
+         {{T::Down, {100, 100}}, {T::Move, {300, 100}}, {T::Move, {105, 100}}, {T::Up, {105, 100}}},
+         1,
+         0},
         {"release without a press", {{T::Up, {100, 100}}}, 0, 0},
     };
     for (const Case& c : cases) {
@@ -272,7 +274,7 @@ TEST_F(UiInputTest, SliderFollowsPressAndDragAndMovesItsFillAndHandle) {
 
 // A horizontal scroll view 720 wide with content four pages wide, and a drag listener on its object.
 class UiScrollTest : public UiInputTest {
-protected:
+  protected:
     struct Listener : Component, DragHandler {
         std::vector<std::string>* log = nullptr;
         ScrollView* view = nullptr;
@@ -356,7 +358,8 @@ TEST_F(UiScrollTest, ClampedAndElasticBoundsKeepTheContentInView) {
 TEST_F(UiScrollTest, InertiaCarriesOnAfterReleaseAndDies) {
     Down({600, 640});
     MoveTo({580, 640});
-    for (int x = 560; x >= 200; x -= 30) MoveTo({static_cast<float>(x), 640});  // 30 units a frame: 1800 per second
+    for (int x = 560; x >= 200; x -= 30)
+        MoveTo({static_cast<float>(x), 640});  // 30 units a frame: 1800 per second
     Up({200, 640});
     const float released = content->anchoredPosition.x;
     EXPECT_LT(view->velocity().x, -1000);

@@ -78,7 +78,8 @@ TEST_F(UiLayoutTest, DrawCommandsMapTheUnitBoxOntoTheRectangle) {
     const DrawCommand* c = CommandOf(img->gameObject());
     ASSERT_NE(c, nullptr);
     auto corner = [&](Vector2 unit) {
-        return c->transform.Apply({unit.x * c->size.x - c->pivot.x * c->size.x, unit.y * c->size.y - c->pivot.y * c->size.y});
+        return c->transform.Apply(
+            {unit.x * c->size.x - c->pivot.x * c->size.x, unit.y * c->size.y - c->pivot.y * c->size.y});
     };
     // Unmirrored the box would be 300..400 x 160..200 with the pivot at the top left (300, 200).
     EXPECT_NEAR(corner({0, 0}).x, 300, 1e-3f);
@@ -127,7 +128,8 @@ TEST_F(UiLayoutTest, VerticalColumnWithFitterGrowsTheContentAndReverses) {
     auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
     group->spacing = 5;
     group->padding = Padding{0, 0, 10, 10};
-    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::Fit::PreferredSize;
     std::vector<RectTransform*> cells;
     for (int i = 0; i < 3; ++i) cells.push_back(Box("cell", content->transform(), {}, {300, 100}));
     engine.ui().UpdateLayout();
@@ -290,13 +292,14 @@ TEST_F(UiLayoutTest, NativeSizeComesFromTheSvgOrPngFile) {
     TempDir dir;
     const std::string oldRoot = Assets::Root();
     std::filesystem::create_directories(dir.File("Sprites"));
-    std::ofstream(dir.File("Sprites/Wide.svg")) << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                                   "width=\"64px\" height=\"32\" viewBox=\"0 0 8 4\"></svg>";
+    std::ofstream(dir.File("Sprites/Wide.svg"))
+        << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "width=\"64px\" height=\"32\" viewBox=\"0 0 8 4\"></svg>";
     std::ofstream(dir.File("Sprites/Box.svg")) << "<svg viewBox=\"0,0,20,30\" width=\"100%\"></svg>";
     {
         std::ofstream png(dir.File("Sprites/Dot.png"), std::ios::binary);
         const unsigned char head[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                        'I', 'H', 'D', 'R', 0, 0, 1, 2, 0, 0, 0, 7};
+                                        'I',  'H', 'D', 'R', 0,    0,    1,    2,    0, 0, 0, 7};
         png.write(reinterpret_cast<const char*>(head), sizeof head);
     }
     std::ofstream(dir.File("Sprites/Broken.svg")) << "not a picture";

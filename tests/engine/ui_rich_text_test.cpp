@@ -71,20 +71,23 @@ TEST(UiRichTextTest, TagsStyleTheirStretchAndNest) {
 
 TEST(UiRichTextTest, MalformedTagsStayAsPlainText) {
     const std::vector<std::string> literal = {
-        "a < b",          "<b",           "x <i>y</i>",    "</b>closed",        "<color=zzz>x",
-        "<color=#12345>x", "<#12G456>x",  "<size=abc>x",   "<size=0>x",         "<size=-40>x",
-        "</color>x",      "</size>x",     "<sprite=9>",    "<sprite=-1>",       "<sprite=one>",
-        "<color = red>x", "<>",           "<<>",           "3 < 4 > 2",
+        "a < b",           "<b",         "x <i>y</i>",  "</b>closed",  "<color=zzz>x",
+        "<color=#12345>x", "<#12G456>x", "<size=abc>x", "<size=0>x",   "<size=-40>x",
+        "</color>x",       "</size>x",   "<sprite=9>",  "<sprite=-1>", "<sprite=one>",
+        "<color = red>x",  "<>",         "<<>",         "3 < 4 > 2",
     };
-    for (const std::string& s : literal) ExpectRuns(Runs(s, {Pictures::Intern("Sprites/Diamond")}), {{s, kBase, 40, false}}, s);
+    for (const std::string& s : literal)
+        ExpectRuns(Runs(s, {Pictures::Intern("Sprites/Diamond")}), {{s, kBase, 40, false}}, s);
 
     // A bad tag next to good ones: only the bad one shows.
     ExpectRuns(Runs("<b>x<color=nope>y</b>"), {{"x<color=nope>y", kBase, 40, true}}, "mixed");
-    ExpectRuns(Runs("1 <2 <b>3</b>"), {{"1 <2 ", kBase, 40, false}, {"3", kBase, 40, true}}, "lone < before a tag");
+    ExpectRuns(Runs("1 <2 <b>3</b>"), {{"1 <2 ", kBase, 40, false}, {"3", kBase, 40, true}},
+               "lone < before a tag");
 }
 
 TEST(UiRichTextTest, SpritesComeFromTheTableInline) {
-    const std::vector<PictureId> table = {Pictures::Intern("Sprites/Diamond"), Pictures::Intern("Sprites/Card")};
+    const std::vector<PictureId> table = {Pictures::Intern("Sprites/Diamond"),
+                                          Pictures::Intern("Sprites/Card")};
     ExpectRuns(Runs("<b><sprite=0> <size=20><sprite=1></size>x</b>", table),
                {{"[pic Sprites/Diamond]", Color::White(), 40, true},
                 {" ", kBase, 40, true},
@@ -96,7 +99,8 @@ TEST(UiRichTextTest, SpritesComeFromTheTableInline) {
 
 TEST(UiRichTextTest, TagColoursFadeWithTheLabel) {
     const Color halfBase = kBase.WithAlpha(0.5f);
-    ExpectRuns(Runs("<color=red>a</color><#ff000080>b</color><sprite=0>", {Pictures::Intern("Sprites/Diamond")}, halfBase),
+    ExpectRuns(Runs("<color=red>a</color><#ff000080>b</color><sprite=0>",
+                    {Pictures::Intern("Sprites/Diamond")}, halfBase),
                {{"a", kRed.WithAlpha(0.5f), 40, false},
                 {"b", Color(1, 0, 0, (128.0f / 255.0f) * 0.5f), 40, false},
                 {"[pic Sprites/Diamond]", Color::White().WithAlpha(0.5f), 40, false}},
@@ -104,8 +108,10 @@ TEST(UiRichTextTest, TagColoursFadeWithTheLabel) {
 }
 
 TEST(UiRichTextTest, UnlockPopupBodyBecomesTheExpectedRuns) {
-    const std::vector<PictureId> table = {Pictures::Intern("Sprites/Diamond"), Pictures::Intern("Sprites/Card")};
-    const std::string body = std::string("\nUnlock her!\n\n") + "<b><sprite=0> <color=red>120</color> / 500\n" +
+    const std::vector<PictureId> table = {Pictures::Intern("Sprites/Diamond"),
+                                          Pictures::Intern("Sprites/Card")};
+    const std::string body = std::string("\nUnlock her!\n\n") +
+                             "<b><sprite=0> <color=red>120</color> / 500\n" +
                              "<sprite=1> <color=green>4</color> / 4\n" + "</b>\nFind cards in boxes";
     ExpectRuns(Runs(body, table),
                {{"\nUnlock her!\n\n", kBase, 40, false},

@@ -1,8 +1,9 @@
 // Tweens of UI values: colours and alphas, fills, positions, scale, slider values; real time; target death.
+#include "engine/ui_tween.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/time.h"
-#include "engine/ui_tween.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -10,7 +11,7 @@ using namespace engine;
 namespace {
 
 class UiTweenTest : public uitest::UiFixture {
-protected:
+  protected:
     void Seconds(float s) { backend.RunSeconds(s); }
 };
 
