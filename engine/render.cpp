@@ -92,16 +92,31 @@ Renderer::~Renderer() {
 RenderWorld::RenderWorld() = default;
 
 RenderWorld::~RenderWorld() {
-    for (Renderer* r : renderers_) r->world_ = nullptr;
+    for (Renderer* r : renderers_)
+        if (r) r->world_ = nullptr;
     for (SpriteMask* m : masks_) m->world_ = nullptr;
     for (Camera* c : cameras_) c->world_ = nullptr;
 }
 
 void RenderWorld::Add(Renderer* r) {
     r->creation_ = nextCreation_++;
+    r->slot_ = renderers_.size();
     renderers_.push_back(r);
 }
-void RenderWorld::Remove(Renderer* r) { renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), r), renderers_.end()); }
+
+void RenderWorld::Remove(Renderer* r) {
+    if (r->slot_ < renderers_.size() && renderers_[r->slot_] == r) {
+        renderers_[r->slot_] = nullptr;
+        ++removed_;
+    }
+}
+
+void RenderWorld::Compact() {
+    if (removed_ == 0) return;
+    renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), nullptr), renderers_.end());
+    for (std::size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->slot_ = i;
+    removed_ = 0;
+}
 void RenderWorld::Add(SpriteMask* m) { masks_.push_back(m); }
 void RenderWorld::Remove(SpriteMask* m) { masks_.erase(std::remove(masks_.begin(), masks_.end(), m), masks_.end()); }
 void RenderWorld::Add(Camera* c) { cameras_.push_back(c); }
@@ -141,10 +156,11 @@ void RenderWorld::SortEntries() {
         }
     }
     // Keep the sorted order for the next frame; renderers not drawn now go after the drawn ones.
-    std::size_t k = 0;
     std::vector<Renderer*>& all = renderers_;
     std::stable_partition(all.begin(), all.end(), [](Renderer* r) { return r->isActiveAndEnabled(); });
+    std::size_t k = 0;
     for (const Entry& e : entries_) all[k++] = e.renderer;
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->slot_ = i;
 }
 
 std::int32_t RenderWorld::FindMask(const Renderer& r, std::uint64_t key) const {
@@ -188,6 +204,7 @@ void RenderWorld::Build(DrawList& out) {
     std::stable_sort(masksByParent_.begin(), masksByParent_.end(),
                      [](const MaskEntry& a, const MaskEntry& b) { return a.parent < b.parent; });
 
+    Compact();
     entries_.clear();
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled()) continue;

@@ -57,6 +57,7 @@ protected:
 private:
     class RenderWorld* world_ = nullptr;
     std::uint64_t creation_ = 0;
+    std::size_t slot_ = 0;  // place in the world's list
     int layerId_ = 0;
     int order_ = 0;
     SpriteMaskInteraction maskInteraction_ = SpriteMaskInteraction::None;
@@ -85,7 +86,7 @@ public:
     // enabled camera in creation order; nullptr when there is none.
     Camera* mainCamera() const;
     const std::vector<Camera*>& cameras() const { return cameras_; }
-    std::size_t rendererCount() const { return renderers_.size(); }
+    std::size_t rendererCount() const { return renderers_.size() - removed_; }
 
     // ---- registration, used by the components themselves ----
     void Add(Renderer* r);
@@ -110,7 +111,12 @@ private:
     void SortEntries();
     std::int32_t FindMask(const Renderer& r, std::uint64_t key) const;
 
-    std::vector<Renderer*> renderers_;  // creation order
+    void Compact();
+
+    // Last frame's drawing order, then renderers made since; removal leaves a hole until the next
+    // Build, so destroying a scene's worth of objects stays linear.
+    std::vector<Renderer*> renderers_;
+    std::size_t removed_ = 0;
     std::vector<SpriteMask*> masks_;
     std::vector<Camera*> cameras_;
     std::vector<Entry> entries_;            // reused every frame

@@ -106,8 +106,16 @@ TEST_F(RenderTest, MatchesAReferenceStableSortAcrossFramesOfSmallAndLargeChanges
     for (int round = 0; round < 6; ++round) {
         // Rounds alternate between a few changes (the incremental path) and a reshuffle of everything.
         const int changes = round % 2 == 0 ? 3 : 120;
+        // Some go and some come, so holes and newcomers meet the kept order.
+        for (int k = 0; k < 4; ++k) {
+            const auto at = static_cast<std::size_t>(Random::Range(0, static_cast<int>(all.size())));
+            Destroy(all[at]->gameObject());
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        for (int k = 0; k < 3; ++k)
+            all.push_back(MakeSprite("new" + std::to_string(round) + "_" + std::to_string(k), layers[k], 0));
         for (int k = 0; k < changes; ++k) {
-            SpriteRenderer* r = all[static_cast<std::size_t>(Random::Range(0, 120))];
+            SpriteRenderer* r = all[static_cast<std::size_t>(Random::Range(0, static_cast<int>(all.size())))];
             r->SetSortingOrder(Random::Range(-3, 4));
             r->SetSortingLayerName(layers[Random::Range(0, 4)]);
         }
@@ -119,6 +127,7 @@ TEST_F(RenderTest, MatchesAReferenceStableSortAcrossFramesOfSmallAndLargeChanges
         std::vector<std::string> wantNames;
         for (auto* r : want) wantNames.push_back(r->gameObject()->name());
         ASSERT_EQ(DrawnNames(Frame()), wantNames) << "round " << round;
+        ASSERT_EQ(engine.render().rendererCount(), all.size());
     }
 }
 
