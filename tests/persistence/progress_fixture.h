@@ -57,6 +57,20 @@ protected:
         records->InitializeRecords();
     }
 
+    // A new launch: fresh managers (and settings store) read everything back from disk.
+    void Restart() {
+        eng->Destroy(managers);
+        eng->Step(0.02f);
+        engine::SettingsStore::ResetShared();
+        managers = engine::GameObject::Create("Managers");
+        db = managers->AddComponent<DatabaseManager>();
+        system = nullptr;
+        characters = nullptr;
+        items = nullptr;
+        records = nullptr;
+        StartUp();
+    }
+
     std::string SaveDir() const { return data.path() + "/SavedData"; }
     std::string SavePath(const std::string& name) const { return SaveDir() + "/" + name; }
 
