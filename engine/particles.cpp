@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/object.h"
 #include "engine/random.h"
 #include "engine/time.h"
 
@@ -26,7 +27,10 @@ void ParticleSystem::Start() {
     if (settings.playOnAwake) Play();
 }
 
-void ParticleSystem::Update() { Simulate(settings.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(settings.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    if (settings.destroyWhenSpent && emitted_ && IsSpent()) engine::Destroy(gameObject());
+}
 
 void ParticleSystem::Play() {
     playing_ = true;
@@ -46,6 +50,7 @@ void ParticleSystem::Emit(int n) {
     if (n <= 0) return;
     const Matrix2D world = WorldMatrix(transform());
     for (int i = 0; i < n; ++i) EmitOne(world);
+    emitted_ = true;
 }
 
 void ParticleSystem::EmitOne(const Matrix2D& world) {

@@ -68,6 +68,10 @@ struct ParticleSettings {
     Color endColor{1, 1, 1, 1};
     float endSize = 1;
 
+    // A burst's object goes once everything it emitted has died and it is not playing (so templates
+    // made for one burst clean up after themselves).
+    bool destroyWhenSpent = false;
+
     // Appearance: the picture, or a sprite sheet of columns x rows frames.
     Sprite sprite;
     int sheetColumns = 1;
@@ -123,6 +127,7 @@ private:
 
     std::vector<Particle> particles_;
     bool playing_ = false;
+    bool emitted_ = false;  // has ever emitted (a spent system that never emitted is only idle)
     float emitDebt_ = 0;  // fraction of a particle owed by the steady rate
 };
 

@@ -205,3 +205,22 @@ TEST_F(ParticlesTest, TheSameSeedGivesTheSameParticlesFrameForFrame) {
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
 }
+
+TEST_F(ParticlesTest, ASpentBurstDestroysItsObjectWhenAskedTo) {
+    auto* keep = MakeSystem();
+    auto* burst = MakeSystem();
+    auto* idle = MakeSystem();  // never emitted: left alone
+    for (auto* ps : {keep, burst, idle}) ps->settings.startLifetime = 0.1f;
+    burst->settings.destroyWhenSpent = true;
+    idle->settings.destroyWhenSpent = true;
+    Ref<GameObject> keepObj = keep->gameObject(), burstObj = burst->gameObject(), idleObj = idle->gameObject();
+    keep->Emit(3);
+    burst->Emit(3);
+    backend.Run(4);  // 0.08 s: alive
+    EXPECT_TRUE(burstObj);
+    backend.Run(2);
+    EXPECT_FALSE(burstObj);
+    EXPECT_TRUE(keepObj);
+    EXPECT_TRUE(idleObj);
+    EXPECT_EQ(keep->particleCount(), 0);
+}
