@@ -438,8 +438,11 @@ void UISystem::Move(int id, Vector2 p) {
     if (!st.dragging && Distance(p, st.pressPosition) >= dragThreshold) {
         st.dragging = true;
         const PointerData d = Data(id, st, delta);
-        for (auto& [ref, h] : HandlersOf<DragHandler>(st.drag.get()))
+        st.dragHandlers.clear();
+        for (auto& [ref, h] : HandlersOf<DragHandler>(st.drag.get())) {
+            st.dragHandlers.push_back(ref);
             if (ref) h->OnDragBegin(d);
+        }
         // The drag belongs to someone else: the pressed widget lets go without a click.
         if (st.press && st.press.get() != st.drag.get()) {
             ReleasePress(id, st, delta);
@@ -482,9 +485,11 @@ void UISystem::Up(int id, Vector2 p) {
             for (auto& [ref, h] : HandlersOf<ClickHandler>(pressObj))
                 if (ref) h->OnPointerClick(d);
     }
-    if (st.dragging && st.drag)
-        for (auto& [ref, h] : HandlersOf<DragHandler>(st.drag.get()))
-            if (ref) h->OnDragEnd(d);
+    // The end goes to whoever heard the beginning, even if hidden since, so no view stays dragged.
+    if (st.dragging)
+        for (const Ref<Component>& ref : st.dragHandlers)
+            if (auto* h = dynamic_cast<DragHandler*>(ref.get())) h->OnDragEnd(d);
+    st.dragHandlers.clear();
     st.down = false;
     st.dragging = false;
     st.press.reset();

@@ -67,6 +67,7 @@ class UISystem {
         Ref<GameObject> press;                      // object that took the press
         std::vector<Ref<Component>> pressHandlers;  // its components that heard the press
         Ref<GameObject> drag;                       // object that takes the drag
+        std::vector<Ref<Component>> dragHandlers;   // its components that heard the drag begin
         std::vector<Ref<GameObject>> hovered;       // objects the pointer is over, innermost first
         Vector2 pressPosition{};
         Vector2 position{};

@@ -192,6 +192,11 @@ void Button::OnPointerClick(const PointerData&) {
 
 // ---- Slider ----
 
+float Slider::value() const {
+    const float v = Clamp(value_, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    return wholeNumbers ? std::round(v) : v;
+}
+
 void Slider::SetValue(float v) {
     Set(v, true);
 }
@@ -203,7 +208,7 @@ void Slider::Set(float v, bool notify) {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     v = Clamp(v, lo, hi);
     if (wholeNumbers) v = std::round(v);
-    const bool changed = v != value_;
+    const bool changed = v != value();
     value_ = v;
     UpdateVisuals();
     if (changed && notify) onValueChanged.Invoke(v);
@@ -211,7 +216,7 @@ void Slider::Set(float v, bool notify) {
 
 float Slider::normalizedValue() const {
     if (maxValue == minValue) return 0;
-    return Clamp01((value_ - minValue) / (maxValue - minValue));
+    return Clamp01((value() - minValue) / (maxValue - minValue));
 }
 
 void Slider::SetNormalizedValue(float t) {

@@ -148,7 +148,8 @@ class Slider : public Selectable, public DragHandler {
     Ref<RectTransform> handleRect;
     UIEvent<float> onValueChanged;
 
-    float value() const { return value_; }
+    // Within minValue..maxValue even if they were changed after the value was set.
+    float value() const;
     // Clamps (and rounds for whole numbers); onValueChanged fires when the value changes.
     void SetValue(float v);
     void SetValueWithoutNotify(float v);

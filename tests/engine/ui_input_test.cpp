@@ -257,6 +257,9 @@ TEST_F(UiInputTest, SliderFollowsPressAndDragAndMovesItsFillAndHandle) {
     EXPECT_EQ(s->value(), 8);  // 7.5 from the right, rounded
     EXPECT_NEAR(fill->CanvasRect().x, 180 + 360 * 0.2f, 1e-3f);
 
+    s->maxValue = 5;  // narrowing the range pulls the value in
+    EXPECT_EQ(s->value(), 5);
+    s->maxValue = 10;
     s->SetValueWithoutNotify(3);
     EXPECT_EQ(seen.size(), 4u);
     s->SetValue(3);  // unchanged: no event
@@ -384,6 +387,23 @@ TEST_F(UiScrollTest, InertiaCarriesOnAfterReleaseAndDies) {
     Frame();
     EXPECT_EQ(content->anchoredPosition.x, held);
     Up({360, 640});
+}
+
+TEST_F(UiScrollTest, ViewHiddenInTheMiddleOfADragIsNotLeftDragging) {
+    Down({600, 640});
+    MoveTo({580, 640});
+    MoveTo({500, 640});
+    ASSERT_TRUE(view->dragging());
+    view->gameObject()->SetActive(false);
+    Up({500, 640});
+    EXPECT_FALSE(view->dragging());
+    EXPECT_EQ(log.back(), "end 1000");
+    view->gameObject()->SetActive(true);
+    Down({600, 640});  // and it takes the next drag
+    MoveTo({620, 640});
+    MoveTo({700, 640});
+    Up({700, 640});
+    EXPECT_EQ(log.back(), "end 1080");
 }
 
 TEST_F(UiScrollTest, NormalizedPositionRunsFromFirstToLastPage) {
