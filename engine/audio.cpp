@@ -31,7 +31,9 @@ std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path) {
     return clip;
 }
 
-void AudioClips::ClearCache() { ClipCache().clear(); }
+void AudioClips::ClearCache() {
+    ClipCache().clear();
+}
 
 // ---- AudioSource ----
 
@@ -58,7 +60,9 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
 }
 
 namespace {
-AudioDevice* DeviceOf(AudioSystem* s) { return s ? s->device() : nullptr; }
+AudioDevice* DeviceOf(AudioSystem* s) {
+    return s ? s->device() : nullptr;
+}
 }  // namespace
 
 void AudioSource::StartVoice() {
@@ -152,9 +156,15 @@ void AudioSource::SetVolume(float v) {
         }
 }
 
-void AudioSource::SetSpatialBlend(float b) { spatialBlend_ = Clamp01(std::isfinite(b) ? b : 0.0f); }
-void AudioSource::SetMinDistance(float d) { minDistance_ = std::isfinite(d) && d > 0 ? d : 0.0f; }
-void AudioSource::SetMaxDistance(float d) { maxDistance_ = std::isfinite(d) && d > 0 ? d : 0.0f; }
+void AudioSource::SetSpatialBlend(float b) {
+    spatialBlend_ = Clamp01(std::isfinite(b) ? b : 0.0f);
+}
+void AudioSource::SetMinDistance(float d) {
+    minDistance_ = std::isfinite(d) && d > 0 ? d : 0.0f;
+}
+void AudioSource::SetMaxDistance(float d) {
+    maxDistance_ = std::isfinite(d) && d > 0 ? d : 0.0f;
+}
 
 float AudioSource::Falloff(float distance) const {
     if (distance <= minDistance_) return 1;
@@ -173,7 +183,9 @@ AudioSystem::~AudioSystem() {
     }
 }
 
-void AudioSystem::Remove(AudioSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
+void AudioSystem::Remove(AudioSource* s) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
 
 void AudioSystem::SetDevice(std::shared_ptr<AudioDevice> device) {
     if (device == device_) return;

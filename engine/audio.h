@@ -24,7 +24,7 @@ struct AudioClip {
 // Clips by asset path: "Sounds/Jump" is synthesised from content/Sounds/Jump.json once and then shared.
 // A missing or broken recipe throws ContentError naming the file and the field (see audio_synth.h).
 class AudioClips {
-public:
+  public:
     static std::shared_ptr<const AudioClip> Load(const std::string& path);
     static void ClearCache();
 };
@@ -33,9 +33,10 @@ using VoiceId = std::uint32_t;
 
 // What a backend implements to make sound. Volumes are 0..1 and already include 3D falloff.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
-    virtual VoiceId Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume, float startSeconds) = 0;
+    virtual VoiceId Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
+                         float startSeconds) = 0;
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     virtual void Pause(VoiceId voice) = 0;
     virtual void Resume(VoiceId voice) = 0;
@@ -51,7 +52,7 @@ class AudioSystem;
 // fades with the distance from the camera (the listener): full up to minDistance, silent from
 // maxDistance, linear between, mixed with the flat volume by the blend. Playback runs on real time.
 class AudioSource : public Component {
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
 
@@ -90,7 +91,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     friend class AudioSystem;
     enum class State : std::uint8_t { Stopped, Playing, Paused };
     void StartVoice();
@@ -115,7 +116,7 @@ private:
 // once a frame and follows voices to their end. With no device, sources keep their state and advance
 // their positions on real time, making no sound.
 class AudioSystem {
-public:
+  public:
     AudioSystem();
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
@@ -133,7 +134,7 @@ public:
     void Add(AudioSource* s) { sources_.push_back(s); }
     void Remove(AudioSource* s);
 
-private:
+  private:
     friend class AudioSource;
     float VolumeFor(const AudioSource& s, const class Camera* listener) const;
     void Advance(AudioSource& s, float realSeconds);

@@ -30,7 +30,8 @@ struct Tone {
 constexpr float kNyquist = kAudioSampleRate / 2.0f;
 constexpr std::size_t kMaxSounds = 10000;
 
-float CheckedFloat(const DataNode& n, const std::string& field, float lo, float hi, float fallback, bool required) {
+float CheckedFloat(const DataNode& n, const std::string& field, float lo, float hi, float fallback,
+                   bool required) {
     if (!required && !n.Has(field)) return fallback;
     const float v = n.Float(field);
     if (!std::isfinite(v) || v < lo || v > hi) {
@@ -112,8 +113,12 @@ void Render(const Tone& tone, std::size_t index, std::vector<float>& mix, bool l
                                           : tone.f0 + (tone.f1 - tone.f0) * u;
         float s = 0;
         switch (v.wave) {
-            case Wave::Sine: s = static_cast<float>(std::sin(2 * 3.14159265358979323846 * phase)); break;
-            case Wave::Square: s = phase < v.duty ? 1.0f : -1.0f; break;
+            case Wave::Sine:
+                s = static_cast<float>(std::sin(2 * 3.14159265358979323846 * phase));
+                break;
+            case Wave::Square:
+                s = phase < v.duty ? 1.0f : -1.0f;
+                break;
             case Wave::Triangle: {
                 double p = phase + 0.25;
                 p -= std::floor(p);
@@ -126,7 +131,9 @@ void Render(const Tone& tone, std::size_t index, std::vector<float>& mix, bool l
                 s = static_cast<float>(2.0 * p - 1.0);
                 break;
             }
-            case Wave::Noise: s = held; break;
+            case Wave::Noise:
+                s = held;
+                break;
         }
         mix[static_cast<std::size_t>(at)] += s * Envelope(v, t, tone.duration) * v.volume;
         phase += f / kAudioSampleRate;
@@ -145,8 +152,10 @@ float NoteFrequency(const std::string& name) {
     if (letter < 'A' || letter > 'G') return 0;
     int semis = kSemitone[letter - 'A'];
     std::size_t i = 1;
-    if (name[i] == '#') ++semis, ++i;
-    else if (name[i] == 'b') --semis, ++i;
+    if (name[i] == '#')
+        ++semis, ++i;
+    else if (name[i] == 'b')
+        --semis, ++i;
     if (i >= name.size()) return 0;
     char* end = nullptr;
     const long octave = std::strtol(name.c_str() + i, &end, 10);
@@ -157,8 +166,8 @@ float NoteFrequency(const std::string& name) {
 
 std::shared_ptr<AudioClip> Synthesize(const DataNode& recipe, const std::string& name) {
     std::vector<Tone> tones;
-    double natural = 0;      // where the clip ends by itself
-    double musical = 0;      // where the last track's beats end (the loop point of music)
+    double natural = 0;  // where the clip ends by itself
+    double musical = 0;  // where the last track's beats end (the loop point of music)
     const bool loop = recipe.BoolOr("loop", false);
 
     for (const DataNode& t : recipe.ArrayOr("tones")) {
@@ -192,7 +201,8 @@ std::shared_ptr<AudioClip> Synthesize(const DataNode& recipe, const std::string&
                     char* end = nullptr;
                     const std::string b = s.substr(colon + 1);
                     beats = std::strtof(b.c_str(), &end);
-                    if (b.empty() || *end != '\0') note.Fail("", "has beats \"" + b + "\" that are not a number");
+                    if (b.empty() || *end != '\0')
+                        note.Fail("", "has beats \"" + b + "\" that are not a number");
                 }
             } else if (note.json().is_object()) {
                 pitch = note.String("note");
@@ -200,7 +210,8 @@ std::shared_ptr<AudioClip> Synthesize(const DataNode& recipe, const std::string&
             } else {
                 note.Fail("", "must be a text like \"C4:1\" or an object with \"note\" and \"beats\"");
             }
-            if (!std::isfinite(beats) || beats <= 0 || beats > 1000) note.Fail("", "must last from 0 to 1000 beats");
+            if (!std::isfinite(beats) || beats <= 0 || beats > 1000)
+                note.Fail("", "must last from 0 to 1000 beats");
             const double length = beats * beat;
             if (pitch != "rest" && pitch != "-") {
                 const float f = NoteFrequency(pitch);
@@ -215,22 +226,28 @@ std::shared_ptr<AudioClip> Synthesize(const DataNode& recipe, const std::string&
                 tones.push_back(tone);
             }
             at += length;
-            if (at > kMaxClipSeconds) tr.Fail("notes", "last longer than the " + std::to_string(int(kMaxClipSeconds)) + " s a clip may last");
-            if (tones.size() > kMaxSounds) tr.Fail("notes", "hold more than " + std::to_string(kMaxSounds) + " sounds");
+            if (at > kMaxClipSeconds)
+                tr.Fail("notes", "last longer than the " + std::to_string(int(kMaxClipSeconds)) +
+                                     " s a clip may last");
+            if (tones.size() > kMaxSounds)
+                tr.Fail("notes", "hold more than " + std::to_string(kMaxSounds) + " sounds");
         }
         musical = std::max(musical, at);
     }
 
     if (tones.empty() && musical == 0)
-        recipe.Fail(recipe.Has("tones") ? "tones" : "tracks", "must hold at least one tone or note (a recipe needs "
-                                                              "\"tones\" or \"tracks\")");
-    if (tones.size() > kMaxSounds) recipe.Fail("tones", "hold more than " + std::to_string(kMaxSounds) + " sounds");
+        recipe.Fail(recipe.Has("tones") ? "tones" : "tracks",
+                    "must hold at least one tone or note (a recipe needs "
+                    "\"tones\" or \"tracks\")");
+    if (tones.size() > kMaxSounds)
+        recipe.Fail("tones", "hold more than " + std::to_string(kMaxSounds) + " sounds");
 
     double length = loop && musical > 0 ? musical : natural;
     if (recipe.Has("length")) length = CheckedFloat(recipe, "length", 0, kMaxClipSeconds, 0, true);
     if (length > kMaxClipSeconds)
-        recipe.Fail(recipe.Has("tones") ? "tones" : "tracks",
-                    "make a clip longer than the " + std::to_string(int(kMaxClipSeconds)) + " s a clip may last");
+        recipe.Fail(
+            recipe.Has("tones") ? "tones" : "tracks",
+            "make a clip longer than the " + std::to_string(int(kMaxClipSeconds)) + " s a clip may last");
     const float master = CheckedFloat(recipe, "volume", 0, 1, 1, false);
 
     std::vector<float> mix(static_cast<std::size_t>(std::llround(length * kAudioSampleRate)), 0.0f);

@@ -12,7 +12,7 @@ namespace engine {
 // that axis turns the view (the world appears turned the other way). The view is 2 x orthographicSize
 // world units high and keeps the reference layout's aspect.
 class Camera : public Component {
-public:
+  public:
     Camera();
     ~Camera() override;
 
@@ -40,7 +40,7 @@ public:
     // World size of the view (width, height).
     Vector2 ViewSize() const { return {2 * orthographicSize_ * aspect(), 2 * orthographicSize_}; }
 
-private:
+  private:
     friend class RenderWorld;
     class RenderWorld* world_ = nullptr;
     float orthographicSize_ = 10;

@@ -14,8 +14,12 @@ namespace {
 constexpr float kGravity = 9.81f;
 
 // Draws from a range only when it is one, so constant settings leave the shared random source alone.
-float Draw(const ParticleRange& r) { return r.min == r.max ? r.min : Random::Range(r.min, r.max); }
-Color Draw(const ParticleColorRange& r) { return r.min == r.max ? r.min : Lerp(r.min, r.max, Random::Value()); }
+float Draw(const ParticleRange& r) {
+    return r.min == r.max ? r.min : Random::Range(r.min, r.max);
+}
+Color Draw(const ParticleColorRange& r) {
+    return r.min == r.max ? r.min : Lerp(r.min, r.max, Random::Value());
+}
 
 Matrix2D Place(Vector2 p, float degrees) {
     if (degrees == 0) return {1, 0, 0, 1, p.x, p.y};
@@ -59,7 +63,8 @@ void ParticleSystem::EmitOne(const Matrix2D& world) {
     p.lifetime = std::max(Draw(s.startLifetime), 1e-4f);
     const float speed = Draw(s.startSpeed);
     const float half = std::clamp(s.shapeArc, 0.0f, 360.0f) * 0.5f;
-    const float angle = (half > 0 ? s.shapeDirection + Random::Range(-half, half) : s.shapeDirection) * kDeg2Rad;
+    const float angle =
+        (half > 0 ? s.shapeDirection + Random::Range(-half, half) : s.shapeDirection) * kDeg2Rad;
     const Vector2 dir{std::cos(angle), std::sin(angle)};
     Vector2 start{};
     if (s.shapeRadius > 0) {

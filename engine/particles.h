@@ -41,10 +41,10 @@ enum class SheetAnimation : std::uint8_t {
 
 struct ParticleSettings {
     // Start values, drawn per particle.
-    ParticleRange startLifetime{1};  // seconds
-    ParticleRange startSpeed{5};     // world units per second
-    ParticleRange startSize{1};      // world units
-    ParticleRange startRotation{0};  // degrees
+    ParticleRange startLifetime{1};    // seconds
+    ParticleRange startSpeed{5};       // world units per second
+    ParticleRange startSize{1};        // world units
+    ParticleRange startRotation{0};    // degrees
     ParticleRange angularVelocity{0};  // degrees per second
     ParticleColorRange startColor;
     float gravityModifier = 0;  // times 9.81 world units per second squared, downwards
@@ -92,7 +92,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Renderer {
-public:
+  public:
     ParticleSettings settings;
 
     // Emits n particles at once, now (drawn in this frame's list, moving from the next frame).
@@ -119,16 +119,16 @@ public:
     void Start() override;
     void Update() override;
 
-protected:
+  protected:
     void AppendCommands(DrawList& out) override;
 
-private:
+  private:
     void EmitOne(const Matrix2D& world);
 
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool emitted_ = false;  // has ever emitted (a spent system that never emitted is only idle)
-    float emitDebt_ = 0;  // fraction of a particle owed by the steady rate
+    float emitDebt_ = 0;    // fraction of a particle owed by the steady rate
 };
 
 }  // namespace engine

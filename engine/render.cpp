@@ -41,8 +41,12 @@ std::uint64_t PackKey(int rank, int order) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(rank)) << 32) |
            (static_cast<std::uint32_t>(order) ^ 0x80000000u);
 }
-int KeyRank(std::uint64_t key) { return static_cast<int>(key >> 32); }
-int KeyOrder(std::uint64_t key) { return static_cast<int>(static_cast<std::uint32_t>(key) ^ 0x80000000u); }
+int KeyRank(std::uint64_t key) {
+    return static_cast<int>(key >> 32);
+}
+int KeyOrder(std::uint64_t key) {
+    return static_cast<int>(static_cast<std::uint32_t>(key) ^ 0x80000000u);
+}
 }  // namespace
 
 void SortingLayers::SetOrder(const std::vector<std::string>& backToFront) {
@@ -66,12 +70,14 @@ int SortingLayers::NameToId(const std::string& name) {
 const std::string& SortingLayers::IdToName(int id) {
     static const std::string none;
     auto& t = Sorting();
-    return id >= 0 && static_cast<std::size_t>(id) < t.names.size() ? t.names[static_cast<std::size_t>(id)] : none;
+    return id >= 0 && static_cast<std::size_t>(id) < t.names.size() ? t.names[static_cast<std::size_t>(id)]
+                                                                    : none;
 }
 
 int SortingLayers::Rank(int id) {
     auto& t = Sorting();
-    return id >= 0 && static_cast<std::size_t>(id) < t.ranks.size() ? t.ranks[static_cast<std::size_t>(id)] : 0;
+    return id >= 0 && static_cast<std::size_t>(id) < t.ranks.size() ? t.ranks[static_cast<std::size_t>(id)]
+                                                                    : 0;
 }
 
 // ---- Renderer ----
@@ -117,10 +123,18 @@ void RenderWorld::Compact() {
     for (std::size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->slot_ = i;
     removed_ = 0;
 }
-void RenderWorld::Add(SpriteMask* m) { masks_.push_back(m); }
-void RenderWorld::Remove(SpriteMask* m) { masks_.erase(std::remove(masks_.begin(), masks_.end(), m), masks_.end()); }
-void RenderWorld::Add(Camera* c) { cameras_.push_back(c); }
-void RenderWorld::Remove(Camera* c) { cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end()); }
+void RenderWorld::Add(SpriteMask* m) {
+    masks_.push_back(m);
+}
+void RenderWorld::Remove(SpriteMask* m) {
+    masks_.erase(std::remove(masks_.begin(), masks_.end(), m), masks_.end());
+}
+void RenderWorld::Add(Camera* c) {
+    cameras_.push_back(c);
+}
+void RenderWorld::Remove(Camera* c) {
+    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end());
+}
 
 Camera* RenderWorld::mainCamera() const {
     Camera* first = nullptr;
@@ -180,14 +194,17 @@ std::int32_t RenderWorld::FindMask(const Renderer& r, std::uint64_t key) const {
     const Vector2 origin = r.transform()->position().xy();
     std::int32_t best = -1;
     for (const MaskEntry& m : frameMasks_)
-        if ((best < 0 || m.index < best) && m.mask->Covers(rank, order) && m.mask->WorldBounds().Contains(origin))
+        if ((best < 0 || m.index < best) && m.mask->Covers(rank, order) &&
+            m.mask->WorldBounds().Contains(origin))
             best = m.index;
     return best;
 }
 
 void RenderWorld::Build(DrawList& out) {
-    if (Camera* cam = mainCamera()) out.camera = cam->View();
-    else out.camera = CameraView{};
+    if (Camera* cam = mainCamera())
+        out.camera = cam->View();
+    else
+        out.camera = CameraView{};
 
     const WorldMatrixFrame still;  // nothing moves while the list is built
     // Masks of this frame, in creation order, indexed by owner and by parent for the family look-up.
@@ -222,8 +239,9 @@ void RenderWorld::Build(DrawList& out) {
         if (r->maskInteraction_ != SpriteMaskInteraction::None) {
             mask = FindMask(*r, e.key);
             if (mask >= 0)
-                mode = r->maskInteraction_ == SpriteMaskInteraction::VisibleInsideMask ? MaskMode::VisibleInside
-                                                                                        : MaskMode::VisibleOutside;
+                mode = r->maskInteraction_ == SpriteMaskInteraction::VisibleInsideMask
+                           ? MaskMode::VisibleInside
+                           : MaskMode::VisibleOutside;
             else if (r->maskInteraction_ == SpriteMaskInteraction::VisibleInsideMask) {
                 out.world.resize(first);  // nothing to show through
                 continue;

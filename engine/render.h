@@ -18,11 +18,11 @@ class SpriteMask;
 // place in the back-to-front table. Names missing from the table sort in front of every listed one, in
 // the order they were first used. "Default" always exists and is the whole table until content sets one.
 class SortingLayers {
-public:
+  public:
     static void SetOrder(const std::vector<std::string>& backToFront);
     static int NameToId(const std::string& name);
     static const std::string& IdToName(int id);  // "" for an unknown id
-    static int Rank(int id);                      // 0 is furthest back
+    static int Rank(int id);                     // 0 is furthest back
     static int RankOf(const std::string& name) { return Rank(NameToId(name)); }
 };
 
@@ -31,7 +31,7 @@ enum class SpriteMaskInteraction : std::uint8_t { None, VisibleInsideMask, Visib
 // A component that draws into the world. Renderers are drawn back to front by sorting layer rank, then
 // sorting order, then creation order. Only renderers that are enabled on active objects are drawn.
 class Renderer : public Component {
-public:
+  public:
     Renderer();
     ~Renderer() override;
 
@@ -49,12 +49,12 @@ public:
     // The tie-break of equal sorting: smaller for renderers made earlier.
     std::uint64_t creationIndex() const { return creation_; }
 
-protected:
+  protected:
     friend class RenderWorld;
     // Appends this renderer's commands to out.world. The world fills in sorting and masking afterwards.
     virtual void AppendCommands(DrawList& out) = 0;
 
-private:
+  private:
     class RenderWorld* world_ = nullptr;
     std::uint64_t creation_ = 0;
     std::size_t slot_ = 0;  // place in the world's list
@@ -73,7 +73,7 @@ private:
 // A renderer visible only inside a mask is not drawn when no mask applies; one visible only outside is
 // drawn unmasked.
 class RenderWorld {
-public:
+  public:
     RenderWorld();
     ~RenderWorld();
     RenderWorld(const RenderWorld&) = delete;
@@ -96,7 +96,7 @@ public:
     void Add(Camera* c);
     void Remove(Camera* c);
 
-private:
+  private:
     struct Entry {
         std::uint64_t key;  // layer rank and sorting order, packed
         std::uint64_t creation;

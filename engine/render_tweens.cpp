@@ -19,16 +19,23 @@ template <typename R>
 Tween AlphaOf(R* r, float alpha, float duration) {
     if (!r) return {};
     return Tweens::To<float>(
-        r, [r] { return r->color().a; }, [r](float a) { r->SetColor(r->color().WithAlpha(a)); }, alpha, duration);
+        r, [r] { return r->color().a; }, [r](float a) { r->SetColor(r->color().WithAlpha(a)); }, alpha,
+        duration);
 }
 }  // namespace
 
-Tween RenderTweens::ColorTo(SpriteRenderer* sprite, Color to, float duration) { return ColorOf(sprite, to, duration); }
-Tween RenderTweens::ColorTo(TextMesh* text, Color to, float duration) { return ColorOf(text, to, duration); }
+Tween RenderTweens::ColorTo(SpriteRenderer* sprite, Color to, float duration) {
+    return ColorOf(sprite, to, duration);
+}
+Tween RenderTweens::ColorTo(TextMesh* text, Color to, float duration) {
+    return ColorOf(text, to, duration);
+}
 Tween RenderTweens::FadeTo(SpriteRenderer* sprite, float alpha, float duration) {
     return AlphaOf(sprite, alpha, duration);
 }
-Tween RenderTweens::FadeTo(TextMesh* text, float alpha, float duration) { return AlphaOf(text, alpha, duration); }
+Tween RenderTweens::FadeTo(TextMesh* text, float alpha, float duration) {
+    return AlphaOf(text, alpha, duration);
+}
 
 Tween RenderTweens::OrthoSizeTo(Camera* camera, float size, float duration) {
     if (!camera) return {};

@@ -12,7 +12,7 @@ class TextMesh;
 class Camera;
 
 class RenderTweens {
-public:
+  public:
     // The whole colour, alpha included.
     static Tween ColorTo(SpriteRenderer* sprite, Color to, float duration);
     static Tween ColorTo(TextMesh* text, Color to, float duration);

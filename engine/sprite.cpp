@@ -164,11 +164,13 @@ Sprite Sprite::Frame(const Sprite& sheet, int columns, int rows, int index) {
     index = ((index % cells) + cells) % cells;
     const int col = index % columns, row = index / columns;
     Sprite f = sheet;
-    const float w = sheet.uv.width / static_cast<float>(columns), h = sheet.uv.height / static_cast<float>(rows);
+    const float w = sheet.uv.width / static_cast<float>(columns),
+                h = sheet.uv.height / static_cast<float>(rows);
     // Rows count from the top while uv's y goes up.
-    f.uv = {sheet.uv.x + static_cast<float>(col) * w, sheet.uv.y + sheet.uv.height - static_cast<float>(row + 1) * h, w,
-            h};
-    f.pixelSize = {sheet.pixelSize.x / static_cast<float>(columns), sheet.pixelSize.y / static_cast<float>(rows)};
+    f.uv = {sheet.uv.x + static_cast<float>(col) * w,
+            sheet.uv.y + sheet.uv.height - static_cast<float>(row + 1) * h, w, h};
+    f.pixelSize = {sheet.pixelSize.x / static_cast<float>(columns),
+                   sheet.pixelSize.y / static_cast<float>(rows)};
     return f;
 }
 
@@ -228,7 +230,9 @@ WorldMatrixFrame::~WorldMatrixFrame() {
 
 // ---- SpriteRenderer ----
 
-void SpriteRenderer::SetSprite(const Sprite& s) { sprite_ = s; }
+void SpriteRenderer::SetSprite(const Sprite& s) {
+    sprite_ = s;
+}
 
 DrawCommand SpriteRenderer::MakeCommand() const {
     DrawCommand c;
@@ -252,7 +256,9 @@ void SpriteRenderer::Fill(DrawCommand& c) const {
     }
 }
 
-void SpriteRenderer::AppendCommands(DrawList& out) { Fill(out.world.emplace_back()); }
+void SpriteRenderer::AppendCommands(DrawList& out) {
+    Fill(out.world.emplace_back());
+}
 
 // ---- SpriteMask ----
 

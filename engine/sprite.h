@@ -20,8 +20,8 @@ constexpr float kDefaultPixelsPerUnit = 100;
 // A picture (or a part of it) as something to draw: which picture, which part, how big.
 struct Sprite {
     PictureId picture = kNoPicture;
-    Rect uv{0, 0, 1, 1};        // the part shown, in 0..1 picture coordinates, y up
-    Vector2 pixelSize{};        // size of that part in pixels
+    Rect uv{0, 0, 1, 1};  // the part shown, in 0..1 picture coordinates, y up
+    Vector2 pixelSize{};  // size of that part in pixels
     float pixelsPerUnit = kDefaultPixelsPerUnit;
     Vector2 pivot{0.5f, 0.5f};  // in 0..1 of the part
 
@@ -46,7 +46,7 @@ enum class SpriteDrawMode : std::uint8_t {
 };
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     const Sprite& sprite() const { return sprite_; }
     void SetSprite(const Sprite& s);
     void SetSprite(const std::string& path) { SetSprite(path.empty() ? Sprite{} : Sprite::Load(path)); }
@@ -71,10 +71,10 @@ public:
     // The command this renderer would draw now (sorting and masking left unset).
     DrawCommand MakeCommand() const;
 
-protected:
+  protected:
     void AppendCommands(DrawList& out) override;
 
-private:
+  private:
     void Fill(DrawCommand& c) const;  // every field of c this renderer decides
 
     Sprite sprite_;
@@ -90,7 +90,7 @@ private:
 // sorting position; a custom range covers only renderers from the back position to the front position,
 // both included (positions compare by sorting layer rank, then order).
 class SpriteMask : public Component {
-public:
+  public:
     SpriteMask();
     ~SpriteMask() override;
 
@@ -104,7 +104,8 @@ public:
     }
 
     bool isCustomRangeActive() const { return customRange_; }
-    void SetCustomRange(const std::string& backLayer, int backOrder, const std::string& frontLayer, int frontOrder);
+    void SetCustomRange(const std::string& backLayer, int backOrder, const std::string& frontLayer,
+                        int frontOrder);
     void ClearCustomRange() { customRange_ = false; }
     // Whether a renderer at this sorting position is affected.
     bool Covers(int layerRank, int order) const;
@@ -114,7 +115,7 @@ public:
     // The mask's bounds in the world (for renderers outside its family).
     Rect WorldBounds() const;
 
-private:
+  private:
     friend class RenderWorld;
     class RenderWorld* world_ = nullptr;
     Sprite sprite_;
@@ -131,7 +132,7 @@ Matrix2D WorldMatrix(const Transform* t);
 // While one lives, WorldMatrix may keep the last parent's matrix: only for stretches in which no
 // transform changes (building the draw list).
 class WorldMatrixFrame {
-public:
+  public:
     WorldMatrixFrame();
     ~WorldMatrixFrame();
     WorldMatrixFrame(const WorldMatrixFrame&) = delete;

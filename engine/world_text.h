@@ -12,7 +12,7 @@ namespace engine {
 // The text is laid out in a box of boxSize world units centred on the object (before the transform's
 // scale) and aligned inside it. A font size of N is N x characterSize world units tall.
 class TextMesh : public Renderer {
-public:
+  public:
     const std::string& text() const { return text_; }
     void SetText(std::string t) { text_ = std::move(t); }
     float fontSize() const { return fontSize_; }
@@ -30,10 +30,10 @@ public:
     Vector2 boxSize() const { return box_; }
     void SetBoxSize(Vector2 s) { box_ = s; }
 
-protected:
+  protected:
     void AppendCommands(DrawList& out) override;
 
-private:
+  private:
     std::string text_;
     float fontSize_ = 32;
     float characterSize_ = 0.02f;

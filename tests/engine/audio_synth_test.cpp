@@ -1,5 +1,7 @@
 // Sound synthesis from recipes: waveforms, pitch, sweeps, envelopes, note tracks, loops, the game's own
 // recipes, and broken recipes.
+#include "engine/audio_synth.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "engine/assets.h"
 #include "engine/audio.h"
-#include "engine/audio_synth.h"
 #include "tests/support/temp_dir.h"
 
 using namespace engine;
@@ -23,7 +24,8 @@ std::shared_ptr<AudioClip> Make(const std::string& json) {
 // Upward zero crossings in [from, to) seconds, a frequency estimate for periodic waves.
 int Crossings(const AudioClip& c, double from, double to) {
     int n = 0;
-    const auto a = static_cast<std::size_t>(from * kAudioSampleRate), b = static_cast<std::size_t>(to * kAudioSampleRate);
+    const auto a = static_cast<std::size_t>(from * kAudioSampleRate),
+               b = static_cast<std::size_t>(to * kAudioSampleRate);
     for (std::size_t i = std::max<std::size_t>(a, 1); i < b && i < c.samples.size(); ++i)
         if (c.samples[i - 1] < 0 && c.samples[i] >= 0) ++n;
     return n;
@@ -31,7 +33,8 @@ int Crossings(const AudioClip& c, double from, double to) {
 
 int Peak(const AudioClip& c, double from, double to) {
     int p = 0;
-    const auto a = static_cast<std::size_t>(from * kAudioSampleRate), b = static_cast<std::size_t>(to * kAudioSampleRate);
+    const auto a = static_cast<std::size_t>(from * kAudioSampleRate),
+               b = static_cast<std::size_t>(to * kAudioSampleRate);
     for (std::size_t i = a; i < b && i < c.samples.size(); ++i) p = std::max(p, std::abs(int(c.samples[i])));
     return p;
 }
@@ -50,7 +53,8 @@ TEST(SynthTest, PeriodicWaveformsHaveTheirPitchAndShape) {
         EXPECT_NEAR(Peak(*clip, 0, 1), 16384, 400) << c.wave;
     }
     // A square wave only ever sits at its two levels; a duty of 0.25 keeps it high a quarter of the time.
-    const auto sq = Make(R"({"tones":[{"waveform":"square","frequency":100,"duration":1,"attack":0,"release":0,"duty":0.25}]})");
+    const auto sq = Make(
+        R"({"tones":[{"waveform":"square","frequency":100,"duration":1,"attack":0,"release":0,"duty":0.25}]})");
     int high = 0;
     for (std::int16_t s : sq->samples) {
         ASSERT_TRUE(s == 32767 || s == -32767) << s;
@@ -61,15 +65,18 @@ TEST(SynthTest, PeriodicWaveformsHaveTheirPitchAndShape) {
 
 TEST(SynthTest, SweepsRaiseThePitchAcrossTheTone) {
     for (const char* sweep : {"linear", "exponential"}) {
-        const auto clip = Make(std::string(R"({"tones":[{"waveform":"sine","frequency":200,"frequencyEnd":800,"sweep":")") +
-                               sweep + R"(","duration":1,"release":0}]})");
+        const auto clip =
+            Make(std::string(R"({"tones":[{"waveform":"sine","frequency":200,"frequencyEnd":800,"sweep":")") +
+                 sweep + R"(","duration":1,"release":0}]})");
         const int early = Crossings(*clip, 0, 0.1), late = Crossings(*clip, 0.9, 1.0);
         EXPECT_NEAR(early, 20, 3) << sweep;  // about 200 Hz
         EXPECT_NEAR(late, 78, 4) << sweep;   // close to 800 Hz
     }
     // Half way, a linear sweep is at 500 Hz and an exponential one at 400 Hz.
-    const auto lin = Make(R"({"tones":[{"waveform":"sine","frequency":200,"frequencyEnd":800,"duration":1,"release":0}]})");
-    const auto exp = Make(R"({"tones":[{"waveform":"sine","frequency":200,"frequencyEnd":800,"sweep":"exponential","duration":1,"release":0}]})");
+    const auto lin = Make(
+        R"({"tones":[{"waveform":"sine","frequency":200,"frequencyEnd":800,"duration":1,"release":0}]})");
+    const auto exp = Make(
+        R"({"tones":[{"waveform":"sine","frequency":200,"frequencyEnd":800,"sweep":"exponential","duration":1,"release":0}]})");
     EXPECT_NEAR(Crossings(*lin, 0.45, 0.55), 50, 2);
     EXPECT_NEAR(Crossings(*exp, 0.45, 0.55), 40, 2);
 }
@@ -79,16 +86,17 @@ TEST(SynthTest, EnvelopeRisesDecaysHoldsAndReleases) {
     const auto clip = Make(R"({"tones":[{"waveform":"square","frequency":1000,"duration":0.5,
         "attack":0.1,"decay":0.1,"sustain":0.5,"release":0.2}]})");
     EXPECT_EQ(clip->samples.size(), static_cast<std::size_t>(0.7 * kAudioSampleRate + 0.5));
-    EXPECT_NEAR(Peak(*clip, 0.045, 0.05), 0.5 * 32767, 600);  // half way up the attack
-    EXPECT_NEAR(Peak(*clip, 0.099, 0.101), 32767, 400);       // top of the attack
+    EXPECT_NEAR(Peak(*clip, 0.045, 0.05), 0.5 * 32767, 600);    // half way up the attack
+    EXPECT_NEAR(Peak(*clip, 0.099, 0.101), 32767, 400);         // top of the attack
     EXPECT_NEAR(Peak(*clip, 0.148, 0.152), 0.75 * 32767, 500);  // half way down the decay
-    EXPECT_NEAR(Peak(*clip, 0.3, 0.4), 0.5 * 32767, 100);      // sustained
+    EXPECT_NEAR(Peak(*clip, 0.3, 0.4), 0.5 * 32767, 100);       // sustained
     EXPECT_NEAR(Peak(*clip, 0.598, 0.602), 0.25 * 32767, 300);  // half way through the release
     EXPECT_LT(Peak(*clip, 0.695, 0.7), 500);                    // faded out
 }
 
 TEST(SynthTest, NoiseIsRepeatableAndNotPeriodicLooking) {
-    const std::string recipe = R"({"tones":[{"waveform":"noise","frequency":11025,"duration":0.5,"attack":0,"release":0}]})";
+    const std::string recipe =
+        R"({"tones":[{"waveform":"noise","frequency":11025,"duration":0.5,"attack":0,"release":0}]})";
     const auto a = Make(recipe), b = Make(recipe);
     EXPECT_EQ(a->samples, b->samples);
     // Sample and hold at a quarter of the sample rate: values change every 4 samples, not in between.
@@ -178,7 +186,8 @@ TEST(SynthTest, BrokenRecipesNameTheFileAndTheField) {
             ADD_FAILURE() << "accepted " << c.json;
         } catch (const ContentError& e) {
             const std::string msg = e.what();
-            EXPECT_NE(msg.find("content/Sounds/Test.json: field '" + std::string(c.field) + "'"), std::string::npos)
+            EXPECT_NE(msg.find("content/Sounds/Test.json: field '" + std::string(c.field) + "'"),
+                      std::string::npos)
                 << msg;
             EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
         }
@@ -188,7 +197,8 @@ TEST(SynthTest, BrokenRecipesNameTheFileAndTheField) {
 TEST(SynthTest, ClipsLoadByPathOnceAndBadFilesStopLoading) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() + "/Sounds");
-    std::ofstream(dir.File("Sounds/Beep.json")) << R"({"tones":[{"waveform":"sine","frequency":880,"duration":0.1}]})";
+    std::ofstream(dir.File("Sounds/Beep.json"))
+        << R"({"tones":[{"waveform":"sine","frequency":880,"duration":0.1}]})";
     std::ofstream(dir.File("Sounds/Garbled.json")) << R"({"tones":[{"waveform":)";
     const std::string oldRoot = Assets::Root();
     Assets::SetRoot(dir.path());

@@ -1,10 +1,11 @@
 // Audio sources through the headless device: play, pause, stop, loops and ends, positions, distance
 // falloff from the camera, running with no device and changing devices, and sources that are destroyed.
+#include "engine/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/camera.h"
@@ -22,7 +23,7 @@ std::shared_ptr<const AudioClip> Clip(const std::string& name, float seconds) {
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine.audio().SetDevice(device); }
 
     AudioSource* MakeSource(const std::string& clip = "Sounds/Beep", float seconds = 1) {
@@ -100,7 +101,7 @@ TEST_F(AudioTest, PauseKeepsThePlaceResumeAndPlayGoOnStopRewinds) {
     EXPECT_EQ(device->Count(Kind::Play), 2);
     EXPECT_FLOAT_EQ(device->calls().back().start, 0);
     EXPECT_EQ(device->Count(Kind::Stop), 1);  // the old voice
-    s->UnPause();  // not paused: nothing
+    s->UnPause();                             // not paused: nothing
     EXPECT_EQ(device->Count(Kind::Resume), 2);
     backend.Run(2);
     s->Stop();

@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 class ParticlesTest : public ::testing::Test {
-protected:
+  protected:
     ParticleSystem* MakeSystem(Vector3 at = {}) {
         auto* o = GameObject::Create("Burst");
         o->transform()->SetPosition(at);
@@ -213,7 +213,8 @@ TEST_F(ParticlesTest, ASpentBurstDestroysItsObjectWhenAskedTo) {
     for (auto* ps : {keep, burst, idle}) ps->settings.startLifetime = 0.1f;
     burst->settings.destroyWhenSpent = true;
     idle->settings.destroyWhenSpent = true;
-    Ref<GameObject> keepObj = keep->gameObject(), burstObj = burst->gameObject(), idleObj = idle->gameObject();
+    Ref<GameObject> keepObj = keep->gameObject(), burstObj = burst->gameObject(),
+                    idleObj = idle->gameObject();
     keep->Emit(3);
     burst->Emit(3);
     backend.Run(4);  // 0.08 s: alive

@@ -22,7 +22,7 @@ using namespace engine;
 namespace {
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SortingLayers::SetOrder({"Background", "Default", "Platform", "Enermy"}); }
 
     SpriteRenderer* MakeSprite(const std::string& name, const std::string& layer, int order,
@@ -42,7 +42,8 @@ protected:
 
     std::vector<std::string> DrawnNames(const DrawList& list) const {
         std::vector<std::string> names;
-        for (const DrawCommand& c : list.world) names.push_back(reinterpret_cast<GameObject*>(c.source)->name());
+        for (const DrawCommand& c : list.world)
+            names.push_back(reinterpret_cast<GameObject*>(c.source)->name());
         return names;
     }
 
@@ -73,8 +74,9 @@ TEST_F(RenderTest, SortsByLayerRankThenOrderThenCreation) {
     MakeSprite("platformLowSecond", "Platform", -2);
     MakeSprite("unlisted", "Foreground", -100);  // not in the table: in front of every listed layer
     const DrawList& list = Frame();
-    EXPECT_EQ(DrawnNames(list), (std::vector<std::string>{"back", "default", "platformLowFirst", "platformLowSecond",
-                                                          "platformHigh", "enemy", "unlisted"}));
+    EXPECT_EQ(DrawnNames(list),
+              (std::vector<std::string>{"back", "default", "platformLowFirst", "platformLowSecond",
+                                        "platformHigh", "enemy", "unlisted"}));
     // The commands carry the rank used, not the layer id.
     EXPECT_EQ(list.world.front().sortingLayer, 0);
     EXPECT_EQ(list.world[2].sortingLayer, SortingLayers::RankOf("Platform"));
@@ -102,7 +104,8 @@ TEST_F(RenderTest, MatchesAReferenceStableSortAcrossFramesOfSmallAndLargeChanges
     Random::Seed(7);
     const char* layers[] = {"Background", "Default", "Platform", "Enermy"};
     std::vector<SpriteRenderer*> all;
-    for (int i = 0; i < 120; ++i) all.push_back(MakeSprite("s" + std::to_string(i), layers[Random::Range(0, 4)], Random::Range(-3, 4)));
+    for (int i = 0; i < 120; ++i)
+        all.push_back(MakeSprite("s" + std::to_string(i), layers[Random::Range(0, 4)], Random::Range(-3, 4)));
     for (int round = 0; round < 6; ++round) {
         // Rounds alternate between a few changes (the incremental path) and a reshuffle of everything.
         const int changes = round % 2 == 0 ? 3 : 120;
@@ -121,7 +124,8 @@ TEST_F(RenderTest, MatchesAReferenceStableSortAcrossFramesOfSmallAndLargeChanges
         }
         std::vector<SpriteRenderer*> want = all;  // creation order
         std::stable_sort(want.begin(), want.end(), [](SpriteRenderer* x, SpriteRenderer* y) {
-            const int rx = SortingLayers::Rank(x->sortingLayerID()), ry = SortingLayers::Rank(y->sortingLayerID());
+            const int rx = SortingLayers::Rank(x->sortingLayerID()),
+                      ry = SortingLayers::Rank(y->sortingLayerID());
             return rx != ry ? rx < ry : x->sortingOrder() < y->sortingOrder();
         });
         std::vector<std::string> wantNames;
@@ -177,7 +181,8 @@ TEST_F(RenderTest, SizeComesFromThePictureAndPixelsPerUnitUnlessSet) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() + "/Sprites");
     std::ofstream(dir.File("Sprites/Wide.svg"))
-        << "<?xml version=\"1.0\"?>\n<!-- a wide one -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" stroke-width=\"3\" "
+        << "<?xml version=\"1.0\"?>\n<!-- a wide one -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "stroke-width=\"3\" "
            "width=\"200\" height=\"50px\"><rect width=\"10\" height=\"10\"/></svg>";
     const std::string oldRoot = Assets::Root();
     Assets::SetRoot(dir.path());
@@ -210,16 +215,19 @@ TEST(PictureSizeTest, ReadsSvgSizesViewBoxesAndPngHeaders) {
     const std::vector<Case> cases = {
         {"Plain", "<svg width=\"64\" height=\"32\"></svg>", {64, 32}},
         {"ViewBoxOnly", "<svg viewBox=\"0 0 120 80\"></svg>", {120, 80}},
-        {"PercentFallsBackToViewBox", "<svg width=\"100%\" height=\"100%\" viewBox=\"0,0,30,60\"></svg>", {30, 60}},
+        {"PercentFallsBackToViewBox",
+         "<svg width=\"100%\" height=\"100%\" viewBox=\"0,0,30,60\"></svg>",
+         {30, 60}},
         {"SingleQuotes", "<svg height='12' width='24'/>", {24, 12}},
         {"Unusable", "<svg></svg>", {100, 100}},
     };
     for (const Case& c : cases) std::ofstream(dir.File(std::string("P/") + c.name + ".svg")) << c.svg;
     {
         // A PNG header of 300 x 7.
-        const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                       0, 0, 1, 44, 0, 0, 0, 7};
-        std::ofstream(dir.File("P/Bitmap.png"), std::ios::binary).write(reinterpret_cast<const char*>(png), 24);
+        const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                       'I',  'H', 'D', 'R', 0,    0,    1,    44,   0, 0, 0, 7};
+        std::ofstream(dir.File("P/Bitmap.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png), 24);
     }
     const std::string oldRoot = Assets::Root();
     Assets::SetRoot(dir.path());

@@ -1,11 +1,12 @@
 // Tweens of the drawing model: sprite and text colours and opacity, camera size, and their link to the
 // component they change.
+#include "engine/render_tweens.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
-#include "engine/render_tweens.h"
 #include "engine/sprite.h"
 #include "engine/world_text.h"
 
@@ -13,7 +14,7 @@ using namespace engine;
 
 namespace {
 class RenderTweensTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     HeadlessBackend backend{engine, 0.1f};
 };

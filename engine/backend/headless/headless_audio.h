@@ -13,7 +13,7 @@
 namespace engine {
 
 class HeadlessAudioDevice : public AudioDevice {
-public:
+  public:
     struct Call {
         enum class Kind : std::uint8_t { Play, SetVolume, Pause, Resume, Stop } kind = Kind::Play;
         VoiceId voice = 0;
@@ -46,7 +46,8 @@ public:
     // Voices that would be heard now (playing, not paused, not ended).
     std::vector<VoiceId> AudibleVoices() const;
 
-    VoiceId Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume, float startSeconds) override;
+    VoiceId Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
+                 float startSeconds) override;
     void SetVolume(VoiceId voice, float volume) override;
     void Pause(VoiceId voice) override;
     void Resume(VoiceId voice) override;
@@ -54,7 +55,7 @@ public:
     bool IsPlaying(VoiceId voice) const override;
     float Position(VoiceId voice) const override;
 
-private:
+  private:
     double Now() const { return clock_ ? clock_->unscaledTime : ownTime_; }
     double Elapsed(const Voice& v) const { return (v.paused ? v.pausedAt : Now()) - v.startedAt; }
 
