@@ -1,0 +1,156 @@
+// hopspire-levelgen: plans the levels a run would plan for a seed and a mode, and prints them as a text
+// picture of the columns or, with --json, as one JSON document.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "world/level_preview.h"
+
+#ifndef HOPSPIRE_VERSION
+#define HOPSPIRE_VERSION "0.0.0"
+#endif
+
+namespace {
+const char* const kUsage =
+    "usage: hopspire-levelgen --seed N --mode arcade|hero [--levels N] [--high-score H] [--json]\n"
+    "\n"
+    "Plans levels the way a run does (the first batch at the start, a batch on reaching levels 5, 15, 25, "
+    "...,\n"
+    "the palette chosen at every level) and prints them. The same seed always gives the same levels.\n"
+    "\n"
+    "options:\n"
+    "  --help             show this text and exit\n"
+    "  --version          show the version and exit\n"
+    "  --seed N           seed of the random source (required)\n"
+    "  --mode arcade|hero the run's mode (required); hero plays the hardest setting from the second batch "
+    "on\n"
+    "  --levels N         how many levels to print, from level 1 (default 30, at most 1000000)\n"
+    "  --high-score H     best level of the mode, 0 for none (default 0)\n"
+    "  --json             print one JSON document instead of the text picture\n"
+    "  --content-dir DIR  read the game's content from DIR\n";
+
+struct Options {
+    std::optional<std::uint64_t> seed;
+    std::optional<GameMode> mode;
+    std::int32_t levels = 30;
+    std::int32_t highScore = 0;
+    bool json = false;
+    bool help = false;
+    bool version = false;
+    std::string contentDir;
+};
+
+template <typename T>
+bool ParseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            std::uint64_t s = 0;
+            if (!ParseNumber(*v, s)) {
+                error = "--seed takes a whole number from 0 up, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--mode") {
+            auto v = value("arcade or hero");
+            if (!v) return std::nullopt;
+            if (*v == "arcade") {
+                o.mode = GameMode::Arcade;
+            } else if (*v == "hero") {
+                o.mode = GameMode::Hero;
+            } else {
+                error = "--mode takes arcade or hero, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--levels") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.levels) || o.levels < 1 || o.levels > 1000000) {
+                error = "--levels takes a whole number from 1 to 1000000, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--high-score") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.highScore) || o.highScore < 0) {
+                error = "--high-score takes a whole number from 0 up, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--content-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.contentDir = *v;
+        } else {
+            error = "unknown option '" + a + "' (see hopspire-levelgen --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.help || o.version) return o;
+    if (!o.seed) {
+        error = "--seed N is required (see hopspire-levelgen --help)";
+        return std::nullopt;
+    }
+    if (!o.mode) {
+        error = "--mode arcade|hero is required (see hopspire-levelgen --help)";
+        return std::nullopt;
+    }
+    return o;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "hopspire-levelgen: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("hopspire-levelgen %s\n", HOPSPIRE_VERSION);
+        return 0;
+    }
+    if (!options->contentDir.empty()) engine::Assets::SetRoot(options->contentDir);
+    try {
+        const LevelPreview preview =
+            PlanLevelPreview(*options->seed, *options->mode, options->levels, options->highScore);
+        const std::string text =
+            options->json ? PreviewToJson(preview).dump(2) + "\n" : PreviewToText(preview);
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "hopspire-levelgen: could not write the output\n");
+            return 1;
+        }
+    } catch (const engine::ContentError& e) {
+        std::fprintf(stderr, "hopspire-levelgen: %s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
