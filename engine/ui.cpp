@@ -477,9 +477,11 @@ void UISystem::Up(int id, Vector2 p) {
     const Vector2 delta = p - st.position;
     st.position = p;
     const PointerData d = Data(id, st, delta);
-    GameObject* pressObj = st.press.get();
+    const Ref<GameObject> pressRef = st.press;
     ReleasePress(id, st, delta);
-    if (pressObj && st.eligibleForClick && pressObj->activeInHierarchy()) {
+    // Checked again after the release: a release handler may have taken the widget away.
+    if (GameObject* pressObj = pressRef.get();
+        pressObj && st.eligibleForClick && pressObj->activeInHierarchy()) {
         GameObject* under = NearestPressOrClick(Raycast(p));
         if (under == pressObj)
             for (auto& [ref, h] : HandlersOf<ClickHandler>(pressObj))
