@@ -273,16 +273,20 @@ void Engine::DoLoadScene(int index) {
 
 void Engine::RegisterTemplate(const std::string& path, TemplateBuilder build) { templates_[path] = std::move(build); }
 
-GameObject* Engine::Instantiate(const std::string& path, Vector3 position, Transform* parent) {
+GameObject* Engine::Instantiate(const std::string& path, Transform* parent) {
     auto it = templates_.find(path);
     if (it == templates_.end()) {
         LogError("no object template is registered under \"" + path + "\"");
         return nullptr;
     }
     GameObject* obj = it->second();
-    if (!obj) return nullptr;
-    if (parent) obj->transform()->SetParent(parent, false);
-    obj->transform()->SetPosition(position);
+    if (obj && parent) obj->transform()->SetParent(parent, false);
+    return obj;
+}
+
+GameObject* Engine::Instantiate(const std::string& path, Vector3 position, Transform* parent) {
+    GameObject* obj = Instantiate(path, parent);
+    if (obj) obj->transform()->SetPosition(position);
     return obj;
 }
 

@@ -58,6 +58,8 @@ public:
     bool HasTemplate(const std::string& path) const { return templates_.count(path) > 0; }
     // Builds the template's object; nullptr (and a log line) when no such template exists.
     GameObject* Instantiate(const std::string& path, Vector3 position = {}, Transform* parent = nullptr);
+    // Builds it under parent, keeping the local position the template gave it (UI cells, children).
+    GameObject* Instantiate(const std::string& path, Transform* parent);
 
     // ---- objects ----
     GameObject* CreateObject(const std::string& name, Transform* parent);

@@ -189,6 +189,9 @@ TEST_F(LifecycleTest, TemplatesByPath) {
     EXPECT_EQ(c->transform()->localPosition(), Vector3(-7.5f, 4));
     EXPECT_NE(c->transform()->Find("Barrel"), nullptr);
     EXPECT_EQ(engine.Instantiate("Prefabs/Nothing"), nullptr);
+
+    auto* kept = engine.Instantiate("Prefabs/Traps/Cannon", parent->transform());
+    EXPECT_EQ(kept->transform()->localPosition(), Vector3(0, 0)) << "keeps the template's local position";
 }
 
 TEST(TransformTest, WorldConversionsThroughRotatedScaledParents) {
