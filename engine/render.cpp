@@ -2,6 +2,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/camera.h"
@@ -180,8 +181,8 @@ void RenderWorld::SortEntries() {
 std::int32_t RenderWorld::FindMask(const Renderer& r, std::uint64_t key) const {
     if (frameMasks_.empty()) return -1;
     const int rank = KeyRank(key), order = KeyOrder(key);
-    auto byOwner = [](const MaskEntry& m, const Transform* t) { return m.owner < t; };
-    auto byParent = [](const MaskEntry& m, const Transform* t) { return m.parent < t; };
+    auto byOwner = [](const MaskEntry& m, const Transform* t) { return std::less<>()(m.owner, t); };
+    auto byParent = [](const MaskEntry& m, const Transform* t) { return std::less<>()(m.parent, t); };
     for (const Transform* t = r.transform(); t; t = t->parent()) {
         for (auto it = std::lower_bound(frameMasks_.begin(), frameMasks_.end(), t, byOwner);
              it != frameMasks_.end() && it->owner == t; ++it)
@@ -216,10 +217,13 @@ void RenderWorld::Build(DrawList& out) {
         frameMasks_.push_back({m->transform(), m->transform()->parent(), m, index});
     }
     masksByParent_ = frameMasks_;
-    std::stable_sort(frameMasks_.begin(), frameMasks_.end(),
-                     [](const MaskEntry& a, const MaskEntry& b) { return a.owner < b.owner; });
-    std::stable_sort(masksByParent_.begin(), masksByParent_.end(),
-                     [](const MaskEntry& a, const MaskEntry& b) { return a.parent < b.parent; });
+    // Ties keep creation order through the index; std::sort needs no buffer, unlike stable_sort.
+    std::sort(frameMasks_.begin(), frameMasks_.end(), [](const MaskEntry& a, const MaskEntry& b) {
+        return a.owner != b.owner ? std::less<>()(a.owner, b.owner) : a.index < b.index;
+    });
+    std::sort(masksByParent_.begin(), masksByParent_.end(), [](const MaskEntry& a, const MaskEntry& b) {
+        return a.parent != b.parent ? std::less<>()(a.parent, b.parent) : a.index < b.index;
+    });
 
     Compact();
     entries_.clear();
