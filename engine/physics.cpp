@@ -1,4 +1,4 @@
-// Trigger physics: world shapes of the areas, the sort-and-sweep broad phase with a persistent pair set,
+// Trigger physics: world shapes of the areas, the hashed-grid broad phase with a persistent pair set,
 // the overlap tests, contact-begin dispatch, ray casts and the falling body.
 #include "engine/physics.h"
 
@@ -44,8 +44,9 @@ bool LiveInHierarchy(const GameObject* go) {
     return true;
 }
 
+// Only registered areas are asked, and an area leaves the register before it dies.
 bool TakesPart(const Collider2D& c) {
-    if (!c.enabled() || !c.IsAlive()) return false;
+    if (!c.enabled()) return false;
     const GameObject* go = c.gameObject();
     if (!go || !LiveInHierarchy(go)) return false;
     if (const Rigidbody2D* b = c.attachedRigidbody(); b && !b->simulated()) return false;
@@ -109,7 +110,12 @@ float SquaredDistanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     return d.Dot(d);
 }
 
-bool PolygonCircleOverlap(const std::vector<Vector2>& poly, Vector2 c, float r) {
+bool PolygonCircleOverlap(const Collider2D::WorldShape& s, Vector2 c, float r) {
+    if (s.axisAligned) {  // the nearest point of a box without turning is the centre clamped to it
+        const Vector2 d = c - Vector2{Clamp(c.x, s.minX, s.maxX), Clamp(c.y, s.minY, s.maxY)};
+        return d.Dot(d) <= r * r;
+    }
+    const std::vector<Vector2>& poly = s.corners;
     if (InsidePolygon(poly, c)) return true;
     const std::size_t n = poly.size();
     const float r2 = r * r;
@@ -125,8 +131,8 @@ bool ShapesOverlap(const Collider2D::WorldShape& a, bool aCircle, const Collider
         const float r = a.radius + b.radius;
         return d.Dot(d) <= r * r;
     }
-    if (aCircle) return PolygonCircleOverlap(b.corners, a.center, a.radius);
-    if (bCircle) return PolygonCircleOverlap(a.corners, b.center, b.radius);
+    if (aCircle) return PolygonCircleOverlap(b, a.center, a.radius);
+    if (bCircle) return PolygonCircleOverlap(a, b.center, b.radius);
     return PolygonsOverlap(a.corners, b.corners);
 }
 
@@ -411,7 +417,7 @@ void Physics2D::Register(Collider2D* c) {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
     }
-    slots_[slot] = Slot{c, nextSerial_++, false, false};
+    slots_[slot] = Slot{c, nextSerial_++};
     c->physics_ = this;
     c->slot_ = slot;
     c->serial_ = slots_[slot].serial;
@@ -422,12 +428,11 @@ void Physics2D::Unregister(Collider2D* c) {
     if (c->physics_ != this) return;
     Slot& s = slots_[c->slot_];
     if (s.collider == c) {
-        // The slot stays out of the sweep order until the order is next rebuilt; its serial no longer
-        // matches anything, so pairs that named it are dropped.
+        // Its serial no longer matches anything, so pairs that named it are dropped even if the slot is
+        // taken again at once.
         s.collider = nullptr;
         s.serial = 0;
-        s.takesPart = false;
-        if (!s.inOrder) freeSlots_.push_back(c->slot_);
+        freeSlots_.push_back(c->slot_);
         --colliderCount_;
     }
     c->physics_ = nullptr;
@@ -494,109 +499,128 @@ void Physics2D::Integrate(float dt) {
 }
 
 void Physics2D::FindPairs() {
-    // Who takes part this step, with their world shapes brought up to date.
-    for (Slot& s : slots_) s.takesPart = s.collider && TakesPart(*s.collider);
-
-    // The sweep order of the last step, minus those that left, plus those that joined.
-    std::size_t kept = 0;
-    for (std::uint32_t slot : order_) {
-        Slot& s = slots_[slot];
-        if (s.takesPart) {
-            order_[kept++] = slot;
-        } else {
-            s.inOrder = false;
-            if (!s.collider) freeSlots_.push_back(slot);
-        }
+    // Who takes part this step, with world shapes brought up to date; the cell size follows the areas.
+    proxies_.clear();
+    double extent = 0;
+    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        const Collider2D* c = slots_[slot].collider;
+        if (!c || !TakesPart(*c)) continue;
+        const Collider2D::WorldShape& w = c->world_;
+        if (!std::isfinite(w.minX) || !std::isfinite(w.minY) || !std::isfinite(w.maxX) || !std::isfinite(w.maxY))
+            continue;
+        extent += std::max(w.maxX - w.minX, w.maxY - w.minY);
+        proxies_.push_back(
+            Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_, c->isTrigger(), w.axisAligned});
     }
-    order_.resize(kept);
-    std::size_t joined = 0;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].takesPart && !slots_[i].inOrder) {
-            slots_[i].inOrder = true;
-            order_.push_back(i);
-            ++joined;
-        }
-
-    // Sweep along the axis on which the areas are spread the most; switch only on a clear difference so
-    // the order stays nearly sorted from step to step.
-    const std::size_t n = order_.size();
-    proxies_.resize(n);
-    double sx = 0, sy = 0, sxx = 0, syy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Collider2D& c = *slots_[order_[i]].collider;
-        const Collider2D::WorldShape& w = c.world_;
-        const double cx = 0.5 * (w.minX + w.maxX), cy = 0.5 * (w.minY + w.maxY);
-        sx += cx;
-        sy += cy;
-        sxx += cx * cx;
-        syy += cy * cy;
-        proxies_[i] = Proxy{w.minX, w.maxX, w.minY, w.maxY, c.gameObject(), order_[i], c.serial_,
-                            c.isTrigger(), w.axisAligned};
-    }
-    bool resort = false;
-    if (n > 1) {
-        const double varX = sxx / n - (sx / n) * (sx / n), varY = syy / n - (sy / n) * (sy / n);
-        if (sweepOnY_ ? varX > 1.5 * varY : varY > 1.5 * varX) {
-            sweepOnY_ = !sweepOnY_;
-            resort = true;
-        }
-    }
-    // Many newcomers at the end would make the insertion sort quadratic.
-    if (joined > n / 8) resort = true;
-    if (sweepOnY_)
-        for (Proxy& p : proxies_) {
-            std::swap(p.min, p.omin);
-            std::swap(p.max, p.omax);
-        }
-    auto before = [](const Proxy& a, const Proxy& b) { return a.min < b.min || (a.min == b.min && a.serial < b.serial); };
-    if (resort) {
-        std::sort(proxies_.begin(), proxies_.end(), before);
-    } else {
-        // Insertion sort: areas move little between steps, so this is close to one pass.
-        for (std::size_t i = 1; i < n; ++i) {
-            Proxy p = proxies_[i];
-            std::size_t j = i;
-            while (j > 0 && before(p, proxies_[j - 1])) {
-                proxies_[j] = proxies_[j - 1];
-                --j;
-            }
-            proxies_[j] = p;
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) order_[i] = proxies_[i].slot;
+    const std::size_t n = proxies_.size();
+    // Cells three times the mean size measured fastest: fewer entries outweigh a few more candidates.
+    const float cell = n ? std::max(static_cast<float>(3 * extent / n), 1e-3f) : 1.0f;
+    const float inv = 1.0f / cell;
+    // Floor without the library call: this runs several times per area and per candidate pair.
+    auto cellOf = [inv](float v) {
+        const float f = v * inv;
+        const auto i = static_cast<std::int64_t>(f);
+        return f < static_cast<float>(i) ? i - 1 : i;
+    };
 
     current_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Proxy& a = proxies_[i];
-        for (std::size_t j = i + 1; j < n && proxies_[j].min <= a.max; ++j) {
-            const Proxy& b = proxies_[j];
-            if (b.omin > a.omax || b.omax < a.omin) continue;
-            if (a.owner == b.owner || (!a.trigger && !b.trigger)) continue;
-            if (!(a.exact && b.exact)) {
-                const Collider2D& ca = *slots_[a.slot].collider;
-                const Collider2D& cb = *slots_[b.slot].collider;
-                if (!ShapesOverlap(ca.world_, ca.kind() == Collider2D::Kind::Circle, cb.world_,
-                                   cb.kind() == Collider2D::Kind::Circle))
-                    continue;
-            }
-            const bool aFirst = a.serial < b.serial;
-            const Proxy& lo = aFirst ? a : b;
-            const Proxy& hi = aFirst ? b : a;
-            current_.push_back({(std::uint64_t{lo.serial} << 32) | hi.serial, lo.slot, hi.slot});
+    auto consider = [&](const Proxy& a, const Proxy& b) {
+        if (b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY) return;
+        if (a.owner == b.owner || (!a.trigger && !b.trigger)) return;
+        if (!(a.exact && b.exact)) {
+            const Collider2D& ca = *slots_[a.slot].collider;
+            const Collider2D& cb = *slots_[b.slot].collider;
+            if (!ShapesOverlap(ca.world_, ca.kind() == Collider2D::Kind::Circle, cb.world_,
+                               cb.kind() == Collider2D::Kind::Circle))
+                return;
+        }
+        const bool aFirst = a.serial < b.serial;
+        const Proxy& lo = aFirst ? a : b;
+        const Proxy& hi = aFirst ? b : a;
+        current_.push_back({(std::uint64_t{lo.serial} << 32) | hi.serial, lo.slot, hi.slot});
+    };
+
+    // Every area goes into the grid cells it covers; one far larger than the rest (a collector, a
+    // screen-wide area) is met against every other area instead of filling thousands of cells.
+    constexpr std::int64_t kMaxCells = 64;
+    cells_.clear();
+    big_.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Proxy& p = proxies_[i];
+        const std::int64_t x0 = cellOf(p.minX), x1 = cellOf(p.maxX), y0 = cellOf(p.minY), y1 = cellOf(p.maxY);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+            big_.push_back(i);
+            continue;
+        }
+        for (std::int64_t y = y0; y <= y1; ++y)
+            for (std::int64_t x = x0; x <= x1; ++x)
+                cells_.push_back(CellEntry{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                           static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), p.minX,
+                                           p.minY, p.maxX, p.maxY, i});
+    }
+    for (std::size_t k = 0; k < big_.size(); ++k) {
+        const Proxy& b = proxies_[big_[k]];
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const bool otherIsBig = std::find(big_.begin(), big_.end(), i) != big_.end();
+            if (otherIsBig && i <= big_[k]) continue;  // each pair of big ones once
+            consider(b, proxies_[i]);
         }
     }
-    std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 
-    // New pairs are those not touching at the last step; both lists are sorted by key.
-    began_.clear();
-    nextPrevious_.clear();
-    std::size_t k = 0;
-    for (const Pair& p : current_) {
-        while (k < previous_.size() && previous_[k] < p.key) ++k;
-        if (k == previous_.size() || previous_[k] != p.key) began_.push_back(p);
-        nextPrevious_.push_back(p.key);
+    // Counting sort of the entries by hashed cell, then pairs within each cell. A pair sharing several
+    // cells is taken only in the cell holding the lower left corner of where their bounds overlap: as
+    // the cell of a coordinate only grows with it, that is the larger of their first cells.
+    std::size_t buckets = 64;
+    while (buckets < cells_.size()) buckets *= 2;
+    const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
+    auto bucketOf = [mask](const CellEntry& e) {
+        return (static_cast<std::uint32_t>(e.x) * 73856093u ^ static_cast<std::uint32_t>(e.y) * 19349663u) & mask;
+    };
+    bucketStart_.assign(buckets + 1, 0);
+    for (const CellEntry& e : cells_) ++bucketStart_[bucketOf(e) + 1];
+    for (std::size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    sortedCells_.resize(cells_.size());
+    bucketFill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (const CellEntry& e : cells_) sortedCells_[bucketFill_[bucketOf(e)]++] = e;
+    // The entries carry their bounds, so rejections read nothing but this one array.
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+        for (std::uint32_t i = begin; i + 1 < end; ++i) {
+            const CellEntry& ei = sortedCells_[i];
+            for (std::uint32_t j = i + 1; j < end; ++j) {
+                const CellEntry& ej = sortedCells_[j];
+                if (ej.minX > ei.maxX || ej.maxX < ei.minX || ej.minY > ei.maxY || ej.maxY < ei.minY) continue;
+                if (ej.x != ei.x || ej.y != ei.y) continue;  // another cell with the same hash
+                if (std::max(ei.firstX, ej.firstX) != ei.x || std::max(ei.firstY, ej.firstY) != ei.y) continue;
+                consider(proxies_[ei.proxy], proxies_[ej.proxy]);
+            }
+        }
     }
-    previous_.swap(nextPrevious_);
+    // New pairs are those not touching at the last step. The touching pairs are kept in a hash set;
+    // only the new ones are put in order.
+    began_.clear();
+    std::size_t size = 64;
+    while (size < current_.size() * 2) size *= 2;
+    nextTouching_.assign(size, 0);
+    const std::size_t nextMask = size - 1, mask2 = touching_.size() - 1;
+    auto home = [](std::uint64_t key, std::size_t m) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & m;
+    };
+    for (const Pair& p : current_) {
+        bool known = false;
+        if (!touching_.empty())
+            for (std::size_t h = home(p.key, mask2);; h = (h + 1) & mask2) {
+                if (touching_[h] == p.key) known = true;
+                if (touching_[h] == p.key || touching_[h] == 0) break;
+            }
+        if (!known) began_.push_back(p);
+        std::size_t h = home(p.key, nextMask);
+        while (nextTouching_[h] != 0) h = (h + 1) & nextMask;  // keys are never 0: serials start at 1
+        nextTouching_[h] = p.key;
+    }
+    touching_.swap(nextTouching_);
+    touchingCount_ = current_.size();
+    std::sort(began_.begin(), began_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 }
 
 bool Physics2D::StillTakesPart(std::uint32_t slot, std::uint32_t serial) const {

@@ -203,7 +203,7 @@ public:
     std::size_t colliderCount() const { return colliderCount_; }
     std::size_t bodyCount() const;
     // Pairs of areas that overlapped at the last step.
-    std::size_t touchingPairCount() const { return previous_.size(); }
+    std::size_t touchingPairCount() const { return touchingCount_; }
 
 private:
     friend class Collider2D;
@@ -212,20 +212,23 @@ private:
     struct Slot {
         Collider2D* collider = nullptr;
         std::uint32_t serial = 0;
-        bool inOrder = false;   // already in the sweep order
-        bool takesPart = false; // as decided at the start of this step
     };
     struct Proxy {
-        float min, max;    // along the sweep axis
-        float omin, omax;  // along the other axis
+        float minX, minY, maxX, maxY;
         const GameObject* owner;
         std::uint32_t slot;
         std::uint32_t serial;
         bool trigger;
-        bool exact;        // the bounds are the shape
+        bool exact;  // the bounds are the shape
+    };
+    struct CellEntry {
+        std::int32_t x, y;            // this cell
+        std::int32_t firstX, firstY;  // the area's lower left cell
+        float minX, minY, maxX, maxY;
+        std::uint32_t proxy;
     };
     struct Pair {
-        std::uint64_t key;  // earlier serial in the high half
+        std::uint64_t key;            // earlier serial in the high half
         std::uint32_t first, second;  // slots: first holds the earlier serial
     };
 
@@ -252,14 +255,18 @@ private:
     bool bodiesHaveGaps_ = false;
 
     // Kept from step to step so the steady state allocates nothing.
-    std::vector<std::uint32_t> order_;  // slots in sweep order of the last step
     std::vector<Proxy> proxies_;
+    std::vector<CellEntry> cells_;
+    std::vector<CellEntry> sortedCells_;
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<std::uint32_t> bucketFill_;
+    std::vector<std::uint32_t> big_;
     std::vector<Pair> current_;
-    std::vector<std::uint64_t> previous_;  // sorted keys of the pairs touching at the last step
-    std::vector<std::uint64_t> nextPrevious_;
+    std::vector<std::uint64_t> touching_;  // hash set of the pairs touching at the last step (0: empty)
+    std::vector<std::uint64_t> nextTouching_;
+    std::size_t touchingCount_ = 0;
     std::vector<Pair> began_;
     std::vector<Ref<Component>> receivers_;
-    bool sweepOnY_ = true;  // the game is tall and narrow: most areas differ more in height
     bool stepping_ = false;
 };
 

@@ -1,0 +1,75 @@
+// The physics step of a settled world allocates nothing: the global allocator is counted around it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+
+namespace {
+bool g_counting = false;
+long g_allocations = 0;
+}  // namespace
+
+// Counting only; the memory comes from malloc and goes back to free, as a pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+using namespace engine;
+
+TEST(PhysicsAllocation, SteadyStepsAllocateNothing) {
+    Engine engine;
+    struct Listener : Component {
+        void OnTriggerEnter2D(Collider2D*) override { ++hits; }
+        int hits = 0;
+    };
+    // A tall world of boxes, circles and polygons, some touching, all drifting together; one pair
+    // starts touching at every step so the dispatch runs too.
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 600; ++i) {
+        GameObject* o = GameObject::Create("area");
+        o->transform()->SetPosition({static_cast<float>(i % 7) * 1.2f, static_cast<float>(i / 7) * 1.5f, 0});
+        if (i % 3 == 0) o->AddComponent<BoxCollider2D>(Vector2{1.3f, 1});
+        if (i % 3 == 1) o->AddComponent<CircleCollider2D>(0.7f);
+        if (i % 3 == 2) o->AddComponent<PolygonCollider2D>(std::vector<Vector2>{{0, 0}, {1, 0}, {0.5f, 1}});
+        objects.push_back(o);
+    }
+    auto* listener = objects[0]->AddComponent<Listener>();
+    GameObject* visitor = GameObject::Create("visitor");
+    visitor->AddComponent<BoxCollider2D>(Vector2{0.2f, 0.2f});
+    visitor->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    Physics2D& physics = engine.physics();
+
+    auto drift = [&](int step) {
+        for (GameObject* o : objects) o->transform()->Translate({0, 0.01f, 0});
+        // In and out of the first area, so its pair begins every other step.
+        visitor->transform()->SetPosition(objects[0]->transform()->position() + Vector3{step % 2 ? 0.f : 5.f, 0, 0});
+    };
+    for (int step = 0; step < 10; ++step) {
+        drift(step);
+        physics.Step(0.02f);
+    }
+    const int hitsBefore = listener->hits;
+    g_allocations = 0;
+    for (int step = 10; step < 30; ++step) {
+        drift(step);
+        g_counting = true;
+        physics.Step(0.02f);
+        g_counting = false;
+    }
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(listener->hits - hitsBefore, 10);  // the dispatch really ran while counting
+    EXPECT_GT(physics.touchingPairCount(), 500u);
+}
