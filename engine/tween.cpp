@@ -549,21 +549,30 @@ struct TweenPool {
                 }
             }
         }
-        std::vector<Event> events(eventScratch.begin() + static_cast<long>(base), eventScratch.end());
-        eventScratch.resize(base);
+        // Nested spans add their events after ours and take them off again; indices stay valid even
+        // when the list grows, and every way out of here leaves the list as it was.
+        struct Trim {
+            std::vector<Event>& list;
+            std::size_t base;
+            ~Trim() { list.resize(base); }
+        } trim{eventScratch, base};
+        const std::size_t end = eventScratch.size();
+        const auto first = eventScratch.begin() + static_cast<long>(base);
+        const auto last = eventScratch.begin() + static_cast<long>(end);
         if (forward)
-            std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+            std::sort(first, last, [](const Event& x, const Event& y) {
                 if (x.time != y.time) return x.time < y.time;
                 if (x.item != y.item) return x.item < y.item;
                 return x.phase < y.phase;
             });
         else
-            std::sort(events.begin(), events.end(), [&](const Event& x, const Event& y) {
+            std::sort(first, last, [&](const Event& x, const Event& y) {
                 if (x.time != y.time) return x.time > y.time;
                 return x.item > y.item;
             });
         const bool childSilent = silent || !forward;
-        for (const Event& ev : events) {
+        for (std::size_t k = base; k < end; ++k) {
+            const Event ev = eventScratch[k];
             const SeqItem& it = slots[i].extras->items[ev.item];
             if (ev.phase == 2) {
                 if (silent) continue;

@@ -420,3 +420,27 @@ TEST_F(SequenceTest, ShakesAreReproducibleForASeedAndCanSnap) {
         EXPECT_EQ(p.y, std::round(p.y));
     }
 }
+
+TEST_F(SequenceTest, CallbacksThatMakeManyTweensLeaveTheRunningOnesIntact) {
+    // The pool grows while a sequence and its callbacks are in the middle of an update.
+    std::vector<Transform*> made;
+    for (int k = 0; k < 300; ++k) made.push_back(GameObject::Create("m")->transform());
+    int done = 0;
+    Tweens::NewSequence(go)
+        .Append(Tweens::LocalMoveX(tr, 1, 0.25f).OnComplete([&] {
+            for (Transform* m : made) Tweens::LocalMoveY(m, 2, 0.25f);
+        }))
+        .AppendCallback([&] {
+            for (Transform* m : made) Tweens::Scale(m, 3, 0.25f).OnStart([] {});
+        })
+        .Append(Tweens::LocalMoveX(tr, 5, 0.25f))
+        .OnComplete([&] { ++done; });
+    Seconds(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(tr->localPosition().x, 5);
+    for (Transform* m : made) {
+        EXPECT_EQ(m->localPosition().y, 2);
+        EXPECT_EQ(m->localScale(), Vector3(3, 3, 3));
+    }
+    EXPECT_EQ(engine.tweens().activeCount(), 0);
+}
