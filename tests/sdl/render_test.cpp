@@ -17,7 +17,7 @@ using sdltest::Rgba;
 
 namespace {
 
-class RenderTest : public sdltest::SdlTest {
+class RenderTest : public sdltest::SdlTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         SdlTest::SetUp();
@@ -53,8 +53,8 @@ protected:
     const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
 };
 
-TEST_F(RenderTest, TintedUiSpriteLandsWhereTheReferenceLayoutPutsIt) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, TintedUiSpriteLandsWhereTheReferenceLayoutPutsIt) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     // Reference (200, 300) with y up is pixel row 1280 - 300 = 980.
     list.ui.push_back(Ui("Test/White", {200, 300}, {100, 100}, Color(1, 0.5f, 0, 1)));
     canvas.Draw(list);
@@ -68,8 +68,8 @@ TEST_F(RenderTest, TintedUiSpriteLandsWhereTheReferenceLayoutPutsIt) {
     EXPECT_EQ(canvas.At(200, 300), background) << "y is not flipped the wrong way";
 }
 
-TEST_F(RenderTest, WorldSpriteGoesThroughTheCamera) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, WorldSpriteGoesThroughTheCamera) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     // Orthographic size 10: 20 world units fill 1280 pixels, 64 pixels a unit, centred on the camera.
     list.camera.position = {1, 1};
     list.world.push_back(World("Test/White", {4, 3}, 0, {1, 1}, {1, 1}));
@@ -98,8 +98,8 @@ TEST_F(RenderTest, WorldSpriteGoesThroughTheCamera) {
     EXPECT_EQ(canvas.At(360 + 256 + 60, 640), white) << "a unit is 128 pixels wide now";
 }
 
-TEST_F(RenderTest, RotatedSpriteTurnsCounterClockwise) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, RotatedSpriteTurnsCounterClockwise) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     list.world.push_back(World("Test/RedBlue", {0, 0}, 90, {1, 1}, {2, 2}));
     canvas.Draw(list);
     // A quarter turn to the left puts the red left half below the centre and the blue half above.
@@ -115,7 +115,7 @@ TEST_F(RenderTest, RotatedSpriteTurnsCounterClockwise) {
     EXPECT_EQ(canvas.At(360 + 62, 640 - 62), background) << "the old corner is cut off";
 }
 
-TEST_F(RenderTest, MirroringByFlipOrNegativeScale) {
+TEST_P(RenderTest, MirroringByFlipOrNegativeScale) {
     struct Case {
         const char* name;
         bool flipX;
@@ -127,7 +127,7 @@ TEST_F(RenderTest, MirroringByFlipOrNegativeScale) {
         {"negative scale", false, -1, {0, 0, 255, 255}},
         {"both cancel", true, -1, {255, 0, 0, 255}},
     };
-    Canvas canvas(720, 1280, fonts());
+    Canvas canvas(720, 1280, fonts(), GetParam());
     for (const Case& c : cases) {
         DrawList l = list;
         DrawCommand cmd = World("Test/RedBlue", {0, 0}, 0, {c.scaleX, 1}, {2, 2});
@@ -147,8 +147,8 @@ TEST_F(RenderTest, MirroringByFlipOrNegativeScale) {
     EXPECT_EQ(canvas.At(360, 640 - 40), red);
 }
 
-TEST_F(RenderTest, LaterCommandsDrawOnTop) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, LaterCommandsDrawOnTop) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     list.world.push_back(World("Test/White", {0, 0}, 0, {1, 1}, {2, 2}));
     DrawCommand front = World("Test/White", {0.5f, 0}, 0, {1, 1}, {2, 2});
     front.color = Color(1, 0, 0, 1);
@@ -162,8 +162,8 @@ TEST_F(RenderTest, LaterCommandsDrawOnTop) {
     EXPECT_EQ(canvas.At(370, 640), (Rgba{0, 255, 0, 255}));
 }
 
-TEST_F(RenderTest, HalfTransparentTintBlendsWithWhatIsBehind) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, HalfTransparentTintBlendsWithWhatIsBehind) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     list.ui.push_back(Ui("Test/White", {360, 640}, {100, 100}, Color(1, 0, 0, 0.5f)));
     canvas.Draw(list);
     const Rgba c = canvas.At(360, 640);
@@ -172,7 +172,7 @@ TEST_F(RenderTest, HalfTransparentTintBlendsWithWhatIsBehind) {
     EXPECT_NEAR(c.b, 64, 2);
 }
 
-TEST_F(RenderTest, MaskShowsTheSpriteOnlyInsideOrOutsideItsShape) {
+TEST_P(RenderTest, MaskShowsTheSpriteOnlyInsideOrOutsideItsShape) {
     struct Case {
         const char* name;
         const char* maskPicture;
@@ -184,7 +184,7 @@ TEST_F(RenderTest, MaskShowsTheSpriteOnlyInsideOrOutsideItsShape) {
         {"rectangle, inside", "", engine::MaskMode::VisibleInside, true, false},
         {"rectangle, outside", "", engine::MaskMode::VisibleOutside, false, true},
     };
-    Canvas canvas(720, 1280, fonts());
+    Canvas canvas(720, 1280, fonts(), GetParam());
     for (const Case& c : cases) {
         DrawList l = list;
         // A 4 x 4 unit sprite; the mask is 2 x 2 at the centre (a circle of radius 1 or a square).
@@ -217,8 +217,8 @@ TEST_F(RenderTest, MaskShowsTheSpriteOnlyInsideOrOutsideItsShape) {
     EXPECT_EQ(canvas.At(360 + 40, 640 - 40), white);
 }
 
-TEST_F(RenderTest, MaskedSpriteIsCompositedOnceWhileNothingChanges) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, MaskedSpriteIsCompositedOnceWhileNothingChanges) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     DrawCommand cmd = World("Test/White", {0, 0}, 0, {1, 1}, {4, 4});
     cmd.mask = 0;
     cmd.maskMode = engine::MaskMode::VisibleInside;
@@ -235,7 +235,7 @@ TEST_F(RenderTest, MaskedSpriteIsCompositedOnceWhileNothingChanges) {
     EXPECT_EQ(canvas.At(360 + 32, 640), white);
 }
 
-TEST_F(RenderTest, FillAmountShowsPartOfAnImage) {
+TEST_P(RenderTest, FillAmountShowsPartOfAnImage) {
     struct Case {
         engine::FillMethod method;
         int origin;
@@ -246,7 +246,7 @@ TEST_F(RenderTest, FillAmountShowsPartOfAnImage) {
         {engine::FillMethod::Vertical, 0, {0, -25}, {0, 25}},
         {engine::FillMethod::Vertical, 1, {0, 25}, {0, -25}},
     };
-    Canvas canvas(720, 1280, fonts());
+    Canvas canvas(720, 1280, fonts(), GetParam());
     for (const Case& c : cases) {
         DrawList l = list;
         DrawCommand cmd = Ui("Test/White", {360, 640}, {100, 100});
@@ -290,7 +290,7 @@ TEST_F(RenderTest, FillAmountShowsPartOfAnImage) {
     EXPECT_EQ(canvas.At(360 + 25, 640 + 25), white);
 }
 
-TEST_F(RenderTest, LetterboxKeepsThePortraitLayoutAtAnyWindowSize) {
+TEST_P(RenderTest, LetterboxKeepsThePortraitLayoutAtAnyWindowSize) {
     struct Case {
         int width, height;
         int areaX, areaY, areaW, areaH;
@@ -300,7 +300,7 @@ TEST_F(RenderTest, LetterboxKeepsThePortraitLayoutAtAnyWindowSize) {
         {360, 1280, 0, 320, 360, 640},    // narrow window: bars above and below, half scale
     };
     for (const Case& c : cases) {
-        Canvas canvas(c.width, c.height, fonts());
+        Canvas canvas(c.width, c.height, fonts(), GetParam());
         DrawList l = list;
         // A green marker 20 units square at the reference's lower left corner.
         l.ui.push_back(Ui("Test/White", {10, 10}, {20, 20}, Color(0, 1, 0, 1)));
@@ -323,8 +323,8 @@ TEST_F(RenderTest, LetterboxKeepsThePortraitLayoutAtAnyWindowSize) {
     }
 }
 
-TEST_F(RenderTest, WorldSpritesDoNotSpillIntoTheBars) {
-    Canvas canvas(1440, 1280, fonts());
+TEST_P(RenderTest, WorldSpritesDoNotSpillIntoTheBars) {
+    Canvas canvas(1440, 1280, fonts(), GetParam());
     // 20 units wide at 64 pixels a unit: far wider than the 720 pixel area.
     list.world.push_back(World("Test/White", {0, 0}, 0, {1, 1}, {20, 2}));
     canvas.Draw(list);
@@ -333,8 +333,8 @@ TEST_F(RenderTest, WorldSpritesDoNotSpillIntoTheBars) {
     EXPECT_EQ(canvas.At(340, 640), (Rgba{0, 0, 0, 255}));
 }
 
-TEST_F(RenderTest, MissingPictureIsLoggedOnceAndShownAsMagenta) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, MissingPictureIsLoggedOnceAndShownAsMagenta) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     engine::LogCapture log;
     list.ui.push_back(Ui("Test/NoSuchPicture", {360, 640}, {50, 50}));
     canvas.Draw(list);
@@ -343,8 +343,8 @@ TEST_F(RenderTest, MissingPictureIsLoggedOnceAndShownAsMagenta) {
     EXPECT_EQ(canvas.At(360, 640), (Rgba{255, 0, 255, 255}));
 }
 
-TEST_F(RenderTest, TiledSpriteRepeatsThePicture) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, TiledSpriteRepeatsThePicture) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     DrawCommand cmd = Ui("Test/RedBlue", {360, 640}, {300, 100});
     cmd.uv = {0, 0, 3, 1};  // three repetitions of 100 x 100
     list.ui.push_back(cmd);
@@ -358,8 +358,8 @@ TEST_F(RenderTest, TiledSpriteRepeatsThePicture) {
 
 // ---- pictures ----
 
-TEST_F(RenderTest, SvgIsRasterisedAtTheDrawnSizeAndCached) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, SvgIsRasterisedAtTheDrawnSizeAndCached) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     auto& cache = canvas.drawer().pictures();
     const auto id = Pictures::Intern("Test/White");
     auto* a = cache.Get(id, 200, 200);
@@ -380,7 +380,7 @@ TEST_F(RenderTest, SvgIsRasterisedAtTheDrawnSizeAndCached) {
 
 // ---- text ----
 
-TEST_F(RenderTest, ChineseAndLatinTextBothProduceInk) {
+TEST_P(RenderTest, ChineseAndLatinTextBothProduceInk) {
     struct Case {
         const char* text;
         engine::sdl::FontFace face;
@@ -390,7 +390,7 @@ TEST_F(RenderTest, ChineseAndLatinTextBothProduceInk) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fonts().Choose(c.text), c.face) << c.text;
-        Canvas canvas(720, 1280, fonts());
+        Canvas canvas(720, 1280, fonts(), GetParam());
         DrawList l = list;
         l.camera.background = Color::Black();
         engine::TextBlock block;
@@ -412,10 +412,10 @@ TEST_F(RenderTest, ChineseAndLatinTextBothProduceInk) {
     }
 }
 
-TEST_F(RenderTest, ChineseGlyphsAreRealNotMissingBoxes) {
+TEST_P(RenderTest, ChineseGlyphsAreRealNotMissingBoxes) {
     // The Latin face has no glyph for 层; set in it, every character would be the same empty box.
     // Two different characters must give two different pictures.
-    Canvas canvas(720, 1280, fonts());
+    Canvas canvas(720, 1280, fonts(), GetParam());
     auto ink = [&](const char* text) {
         DrawList l = list;
         l.camera.background = Color::Black();
@@ -436,8 +436,8 @@ TEST_F(RenderTest, ChineseGlyphsAreRealNotMissingBoxes) {
     EXPECT_GT(b, 100);
 }
 
-TEST_F(RenderTest, TextAlignsAndWrapsInItsBox) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, TextAlignsAndWrapsInItsBox) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     auto& text = canvas.drawer().text();
     engine::TextBlock block;
     block.runs.push_back({"Hop", Color::White(), 40});
@@ -481,8 +481,8 @@ TEST_F(RenderTest, TextAlignsAndWrapsInItsBox) {
     EXPECT_EQ(text.Layout(block, 200, 400, 1).size(), 1u);
 }
 
-TEST_F(RenderTest, RichTextRunsKeepTheirStyleAndInlinePictures) {
-    Canvas canvas(720, 1280, fonts());
+TEST_P(RenderTest, RichTextRunsKeepTheirStyleAndInlinePictures) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
     engine::TextBlock block;
     block.align = engine::TextAlign::MiddleLeft;
     block.runs.push_back({"x ", Color::White(), 40});
@@ -503,6 +503,10 @@ TEST_F(RenderTest, RichTextRunsKeepTheirStyleAndInlinePictures) {
     // Everything shares one baseline: the small run and the picture sit lower than the big run's top.
     EXPECT_GT(placed[0].y, placed[1].y);
 }
+
+// Every picture is drawn by both paths: our own blending (software renderer) and SDL's renderer calls.
+INSTANTIATE_TEST_SUITE_P(BothPaths, RenderTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Blended" : "Renderer"; });
 
 // ---- fonts ----
 

@@ -34,10 +34,13 @@ inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
 // An offscreen frame drawn with the software renderer.
 class Canvas {
 public:
-    Canvas(int width, int height, engine::sdl::FontLibrary& fonts) {
+    // direct: blended by our own loop into the surface (the software path of the game); otherwise drawn
+    // through SDL's renderer calls (the path of the accelerated renderers).
+    Canvas(int width, int height, engine::sdl::FontLibrary& fonts, bool direct = true) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         drawer_ = std::make_unique<engine::sdl::DrawListRenderer>(renderer_, fonts);
+        if (direct) drawer_->SetDirectTarget(surface_);
     }
     ~Canvas() {
         drawer_.reset();

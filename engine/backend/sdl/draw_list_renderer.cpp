@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/quad.h"
+#include "engine/backend/sdl/soft_raster.h"
 
 namespace engine::sdl {
 
@@ -54,8 +55,28 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
     : renderer_(renderer), pictures_(renderer), text_(renderer, fonts, pictures_) {}
 
 DrawListRenderer::~DrawListRenderer() {
-    for (auto& [k, c] : composites_)
+    for (auto& [k, c] : composites_) {
         if (c.texture) SDL_DestroyTexture(c.texture);
+        if (c.surface) SDL_FreeSurface(c.surface);
+    }
+}
+
+void DrawListRenderer::SetDirectTarget(SDL_Surface* surface) {
+    direct_ = surface && surface->format->BytesPerPixel == 4 ? surface : nullptr;
+    text_.SetDirectTarget(direct_);
+}
+
+void DrawListRenderer::SetClip(const SDL_Rect& clip) {
+    clip_ = clip;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+void DrawListRenderer::Quad(SDL_Texture* tex, const SDL_Surface* surface, TexelRect src, Vector2 lo, Vector2 hi,
+                            const Matrix2D& m, Color color, bool flipX, bool flipY) {
+    if (direct_)
+        SoftQuad(direct_, clip_, surface, src, lo, hi, m, color, flipX, flipY);
+    else
+        DrawQuad(renderer_, tex, src, lo, hi, m, color, flipX, flipY);
 }
 
 void DrawListRenderer::Draw(const DrawList& list) {
@@ -66,16 +87,21 @@ void DrawListRenderer::Draw(const DrawList& list) {
 
 void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
     box_ = box;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
                         static_cast<int>(box.height)};
     const Color bg = list.camera.background;
-    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderFillRect(renderer_, &area);
-    SDL_RenderSetClipRect(renderer_, &area);
+    if (direct_) {
+        SDL_FillRect(direct_, nullptr, SDL_MapRGB(direct_->format, 0, 0, 0));
+        SDL_FillRect(direct_, &area, SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+        SDL_RenderFillRect(renderer_, &area);
+    }
+    SetClip(area);
 
     const Matrix2D ref = box.ReferenceToPixels();
     const Matrix2D world = ref * Letterbox::WorldToReference(list.camera);
@@ -89,6 +115,7 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
     for (auto it = composites_.begin(); it != composites_.end();) {
         if (frame_ - it->second.lastUsed > 2) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.surface) SDL_FreeSurface(it->second.surface);
             it = composites_.erase(it);
         } else {
             ++it;
@@ -117,16 +144,15 @@ void DrawListRenderer::DrawOne(const DrawList& list, const DrawCommand& cmd, con
     // as near as a rectangle can be.
     const bool rectangle = mask.picture == kNoPicture && KeepsAxes(maskM);
     if ((rectangle || cmd.kind == DrawKind::Text) && cmd.maskMode == MaskMode::VisibleInside) {
-        SDL_Rect old;
-        SDL_RenderGetClipRect(renderer_, &old);
+        const SDL_Rect old = clip_;
         SDL_Rect clip = Intersect(PixelBounds(maskM, mlo, mhi), old);
         if (clip.w <= 0 || clip.h <= 0) return;
-        SDL_RenderSetClipRect(renderer_, &clip);
+        SetClip(clip);
         if (cmd.kind == DrawKind::Text)
             text_.Draw(list.texts[static_cast<std::size_t>(cmd.text)], cmd.size, cmd.pivot, m, cmd.color);
         else
             DrawSprite(cmd, m);
-        SDL_RenderSetClipRect(renderer_, &old);
+        SetClip(old);
         return;
     }
     if (cmd.kind == DrawKind::Text) {
@@ -142,22 +168,25 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
     Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
     Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
     SDL_Texture* tex = nullptr;
+    const SDL_Surface* surface = nullptr;
     int tw = 1, th = 1;
     if (cmd.picture != kNoPicture) {
         const float uw = std::max(cmd.uv.width, 1e-4f), uh = std::max(cmd.uv.height, 1e-4f);
-        PictureCache::Image* img = pictures_.Get(cmd.picture, pw / uw, ph / uh);
+        PictureCache::Image* img =
+            direct_ ? pictures_.GetWithSurface(cmd.picture, pw / uw, ph / uh) : pictures_.Get(cmd.picture, pw / uw, ph / uh);
         if (!img) {
             // A missing picture shows as a magenta box rather than nothing.
-            DrawQuad(renderer_, nullptr, {}, lo, hi, m, Color(1, 0, 1, cmd.color.a));
+            Quad(nullptr, nullptr, {}, lo, hi, m, Color(1, 0, 1, cmd.color.a), false, false);
             return;
         }
         tex = img->texture;
+        surface = img->surface;
         tw = img->width;
         th = img->height;
     }
     const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
     if (tex && (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f)) {
-        DrawTiled(cmd, m, tex, tw, th, lo, hi);
+        DrawTiled(cmd, m, tex, surface, tw, th, lo, hi);
         return;
     }
     float sx = cmd.uv.x * tw, sy = (1 - cmd.uv.y - cmd.uv.height) * th;
@@ -185,11 +214,11 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
         }
         sh *= t;
     }
-    DrawQuad(renderer_, tex, {sx, sy, sw, sh}, lo, hi, m, cmd.color, cmd.flipX, cmd.flipY);
+    Quad(tex, surface, {sx, sy, sw, sh}, lo, hi, m, cmd.color, cmd.flipX, cmd.flipY);
 }
 
-void DrawListRenderer::DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th,
-                                 Vector2 lo, Vector2 hi) {
+void DrawListRenderer::DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex,
+                                 const SDL_Surface* surface, int tw, int th, Vector2 lo, Vector2 hi) {
     // A uv past 0..1 repeats the picture: one quad per whole or partial repetition.
     const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
     if (u1 - u0 <= 0 || v1 - v0 <= 0 || (u1 - u0) * (v1 - v0) > 4096) return;
@@ -202,7 +231,7 @@ void DrawListRenderer::DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_
             const Vector2 qlo{Lerp(lo.x, hi.x, (c - u0) / (u1 - u0)), Lerp(lo.y, hi.y, (a - v0) / (v1 - v0))};
             const Vector2 qhi{Lerp(lo.x, hi.x, (d - u0) / (u1 - u0)), Lerp(lo.y, hi.y, (b - v0) / (v1 - v0))};
             const TexelRect src{(c - cu) * tw, (1 - (b - cv)) * th, (d - c) * tw, (b - a) * th};
-            DrawQuad(renderer_, tex, src, qlo, qhi, m, cmd.color, cmd.flipX, cmd.flipY);
+            Quad(tex, surface, src, qlo, qhi, m, cmd.color, cmd.flipX, cmd.flipY);
         }
     }
 }
@@ -231,22 +260,19 @@ void DrawListRenderer::DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL
     std::vector<Vector2> rim;
     for (const Vector2& p : uv) rim.push_back({lo.x + p.x * cmd.size.x, lo.y + p.y * cmd.size.y});
     const Vector2 centre{lo.x + 0.5f * cmd.size.x, lo.y + 0.5f * cmd.size.y};
+    // Radial fills are rare (a cooldown ring): SDL's triangles draw them, flushed at once on the direct
+    // path so they land between what was blended before and after.
+    SDL_RenderSetClipRect(renderer_, &clip_);
     DrawFan(renderer_, tex, {sx, sy, sw, sh}, tw, th, centre, {0.5f, 0.5f}, rim.data(), uv.data(),
             static_cast<int>(rim.size()), m, cmd.color);
+    if (direct_) SDL_RenderFlush(renderer_);
 }
 
 void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, const MaskShape& mask,
                                      const Matrix2D& maskM) {
     const Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
     const Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    if (clip.w <= 0 || clip.h <= 0) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        clip = {0, 0, w, h};
-    }
-    const SDL_Rect bounds = Intersect(PixelBounds(m, lo, hi), clip);
+    const SDL_Rect bounds = Intersect(PixelBounds(m, lo, hi), clip_);
     if (bounds.w <= 0 || bounds.h <= 0) return;
 
     Fnv key;
@@ -256,7 +282,7 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
     key.Add(cmd.maskMode), key.Add(bounds.x), key.Add(bounds.y), key.Add(bounds.w), key.Add(bounds.h);
     Composite& comp = composites_[key.h];
     comp.lastUsed = frame_;
-    if (!comp.texture) {
+    if (!comp.texture && !comp.surface) {
         ++compositesBuilt_;
         const float pw = std::fabs(cmd.size.x) * ColumnLength(m.a, m.b);
         const float ph = std::fabs(cmd.size.y) * ColumnLength(m.c, m.d);
@@ -307,15 +333,30 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
                     (static_cast<Uint32>(std::lround(a * 255)) << 24) | (r << 16) | (g << 8) | b;
             }
         }
-        comp.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bounds.w,
-                                         bounds.h);
-        if (!comp.texture) return;
-        SDL_UpdateTexture(comp.texture, nullptr, pixels.data(), bounds.w * 4);
-        SDL_SetTextureBlendMode(comp.texture, SDL_BLENDMODE_BLEND);
+        if (direct_) {
+            comp.surface = SDL_CreateRGBSurfaceWithFormat(0, bounds.w, bounds.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!comp.surface) return;
+            for (int y = 0; y < bounds.h; ++y)
+                std::memcpy(static_cast<Uint8*>(comp.surface->pixels) + y * comp.surface->pitch,
+                            pixels.data() + static_cast<std::size_t>(y) * bounds.w, static_cast<std::size_t>(bounds.w) * 4);
+        } else {
+            comp.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bounds.w,
+                                             bounds.h);
+            if (!comp.texture) return;
+            SDL_UpdateTexture(comp.texture, nullptr, pixels.data(), bounds.w * 4);
+            SDL_SetTextureBlendMode(comp.texture, SDL_BLENDMODE_BLEND);
+        }
         comp.x = static_cast<float>(bounds.x);
         comp.y = static_cast<float>(bounds.y);
         comp.w = bounds.w;
         comp.h = bounds.h;
+    }
+    if (comp.surface) {
+        // Local y runs up: the quad's top edge is the composite's first row.
+        const Matrix2D flip{1, 0, 0, -1, 0, 0};
+        SoftQuad(direct_, clip_, comp.surface, {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)},
+                 {comp.x, -(comp.y + comp.h)}, {comp.x + comp.w, -comp.y}, flip, Color::White());
+        return;
     }
     const SDL_Rect dst{static_cast<int>(comp.x), static_cast<int>(comp.y), comp.w, comp.h};
     SDL_RenderCopy(renderer_, comp.texture, nullptr, &dst);

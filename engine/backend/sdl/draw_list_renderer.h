@@ -10,11 +10,15 @@
 #include "engine/backend/sdl/font_library.h"
 #include "engine/backend/sdl/letterbox.h"
 #include "engine/backend/sdl/picture_cache.h"
+#include "engine/backend/sdl/quad.h"
 #include "engine/backend/sdl/text_renderer.h"
 #include "engine/draw_list.h"
 
 struct SDL_Renderer;
+#include <SDL_rect.h>
+
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine::sdl {
 
@@ -29,6 +33,11 @@ public:
     void Draw(const DrawList& list);
     void Draw(const DrawList& list, const Letterbox& box);
 
+    // With the software renderer, the surface it draws into: sprites, text and masks are then blended
+    // straight into it by our own loop (SDL's software blitters are slow once tinted or scaled).
+    void SetDirectTarget(SDL_Surface* surface);
+    SDL_Surface* directTarget() const { return direct_; }
+
     const Letterbox& letterbox() const { return box_; }
     PictureCache& pictures() { return pictures_; }
     TextRenderer& text() { return text_; }
@@ -38,20 +47,26 @@ public:
 private:
     void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
     void DrawSprite(const DrawCommand& cmd, const Matrix2D& m);
-    void DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th, Vector2 lo,
-                   Vector2 hi);
+    void DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, const SDL_Surface* surface, int tw,
+                   int th, Vector2 lo, Vector2 hi);
     void DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th, float sx,
                     float sy, float sw, float sh);
+    void Quad(SDL_Texture* tex, const SDL_Surface* surface, TexelRect src, Vector2 lo, Vector2 hi, const Matrix2D& m,
+              Color color, bool flipX, bool flipY);
+    void SetClip(const SDL_Rect& clip);
     void DrawComposite(const DrawCommand& cmd, const Matrix2D& m, const MaskShape& mask, const Matrix2D& maskM);
 
     struct Composite {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
         float x = 0, y = 0;
         int w = 0, h = 0;
         long lastUsed = 0;
     };
 
     SDL_Renderer* renderer_;
+    SDL_Surface* direct_ = nullptr;
+    SDL_Rect clip_{0, 0, 0, 0};
     PictureCache pictures_;
     TextRenderer text_;
     Letterbox box_;

@@ -132,6 +132,10 @@ bool SdlBackend::StepFrame() {
     engine_.Step(dt);
     if (audio_) audio_->Pump();
     engine_.BuildDrawList(list_);
+    SDL_RendererInfo info;
+    // The software renderer draws into the window's surface; our own blending into it is much faster.
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        drawer_->SetDirectTarget(SDL_GetWindowSurface(window_));
     drawer_->Draw(list_);
     if (!screenshotFile_.empty()) {
         screenshotSaved_ = SaveScreenshot(screenshotFile_);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/quad.h"
+#include "engine/backend/sdl/soft_raster.h"
 
 namespace engine::sdl {
 
@@ -95,8 +96,10 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts, PictureCa
     : renderer_(renderer), fonts_(fonts), pictures_(pictures) {}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [k, c] : cache_)
+    for (auto& [k, c] : cache_) {
         if (c.texture) SDL_DestroyTexture(c.texture);
+        if (c.surface) SDL_FreeSurface(c.surface);
+    }
 }
 
 std::vector<PlacedPiece> TextRenderer::Layout(const TextBlock& block, float boxWidth, float boxHeight, float ppu) {
@@ -219,7 +222,7 @@ TextRenderer::Cached* TextRenderer::Render(const PlacedPiece& p) {
     auto it = cache_.find(key);
     if (it != cache_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.texture || it->second.surface ? &it->second : nullptr;
     }
     Cached c;
     c.lastUsed = frame_;
@@ -227,14 +230,19 @@ TextRenderer::Cached* TextRenderer::Render(const PlacedPiece& p) {
     // Rendered white; the colour is applied when drawing, so a colour tween needs no new texture.
     SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
     if (s) {
-        c.texture = SDL_CreateTextureFromSurface(renderer_, s);
         c.width = s->w;
         c.height = s->h;
-        SDL_FreeSurface(s);
-        if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        if (direct_) {
+            c.surface = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (c.surface != s) SDL_FreeSurface(s);
+        } else {
+            c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_FreeSurface(s);
+            if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        }
     }
     auto& slot = cache_[key] = c;
-    return slot.texture ? &slot : nullptr;
+    return slot.texture || slot.surface ? &slot : nullptr;
 }
 
 void TextRenderer::Draw(const TextBlock& block, Vector2 size, Vector2 pivot, const Matrix2D& m, Color tint) {
@@ -243,14 +251,22 @@ void TextRenderer::Draw(const TextBlock& block, Vector2 size, Vector2 pivot, con
     const float boxW = std::fabs(size.x) * ppu, boxH = std::fabs(size.y) * ppu;
     const Vector2 boxMin{-pivot.x * size.x, -pivot.y * size.y};
     const float left = boxMin.x, top = boxMin.y + size.y;
+    SDL_Rect clip{0, 0, 0, 0};
+    if (direct_) SDL_RenderGetClipRect(renderer_, &clip);
+    if (direct_ && (clip.w <= 0 || clip.h <= 0)) clip = {0, 0, direct_->w, direct_->h};
     for (const PlacedPiece& p : Layout(block, boxW, boxH, ppu)) {
         const Vector2 lo{left + p.x / ppu, top - (p.y + p.height) / ppu};
         const Vector2 hi{left + (p.x + p.width) / ppu, top - p.y / ppu};
         const Color color = p.color * tint;
         if (p.picture != kNoPicture) {
-            if (auto* img = pictures_.Get(p.picture, p.width, p.height))
-                DrawQuad(renderer_, img->texture, {0, 0, static_cast<float>(img->width), static_cast<float>(img->height)},
-                         lo, hi, m, color);
+            auto* img = direct_ ? pictures_.GetWithSurface(p.picture, p.width, p.height)
+                                : pictures_.Get(p.picture, p.width, p.height);
+            if (!img) continue;
+            const TexelRect all{0, 0, static_cast<float>(img->width), static_cast<float>(img->height)};
+            if (direct_)
+                SoftQuad(direct_, clip, img->surface, all, lo, hi, m, color);
+            else
+                DrawQuad(renderer_, img->texture, all, lo, hi, m, color);
             continue;
         }
         Cached* c = Render(p);
@@ -258,8 +274,11 @@ void TextRenderer::Draw(const TextBlock& block, Vector2 size, Vector2 pivot, con
         // The texture's own size decides the quad, so glyphs are copied one to one when unscaled.
         const Vector2 hiTex{lo.x + c->width / ppu, hi.y};
         const Vector2 loTex{lo.x, hi.y - c->height / ppu};
-        DrawQuad(renderer_, c->texture, {0, 0, static_cast<float>(c->width), static_cast<float>(c->height)}, loTex,
-                 hiTex, m, color);
+        const TexelRect all{0, 0, static_cast<float>(c->width), static_cast<float>(c->height)};
+        if (direct_)
+            SoftQuad(direct_, clip, c->surface, all, loTex, hiTex, m, color);
+        else
+            DrawQuad(renderer_, c->texture, all, loTex, hiTex, m, color);
     }
 }
 
@@ -268,6 +287,7 @@ void TextRenderer::EndFrame(long keepFrames) {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > keepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.surface) SDL_FreeSurface(it->second.surface);
             it = cache_.erase(it);
         } else {
             ++it;

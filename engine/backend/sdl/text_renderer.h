@@ -36,17 +36,21 @@ public:
     // Draws the block in the box of a draw command (size, pivot, local-to-pixel matrix), tinted.
     void Draw(const TextBlock& block, Vector2 size, Vector2 pivot, const Matrix2D& localToPixels, Color tint);
     void EndFrame(long keepFrames = 120);
+    // Blend straight into this surface (software path) instead of drawing through the renderer.
+    void SetDirectTarget(SDL_Surface* surface) { direct_ = surface; }
     std::size_t cachedTexts() const { return cache_.size(); }
 
 private:
     struct Cached {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;  // kept for the software path
         int width = 0, height = 0;
         long lastUsed = 0;
     };
     Cached* Render(const PlacedPiece& p);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* direct_ = nullptr;
     FontLibrary& fonts_;
     PictureCache& pictures_;
     std::map<std::string, Cached> cache_;

@@ -1,0 +1,129 @@
+// Speed of the desktop backend with the software renderer: one 720 x 1280 frame of 500 sprites, 30 text
+// labels and 200 particles; and start-up of the demonstration scene to its first presented frame.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/content.h"
+#include "engine/assets.h"
+#include "engine/backend/sdl/draw_list_renderer.h"
+#include "engine/backend/sdl/font_library.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/engine.h"
+#include "engine/random.h"
+
+using namespace engine;
+
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Window() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        window = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    ~Window() {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+DrawList BusyFrame() {
+    Random::Seed(7);
+    DrawList list;
+    list.camera.orthographicSize = 10;
+    list.camera.background = Color::Bytes(30, 32, 64);
+    const char* pictures[] = {"Sprites/Demo/Platform", "Sprites/Demo/Diamond", "Sprites/Demo/Hopper",
+                              "Sprites/Demo/Brick"};
+    for (int i = 0; i < 500; ++i) {
+        DrawCommand c;
+        c.picture = Pictures::Intern(pictures[i % 4]);
+        const float size = Random::Range(0.6f, 1.5f);
+        c.size = {size, size * (i % 4 == 0 ? 0.25f : 1.0f)};
+        // One sprite in five turned, the rest upright as most of a level is.
+        const float angle = i % 5 == 0 ? Random::Range(0.0f, 360.0f) : 0.0f;
+        c.transform = Matrix2D::TRS({Random::Range(-5.5f, 5.5f), Random::Range(-10.0f, 10.0f)}, angle, {1, 1});
+        c.flipX = i % 7 == 0;
+        c.color = i % 3 == 0 ? Color(1, 0.9f, 0.8f, 1) : Color::White();
+        list.world.push_back(c);
+    }
+    for (int i = 0; i < 200; ++i) {
+        DrawCommand c;
+        c.picture = Pictures::Intern("Sprites/Demo/Spark");
+        c.size = {0.3f, 0.3f};
+        c.transform = Matrix2D::TRS({Random::Range(-3.0f, 3.0f), Random::Range(-3.0f, 3.0f)}, 0, {1, 1});
+        c.color = Color(1, Random::Range(0.5f, 1.0f), 0.3f, Random::Range(0.2f, 1.0f));
+        list.world.push_back(c);
+    }
+    for (int i = 0; i < 30; ++i) {
+        TextBlock block;
+        TextRun run;
+        run.text = i % 3 == 0 ? "\xe7\xac\xac" + std::to_string(i) + "\xe5\xb1\x82" : "Level " + std::to_string(i);
+        run.size = i < 15 ? 0.8f : 40.0f;
+        block.runs.push_back(run);
+        list.texts.push_back(block);
+        DrawCommand c;
+        c.kind = DrawKind::Text;
+        c.text = i;
+        if (i < 15) {  // world text on the level markers
+            c.size = {5, 1.2f};
+            c.transform = Matrix2D::TRS({Random::Range(-3.0f, 3.0f), -9.0f + i * 1.3f}, 0, {1, 1});
+            list.world.push_back(c);
+        } else {  // UI labels
+            c.size = {300, 60};
+            c.transform = Matrix2D::TRS({i % 2 ? 180.0f : 540.0f, 100.0f + (i - 15) * 75.0f}, 0, {1, 1});
+            list.ui.push_back(c);
+        }
+    }
+    return list;
+}
+
+void BM_Frame500Sprites30Texts200Particles(benchmark::State& state) {
+    Window w;
+    sdl::FontLibrary fonts(sdl::LocateFonts());
+    sdl::DrawListRenderer drawer(w.renderer, fonts);
+    drawer.SetDirectTarget(SDL_GetWindowSurface(w.window));  // as the backend does with the software renderer
+    DrawList list = BusyFrame();
+    long frame = 0;
+    for (auto _ : state) {
+        // Everything drifts a little each frame, as a climbing camera makes it.
+        list.camera.position.y = 0.01f * static_cast<float>(frame++ % 100);
+        drawer.Draw(list);
+        SDL_RenderPresent(w.renderer);
+    }
+    state.counters["cached_pictures"] = static_cast<double>(drawer.pictures().size());
+}
+BENCHMARK(BM_Frame500Sprites30Texts200Particles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// From nothing to the demonstration scene's first presented frame, in process: content registered, the
+// scene built, SDL, the window, fonts and sound opened, one frame stepped, drawn and presented.
+void BM_StartUpToFirstPresentedFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    double firstPresent = 0;
+    for (auto _ : state) {
+        Engine engine;
+        RegisterGameContent(engine);
+        engine.LoadScene(kDemoSceneIndex);
+        sdl::SdlOptions o;
+        o.hidden = true;
+        o.software = true;
+        o.fixedFrameSeconds = 1.0f / 60.0f;
+        sdl::SdlBackend backend(engine, o);
+        backend.StepFrame();
+        firstPresent = backend.firstPresentSeconds();
+    }
+    state.counters["backend_to_present_ms"] = firstPresent * 1000;
+}
+BENCHMARK(BM_StartUpToFirstPresentedFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
