@@ -146,3 +146,26 @@ TEST_F(ProgressTest, GroupsAppearInTheOrderTheyFirstGotARecord) {
     for (const auto& e : saved) levels.push_back(e["level"]);
     EXPECT_EQ(levels, (std::vector<int>{1, 4, 2, 3}));
 }
+
+TEST_F(ProgressTest, FileOfAnEarlierInstallationLoads) {
+    // Bytes as an earlier installation wrote them: header, string record with a two-byte length, the
+    // indented text with its lines and spacing, end record.
+    const std::string text =
+        "[\n  {\n    \"gameMode\": 0,\n    \"charId\": 2,\n    \"level\": 154,\n    \"time\": 97.3,\n"
+        "    \"recordId\": \"3f2b8c0e-91d4-4a7b-b6e2-5c0d1e9f8a71\"\n  }\n]";
+    ASSERT_EQ(text.size(), 138u);
+    std::string bytes("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00", 22);
+    bytes += "\x8a\x01";  // 138
+    bytes += text;
+    bytes += '\x0b';
+    WriteRaw("GameRecord.dat", bytes);
+    StartUp();
+    const auto ranking = records->RankingList(GameMode::Arcade, CharacterId::Baby);
+    ASSERT_TRUE(ranking && ranking->size() == 1u);
+    EXPECT_EQ((*ranking)[0].level, 154);
+    EXPECT_EQ((*ranking)[0].time, 97.3f);
+    EXPECT_EQ((*ranking)[0].recordId, "3f2b8c0e-91d4-4a7b-b6e2-5c0d1e9f8a71");
+    // Written back unchanged, byte for byte.
+    records->PersistRecords();
+    EXPECT_EQ(ReadRaw("GameRecord.dat"), bytes);
+}
