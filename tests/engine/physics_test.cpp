@@ -2,6 +2,7 @@
 // dispatch, order) and the body with a gravity scale.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -268,16 +269,17 @@ TEST_F(PhysicsTest, OnlyASimulatedEnabledDynamicBodyMoves) {
         const char* what;
         std::function<void(Rigidbody2D*)> set;
         Vector2 expected;  // after one step of 0.02 s from (0, 0) with velocity (1, 0)
+        float velocityX;   // afterwards
     };
     const float dropped = -9.81f * 0.02f * 0.02f;
     const std::vector<Case> cases = {
-        {"dynamic", [](Rigidbody2D*) {}, {0.02f, dropped}},
-        {"gravity scale 0", [](Rigidbody2D* b) { b->SetGravityScale(0); }, {0.02f, 0}},
-        {"kinematic", [](Rigidbody2D* b) { b->SetBodyType(RigidbodyType2D::Kinematic); }, {0, 0}},
-        {"static", [](Rigidbody2D* b) { b->SetBodyType(RigidbodyType2D::Static); }, {0, 0}},
-        {"not simulated", [](Rigidbody2D* b) { b->SetSimulated(false); }, {0, 0}},
-        {"disabled", [](Rigidbody2D* b) { b->SetEnabled(false); }, {0, 0}},
-        {"inactive object", [](Rigidbody2D* b) { b->gameObject()->SetActive(false); }, {0, 0}},
+        {"dynamic", [](Rigidbody2D*) {}, {0.02f, dropped}, 1},
+        {"gravity scale 0", [](Rigidbody2D* b) { b->SetGravityScale(0); }, {0.02f, 0}, 1},
+        {"kinematic", [](Rigidbody2D* b) { b->SetBodyType(RigidbodyType2D::Kinematic); }, {0, 0}, 1},
+        {"static", [](Rigidbody2D* b) { b->SetBodyType(RigidbodyType2D::Static); }, {0, 0}, 0},
+        {"not simulated", [](Rigidbody2D* b) { b->SetSimulated(false); }, {0, 0}, 1},
+        {"disabled", [](Rigidbody2D* b) { b->SetEnabled(false); }, {0, 0}, 1},
+        {"inactive object", [](Rigidbody2D* b) { b->gameObject()->SetActive(false); }, {0, 0}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,6 +290,7 @@ TEST_F(PhysicsTest, OnlyASimulatedEnabledDynamicBodyMoves) {
         Step();
         EXPECT_NEAR(o->transform()->position().x, c.expected.x, 1e-6);
         EXPECT_NEAR(o->transform()->position().y, c.expected.y, 1e-6);
+        EXPECT_EQ(body->velocity().x, c.velocityX);
         Destroy(o);
     }
 }
@@ -340,4 +343,69 @@ TEST_F(PhysicsTest, StepFromInsideAnEventIsRefused) {
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(Take(), (Events{"a<-b", "b<-a"}));
     EXPECT_EQ(log.Count("called from inside a contact event"), 1);
+}
+
+TEST_F(PhysicsTest, ListenerThatDisablesTheOtherAreaSilencesTheRestOfItsObject) {
+    GameObject* a = Box("a", {0, 0});
+    GameObject* b = Box("b", {0.5f, 0});
+    a->GetComponent<Hits>()->onHit = [&](Collider2D*) { b->GetComponent<BoxCollider2D>()->SetEnabled(false); };
+    a->AddComponent<Hits>();  // a's second listener comes after the area it hears of is switched off
+    Step();
+    EXPECT_EQ(Take(), (Events{"a<-b"}));
+}
+
+TEST_F(PhysicsTest, FoundPairsMatchACountByHand) {
+    // Boxes without turning and circles of mixed sizes, a few of them far larger than the rest, placed
+    // at random: the grid must find exactly the pairs a plain all-against-all check finds, each once.
+    struct Area {
+        bool circle;
+        Vector2 at;
+        float half;  // half the side, or the radius
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Area> areas;
+        for (int i = 0; i < 400; ++i) {
+            const bool huge = i % 97 == 0;
+            areas.push_back({i % 2 == 0, {next(-30, 30), next(-60, 60)}, huge ? next(10, 40) : next(0.1f, 1.5f)});
+        }
+        areas.push_back({false, {0.3f, 0.3f}, 0});  // a point-sized box
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            GameObject* o = GameObject::Create("area" + std::to_string(i));
+            o->transform()->SetPosition(areas[i].at);
+            if (areas[i].circle)
+                o->AddComponent<CircleCollider2D>(areas[i].half);
+            else
+                o->AddComponent<BoxCollider2D>(Vector2{2 * areas[i].half, 2 * areas[i].half});
+        }
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                const Area& p = areas[i];
+                const Area& q = areas[j];
+                const float dx = std::fabs(p.at.x - q.at.x), dy = std::fabs(p.at.y - q.at.y);
+                bool touching;
+                if (p.circle && q.circle) {
+                    touching = dx * dx + dy * dy <= (p.half + q.half) * (p.half + q.half);
+                } else if (!p.circle && !q.circle) {
+                    touching = dx <= p.half + q.half && dy <= p.half + q.half;
+                } else {
+                    const Area& box = p.circle ? q : p;
+                    const Area& circle = p.circle ? p : q;
+                    const float ox = std::max(dx - box.half, 0.0f), oy = std::max(dy - box.half, 0.0f);
+                    touching = ox * ox + oy * oy <= circle.half * circle.half;
+                }
+                expected += touching;
+            }
+        Step();
+        EXPECT_EQ(engine.physics().touchingPairCount(), expected);
+        std::vector<Ref<GameObject>> all(engine.objects().begin(), engine.objects().end());
+        for (auto& o : all)
+            if (o) Destroy(o.get());
+    }
 }
