@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio.h"
 #include "engine/engine.h"
 
 namespace engine {
 
-HeadlessBackend::HeadlessBackend(Engine& engine, float frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) {}
+HeadlessBackend::HeadlessBackend(Engine& engine, float frameSeconds)
+    : engine_(engine), frameSeconds_(frameSeconds), audio_(std::make_shared<HeadlessAudioDevice>(&engine.clock())) {
+    engine_.audio().SetDevice(audio_);
+}
 
 void HeadlessBackend::SetScript(std::vector<ScriptedInput> script) {
     std::stable_sort(script.begin(), script.end(),

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "engine/backend/headless/headless_audio.h"
 #include "engine/draw_list.h"
 #include "engine/input.h"
 
@@ -35,6 +38,8 @@ public:
     void StepFrame();
 
     const DrawList& drawList() const { return draw_; }
+    // The audio device installed in the engine: every play, pause and stop it was asked for.
+    HeadlessAudioDevice& audio() { return *audio_; }
     // Digest of each frame's draw list, in order.
     const std::vector<std::uint64_t>& frameHashes() const { return hashes_; }
     void SetFrameCallback(std::function<void(const DrawList&)> cb) { onFrame_ = std::move(cb); }
@@ -48,6 +53,7 @@ private:
     std::vector<ScriptedInput> script_;
     std::size_t next_ = 0;
     DrawList draw_;
+    std::shared_ptr<HeadlessAudioDevice> audio_;
     std::vector<std::uint64_t> hashes_;
     std::function<void(const DrawList&)> onFrame_;
 };
