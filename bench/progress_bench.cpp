@@ -22,7 +22,7 @@ namespace {
 
 // A data folder of its own holding a played-in save, and the managers loaded from it.
 class Progress {
-public:
+  public:
     Progress() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hopspire-bench-XXXXXX").string();
         folder_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string("/tmp/hopspire-bench");
@@ -45,7 +45,8 @@ public:
         for (const auto& [id, item] : items->ItemDict) items->ChangeItemAmountBy(id, 7);
         for (GameMode mode : {GameMode::Arcade, GameMode::Hero})
             for (const auto& c : characters->CharacterList)
-                for (int r = 0; r < 3; ++r) records->AddNewRecord(mode, c->id, 100 + 37 * r, 60.25f + 11.5f * r);
+                for (int r = 0; r < 3; ++r)
+                    records->AddNewRecord(mode, c->id, 100 + 37 * r, 60.25f + 11.5f * r);
         system->HeroModeUnlockConditionMeet();
         system->UnlockHeroMode();
     }
@@ -78,7 +79,7 @@ public:
     GameItemManager* items = nullptr;
     GameRecordManager* records = nullptr;
 
-private:
+  private:
     std::string folder_;
     std::unique_ptr<engine::Engine> engine_;
     engine::GameObject* holder_ = nullptr;

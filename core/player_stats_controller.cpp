@@ -71,6 +71,7 @@ float PlayerStatsController::ValueForStats(CharacterStats s) const {
         case CharacterStats::EnergyLevel:
             // The bought grades count twice: the energy upgrade is meant to be the strong one.
             return CharValue(s) + GeneralValue(s) + energyLevel + CharValue(s);
-        default: return CharValue(s) + GeneralValue(s);
+        default:
+            return CharValue(s) + GeneralValue(s);
     }
 }

@@ -10,7 +10,7 @@
 #include "persistence/character_model.h"
 
 class PlayerStatsController {
-public:
+  public:
     // The single instance; the first call makes it and fills the general values.
     static PlayerStatsController& Instance();
 
@@ -24,7 +24,7 @@ public:
     // Lives and slots in whole lives, rocket stats in levels, durations in seconds, energy per level.
     float ValueForStats(CharacterStats statsId) const;
 
-private:
+  private:
     PlayerStatsController() { InitializeGeneralStats(); }
     void InitializeGeneralStats();
     float CharValue(CharacterStats s) const;

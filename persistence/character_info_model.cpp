@@ -35,7 +35,8 @@ E EnumField(const engine::DataNode& node, const std::string& field, int lo, int 
 }
 
 CharacterStats StatId(const engine::DataNode& node) {
-    return EnumField<CharacterStats>(node, "id", ToInt(CharacterStats::LifeSlot), ToInt(CharacterStats::EnergyLevel));
+    return EnumField<CharacterStats>(node, "id", ToInt(CharacterStats::LifeSlot),
+                                     ToInt(CharacterStats::EnergyLevel));
 }
 
 // A link to another data asset, by asset path; none when absent or null.
@@ -72,7 +73,8 @@ StatsInfoModel StatsInfoModel::FromAsset(const engine::DataAsset& asset) {
 CharTalentInfoModel CharTalentInfoModel::FromAsset(const engine::DataAsset& asset) {
     const auto node = asset.root();
     CharTalentInfoModel m;
-    m.id = EnumField<CharacterTalent>(node, "id", ToInt(CharacterTalent::None), ToInt(CharacterTalent::Poison));
+    m.id =
+        EnumField<CharacterTalent>(node, "id", ToInt(CharacterTalent::None), ToInt(CharacterTalent::Poison));
     m.statsName = node.String("statsName");
     m.desc = node.String("desc");
     m.icon = Picture(node, "icon");
@@ -92,11 +94,16 @@ CharAbilityInfoModel CharAbilityInfoModel::FromAsset(const engine::DataAsset& as
 
 const std::string& CharacterInfoModel::PartialPortrait(int cards) const {
     switch (cards) {
-        case 0: return partialPortraitImage0;
-        case 1: return partialPortraitImage1;
-        case 2: return partialPortraitImage2;
-        case 3: return partialPortraitImage3;
-        default: return portraitImage;
+        case 0:
+            return partialPortraitImage0;
+        case 1:
+            return partialPortraitImage1;
+        case 2:
+            return partialPortraitImage2;
+        case 3:
+            return partialPortraitImage3;
+        default:
+            return portraitImage;
     }
 }
 
@@ -104,7 +111,8 @@ CharacterInfoModel CharacterInfoModel::FromAsset(const engine::DataAsset& asset)
     const auto node = asset.root();
     CharacterInfoModel m;
     const int id = node.Int("id");
-    if (id < ToInt(CharacterId::Robin) || id > ToInt(CharacterId::Bird)) node.Fail("id", "must be a number from 0 to 3");
+    if (id < ToInt(CharacterId::Robin) || id > ToInt(CharacterId::Bird))
+        node.Fail("id", "must be a number from 0 to 3");
     m.id = static_cast<CharacterId>(id);
     m.hatSprite = Picture(node, "hatSprite");
     m.bodySprite = Picture(node, "bodySprite");
@@ -129,6 +137,7 @@ CharacterInfoModel CharacterInfoModel::FromAsset(const engine::DataAsset& asset)
     m.talentInfoModel = Linked<CharTalentInfoModel>(node, "talentInfoModel");
     m.abilityInfoModel = Linked<CharAbilityInfoModel>(node, "abilityInfoModel");
     for (const auto& s : node.Array("charStatsInfoList"))
-        m.charStatsInfoList.push_back(std::make_shared<const CharStatsInfoModel>(CharStatsInfoModel::FromNode(s)));
+        m.charStatsInfoList.push_back(
+            std::make_shared<const CharStatsInfoModel>(CharStatsInfoModel::FromNode(s)));
     return m;
 }

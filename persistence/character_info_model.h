@@ -14,9 +14,9 @@
 // One stat as a character upgrades it.
 struct CharStatsInfoModel {
     CharacterStats id = CharacterStats::LifeSlot;
-    int maxLevel = 0;                   // highest grade
-    int levelupDiamond = 0;             // diamonds charged for each grade, the same at every grade
-    float levelContributeAmount = 0;    // value one grade adds
+    int maxLevel = 0;                 // highest grade
+    int levelupDiamond = 0;           // diamonds charged for each grade, the same at every grade
+    float levelContributeAmount = 0;  // value one grade adds
 
     static CharStatsInfoModel FromNode(const engine::DataNode& node);
 };
@@ -64,8 +64,8 @@ struct CharacterInfoModel {
     int unlockLevel = 0;
     int abilityUnlockDiamond = 0;
     int abilityUnlockLevel = 0;
-    std::shared_ptr<const CharTalentInfoModel> talentInfoModel;    // none: no talent
-    std::shared_ptr<const CharAbilityInfoModel> abilityInfoModel;  // none: no ability
+    std::shared_ptr<const CharTalentInfoModel> talentInfoModel;                // none: no talent
+    std::shared_ptr<const CharAbilityInfoModel> abilityInfoModel;              // none: no ability
     std::vector<std::shared_ptr<const CharStatsInfoModel>> charStatsInfoList;  // display order
 
     // The portrait a locked character shows with this many cards (0 to 3).

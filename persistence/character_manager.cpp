@@ -10,7 +10,9 @@
 
 CharacterManager* CharacterManager::Instance = nullptr;
 
-void CharacterManager::Awake() { Instance = this; }
+void CharacterManager::Awake() {
+    Instance = this;
+}
 
 void CharacterManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -43,7 +45,8 @@ void CharacterManager::InitializeCharacters() {
         list.push_back(c);
         dict[c->id] = c;
     }
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->CompareTo(*b) < 0; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a->CompareTo(*b) < 0; });
 
     StatsInfoDict = std::move(stats);
     CharacterList = std::move(list);
@@ -74,8 +77,10 @@ void CharacterManager::MergeSavedText(const std::string& text) {
     std::vector<Saved> saved;
     for (const auto& e : json) {
         savefile::ExpectObject(e, "a character entry");
-        Saved s{static_cast<CharacterId>(savefile::IntMember(e, "id")), savefile::BoolMember(e, "abilityUnlock"),
-                savefile::BoolMember(e, "characterUnlock"), {}};
+        Saved s{static_cast<CharacterId>(savefile::IntMember(e, "id")),
+                savefile::BoolMember(e, "abilityUnlock"),
+                savefile::BoolMember(e, "characterUnlock"),
+                {}};
         if (const auto* statsList = savefile::ArrayMember(e, "statsList")) {
             for (const auto& st : *statsList) {
                 savefile::ExpectObject(st, "a stat entry");
@@ -120,7 +125,8 @@ int CardsHeld(CharacterId id) {
 }  // namespace
 
 bool CharacterManager::CanUnlockCurrentCharacter() const {
-    return CurrentCharacter && !CurrentCharacter->characterUnlock && CardsHeld(CurrentCharacter->id) >= CardsToUnlock;
+    return CurrentCharacter && !CurrentCharacter->characterUnlock &&
+           CardsHeld(CurrentCharacter->id) >= CardsToUnlock;
 }
 
 void CharacterManager::UnlockCurrentCharacter() {
@@ -128,9 +134,9 @@ void CharacterManager::UnlockCurrentCharacter() {
     CharacterModel& c = *CurrentCharacter;
     const int price = c.characterInfoModel->unlockDiamond;
     if (c.characterUnlock || CardsHeld(c.id) < CardsToUnlock || DiamondsHeld() < price) return;
-    GameItemManager::Instance->ChangeItems({ItemModel{nullptr, GameItem::Diamond, -price},
-                                            ItemModel{nullptr, GameItemManager::ItemIdForCharacterId(c.id),
-                                                      -CardsToUnlock}});
+    GameItemManager::Instance->ChangeItems(
+        {ItemModel{nullptr, GameItem::Diamond, -price},
+         ItemModel{nullptr, GameItemManager::ItemIdForCharacterId(c.id), -CardsToUnlock}});
     c.characterUnlock = true;
     PersistCharacterData();
 }
@@ -142,7 +148,8 @@ void CharacterManager::UpgradeStats(StatsModel& statsModel) {
     const int grade = statsModel.charStatsGrade + 1;
     if (grade <= info.maxLevel) {
         statsModel.charStatsGrade = grade;
-        if (GameItemManager::Instance) GameItemManager::Instance->ChangeItemAmountBy(GameItem::Diamond, -info.levelupDiamond);
+        if (GameItemManager::Instance)
+            GameItemManager::Instance->ChangeItemAmountBy(GameItem::Diamond, -info.levelupDiamond);
         PersistCharacterData();
     } else {
         statsModel.charStatsGrade = info.maxLevel;

@@ -13,7 +13,7 @@
 #include "persistence/character_model.h"
 
 class CharacterManager : public engine::Component {
-public:
+  public:
     static CharacterManager* Instance;
     static constexpr const char* CharacterAssetFolder = "Prefabs/Characters";
     static constexpr const char* StatsAssetFolder = "Prefabs/Stats";
@@ -47,7 +47,7 @@ public:
     // The Character.dat text of the whole list.
     std::string CharacterDataJson() const;
 
-private:
+  private:
     // Merges a Character.dat text into the built list; ShapeError (nothing changed) when it is unusable.
     void MergeSavedText(const std::string& text);
 };

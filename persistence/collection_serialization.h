@@ -12,7 +12,7 @@
 
 template <typename K, typename V>
 class DataAssetDictionary {
-public:
+  public:
     using Dictionary = OrderedMap<K, V>;
 
     std::vector<K> keys;    // serialized
@@ -30,7 +30,7 @@ public:
         }
     }
 
-private:
+  private:
     Dictionary target;
 };
 
@@ -42,7 +42,7 @@ class CollectionSerialization;
 // A wrapped list.
 template <typename T>
 class CollectionSerialization<T> {
-public:
+  public:
     CollectionSerialization() = default;
     explicit CollectionSerialization(std::vector<T> list) : target(std::move(list)) {}
     const std::vector<T>& ToList() const { return target; }
@@ -53,7 +53,7 @@ public:
 // A wrapped dictionary, serialized as two parallel lists.
 template <typename K, typename V>
 class CollectionSerialization<K, V> {
-public:
+  public:
     using Dictionary = OrderedMap<K, V>;
 
     CollectionSerialization() = default;
@@ -81,6 +81,6 @@ public:
     std::vector<K> keys;    // serialized
     std::vector<V> values;  // serialized
 
-private:
+  private:
     Dictionary target;
 };

@@ -21,11 +21,20 @@ void DatabaseManager::OnDestroy() {
 std::string DatabaseManager::FilePathForType(DatabasefileType type) const {
     const char* name = nullptr;
     switch (type) {
-        case DatabasefileType::Character: name = CharacterFileName; break;
-        case DatabasefileType::GameItem: name = GameItemFileName; break;
-        case DatabasefileType::Record: name = GameRecordFileName; break;
-        case DatabasefileType::System: name = SystemFileName; break;
-        default: return {};
+        case DatabasefileType::Character:
+            name = CharacterFileName;
+            break;
+        case DatabasefileType::GameItem:
+            name = GameItemFileName;
+            break;
+        case DatabasefileType::Record:
+            name = GameRecordFileName;
+            break;
+        case DatabasefileType::System:
+            name = SystemFileName;
+            break;
+        default:
+            return {};
     }
     return FolderPath + "/" + name;
 }
@@ -92,9 +101,10 @@ void DatabaseManager::SetAsideUnreadable(DatabasefileType type, const std::strin
                          ", starting with its defaults");
     } else {
         stuck_.insert(type);
-        engine::LogError("save file " + path + " is unreadable: " + problem +
-                         "; it could not be moved aside, so it is left alone and not saved over; starting with "
-                         "its defaults");
+        engine::LogError(
+            "save file " + path + " is unreadable: " + problem +
+            "; it could not be moved aside, so it is left alone and not saved over; starting with "
+            "its defaults");
     }
     problems_.push_back(std::move(p));
 }

@@ -11,7 +11,7 @@
 #include "engine/object.h"
 
 class DatabaseManager : public engine::Component {
-public:
+  public:
     static DatabaseManager* Instance;
 
     static constexpr const char* DatabaseFolderName = "SavedData";
@@ -58,7 +58,7 @@ public:
     };
     const std::vector<Problem>& problems() const { return problems_; }
 
-private:
+  private:
     bool readOnly_ = false;
     std::set<DatabasefileType> stuck_;  // unreadable files that could not be moved aside
     std::vector<Problem> problems_;

@@ -25,7 +25,9 @@ ItemInfoModel ItemInfoModel::FromAsset(const engine::DataAsset& asset) {
     return m;
 }
 
-void GameItemManager::Awake() { Instance = this; }
+void GameItemManager::Awake() {
+    Instance = this;
+}
 
 void GameItemManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -62,7 +64,8 @@ void GameItemManager::MergeSavedText(const std::string& text, OrderedMap<GameIte
     std::vector<std::pair<GameItem, int>> saved;
     for (const auto& e : json) {
         savefile::ExpectObject(e, "an item entry");
-        saved.emplace_back(static_cast<GameItem>(savefile::IntMember(e, "id")), savefile::IntMember(e, "amount"));
+        saved.emplace_back(static_cast<GameItem>(savefile::IntMember(e, "id")),
+                           savefile::IntMember(e, "amount"));
     }
     // Saved amounts are taken as they are: a count the game never writes (below 0) is the file's business.
     for (const auto& [id, amount] : saved)
@@ -88,8 +91,12 @@ void GameItemManager::ChangeItems(const std::vector<ItemModel>& items) {
     PersistItems();
 }
 
-ItemModel* GameItemManager::itemModelForId(GameItem id) { return ItemDict.Find(id); }
-const ItemModel* GameItemManager::itemModelForId(GameItem id) const { return ItemDict.Find(id); }
+ItemModel* GameItemManager::itemModelForId(GameItem id) {
+    return ItemDict.Find(id);
+}
+const ItemModel* GameItemManager::itemModelForId(GameItem id) const {
+    return ItemDict.Find(id);
+}
 
 std::shared_ptr<const ItemInfoModel> GameItemManager::itemInfoModelForId(GameItem id) const {
     const auto* info = ItemInfoDict.Find(id);
@@ -109,8 +116,10 @@ bool GameItemManager::IsUsableItem(GameItem id) {
         case GameItem::RocketSmall:
         case GameItem::Magnet:
         case GameItem::Bomb:
-        case GameItem::Gold: return true;
-        default: return false;
+        case GameItem::Gold:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -12,7 +12,7 @@
 #include "persistence/ordered_map.h"
 
 class GameItemManager : public engine::Component {
-public:
+  public:
     static GameItemManager* Instance;
     static constexpr const char* ItemAssetFolder = "Prefabs/GameItem";
 
@@ -57,7 +57,7 @@ public:
     std::string GameItemJson() const;
     void PersistItems() const;
 
-private:
+  private:
     // Reads a GameItem.dat text into `into`; ShapeError (nothing changed) when the text is unusable.
     static void MergeSavedText(const std::string& text, OrderedMap<GameItem, ItemModel>& into);
     void Apply(GameItem id, int change);

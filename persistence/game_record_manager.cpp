@@ -20,7 +20,9 @@ void GameRecordManager::SortRecords(std::vector<RecordModel>& records) {
                      [](const RecordModel& a, const RecordModel& b) { return a.CompareTo(b) < 0; });
 }
 
-void GameRecordManager::Awake() { Instance = this; }
+void GameRecordManager::Awake() {
+    Instance = this;
+}
 
 void GameRecordManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -75,7 +77,8 @@ std::optional<std::vector<RecordModel>> GameRecordManager::RankingList(GameMode 
     return all;
 }
 
-std::optional<std::vector<RecordModel>> GameRecordManager::RankingList(GameMode mode, CharacterId charId) const {
+std::optional<std::vector<RecordModel>> GameRecordManager::RankingList(GameMode mode,
+                                                                       CharacterId charId) const {
     const auto* byCharacter = RecordDict.Find(mode);
     if (!byCharacter) return std::nullopt;
     std::vector<RecordModel> mine;
@@ -107,4 +110,6 @@ std::string GameRecordManager::RecordJson() const {
     return savefile::WriteIndented(list);
 }
 
-void GameRecordManager::PersistRecords() const { DatabaseManager::Save(RecordJson(), DatabasefileType::Record); }
+void GameRecordManager::PersistRecords() const {
+    DatabaseManager::Save(RecordJson(), DatabasefileType::Record);
+}

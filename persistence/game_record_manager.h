@@ -29,7 +29,7 @@ struct RecordModeModel {
 };
 
 class GameRecordManager : public engine::Component {
-public:
+  public:
     static GameRecordManager* Instance;
     static constexpr int maxRecordForCharacter = 3;
 

@@ -33,14 +33,17 @@ LanguageScript LanguageScript::Load(const std::string& assetPath) {
     return script;
 }
 
-void LocalizationManager::Awake() { Instance = this; }
+void LocalizationManager::Awake() {
+    Instance = this;
+}
 
 void LocalizationManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
 const char* LocalizationManager::AssetForSystemLanguage() {
-    return engine::CurrentSystemLanguage() == engine::SystemLanguage::ChineseSimplified ? ChineseAsset : EnglishAsset;
+    return engine::CurrentSystemLanguage() == engine::SystemLanguage::ChineseSimplified ? ChineseAsset
+                                                                                        : EnglishAsset;
 }
 
 void LocalizationManager::InitializLocalization() {

@@ -19,11 +19,16 @@
 
 const char* CharacterName(CharacterId id) {
     switch (id) {
-        case CharacterId::Robin: return "Robin";
-        case CharacterId::Molly: return "Molly";
-        case CharacterId::Baby: return "Baby";
-        case CharacterId::Bird: return "Bird";
-        case CharacterId::Unknown: return "Unknown";
+        case CharacterId::Robin:
+            return "Robin";
+        case CharacterId::Molly:
+            return "Molly";
+        case CharacterId::Baby:
+            return "Baby";
+        case CharacterId::Bird:
+            return "Bird";
+        case CharacterId::Unknown:
+            return "Unknown";
     }
     return "?";
 }
@@ -48,20 +53,25 @@ const char* StatName(CharacterStats id) {
 }
 
 const char* ItemName(GameItem id) {
-    static const char* names[] = {"Diamond", "Life",          "RocketSmall",   "RocketStart",    "Magnet",
-                                  "Shield",  "Bomb",          "Gold",          "CharCardRobin",  "CharCardMolly",
-                                  "CharCardMonush", "CharCardBird", "PlaceHolder"};
+    static const char* names[] = {
+        "Diamond", "Life",          "RocketSmall",   "RocketStart",    "Magnet",       "Shield",     "Bomb",
+        "Gold",    "CharCardRobin", "CharCardMolly", "CharCardMonush", "CharCardBird", "PlaceHolder"};
     const int n = ToInt(id);
     return n >= 0 && n <= 12 ? names[n] : "?";
 }
 
 const char* ModeName(GameMode mode) {
     switch (mode) {
-        case GameMode::Arcade: return "Arcade";
-        case GameMode::Hero: return "Hero";
-        case GameMode::Race: return "Race";
-        case GameMode::Story: return "Story";
-        case GameMode::None: return "None";
+        case GameMode::Arcade:
+            return "Arcade";
+        case GameMode::Hero:
+            return "Hero";
+        case GameMode::Race:
+            return "Race";
+        case GameMode::Story:
+            return "Story";
+        case GameMode::None:
+            return "None";
     }
     return "?";
 }
@@ -102,10 +112,15 @@ ProgressReport ProgressReport::Read() {
             if (files[i].first == p.type) report.files[i] = {files[i].second, "unreadable", p.problem};
 
     for (const auto& c : characters->CharacterList) {
-        Character out{c->id, c->characterUnlock, c->abilityUnlock, items->NumberOfCardsDidCollect(c->id),
-                      c->characterInfoModel ? c->characterInfoModel->unlockDiamond : 0, {}};
+        Character out{c->id,
+                      c->characterUnlock,
+                      c->abilityUnlock,
+                      items->NumberOfCardsDidCollect(c->id),
+                      c->characterInfoModel ? c->characterInfoModel->unlockDiamond : 0,
+                      {}};
         for (const auto& s : c->statsList)
-            out.stats.push_back({s.id, s.charStatsGrade, s.charStatsInfoModel ? s.charStatsInfoModel->maxLevel : 0});
+            out.stats.push_back(
+                {s.id, s.charStatsGrade, s.charStatsInfoModel ? s.charStatsInfoModel->maxLevel : 0});
         report.characters.push_back(std::move(out));
     }
     for (const auto& [id, item] : items->ItemDict) report.inventory.push_back({id, item.amount});
@@ -212,7 +227,8 @@ std::string ProgressReport::ToText() const {
     std::ostringstream o;
     auto fileLine = [&](const File& f) {
         o << "  " << f.name << ": " << f.state;
-        if (f.state == "unreadable") o << " (" << f.problem << "); the game would keep it aside and start with its defaults";
+        if (f.state == "unreadable")
+            o << " (" << f.problem << "); the game would keep it aside and start with its defaults";
         o << "\n";
     };
     o << "Saved progress in " << saveFolder << "\n";
@@ -223,7 +239,8 @@ std::string ProgressReport::ToText() const {
           << ", ability " << (c.abilityUnlock ? "unlocked" : "locked") << ", cards " << c.cards;
         if (!c.characterUnlock) o << " (unlock: 4 cards and " << c.unlockDiamond << " diamonds)";
         o << "\n";
-        for (const auto& s : c.stats) o << "    " << StatName(s.id) << " grade " << s.grade << " of " << s.maxLevel << "\n";
+        for (const auto& s : c.stats)
+            o << "    " << StatName(s.id) << " grade " << s.grade << " of " << s.maxLevel << "\n";
     }
     o << "\nInventory\n";
     for (const auto& i : inventory) o << "  " << ItemName(i.id) << ": " << i.amount << "\n";
@@ -236,12 +253,13 @@ std::string ProgressReport::ToText() const {
               << (r.recordId.empty() ? "" : "  [" + r.recordId + "]") << "\n";
     }
     o << "\nHero mode: " << (isHeroModeunlocked ? "unlocked" : "locked") << "; a run has "
-      << (isHeroModeunlockConditionMeet ? "" : "not ") << "reached level " << SystemEnvironmentManager::HeroModeUnlockLevel
-      << "\n";
+      << (isHeroModeunlockConditionMeet ? "" : "not ") << "reached level "
+      << SystemEnvironmentManager::HeroModeUnlockLevel << "\n";
     o << "\nSettings store\n";
     fileLine(settingsFile);
-    o << "  music " << (musicOn ? "on" : "off") << ", sound effects " << (audioEffectOn ? "on" : "off") << ", tutorial "
-      << (tutorialShown ? "shown" : "not shown yet") << ", runs played " << playTimes << "\n";
+    o << "  music " << (musicOn ? "on" : "off") << ", sound effects " << (audioEffectOn ? "on" : "off")
+      << ", tutorial " << (tutorialShown ? "shown" : "not shown yet") << ", runs played " << playTimes
+      << "\n";
     for (const auto& [k, v] : settings) o << "  " << k << " = " << v << "\n";
     return o.str();
 }

@@ -21,7 +21,8 @@ void AppendInt32(std::string& out, std::int32_t v) {
 
 std::int32_t ReadInt32(std::string_view b, std::size_t at) {
     std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
     return static_cast<std::int32_t>(u);
 }
 
@@ -63,8 +64,10 @@ Unwrapped Unwrap(std::string_view b) {
     };
     if (b.empty()) return fail("the file is empty");
     if (b.size() < kHeaderSize) return fail("the file is cut short inside its header");
-    if (static_cast<unsigned char>(b[0]) != kHeaderRecord) return fail("it does not start with a save header");
-    if (ReadInt32(b, 9) != 1 || ReadInt32(b, 13) != 0) return fail("its header has an unknown format version");
+    if (static_cast<unsigned char>(b[0]) != kHeaderRecord)
+        return fail("it does not start with a save header");
+    if (ReadInt32(b, 9) != 1 || ReadInt32(b, 13) != 0)
+        return fail("its header has an unknown format version");
     std::size_t at = kHeaderSize;
     if (b.size() < at + 5) return fail("the file is cut short before its text");
     if (static_cast<unsigned char>(b[at]) != kStringRecord) return fail("its first record is not a text");
@@ -82,11 +85,12 @@ Unwrapped Unwrap(std::string_view b) {
     if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         return fail("the length of its text is malformed");
     if (length > b.size() - at)
-        return fail("its text is cut short (" + std::to_string(b.size() - at) + " of " + std::to_string(length) +
-                    " bytes)");
+        return fail("its text is cut short (" + std::to_string(b.size() - at) + " of " +
+                    std::to_string(length) + " bytes)");
     const std::size_t end = at + static_cast<std::size_t>(length);
     if (end >= b.size()) return fail("the file is cut short before its end record");
-    if (static_cast<unsigned char>(b[end]) != kEndRecord) return fail("its text is not followed by the end record");
+    if (static_cast<unsigned char>(b[end]) != kEndRecord)
+        return fail("its text is not followed by the end record");
     r.ok = true;
     r.text.assign(b.substr(at, static_cast<std::size_t>(length)));
     return r;
@@ -138,7 +142,9 @@ std::string FormatFloat(float value) {
 }
 
 namespace {
-void Indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+void Indent(std::string& out, int depth) {
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
 
 void WriteValue(std::string& out, const nlohmann::ordered_json& v, int depth) {
     switch (v.type()) {

@@ -46,7 +46,7 @@ std::string FormatFloat(float value);
 // The text holds JSON, but not in the shape its file needs (an object where a list belongs, a text where a
 // number belongs...). The message names the member.
 class ShapeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -17,9 +17,12 @@ using Self = SystemEnvironmentManager;
 
 // One slot per paced event; the hero-pick advert has none and is therefore always ready.
 constexpr std::array<std::string_view, 7> kSlotKeys = {
-    Self::Event_Key_Ads_Reward_Game_Start,           Self::Event_Key_Ads_Reward_Game_Complete,
-    Self::Event_Key_Ads_Reward_Game_Start_Threshold, Self::Event_Key_Ads_Reward_Game_Complete_Threshold,
-    Self::Event_Key_Ads_Reward_Game_Start_Loading,   Self::Event_Key_Ads_Reward_Game_Complete_Loading,
+    Self::Event_Key_Ads_Reward_Game_Start,
+    Self::Event_Key_Ads_Reward_Game_Complete,
+    Self::Event_Key_Ads_Reward_Game_Start_Threshold,
+    Self::Event_Key_Ads_Reward_Game_Complete_Threshold,
+    Self::Event_Key_Ads_Reward_Game_Start_Loading,
+    Self::Event_Key_Ads_Reward_Game_Complete_Loading,
     Self::Event_Key_Ads_Banner,
 };
 std::array<double, 7> g_slots{};  // 0 at launch, never saved
@@ -41,7 +44,9 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
 }
 }  // namespace
 
-void SystemEnvironmentManager::Awake() { Instance = this; }
+void SystemEnvironmentManager::Awake() {
+    Instance = this;
+}
 
 void SystemEnvironmentManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -89,11 +94,17 @@ bool SystemEnvironmentManager::ToggleSound() {
     return systemModel.audioEffectOn;
 }
 
-bool SystemEnvironmentManager::ShouldShowTutorialPanel() const { return Store().GetInt(DidShowTutorialPageKey) <= 0; }
+bool SystemEnvironmentManager::ShouldShowTutorialPanel() const {
+    return Store().GetInt(DidShowTutorialPageKey) <= 0;
+}
 
-void SystemEnvironmentManager::SetDidShowTutorialPanel() { Store().SetInt(DidShowTutorialPageKey, 1); }
+void SystemEnvironmentManager::SetDidShowTutorialPanel() {
+    Store().SetInt(DidShowTutorialPageKey, 1);
+}
 
-int SystemEnvironmentManager::PlayTimes() const { return Store().GetInt(PlayTimeKey); }
+int SystemEnvironmentManager::PlayTimes() const {
+    return Store().GetInt(PlayTimeKey);
+}
 
 int SystemEnvironmentManager::IncreasePlayTimes() {
     const int count = PlayTimes() + 1;
@@ -124,7 +135,9 @@ std::string SystemEnvironmentManager::SystemJson() const {
     return savefile::WriteIndented(j);
 }
 
-void SystemEnvironmentManager::PersistSystem() const { DatabaseManager::Save(SystemJson(), DatabasefileType::System); }
+void SystemEnvironmentManager::PersistSystem() const {
+    DatabaseManager::Save(SystemJson(), DatabasefileType::System);
+}
 
 double SystemEnvironmentManager::CurrentEventTime() {
     const std::tm t = engine::LocalNow();
@@ -145,4 +158,6 @@ bool SystemEnvironmentManager::CheckEventReady(const std::string& eventKey, doub
     return threshold <= CurrentEventTime() - last;
 }
 
-void SystemEnvironmentManager::ResetEventTimeSpans() { g_slots.fill(0); }
+void SystemEnvironmentManager::ResetEventTimeSpans() {
+    g_slots.fill(0);
+}

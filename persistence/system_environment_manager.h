@@ -20,7 +20,7 @@ struct SystemModel {
 };
 
 class SystemEnvironmentManager : public engine::Component {
-public:
+  public:
     static SystemEnvironmentManager* Instance;
 
     // Settings store keys.
@@ -44,7 +44,8 @@ public:
     static constexpr const char* Event_Key_Ads_Reward_Game_Start = "Event_Key_Ads_Reward_Game_Start";
     static constexpr const char* Event_Key_Ads_Reward_Game_Complete = "Event_Key_Ads_Reward_Game_Complete";
     static constexpr const char* Event_Key_Ads_Banner = "Event_Key_Ads_Banner";
-    static constexpr const char* Event_Key_Ads_Reward_Game_Start_Loading = "Event_Key_Ads_Reward_Game_Start_Loading";
+    static constexpr const char* Event_Key_Ads_Reward_Game_Start_Loading =
+        "Event_Key_Ads_Reward_Game_Start_Loading";
     static constexpr const char* Event_Key_Ads_Reward_Game_Complete_Loading =
         "Event_Key_Ads_Reward_Game_Complete_Loading";
     static constexpr const char* Event_Key_Ads_Reward_Game_Start_Threshold =
@@ -96,7 +97,7 @@ public:
     // Every slot back to 0, as at launch.
     static void ResetEventTimeSpans();
 
-private:
+  private:
     void PersistSystem() const;
 
     engine::SettingsStore* store_ = nullptr;

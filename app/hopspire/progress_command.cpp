@@ -41,7 +41,8 @@ int RunProgressCommand(const std::vector<std::string>& args) {
             }
             dataDir = args[++i];
         } else {
-            std::fprintf(stderr, "hopspire progress: unknown option '%s' (see hopspire progress --help)\n", a.c_str());
+            std::fprintf(stderr, "hopspire progress: unknown option '%s' (see hopspire progress --help)\n",
+                         a.c_str());
             return 2;
         }
     }

@@ -4,11 +4,12 @@
 namespace {
 // Two characters of a small content folder: Robin unlocked from the start with two stats, Molly locked.
 class CharacterTest : public ProgressTest {
-protected:
+  protected:
     CharacterTest() {
         content.Stat("Life", 3);
         content.Stat("Magnet", 9);
-        content.Character("Robin", 0, true, 0, "[" + StatEntry(3, 3, 100, 1) + ", " + StatEntry(9, 5, 40, 1.5f) + "]");
+        content.Character("Robin", 0, true, 0,
+                          "[" + StatEntry(3, 3, 100, 1) + ", " + StatEntry(9, 5, 40, 1.5f) + "]");
         content.Character("Molly", 1, false, 800, "[" + StatEntry(9, 2, 50, 1) + "]");
         content.Item("Diamond", 0);
         content.Item("CardRobin", 8);
@@ -76,8 +77,9 @@ TEST_F(CharacterTest, CharacterDatGoldenText) {
 TEST_F(CharacterTest, SavedStateIsReadLenientlyWhateverTheLayout) {
     // Other member order, unknown members, no indentation, a character that does not exist, a known one
     // without "statsList", a stat the character lacks, a stat given twice (the later wins), numbers as 2.0.
-    WriteSave("Character.dat",
-              R"([{"statsList":[{"charStatsGrade":1,"id":9},{"id":3,"charStatsGrade":2.0,"extra":true},{"id":9,"charStatsGrade":4},{"id":13,"charStatsGrade":5}],
+    WriteSave(
+        "Character.dat",
+        R"([{"statsList":[{"charStatsGrade":1,"id":9},{"id":3,"charStatsGrade":2.0,"extra":true},{"id":9,"charStatsGrade":4},{"id":13,"charStatsGrade":5}],
                    "futureMember":{"a":[1,2]},"characterUnlock":false,"id":0,"abilityUnlock":true},
                   {"id":7,"characterUnlock":true,"statsList":[]},
                   {"id":1,"characterUnlock":true}])");
@@ -230,7 +232,8 @@ TEST(CharacterContentTest, BrokenCharacterAssetsNameTheFileAndTheField) {
         bool pictures;
         std::string expected;  // the start of the error line
     };
-    const std::string pics = R"("hatSprite": "Pic", "bodySprite": "Pic", "lifeSprite": "Pic", "abilitySprite": "Pic",
+    const std::string pics =
+        R"("hatSprite": "Pic", "bodySprite": "Pic", "lifeSprite": "Pic", "abilitySprite": "Pic",
         "portraitImage": "Pic", "partialPortraitImage0": "Pic", "partialPortraitImage1": "Pic",
         "partialPortraitImage2": "Pic", "partialPortraitImage3": "Pic", "charColor": [1, 1, 1],
         "charSecondaryColor": [1, 1, 1], "initUnlock": true, "hatSlot": 1, "hatLives": 1, "energyLevel": 1,
@@ -244,7 +247,8 @@ TEST(CharacterContentTest, BrokenCharacterAssetsNameTheFileAndTheField) {
          "{\"id\": 0, " + pics + ", \"charStatsInfoList\": [], \"talentInfoModel\": \"Prefabs/Nope\"}", true,
          file + "'talentInfoModel' names a missing data asset"},
         {"stat without price",
-         "{\"id\": 0, " + pics + ", \"charStatsInfoList\": [{\"id\": 3, \"maxLevel\": 1, \"levelContributeAmount\": 1}]}",
+         "{\"id\": 0, " + pics +
+             ", \"charStatsInfoList\": [{\"id\": 3, \"maxLevel\": 1, \"levelContributeAmount\": 1}]}",
          true, file + "'charStatsInfoList[0].levelupDiamond' is missing"},
         {"unknown character", "{\"id\": 4, " + pics + ", \"charStatsInfoList\": []}", true, file + "'id'"},
         {"colour out of range",

@@ -1,9 +1,9 @@
 // The list-backed dictionary and the collection wrappers of the data model.
+#include "persistence/collection_serialization.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "persistence/collection_serialization.h"
 
 TEST(CollectionSerializationTest, DataAssetDictionaryRebuildsItsListsInDictionaryOrder) {
     StatsDictionary d;

@@ -65,7 +65,8 @@ TEST_F(ProgressTest, FailedWriteIsLoggedWithPathAndReasonAndTheNextSaveTriesAgai
     ::chmod(SaveDir().c_str(), 0500);
     EXPECT_FALSE(db->SaveJsonToLocal("[\"new\"]", DatabasefileType::Character));
     ::chmod(SaveDir().c_str(), 0700);
-    EXPECT_TRUE(log.Contains("could not save " + SavePath("Character.dat") + ": Permission denied")) << log.lines().back();
+    EXPECT_TRUE(log.Contains("could not save " + SavePath("Character.dat") + ": Permission denied"))
+        << log.lines().back();
     EXPECT_EQ(db->LoadLocalToJson(DatabasefileType::Character), "[\"old\"]");
     EXPECT_TRUE(db->SaveJsonToLocal("[\"new\"]", DatabasefileType::Character));
     EXPECT_EQ(db->LoadLocalToJson(DatabasefileType::Character), "[\"new\"]");
@@ -77,7 +78,8 @@ TEST_F(ProgressTest, FolderThatCannotBeCreatedIsReported) {
     engine::SetDataFolder(data.File("blocker"));
     auto* other = engine::GameObject::Create("Other")->AddComponent<DatabaseManager>();
     EXPECT_FALSE(other->SaveJsonToLocal("[]", DatabasefileType::System));
-    EXPECT_TRUE(log.Contains("could not save " + data.File("blocker") + "/SavedData/System.dat: cannot create the folder"));
+    EXPECT_TRUE(log.Contains("could not save " + data.File("blocker") +
+                             "/SavedData/System.dat: cannot create the folder"));
 }
 
 TEST_F(ProgressTest, UnreadableFileThatCannotBeMovedIsNeverSavedOver) {

@@ -7,7 +7,9 @@
 #include "world/spawn_numbers.h"
 
 namespace {
-int Amount(GameItemManager* items, GameItem id) { return items->itemModelForId(id)->amount; }
+int Amount(GameItemManager* items, GameItem id) {
+    return items->itemModelForId(id)->amount;
+}
 }  // namespace
 
 TEST_F(ProgressTest, GameItemDatListsEveryKnownItemInLoadOrder) {
@@ -50,7 +52,8 @@ TEST_F(ProgressTest, CountChangesAreClampedAndSavedEveryTime) {
     EXPECT_EQ(Amount(items, GameItem::Diamond), 0);
 
     items->ChangeItemAmountBy(GameItem::Life, 10);
-    items->ChangeItems({{nullptr, GameItem::Life, -15}, {nullptr, GameItem::Life, 5}, {nullptr, GameItem::Gold, 1}});
+    items->ChangeItems(
+        {{nullptr, GameItem::Life, -15}, {nullptr, GameItem::Life, 5}, {nullptr, GameItem::Gold, 1}});
     EXPECT_EQ(Amount(items, GameItem::Life), 5);  // each change clamped on its own: 0, then 5
     EXPECT_EQ(Amount(items, GameItem::Gold), 1);
 
@@ -139,9 +142,9 @@ TEST_F(ProgressTest, StartAdvertNeverGivesCards) {
         ASSERT_NE(r.infoModel, nullptr) << ToInt(r.id);
         seen.insert(r.id);
     }
-    for (GameItem card : {GameItem::CharCardRobin, GameItem::CharCardMolly, GameItem::CharCardMonush,
-                          GameItem::CharCardBird})
+    for (GameItem card :
+         {GameItem::CharCardRobin, GameItem::CharCardMolly, GameItem::CharCardMonush, GameItem::CharCardBird})
         EXPECT_FALSE(seen.count(card));
-    EXPECT_EQ(seen, (std::set<GameItem>{GameItem::Diamond, GameItem::Life, GameItem::RocketSmall, GameItem::Magnet,
-                                        GameItem::Bomb, GameItem::Gold}));
+    EXPECT_EQ(seen, (std::set<GameItem>{GameItem::Diamond, GameItem::Life, GameItem::RocketSmall,
+                                        GameItem::Magnet, GameItem::Bomb, GameItem::Gold}));
 }

@@ -4,13 +4,13 @@
 #include <regex>
 
 #include "engine/random.h"
-
 #include "progress_fixture.h"
 
 namespace {
 std::string Record(int mode, int character, int level, const std::string& time, const std::string& id) {
     return "{\"gameMode\": " + std::to_string(mode) + ", \"charId\": " + std::to_string(character) +
-           ", \"level\": " + std::to_string(level) + ", \"time\": " + time + ", \"recordId\": \"" + id + "\"}";
+           ", \"level\": " + std::to_string(level) + ", \"time\": " + time + ", \"recordId\": \"" + id +
+           "\"}";
 }
 std::vector<int> Levels(const std::vector<RecordModel>& list) {
     std::vector<int> out;
@@ -22,7 +22,8 @@ std::vector<int> Levels(const std::vector<RecordModel>& list) {
 TEST_F(ProgressTest, GameRecordDatGoldenTextAndIdentifiers) {
     StartUp();
     const std::string id = records->AddNewRecord(GameMode::Hero, CharacterId::Bird, 57, 12.0f);
-    EXPECT_TRUE(std::regex_match(id, std::regex("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")))
+    EXPECT_TRUE(std::regex_match(
+        id, std::regex("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")))
         << id;
     EXPECT_EQ(ReadSave("GameRecord.dat"),
               "[\n"
@@ -61,7 +62,8 @@ TEST_F(ProgressTest, EachGroupKeepsItsBestThreeAndAWorseFourthRunLeavesNoTrace) 
     ::stat(SavePath("GameRecord.dat").c_str(), &second);
     EXPECT_NE(first.st_ino, second.st_ino);
     EXPECT_EQ(ReadRaw("GameRecord.dat"), before);
-    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)), (std::vector<int>{80, 50, 30}));
+    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)),
+              (std::vector<int>{80, 50, 30}));
     const auto ranking = *records->RankingList(GameMode::Arcade);
     for (const auto& r : ranking) EXPECT_NE(r.recordId, dropped);
     Restart();
@@ -105,9 +107,10 @@ TEST_F(ProgressTest, RankingsOverCharactersAndPerCharacter) {
 TEST_F(ProgressTest, SavedRecordsAreLoadedUntrimmedAndTheNextAdditionTrimsTheGroup) {
     WriteSave("GameRecord.dat",
               "[" + Record(0, 0, 5, "12", "r1") + "," + Record(0, 0, 9, "3.5", "r2") + "," +
-                  Record(0, 0, 7, "8", "r3") + "," + Record(0, 0, 1, "1", "r4") + "," + Record(0, 0, 3, "2", "r5") +
-                  "," + R"({"recordId": "r6", "level": 2, "charId": 1, "gameMode": 0, "time": 4.0, "x": [1]})" + "," +
-                  R"({"gameMode": 57, "charId": 99, "level": -3})" + "]");
+                  Record(0, 0, 7, "8", "r3") + "," + Record(0, 0, 1, "1", "r4") + "," +
+                  Record(0, 0, 3, "2", "r5") + "," +
+                  R"({"recordId": "r6", "level": 2, "charId": 1, "gameMode": 0, "time": 4.0, "x": [1]})" +
+                  "," + R"({"gameMode": 57, "charId": 99, "level": -3})" + "]");
     StartUp();
     EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)),
               (std::vector<int>{9, 7, 5, 3, 1}));
@@ -123,7 +126,8 @@ TEST_F(ProgressTest, SavedRecordsAreLoadedUntrimmedAndTheNextAdditionTrimsTheGro
     EXPECT_FALSE((*odd)[0].recordId.has_value());
 
     records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 4, 1);
-    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)), (std::vector<int>{9, 7, 5}));
+    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)),
+              (std::vector<int>{9, 7, 5}));
     // File order: modes and characters as first seen in the file, then each group in its current order.
     const auto saved = nlohmann::json::parse(ReadSave("GameRecord.dat"));
     ASSERT_EQ(saved.size(), 5u);
@@ -154,7 +158,8 @@ TEST_F(ProgressTest, FileOfAnEarlierInstallationLoads) {
         "[\n  {\n    \"gameMode\": 0,\n    \"charId\": 2,\n    \"level\": 154,\n    \"time\": 97.3,\n"
         "    \"recordId\": \"3f2b8c0e-91d4-4a7b-b6e2-5c0d1e9f8a71\"\n  }\n]";
     ASSERT_EQ(text.size(), 138u);
-    std::string bytes("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00", 22);
+    std::string bytes(
+        "\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00", 22);
     bytes += "\x8a\x01";  // 138
     bytes += text;
     bytes += '\x0b';

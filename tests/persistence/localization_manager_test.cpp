@@ -1,4 +1,6 @@
 // Language texts: the choice of language and the completeness of both language assets.
+#include "persistence/localization_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,13 +8,12 @@
 
 #include "engine/engine.h"
 #include "engine/platform.h"
-#include "persistence/localization_manager.h"
 #include "progress_fixture.h"
 
 namespace {
 // Sets the three locale variables for one test and puts them back afterwards.
 class LocaleEnv {
-public:
+  public:
     LocaleEnv() {
         for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
             const char* v = std::getenv(n);
@@ -35,7 +36,7 @@ public:
         put("LANG", lang);
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 }  // namespace
@@ -51,8 +52,8 @@ TEST(LocalizationTest, SimplifiedChineseSystemsGetChineseAndEveryOtherEnglish) {
         {nullptr, nullptr, "zh_SG", true},
         {nullptr, nullptr, "zh_Hans", true},
         {nullptr, "zh_CN.UTF-8", "en_US.UTF-8", true},  // LC_MESSAGES before LANG
-        {"zh_CN.UTF-8", "en_GB", "en_US", true},         // LC_ALL before both
-        {"", nullptr, "zh_CN", true},                    // an empty variable does not count
+        {"zh_CN.UTF-8", "en_GB", "en_US", true},        // LC_ALL before both
+        {"", nullptr, "zh_CN", true},                   // an empty variable does not count
         {"en_US.UTF-8", nullptr, "zh_CN", false},
         {nullptr, nullptr, "zh_TW.UTF-8", false},
         {nullptr, nullptr, "zh_HK", false},
@@ -66,7 +67,8 @@ TEST(LocalizationTest, SimplifiedChineseSystemsGetChineseAndEveryOtherEnglish) {
         env.Set(c.all, c.messages, c.lang);
         EXPECT_STREQ(LocalizationManager::AssetForSystemLanguage(),
                      c.chinese ? LocalizationManager::ChineseAsset : LocalizationManager::EnglishAsset)
-            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
+            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " "
+            << (c.lang ? c.lang : "-");
     }
 }
 
@@ -133,6 +135,7 @@ TEST(LocalizationTest, LanguageAssetMissingATextNamesIt) {
         LanguageScript::Load(LocalizationManager::EnglishAsset);
         ADD_FAILURE() << "no error";
     } catch (const engine::ContentError& e) {
-        EXPECT_STREQ(e.what(), "content/Localization/LanguageObjects/EN.json: field 'ui_settings' is missing");
+        EXPECT_STREQ(e.what(),
+                     "content/Localization/LanguageObjects/EN.json: field 'ui_settings' is missing");
     }
 }

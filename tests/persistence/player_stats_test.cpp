@@ -4,7 +4,8 @@
 #include "core/player_stats_controller.h"
 
 namespace {
-std::shared_ptr<CharacterModel> MakeCharacter(int hatSlot, int hatLives, float energyLevel, CharacterTalent talent,
+std::shared_ptr<CharacterModel> MakeCharacter(int hatSlot, int hatLives, float energyLevel,
+                                              CharacterTalent talent,
                                               std::vector<std::tuple<CharacterStats, int, float>> grades) {
     auto info = std::make_shared<CharacterInfoModel>();
     info->hatSlot = hatSlot;
@@ -31,7 +32,9 @@ std::shared_ptr<CharacterModel> MakeCharacter(int hatSlot, int hatLives, float e
     return c;
 }
 
-float Value(CharacterStats s) { return PlayerStatsController::Instance().ValueForStats(s); }
+float Value(CharacterStats s) {
+    return PlayerStatsController::Instance().ValueForStats(s);
+}
 }  // namespace
 
 TEST(PlayerStatsTest, LivesFromTheHatAndTheStrongTalent) {
@@ -52,11 +55,16 @@ TEST(PlayerStatsTest, GeneralValuesWithoutGrades) {
     auto& p = PlayerStatsController::Instance();
     p.StartGameWithCharacter(MakeCharacter(0, 0, 0, CharacterTalent::None, {}));
     const std::pair<CharacterStats, float> cases[] = {
-        {CharacterStats::RocketSmall, 50},       {CharacterStats::RocketAbility, 20},
-        {CharacterStats::RocketStart, 0},        {CharacterStats::MagnetDuration, 8},
-        {CharacterStats::PoisonDuration, 12},    {CharacterStats::DiamondSpawnDuration, 6},
-        {CharacterStats::HurtInvincibleDuration, 0.5f}, {CharacterStats::InvincibleDuration, 5},
-        {CharacterStats::DiamondValue, 0},       {CharacterStats::EnergyLevel, 1},
+        {CharacterStats::RocketSmall, 50},
+        {CharacterStats::RocketAbility, 20},
+        {CharacterStats::RocketStart, 0},
+        {CharacterStats::MagnetDuration, 8},
+        {CharacterStats::PoisonDuration, 12},
+        {CharacterStats::DiamondSpawnDuration, 6},
+        {CharacterStats::HurtInvincibleDuration, 0.5f},
+        {CharacterStats::InvincibleDuration, 5},
+        {CharacterStats::DiamondValue, 0},
+        {CharacterStats::EnergyLevel, 1},
         {CharacterStats::Life, 0},
     };
     for (const auto& [stat, value] : cases) EXPECT_FLOAT_EQ(Value(stat), value) << ToInt(stat);
@@ -73,7 +81,8 @@ TEST(PlayerStatsTest, GradesAddTheirContribution) {
                                             {CharacterStats::RocketStart, 1, 10}}));
     EXPECT_FLOAT_EQ(Value(CharacterStats::EnergyLevel), 4 + 1 + 2);  // the energy grades count twice
     EXPECT_FLOAT_EQ(Value(CharacterStats::RocketSmall), 65);
-    EXPECT_FLOAT_EQ(Value(CharacterStats::RocketAbility), 35);  // the rocket grades lengthen the ability rocket
+    EXPECT_FLOAT_EQ(Value(CharacterStats::RocketAbility),
+                    35);  // the rocket grades lengthen the ability rocket
     EXPECT_FLOAT_EQ(Value(CharacterStats::MagnetDuration), 14);
     EXPECT_FLOAT_EQ(Value(CharacterStats::RocketStart), 10);
 }

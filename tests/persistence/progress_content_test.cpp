@@ -8,7 +8,8 @@
 TEST_F(ProgressTest, RobinPlaysFromTheFirstStartAndTheOthersCostFourCardsAndARisingPrice) {
     StartUp();
     ASSERT_EQ(characters->CharacterList.size(), 4u);
-    const CharacterId order[] = {CharacterId::Robin, CharacterId::Molly, CharacterId::Baby, CharacterId::Bird};
+    const CharacterId order[] = {CharacterId::Robin, CharacterId::Molly, CharacterId::Baby,
+                                 CharacterId::Bird};
     int lastPrice = 0;
     for (int i = 0; i < 4; ++i) {
         const auto& c = *characters->CharacterList[static_cast<std::size_t>(i)];
@@ -51,16 +52,19 @@ TEST_F(ProgressTest, EveryTalentAndAbilityThatChangesPlayBelongsToSomeCharacter)
         EXPECT_GE(energy, 2);
         EXPECT_LE(energy, 10);
     }
-    for (auto t : {CharacterTalent::Strong, CharacterTalent::RocketStart, CharacterTalent::Rich, CharacterTalent::Energy})
+    for (auto t : {CharacterTalent::Strong, CharacterTalent::RocketStart, CharacterTalent::Rich,
+                   CharacterTalent::Energy})
         EXPECT_TRUE(talents.count(t)) << ToInt(t);
-    for (auto a : {CharacterAbility::Life, CharacterAbility::Rocket, CharacterAbility::Bomb, CharacterAbility::Magnet})
+    for (auto a :
+         {CharacterAbility::Life, CharacterAbility::Rocket, CharacterAbility::Bomb, CharacterAbility::Magnet})
         EXPECT_TRUE(abilities.count(a)) << ToInt(a);
 }
 
 TEST_F(ProgressTest, EveryStatOnOfferHasADescriptionAnUpgradePathAndAPrice) {
     StartUp();
     for (const auto& c : characters->CharacterList) {
-        EXPECT_EQ(c->statsList.size(), c->characterInfoModel->charStatsInfoList.size()) << CharacterName(c->id);
+        EXPECT_EQ(c->statsList.size(), c->characterInfoModel->charStatsInfoList.size())
+            << CharacterName(c->id);
         std::set<CharacterStats> seen;
         for (const auto& s : c->statsList) {
             EXPECT_TRUE(seen.insert(s.id).second) << "stat offered twice";
@@ -83,9 +87,9 @@ TEST_F(ProgressTest, EveryStatOnOfferHasADescriptionAnUpgradePathAndAPrice) {
 
 TEST_F(ProgressTest, EveryItemThatCanBeUsedOrWonExists) {
     StartUp();
-    for (GameItem id : {GameItem::Diamond, GameItem::Life, GameItem::RocketSmall, GameItem::Magnet, GameItem::Bomb,
-                        GameItem::Gold, GameItem::CharCardRobin, GameItem::CharCardMolly, GameItem::CharCardMonush,
-                        GameItem::CharCardBird}) {
+    for (GameItem id : {GameItem::Diamond, GameItem::Life, GameItem::RocketSmall, GameItem::Magnet,
+                        GameItem::Bomb, GameItem::Gold, GameItem::CharCardRobin, GameItem::CharCardMolly,
+                        GameItem::CharCardMonush, GameItem::CharCardBird}) {
         const auto info = items->itemInfoModelForId(id);
         ASSERT_NE(info, nullptr) << ItemName(id);
         EXPECT_TRUE(engine::Assets::Exists(info->sprite, ".svg")) << info->sprite;

@@ -24,7 +24,7 @@
 #include "support/temp_dir.h"
 
 class ProgressTest : public ::testing::Test {
-protected:
+  protected:
     ProgressTest() {
         engine::SetDataFolder(data.path());
         engine::SettingsStore::ResetShared();
@@ -79,9 +79,13 @@ protected:
         std::filesystem::create_directories(SaveDir());
         std::ofstream(SavePath(name), std::ios::binary) << bytes;
     }
-    void WriteSave(const std::string& name, const std::string& json) const { WriteRaw(name, savefile::Wrap(json)); }
+    void WriteSave(const std::string& name, const std::string& json) const {
+        WriteRaw(name, savefile::Wrap(json));
+    }
 
-    std::string ReadRaw(const std::string& name) const { return engine::ReadWholeFile(SavePath(name)).value_or(""); }
+    std::string ReadRaw(const std::string& name) const {
+        return engine::ReadWholeFile(SavePath(name)).value_or("");
+    }
     // The JSON text of a save file; a failed expectation when it is not a container.
     std::string ReadSave(const std::string& name) const {
         auto u = savefile::Unwrap(ReadRaw(name));
@@ -111,7 +115,7 @@ protected:
 
 // A small content folder of its own, for rules that need particular data assets.
 class ContentFolder {
-public:
+  public:
     ContentFolder() { engine::Assets::SetRoot(dir.path()); }
     ~ContentFolder() { engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR); }
 
@@ -130,9 +134,9 @@ public:
     }
 
     // A character asset with every field; the pictures are made too.
-    void Character(const std::string& file, int id, bool initUnlock, int unlockDiamond, const std::string& stats,
-                   const std::string& talent = "null", int hatSlot = 0, int hatLives = 0,
-                   float energyLevel = 0) const {
+    void Character(const std::string& file, int id, bool initUnlock, int unlockDiamond,
+                   const std::string& stats, const std::string& talent = "null", int hatSlot = 0,
+                   int hatLives = 0, float energyLevel = 0) const {
         Picture("Pic");
         Write("Prefabs/Characters/" + file,
               "{\"id\": " + std::to_string(id) +
@@ -141,8 +145,8 @@ public:
                   "portraitImage": "Pic", "partialPortraitImage0": "Pic", "partialPortraitImage1": "Pic",
                   "partialPortraitImage2": "Pic", "partialPortraitImage3": "Pic", "initUnlock": )" +
                   (initUnlock ? "true" : "false") + ", \"hatSlot\": " + std::to_string(hatSlot) +
-                  ", \"hatLives\": " + std::to_string(hatLives) + ", \"energyLevel\": " + std::to_string(energyLevel) +
-                  ", \"unlockDiamond\": " + std::to_string(unlockDiamond) +
+                  ", \"hatLives\": " + std::to_string(hatLives) + ", \"energyLevel\": " +
+                  std::to_string(energyLevel) + ", \"unlockDiamond\": " + std::to_string(unlockDiamond) +
                   R"(, "unlockLevel": 0, "abilityUnlockDiamond": 0, "abilityUnlockLevel": 0,
                   "talentInfoModel": )" +
                   talent + R"(, "abilityInfoModel": null, "charStatsInfoList": )" + stats + "}");
@@ -154,7 +158,8 @@ public:
     }
     void Item(const std::string& file, int id) const {
         Picture("Pic");
-        Write("Prefabs/GameItem/" + file, "{\"id\": " + std::to_string(id) + R"(, "desc": "d", "sprite": "Pic"})");
+        Write("Prefabs/GameItem/" + file,
+              "{\"id\": " + std::to_string(id) + R"(, "desc": "d", "sprite": "Pic"})");
     }
 
     TempDir dir;

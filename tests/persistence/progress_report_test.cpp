@@ -1,4 +1,6 @@
 // `hopspire progress`: what the game would load, read without changing a single file.
+#include "persistence/progress_report.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
-#include "persistence/progress_report.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
 #include "support/temp_dir.h"
@@ -27,13 +28,14 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const
     std::map<std::string, std::pair<std::string, fs::file_time_type>> out;
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-        out[e.path().string()] = {e.is_regular_file() ? engine::ReadWholeFile(e.path().string()).value_or("") : "",
-                                  fs::last_write_time(e.path())};
+        out[e.path().string()] = {
+            e.is_regular_file() ? engine::ReadWholeFile(e.path().string()).value_or("") : "",
+            fs::last_write_time(e.path())};
     return out;
 }
 
 class ProgressReportTest : public ::testing::Test {
-protected:
+  protected:
     ProgressReportTest() {
         engine::SetDataFolder(data.path());
         engine::SettingsStore::ResetShared();
@@ -116,7 +118,8 @@ TEST_F(ProgressReportTest, ShowsWhatTheGameWouldLoadAndChangesNothing) {
     EXPECT_EQ(j["settings"]["values"]["MusicMute"], 1);
     const std::string text = r.ToText();
     EXPECT_NE(text.find("Bird: playable"), std::string::npos) << text;
-    EXPECT_NE(text.find("Molly: locked, ability locked, cards 0 (unlock: 4 cards and 800 diamonds)"), std::string::npos);
+    EXPECT_NE(text.find("Molly: locked, ability locked, cards 0 (unlock: 4 cards and 800 diamonds)"),
+              std::string::npos);
     EXPECT_NE(text.find("level 712 in 431.5 s  [" + recordId + "]"), std::string::npos) << text;
     EXPECT_NE(text.find("Diamond: 100"), std::string::npos);
     EXPECT_NE(text.find("music off"), std::string::npos);
@@ -145,7 +148,8 @@ TEST_F(ProgressReportTest, UnreadableFilesAreReportedNotKeptAside) {
     for (const auto& i : r.inventory) EXPECT_EQ(i.amount, 0);
     EXPECT_FALSE(r.characters[3].characterUnlock);
     EXPECT_EQ(r.records.size(), 2u);
-    EXPECT_NE(r.ToText().find("GameItem.dat: unreadable (its text is not JSON (byte 3)); the game would keep it aside"),
+    EXPECT_NE(r.ToText().find(
+                  "GameItem.dat: unreadable (its text is not JSON (byte 3)); the game would keep it aside"),
               std::string::npos);
     EXPECT_EQ(r.ToJson()["files"][2]["state"], "unreadable");
     EXPECT_FALSE(log.Contains("is unreadable"));

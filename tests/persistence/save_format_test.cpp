@@ -1,9 +1,9 @@
 // The save container byte by byte, the indented JSON form, float spelling and the lenient readers.
+#include "persistence/save_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "persistence/save_format.h"
 
 using savefile::Unwrap;
 using savefile::Wrap;
@@ -14,8 +14,8 @@ std::string Bytes(std::initializer_list<int> b) {
     for (int v : b) s.push_back(static_cast<char>(v));
     return s;
 }
-const std::string kHeader = Bytes({0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00,
-                                   0x00, 0x00, 0x00, 0x06, 0x01, 0x00, 0x00, 0x00});
+const std::string kHeader = Bytes({0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00,
+                                   0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x01, 0x00, 0x00, 0x00});
 }  // namespace
 
 TEST(SaveContainerTest, HeaderStringRecordAndEndByteByByte) {
@@ -29,12 +29,8 @@ TEST(SaveContainerTest, LengthFieldGrowsBySevenBitsPerByte) {
         std::string field;
     };
     const Case cases[] = {
-        {0, Bytes({0x00})},
-        {127, Bytes({0x7F})},
-        {128, Bytes({0x80, 0x01})},
-        {300, Bytes({0xAC, 0x02})},
-        {16383, Bytes({0xFF, 0x7F})},
-        {16384, Bytes({0x80, 0x80, 0x01})},
+        {0, Bytes({0x00})},         {127, Bytes({0x7F})},         {128, Bytes({0x80, 0x01})},
+        {300, Bytes({0xAC, 0x02})}, {16383, Bytes({0xFF, 0x7F})}, {16384, Bytes({0x80, 0x80, 0x01})},
     };
     for (const auto& c : cases) {
         const std::string text(c.length, 'x');
@@ -93,10 +89,13 @@ TEST(SaveContainerTest, BytesAfterTheEndRecordAreIgnored) {
 
 TEST(SaveJsonTextTest, FloatsAreTheShortestTextThatReadsBackAsTheSameFloat) {
     const std::pair<float, const char*> cases[] = {
-        {12.0f, "12.0"},     {0.0f, "0.0"},         {-0.0f, "-0.0"},      {0.1f, "0.1"},
-        {1.5f, "1.5"},       {95.37f, "95.37"},     {123.456f, "123.456"}, {1.0f / 3.0f, "0.33333334"},
-        {100000.0f, "100000.0"}, {16777216.0f, "16777216.0"}, {0.00001f, "0.00001"}, {-3.25f, "-3.25"},
-        {1e20f, "1.0e+20"},  {1.5e-7f, "1.5e-07"},
+        {12.0f, "12.0"},         {0.0f, "0.0"},
+        {-0.0f, "-0.0"},         {0.1f, "0.1"},
+        {1.5f, "1.5"},           {95.37f, "95.37"},
+        {123.456f, "123.456"},   {1.0f / 3.0f, "0.33333334"},
+        {100000.0f, "100000.0"}, {16777216.0f, "16777216.0"},
+        {0.00001f, "0.00001"},   {-3.25f, "-3.25"},
+        {1e20f, "1.0e+20"},      {1.5e-7f, "1.5e-07"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(savefile::FormatFloat(value), text);

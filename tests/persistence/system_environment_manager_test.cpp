@@ -132,9 +132,12 @@ TEST_F(ProgressTest, PacingClockCountsLocalSecondsFromItsReferenceDate) {
 }
 
 TEST_F(ProgressTest, EverySlotKeyIsPacedOnItsOwn) {
-    const char* slots[] = {Sys::Event_Key_Ads_Reward_Game_Start,           Sys::Event_Key_Ads_Reward_Game_Complete,
-                           Sys::Event_Key_Ads_Reward_Game_Start_Threshold, Sys::Event_Key_Ads_Reward_Game_Complete_Threshold,
-                           Sys::Event_Key_Ads_Reward_Game_Start_Loading,   Sys::Event_Key_Ads_Reward_Game_Complete_Loading,
+    const char* slots[] = {Sys::Event_Key_Ads_Reward_Game_Start,
+                           Sys::Event_Key_Ads_Reward_Game_Complete,
+                           Sys::Event_Key_Ads_Reward_Game_Start_Threshold,
+                           Sys::Event_Key_Ads_Reward_Game_Complete_Threshold,
+                           Sys::Event_Key_Ads_Reward_Game_Start_Loading,
+                           Sys::Event_Key_Ads_Reward_Game_Complete_Loading,
                            Sys::Event_Key_Ads_Banner};
     engine::PinClock(1798000000);
     for (const char* stamped : slots) {

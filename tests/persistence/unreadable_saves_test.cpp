@@ -10,7 +10,7 @@
 
 namespace {
 class UnreadableSaveTest : public ProgressTest {
-protected:
+  protected:
     // A first session that leaves something in every file.
     void PlayFirstSession() {
         StartUp();
@@ -21,18 +21,23 @@ protected:
         records->AddNewRecord(GameMode::Arcade, CharacterId::Molly, 321, 250.5f);
         system->HeroModeUnlockConditionMeet();
         system->UnlockHeroMode();
-        ASSERT_EQ(SaveFiles(), (std::vector<std::string>{"Character.dat", "GameItem.dat", "GameRecord.dat", "System.dat"}));
+        ASSERT_EQ(SaveFiles(), (std::vector<std::string>{"Character.dat", "GameItem.dat", "GameRecord.dat",
+                                                         "System.dat"}));
     }
 
     bool CharactersAsSaved() const {
-        return characters->CharacterList[1]->characterUnlock && characters->CharacterList[0]->statsList[0].charStatsGrade == 1;
+        return characters->CharacterList[1]->characterUnlock &&
+               characters->CharacterList[0]->statsList[0].charStatsGrade == 1;
     }
     bool ItemsAsSaved() const { return items->itemModelForId(GameItem::Diamond)->amount == 5000 - 800 - 300; }
     bool RecordsAsSaved() const { return records->BestLevel(GameMode::Arcade) == 321; }
-    bool SystemAsSaved() const { return system->IsHeroModeUnlocked() && system->IsHeroModeUnlockConditionMeet(); }
+    bool SystemAsSaved() const {
+        return system->IsHeroModeUnlocked() && system->IsHeroModeUnlockConditionMeet();
+    }
 
     bool CharactersAtDefaults() const {
-        return !characters->CharacterList[1]->characterUnlock && characters->CharacterList[0]->characterUnlock &&
+        return !characters->CharacterList[1]->characterUnlock &&
+               characters->CharacterList[0]->characterUnlock &&
                characters->CharacterList[0]->statsList[0].charStatsGrade == 0;
     }
     bool ItemsAtDefaults() const {
@@ -41,7 +46,9 @@ protected:
         return items->ItemDict.size() == 10;
     }
     bool RecordsAtDefaults() const { return records->RecordDict.empty(); }
-    bool SystemAtDefaults() const { return !system->IsHeroModeUnlocked() && !system->IsHeroModeUnlockConditionMeet(); }
+    bool SystemAtDefaults() const {
+        return !system->IsHeroModeUnlocked() && !system->IsHeroModeUnlockConditionMeet();
+    }
 };
 
 struct Breakage {
@@ -52,7 +59,8 @@ struct Breakage {
 const Breakage kBreakages[] = {
     {"empty file", [](const std::string&, bool) { return std::string(); }},
     {"cut short", [](const std::string& good, bool) { return good.substr(0, good.size() / 2); }},
-    {"cut before its end record", [](const std::string& good, bool) { return good.substr(0, good.size() - 1); }},
+    {"cut before its end record",
+     [](const std::string& good, bool) { return good.substr(0, good.size() - 1); }},
     {"garbage", [](const std::string&, bool) { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); }},
     {"container around a text that is not JSON",
      [](const std::string&, bool) { return savefile::Wrap("[{\"id\": 0, \"amou"); }},
@@ -60,11 +68,11 @@ const Breakage kBreakages[] = {
      [](const std::string&, bool isObject) { return savefile::Wrap(isObject ? "[true]" : "{\"id\": 0}"); }},
     {"member of the wrong type",
      [](const std::string&, bool isObject) {
-         return savefile::Wrap(isObject ? R"({"isHeroModeunlocked": "yes"})" : R"([{"id": "zero", "level": "three"}])");
+         return savefile::Wrap(isObject ? R"({"isHeroModeunlocked": "yes"})"
+                                        : R"([{"id": "zero", "level": "three"}])");
      }},
-    {"element that is not an object", [](const std::string&, bool isObject) {
-         return savefile::Wrap(isObject ? "\"text\"" : "[1, 2, 3]");
-     }},
+    {"element that is not an object",
+     [](const std::string&, bool isObject) { return savefile::Wrap(isObject ? "\"text\"" : "[1, 2, 3]"); }},
 };
 }  // namespace
 
