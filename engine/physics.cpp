@@ -567,7 +567,7 @@ void Physics2D::FindPairs() {
         }
     }
 
-    // Counting sort of the entries by hashed cell, then pairs within each cell. A pair sharing several
+    // Entries grouped by hashed cell, then pairs within each cell. A pair sharing several
     // cells is taken only in the cell holding the lower left corner of where their bounds overlap: as
     // the cell of a coordinate only grows with it, that is the larger of their first cells.
     std::size_t buckets = 64;
@@ -576,26 +576,28 @@ void Physics2D::FindPairs() {
     auto bucketOf = [mask](const CellEntry& e) {
         return (static_cast<std::uint32_t>(e.x) * 73856093u ^ static_cast<std::uint32_t>(e.y) * 19349663u) & mask;
     };
-    bucketStart_.assign(buckets + 1, 0);
-    for (const CellEntry& e : cells_) ++bucketStart_[bucketOf(e) + 1];
-    for (std::size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    sortedCells_.resize(cells_.size());
-    bucketFill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (const CellEntry& e : cells_) sortedCells_[bucketFill_[bucketOf(e)]++] = e;
+    // Each bucket is a chain through the entries: no entry is moved.
+    constexpr std::uint32_t kEnd = 0xffffffffu;
+    bucketHead_.assign(buckets, kEnd);
+    chain_.resize(cells_.size());
+    for (std::uint32_t e = 0; e < cells_.size(); ++e) {
+        const std::uint32_t h = bucketOf(cells_[e]);
+        chain_[e] = bucketHead_[h];
+        bucketHead_[h] = e;
+    }
     // The entries carry their bounds, so rejections read nothing but this one array.
-    for (std::size_t b = 0; b < buckets; ++b) {
-        const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
-        for (std::uint32_t i = begin; i + 1 < end; ++i) {
-            const CellEntry& ei = sortedCells_[i];
-            for (std::uint32_t j = i + 1; j < end; ++j) {
-                const CellEntry& ej = sortedCells_[j];
+    for (std::size_t b = 0; b < buckets; ++b)
+        for (std::uint32_t i = bucketHead_[b]; i != kEnd; i = chain_[i]) {
+            const CellEntry& ei = cells_[i];
+            for (std::uint32_t j = chain_[i]; j != kEnd; j = chain_[j]) {
+                const CellEntry& ej = cells_[j];
                 if (ej.minX > ei.maxX || ej.maxX < ei.minX || ej.minY > ei.maxY || ej.maxY < ei.minY) continue;
                 if (ej.x != ei.x || ej.y != ei.y) continue;  // another cell with the same hash
                 if (std::max(ei.firstX, ej.firstX) != ei.x || std::max(ei.firstY, ej.firstY) != ei.y) continue;
                 consider(proxies_[ei.proxy], proxies_[ej.proxy]);
             }
         }
-    }
+
     // New pairs are those not touching at the last step. The touching pairs are kept in a hash set;
     // only the new ones are put in order.
     began_.clear();

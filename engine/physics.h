@@ -257,9 +257,8 @@ private:
     // Kept from step to step so the steady state allocates nothing.
     std::vector<Proxy> proxies_;
     std::vector<CellEntry> cells_;
-    std::vector<CellEntry> sortedCells_;
-    std::vector<std::uint32_t> bucketStart_;
-    std::vector<std::uint32_t> bucketFill_;
+    std::vector<std::uint32_t> bucketHead_;
+    std::vector<std::uint32_t> chain_;
     std::vector<std::uint32_t> big_;
     std::vector<Pair> current_;
     std::vector<std::uint64_t> touching_;  // hash set of the pairs touching at the last step (0: empty)
