@@ -510,7 +510,7 @@ void Physics2D::FindPairs() {
             continue;
         extent += std::max(w.maxX - w.minX, w.maxY - w.minY);
         proxies_.push_back(
-            Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_, c->isTrigger(), w.axisAligned});
+            Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_, c->isTrigger(), w.axisAligned, false});
     }
     const std::size_t n = proxies_.size();
     // Cells three times the mean size measured fastest: fewer entries outweigh a few more candidates.
@@ -549,6 +549,7 @@ void Physics2D::FindPairs() {
         const Proxy& p = proxies_[i];
         const std::int64_t x0 = cellOf(p.minX), x1 = cellOf(p.maxX), y0 = cellOf(p.minY), y1 = cellOf(p.maxY);
         if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+            proxies_[i].big = true;
             big_.push_back(i);
             continue;
         }
@@ -558,11 +559,10 @@ void Physics2D::FindPairs() {
                                            static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), p.minX,
                                            p.minY, p.maxX, p.maxY, i});
     }
-    for (std::size_t k = 0; k < big_.size(); ++k) {
-        const Proxy& b = proxies_[big_[k]];
+    for (std::uint32_t k : big_) {
+        const Proxy& b = proxies_[k];
         for (std::uint32_t i = 0; i < n; ++i) {
-            const bool otherIsBig = std::find(big_.begin(), big_.end(), i) != big_.end();
-            if (otherIsBig && i <= big_[k]) continue;  // each pair of big ones once
+            if (proxies_[i].big && i <= k) continue;  // each pair of big ones once
             consider(b, proxies_[i]);
         }
     }

@@ -220,6 +220,7 @@ private:
         std::uint32_t serial;
         bool trigger;
         bool exact;  // the bounds are the shape
+        bool big;    // met against every area rather than put in the grid
     };
     struct CellEntry {
         std::int32_t x, y;            // this cell
