@@ -63,9 +63,9 @@ Unwrapped Unwrap(std::string_view b) {
         return r;
     };
     if (b.empty()) return fail("the file is empty");
-    if (b.size() < kHeaderSize) return fail("the file is cut short inside its header");
     if (static_cast<unsigned char>(b[0]) != kHeaderRecord)
         return fail("it does not start with a save header");
+    if (b.size() < kHeaderSize) return fail("the file is cut short inside its header");
     if (ReadInt32(b, 9) != 1 || ReadInt32(b, 13) != 0)
         return fail("its header has an unknown format version");
     std::size_t at = kHeaderSize;

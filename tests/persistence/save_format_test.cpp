@@ -59,25 +59,35 @@ TEST(SaveContainerTest, AnythingButAWholeContainerIsRefusedWithAReason) {
     wrongVersion[9] = 0x02;
     std::string noEnd = good;
     noEnd.back() = 0x00;
-    const std::pair<const char*, std::string> cases[] = {
-        {"empty file", ""},
-        {"cut inside the header", good.substr(0, 10)},
-        {"cut before the text", good.substr(0, 20)},
-        {"cut inside the text", good.substr(0, good.size() - 5)},
-        {"cut just before the end record", good.substr(0, good.size() - 1)},
-        {"length past the end", kHeader + Bytes({0xAC, 0x02}) + "[]" + Bytes({0x0B})},
-        {"length that never ends", kHeader + Bytes({0x80, 0x80, 0x80, 0x80, 0x80, 0x01})},
-        {"length beyond 31 bits", kHeader + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) + "x"},
-        {"not a text record", wrongType},
-        {"unknown version", wrongVersion},
-        {"no end record", noEnd},
-        {"plain JSON", "[{\"id\": 0, \"amount\": 5}]"},
-        {"garbage", Bytes({0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03})},
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* problem;
     };
-    for (const auto& [what, bytes] : cases) {
-        auto r = Unwrap(bytes);
-        EXPECT_FALSE(r.ok) << what;
-        EXPECT_FALSE(r.problem.empty()) << what;
+    const Case cases[] = {
+        {"empty file", "", "the file is empty"},
+        {"cut inside the header", good.substr(0, 10), "the file is cut short inside its header"},
+        {"cut before the text", good.substr(0, 20), "the file is cut short before its text"},
+        {"cut inside the text", good.substr(0, good.size() - 5), "its text is cut short (24 of 28 bytes)"},
+        {"cut just before the end record", good.substr(0, good.size() - 1),
+         "the file is cut short before its end record"},
+        {"length past the end", kHeader + Bytes({0xAC, 0x02}) + "[]" + Bytes({0x0B}),
+         "its text is cut short (3 of 300 bytes)"},
+        {"length that never ends", kHeader + Bytes({0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
+         "the length of its text is malformed"},
+        {"length beyond 31 bits", kHeader + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) + "x",
+         "the length of its text is malformed"},
+        {"not a text record", wrongType, "its first record is not a text"},
+        {"unknown version", wrongVersion, "its header has an unknown format version"},
+        {"no end record", noEnd, "its text is not followed by the end record"},
+        {"plain JSON", "[{\"id\": 0, \"amount\": 5}]", "it does not start with a save header"},
+        {"garbage", Bytes({0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03}),
+         "it does not start with a save header"},
+    };
+    for (const auto& c : cases) {
+        auto r = Unwrap(c.bytes);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.problem, c.problem) << c.what;
     }
 }
 
