@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -204,7 +205,7 @@ nlohmann::ordered_json ProgressReport::ToJson() const {
         for (const auto& r : g.records) {
             nlohmann::ordered_json rec;
             rec["level"] = r.level;
-            rec["time"] = r.time;
+            rec["time"] = std::stod(savefile::FormatFloat(r.time));  // 97.3, not 97.30000305175781
             rec["recordId"] = r.recordId;
             e["records"].push_back(std::move(rec));
         }

@@ -62,7 +62,7 @@ class ProgressReportTest : public ::testing::Test {
         characters->SetCurrentCharacterIndex(3);
         characters->UnlockCurrentCharacter();
         characters->UpgradeStats(characters->CharacterList[3]->statsList[0]);
-        recordId = records->AddNewRecord(GameMode::Hero, CharacterId::Bird, 712, 431.5f);
+        recordId = records->AddNewRecord(GameMode::Hero, CharacterId::Bird, 712, 431.3f);
         records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 88, 70);
         system->HeroModeUnlockConditionMeet();
         system->ToggleMusic();
@@ -113,14 +113,14 @@ TEST_F(ProgressReportTest, ShowsWhatTheGameWouldLoadAndChangesNothing) {
     const auto j = r.ToJson();
     EXPECT_EQ(j["characters"][3]["name"], "Bird");
     EXPECT_EQ(j["records"][0]["mode"], "Hero");
-    EXPECT_EQ(j["records"][0]["records"][0]["time"], 431.5);
+    EXPECT_NE(j.dump().find("\"time\":431.3,"), std::string::npos) << j.dump();
     EXPECT_EQ(j["heroMode"]["isHeroModeunlockConditionMeet"], true);
     EXPECT_EQ(j["settings"]["values"]["MusicMute"], 1);
     const std::string text = r.ToText();
     EXPECT_NE(text.find("Bird: playable"), std::string::npos) << text;
     EXPECT_NE(text.find("Molly: locked, ability locked, cards 0 (unlock: 4 cards and 800 diamonds)"),
               std::string::npos);
-    EXPECT_NE(text.find("level 712 in 431.5 s  [" + recordId + "]"), std::string::npos) << text;
+    EXPECT_NE(text.find("level 712 in 431.3 s  [" + recordId + "]"), std::string::npos) << text;
     EXPECT_NE(text.find("Diamond: 100"), std::string::npos);
     EXPECT_NE(text.find("music off"), std::string::npos);
 }
