@@ -15,7 +15,9 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // The same matrix as Transform::LocalToWorld, without trigonometry for the (usual) parts of the chain
 // that are not turned: the broad phase asks for a thousand of these every step.
@@ -270,7 +272,8 @@ void BoxCollider2D::SetSize(Vector2 s) {
 void BoxCollider2D::BuildWorldShape(const Matrix2D& m, WorldShape& out) const {
     const float hx = std::fabs(size_.x) * 0.5f, hy = std::fabs(size_.y) * 0.5f;
     const Vector2 o = offset();
-    const Vector2 local[4] = {{o.x - hx, o.y - hy}, {o.x + hx, o.y - hy}, {o.x + hx, o.y + hy}, {o.x - hx, o.y + hy}};
+    const Vector2 local[4] = {
+        {o.x - hx, o.y - hy}, {o.x + hx, o.y - hy}, {o.x + hx, o.y + hy}, {o.x - hx, o.y + hy}};
     PlaceCorners(m, local, 4, out);
     out.usable = true;
     out.axisAligned = m.b == 0 && m.c == 0;
@@ -304,7 +307,8 @@ PolygonCollider2D::PolygonCollider2D(std::vector<Vector2> points) : Collider2D(K
 void PolygonCollider2D::SetPoints(std::vector<Vector2> given) {
     // Andrew's monotone chain: the hull counter-clockwise, without repeated or in-line points.
     std::vector<Vector2> pts = given;
-    std::sort(pts.begin(), pts.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
     std::vector<Vector2> hull;
     if (pts.size() >= 3) {
@@ -352,8 +356,8 @@ void PolygonCollider2D::Awake() {
 void PolygonCollider2D::ReportProblem() const {
     const std::string who = "PolygonCollider2D on \"" + gameObject()->name() + "\": ";
     if (problem_ == Problem::Flat)
-        LogError(who + "the outline needs three points that are not on one line; " + std::to_string(givenCount_) +
-                 " given, so the area takes no part");
+        LogError(who + "the outline needs three points that are not on one line; " +
+                 std::to_string(givenCount_) + " given, so the area takes no part");
     else if (problem_ == Problem::NotConvex)
         LogWarning(who + "the outline is not convex; its convex hull is used");
 }
@@ -379,7 +383,9 @@ Rigidbody2D::~Rigidbody2D() {
     if (physics_) physics_->RemoveBody(this);
 }
 
-void Rigidbody2D::Awake() { Engine::Get().physics().AddBody(this); }
+void Rigidbody2D::Awake() {
+    Engine::Get().physics().AddBody(this);
+}
 
 void Rigidbody2D::OnDestroy() {
     if (physics_) physics_->RemoveBody(this);
@@ -506,11 +512,12 @@ void Physics2D::FindPairs() {
         const Collider2D* c = slots_[slot].collider;
         if (!c || !TakesPart(*c)) continue;
         const Collider2D::WorldShape& w = c->world_;
-        if (!std::isfinite(w.minX) || !std::isfinite(w.minY) || !std::isfinite(w.maxX) || !std::isfinite(w.maxY))
+        if (!std::isfinite(w.minX) || !std::isfinite(w.minY) || !std::isfinite(w.maxX) ||
+            !std::isfinite(w.maxY))
             continue;
         extent += std::max(w.maxX - w.minX, w.maxY - w.minY);
-        proxies_.push_back(
-            Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_, c->isTrigger(), w.axisAligned, false});
+        proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
+                                 c->isTrigger(), w.axisAligned, false});
     }
     const std::size_t n = proxies_.size();
     // Cells three times the mean size measured fastest: fewer entries outweigh a few more candidates.
@@ -556,8 +563,8 @@ void Physics2D::FindPairs() {
         for (std::int64_t y = y0; y <= y1; ++y)
             for (std::int64_t x = x0; x <= x1; ++x)
                 cells_.push_back(CellEntry{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                           static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), p.minX,
-                                           p.minY, p.maxX, p.maxY, i});
+                                           static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+                                           p.minX, p.minY, p.maxX, p.maxY, i});
     }
     for (std::uint32_t k : big_) {
         const Proxy& b = proxies_[k];
@@ -574,7 +581,8 @@ void Physics2D::FindPairs() {
     while (buckets < cells_.size()) buckets *= 2;
     const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
     auto bucketOf = [mask](const CellEntry& e) {
-        return (static_cast<std::uint32_t>(e.x) * 73856093u ^ static_cast<std::uint32_t>(e.y) * 19349663u) & mask;
+        return (static_cast<std::uint32_t>(e.x) * 73856093u ^ static_cast<std::uint32_t>(e.y) * 19349663u) &
+               mask;
     };
     // Each bucket is a chain through the entries: no entry is moved.
     constexpr std::uint32_t kEnd = 0xffffffffu;
@@ -591,9 +599,11 @@ void Physics2D::FindPairs() {
             const CellEntry& ei = cells_[i];
             for (std::uint32_t j = chain_[i]; j != kEnd; j = chain_[j]) {
                 const CellEntry& ej = cells_[j];
-                if (ej.minX > ei.maxX || ej.maxX < ei.minX || ej.minY > ei.maxY || ej.maxY < ei.minY) continue;
+                if (ej.minX > ei.maxX || ej.maxX < ei.minX || ej.minY > ei.maxY || ej.maxY < ei.minY)
+                    continue;
                 if (ej.x != ei.x || ej.y != ei.y) continue;  // another cell with the same hash
-                if (std::max(ei.firstX, ej.firstX) != ei.x || std::max(ei.firstY, ej.firstY) != ei.y) continue;
+                if (std::max(ei.firstX, ej.firstX) != ei.x || std::max(ei.firstY, ej.firstY) != ei.y)
+                    continue;
                 consider(proxies_[ei.proxy], proxies_[ej.proxy]);
             }
         }
@@ -700,12 +710,15 @@ void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std:
         if (!RayHitsBounds(w, origin, d, maxT)) continue;
         float t;
         Vector2 normal;
-        const bool hit = c->kind() == Collider2D::Kind::Circle ? RayIntoCircle(w.center, w.radius, origin, d, maxT, t, normal)
-                                                                : RayIntoPolygon(w.corners, origin, d, maxT, t, normal);
+        const bool hit = c->kind() == Collider2D::Kind::Circle
+                             ? RayIntoCircle(w.center, w.radius, origin, d, maxT, t, normal)
+                             : RayIntoPolygon(w.corners, origin, d, maxT, t, normal);
         if (!hit || t > maxT) continue;
         const Found f{t, s.serial, c, normal};
-        if (all) found.push_back(f);
-        else if (t < best.t || (t == best.t && s.serial < best.serial)) best = f;
+        if (all)
+            found.push_back(f);
+        else if (t < best.t || (t == best.t && s.serial < best.serial))
+            best = f;
     }
     auto toHit = [&](const Found& f) {
         RaycastHit2D h;
@@ -720,8 +733,9 @@ void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std:
         if (best.c) *nearest = toHit(best);
         return;
     }
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return a.t < b.t || (a.t == b.t && a.serial < b.serial); });
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.t < b.t || (a.t == b.t && a.serial < b.serial);
+    });
     out->reserve(found.size());
     for (const Found& f : found) out->push_back(toHit(f));
 }

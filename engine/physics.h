@@ -21,7 +21,7 @@ constexpr std::uint32_t kAllLayers = 0xffffffffu;
 // parents). It takes part while it is enabled, its object is active in the hierarchy and not being
 // destroyed, and the body on its object (if any) is simulated.
 class Collider2D : public Component {
-public:
+  public:
     enum class Kind { Box, Circle, Polygon };
 
     ~Collider2D() override;
@@ -52,8 +52,8 @@ public:
     struct WorldShape {
         Matrix2D matrix;  // the object's world matrix it was made from
         bool fresh = false;
-        bool usable = false;      // false for a polygon with fewer than three corners
-        bool axisAligned = false; // a box without turning: its bounds are its shape
+        bool usable = false;       // false for a polygon with fewer than three corners
+        bool axisAligned = false;  // a box without turning: its bounds are its shape
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
         Vector2 center;
         float radius = 0;
@@ -62,14 +62,14 @@ public:
     // Brings the world shape up to date with the Transform (cheap when nothing moved).
     const WorldShape& worldShape() const;
 
-protected:
+  protected:
     explicit Collider2D(Kind kind) : kind_(kind) {}
     // The local outline changed: the world shape is made again at its next use.
     void ShapeChanged() { world_.fresh = false; }
     // Fills world_ from the world matrix; called only when it is stale.
     virtual void BuildWorldShape(const Matrix2D& m, WorldShape& out) const = 0;
 
-private:
+  private:
     friend class Physics2D;
     friend class Rigidbody2D;
     Kind kind_;
@@ -83,27 +83,27 @@ private:
 };
 
 class BoxCollider2D final : public Collider2D {
-public:
+  public:
     BoxCollider2D() : Collider2D(Kind::Box) {}
     explicit BoxCollider2D(Vector2 size) : Collider2D(Kind::Box), size_(size) {}
     // Width and height in local units (a negative one counts as its size).
     Vector2 size() const { return size_; }
     void SetSize(Vector2 s);
 
-private:
+  private:
     void BuildWorldShape(const Matrix2D& m, WorldShape& out) const override;
     Vector2 size_{1, 1};
 };
 
 // Under an uneven scale a circle stays a circle, its radius scaled by the larger of the two axes.
 class CircleCollider2D final : public Collider2D {
-public:
+  public:
     CircleCollider2D() : Collider2D(Kind::Circle) {}
     explicit CircleCollider2D(float radius) : Collider2D(Kind::Circle), radius_(radius) {}
     float radius() const { return radius_; }
     void SetRadius(float r);
 
-private:
+  private:
     void BuildWorldShape(const Matrix2D& m, WorldShape& out) const override;
     float radius_ = 0.5f;
 };
@@ -111,7 +111,7 @@ private:
 // A convex outline in local units. Points that are not convex are replaced by their convex hull (with a
 // warning); fewer than three points off one line make an area that takes no part (with an error).
 class PolygonCollider2D final : public Collider2D {
-public:
+  public:
     PolygonCollider2D();
     explicit PolygonCollider2D(std::vector<Vector2> points);
     // The outline as used: the convex hull of the given points, counter-clockwise.
@@ -119,7 +119,7 @@ public:
     void SetPoints(std::vector<Vector2> points);
     void Awake() override;
 
-private:
+  private:
     enum class Problem { None, NotConvex, Flat };
     void BuildWorldShape(const Matrix2D& m, WorldShape& out) const override;
     void ReportProblem() const;
@@ -135,7 +135,7 @@ enum class RigidbodyType2D : std::int32_t { Dynamic = 0, Kinematic = 1, Static =
 // physics step; a kinematic or static one moves only when its Transform is moved. A body that is not
 // simulated stays still and the areas of its object take no part in contacts or ray casts.
 class Rigidbody2D final : public Component {
-public:
+  public:
     ~Rigidbody2D() override;
     void Awake() override;
     void OnDestroy() override;
@@ -152,7 +152,7 @@ public:
     // The object's world position.
     Vector2 position() const;
 
-private:
+  private:
     friend class Physics2D;
     float gravityScale_ = 1;
     Vector2 velocity_{};
@@ -164,8 +164,8 @@ private:
 // What a ray cast met: false when it met nothing (or the area has been destroyed since).
 struct RaycastHit2D {
     Ref<Collider2D> collider;
-    Vector2 point;     // where the ray enters the shape (the origin when it starts inside)
-    Vector2 normal;    // the outward normal there (against the ray when it starts inside)
+    Vector2 point;       // where the ray enters the shape (the origin when it starts inside)
+    Vector2 normal;      // the outward normal there (against the ray when it starts inside)
     float distance = 0;  // from the origin along the ray
     float fraction = 0;  // distance / the ray's length (0 for a ray without end)
 
@@ -174,7 +174,7 @@ struct RaycastHit2D {
 };
 
 class Physics2D {
-public:
+  public:
     Physics2D();
     ~Physics2D();
     Physics2D(const Physics2D&) = delete;
@@ -205,7 +205,7 @@ public:
     // Pairs of areas that overlapped at the last step.
     std::size_t touchingPairCount() const { return touchingCount_; }
 
-private:
+  private:
     friend class Collider2D;
     friend class Rigidbody2D;
 

@@ -20,11 +20,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 using namespace engine;
@@ -55,7 +65,8 @@ TEST(PhysicsAllocation, SteadyStepsAllocateNothing) {
     auto drift = [&](int step) {
         for (GameObject* o : objects) o->transform()->Translate({0, 0.01f, 0});
         // In and out of the first area, so its pair begins every other step.
-        visitor->transform()->SetPosition(objects[0]->transform()->position() + Vector3{step % 2 ? 0.f : 5.f, 0, 0});
+        visitor->transform()->SetPosition(objects[0]->transform()->position() +
+                                          Vector3{step % 2 ? 0.f : 5.f, 0, 0});
     };
     for (int step = 0; step < 10; ++step) {
         drift(step);

@@ -32,20 +32,28 @@ Collider2D* Make(const std::string& name, const Placed& p) {
     o->transform()->SetLocalScale({p.scale.x, p.scale.y, 1});
     Collider2D* c = nullptr;
     switch (p.kind) {
-        case Collider2D::Kind::Box: c = o->AddComponent<BoxCollider2D>(p.size); break;
-        case Collider2D::Kind::Circle: c = o->AddComponent<CircleCollider2D>(p.size.x); break;
-        case Collider2D::Kind::Polygon: c = o->AddComponent<PolygonCollider2D>(p.points); break;
+        case Collider2D::Kind::Box:
+            c = o->AddComponent<BoxCollider2D>(p.size);
+            break;
+        case Collider2D::Kind::Circle:
+            c = o->AddComponent<CircleCollider2D>(p.size.x);
+            break;
+        case Collider2D::Kind::Polygon:
+            c = o->AddComponent<PolygonCollider2D>(p.points);
+            break;
     }
     c->SetOffset(p.offset);
     return c;
 }
 
-Placed Square(Vector2 at, float side) { return Placed{Collider2D::Kind::Box, {side, side}, {}, at}; }
+Placed Square(Vector2 at, float side) {
+    return Placed{Collider2D::Kind::Box, {side, side}, {}, at};
+}
 
 const std::vector<Vector2> kTriangle = {{0, 0}, {1, 0}, {0, 1}};
 
 class ShapesTest : public ::testing::Test {
-protected:
+  protected:
     void Step() { engine.physics().Step(0.02f); }
     Engine engine;
 };
@@ -76,8 +84,8 @@ TEST_F(ShapesTest, OverlapFollowsTheRealShapeNotItsBounds) {
         {"triangle and box inside", triangle, Square({0.4f, 0.4f}, 0.2f), true},
         {"mirrored triangle, box on its side", mirroredTriangle, Square({-0.3f, 0.3f}, 0.2f), true},
         {"mirrored triangle, box where it was", mirroredTriangle, Square({0.3f, 0.3f}, 0.2f), false},
-        {"circle offset onto box", Placed{K::Circle, {0.3f, 0}, {}, {}, 0, {1, 1}, {2, 0}}, Square({2, 0}, 0.2f),
-         true},
+        {"circle offset onto box", Placed{K::Circle, {0.3f, 0}, {}, {}, 0, {1, 1}, {2, 0}},
+         Square({2, 0}, 0.2f), true},
         {"circle offset away from box", Placed{K::Circle, {0.3f, 0}, {}, {}, 0, {1, 1}, {2, 0}},
          Square({0, 0}, 0.2f), false},
         {"circle scaled unevenly uses the larger axis", Placed{K::Circle, {0.5f, 0}, {}, {}, 0, {1, 3}},
@@ -86,8 +94,8 @@ TEST_F(ShapesTest, OverlapFollowsTheRealShapeNotItsBounds) {
          Square({0.4f, 0}, 0.2f), false},
         {"box turned about y still there", Placed{K::Box, {1, 1}, {}, {}, 0, {1, 1}, {}, {0, 60, 0}},
          Square({0.3f, 0}, 0.2f), true},
-        {"polygon offset", Placed{K::Polygon, {}, kTriangle, {}, 0, {1, 1}, {5, 0}}, Square({5.2f, 0.2f}, 0.1f),
-         true},
+        {"polygon offset", Placed{K::Polygon, {}, kTriangle, {}, 0, {1, 1}, {5, 0}},
+         Square({5.2f, 0.2f}, 0.1f), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,7 +138,9 @@ TEST_F(ShapesTest, WorldMatrixMatchesTheTransform) {
         {{{1, 2, 0}, {}, {1, 1, 1}}},
         {{{1, 2, 0}, {0, 0, 30}, {2, -1, 1}}},
         {{{-3, 1, 0}, {20, 50, 0}, {1, 1, 1}}},
-        {{{4, 0, 0}, {0, 0, 90}, {2, 1, 1}}, {{1, 1, 0}, {}, {1, 3, 1}}, {{0, -2, 0}, {0, 180, 15}, {-1, 1, 1}}},
+        {{{4, 0, 0}, {0, 0, 90}, {2, 1, 1}},
+         {{1, 1, 0}, {}, {1, 3, 1}},
+         {{0, -2, 0}, {0, 180, 15}, {-1, 1, 1}}},
         {{{0, 0, 0}, {}, {0, 1, 1}}, {{1, 1, 0}, {0, 0, -45}, {1, 1, 1}}},
     };
     for (std::size_t i = 0; i < chains.size(); ++i) {
@@ -147,8 +157,12 @@ TEST_F(ShapesTest, WorldMatrixMatchesTheTransform) {
         auto* c = last->AddComponent<CircleCollider2D>();
         const Matrix2D got = c->worldShape().matrix;
         const Matrix2D want = last->transform()->LocalToWorld();
-        for (auto [g, w] : {std::pair{got.a, want.a}, {got.b, want.b}, {got.c, want.c}, {got.d, want.d},
-                            {got.tx, want.tx}, {got.ty, want.ty}})
+        for (auto [g, w] : {std::pair{got.a, want.a},
+                            {got.b, want.b},
+                            {got.c, want.c},
+                            {got.d, want.d},
+                            {got.tx, want.tx},
+                            {got.ty, want.ty}})
             EXPECT_NEAR(g, w, 1e-5);
     }
 }
@@ -166,7 +180,8 @@ TEST_F(ShapesTest, NonConvexOutlineBecomesItsHullAndAFlatOneTakesNoPart) {
     // Corners in clockwise order with a point on an edge are taken as they are, without a warning.
     GameObject* other = GameObject::Create("Clockwise");
     const int before = log.Count("not convex");
-    auto* cw = other->AddComponent<PolygonCollider2D>(std::vector<Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0.5f}, {1, 0}});
+    auto* cw = other->AddComponent<PolygonCollider2D>(
+        std::vector<Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0.5f}, {1, 0}});
     EXPECT_EQ(log.Count("not convex"), before);
     EXPECT_EQ(cw->points().size(), 4u);
 
@@ -188,7 +203,7 @@ TEST_F(ShapesTest, NonConvexOutlineBecomesItsHullAndAFlatOneTakesNoPart) {
 
 namespace {
 class RayTest : public ShapesTest {
-protected:
+  protected:
     Collider2D* On(const char* layer, Collider2D* c) {
         c->gameObject()->SetLayer(std::string(layer));
         return c;
@@ -251,12 +266,30 @@ TEST_F(RayTest, PointAndNormalOnEachShape) {
     };
     const std::vector<Case> cases = {
         {"circle from the left", Placed{K::Circle, {1, 0}, {}, {5, 0}}, {0, 0}, {1, 0}, {4, 0}, {-1, 0}},
-        {"circle off centre", Placed{K::Circle, {1, 0}, {}, {5, 0}}, {0, 0.6f}, {1, 0}, {4.2f, 0.6f}, {-0.8f, 0.6f}},
-        {"turned box edge", Placed{K::Box, {1, 1}, {}, {5, 0}, 45}, {0, 0.1f}, {1, 0}, {5 - s + 0.1f, 0.1f}, {-s, s}},
-        {"triangle long side from above right", Placed{K::Polygon, {}, kTriangle}, {2, 2}, {-1, -1}, {0.5f, 0.5f},
+        {"circle off centre",
+         Placed{K::Circle, {1, 0}, {}, {5, 0}},
+         {0, 0.6f},
+         {1, 0},
+         {4.2f, 0.6f},
+         {-0.8f, 0.6f}},
+        {"turned box edge",
+         Placed{K::Box, {1, 1}, {}, {5, 0}, 45},
+         {0, 0.1f},
+         {1, 0},
+         {5 - s + 0.1f, 0.1f},
+         {-s, s}},
+        {"triangle long side from above right",
+         Placed{K::Polygon, {}, kTriangle},
+         {2, 2},
+         {-1, -1},
+         {0.5f, 0.5f},
          {s, s}},
-        {"mirrored triangle", Placed{K::Polygon, {}, kTriangle, {0, 0}, 0, {-1, 1}}, {-2, 0.5f}, {1, 0},
-         {-0.5f, 0.5f}, {-s, s}},
+        {"mirrored triangle",
+         Placed{K::Polygon, {}, kTriangle, {0, 0}, 0, {-1, 1}},
+         {-2, 0.5f},
+         {1, 0},
+         {-0.5f, 0.5f},
+         {-s, s}},
         {"box from below", Square({0, 3}, 2), {0.5f, 0}, {0, 1}, {0.5f, 2}, {0, -1}},
     };
     for (const Case& c : cases) {
@@ -297,7 +330,8 @@ TEST_F(RayTest, OnlyAreasThatTakePartAreSeen) {
         {"disabled", [](Collider2D* c) { c->SetEnabled(false); }},
         {"inactive", [](Collider2D* c) { c->gameObject()->SetActive(false); }},
         {"being destroyed", [](Collider2D*) {}},
-        {"body not simulated", [](Collider2D* c) { c->gameObject()->AddComponent<Rigidbody2D>()->SetSimulated(false); }},
+        {"body not simulated",
+         [](Collider2D* c) { c->gameObject()->AddComponent<Rigidbody2D>()->SetSimulated(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,9 +380,9 @@ TEST_F(RayTest, RaysSeeWhereAreasAreNowAndOddRaysMeetNothing) {
     area->transform()->SetPosition({10, -2, 0});  // moved since the last step: the ray sees it moved
     EXPECT_FALSE(engine.physics().Raycast({0, 0}, {0, -1}));
     EXPECT_EQ(engine.physics().Raycast({10, 0}, {0, -1}).collider.get(), area);
-    EXPECT_FALSE(engine.physics().Raycast({10, 0}, {0, 0}));                // no direction
+    EXPECT_FALSE(engine.physics().Raycast({10, 0}, {0, 0}));                  // no direction
     EXPECT_FALSE(engine.physics().Raycast({10, 0}, {0, -1}, std::nanf("")));  // no length
-    EXPECT_FALSE(engine.physics().Raycast({10, 0}, {0, -1}, -5));           // a negative length is none
-    EXPECT_TRUE(engine.physics().Raycast({9.5f, 0}, {0, -1}, 10));          // grazing the edge counts
-    EXPECT_FALSE(engine.physics().Raycast({9.4f, 0}, {0, -1}, 10));         // just beside it
+    EXPECT_FALSE(engine.physics().Raycast({10, 0}, {0, -1}, -5));             // a negative length is none
+    EXPECT_TRUE(engine.physics().Raycast({9.5f, 0}, {0, -1}, 10));            // grazing the edge counts
+    EXPECT_FALSE(engine.physics().Raycast({9.4f, 0}, {0, -1}, 10));           // just beside it
 }

@@ -1,5 +1,7 @@
 // Contact-begin events between areas (once per new overlap, enabling, destruction and creation during
 // dispatch, order) and the body with a gravity scale.
+#include "engine/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/physics.h"
 
 using namespace engine;
 
@@ -19,7 +20,7 @@ std::vector<std::string> g_events;
 
 // Writes "self<-other" for every contact that begins on its object.
 class Hits : public Component {
-public:
+  public:
     void OnTriggerEnter2D(Collider2D* other) override {
         g_events.push_back(gameObject()->name() + "<-" + other->gameObject()->name());
         if (onHit) onHit(other);
@@ -30,7 +31,7 @@ public:
 class Silent : public Component {};
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_events.clear(); }
 
     GameObject* Box(const std::string& name, Vector2 at, Vector2 size = {1, 1}, bool listen = true) {
@@ -100,8 +101,10 @@ TEST_F(PhysicsTest, DisabledOrAbsentAreasTakeNoPartAndBeginAgainWhenBack) {
     const std::vector<Case> cases = {
         {"area disabled", [](GameObject* b, bool on) { b->GetComponent<BoxCollider2D>()->SetEnabled(on); }},
         {"object inactive", [](GameObject* b, bool on) { b->SetActive(on); }},
-        {"parent inactive", [](GameObject* b, bool on) { b->transform()->parent()->gameObject()->SetActive(on); }},
-        {"body not simulated", [](GameObject* b, bool on) { b->GetComponent<Rigidbody2D>()->SetSimulated(on); }},
+        {"parent inactive",
+         [](GameObject* b, bool on) { b->transform()->parent()->gameObject()->SetActive(on); }},
+        {"body not simulated",
+         [](GameObject* b, bool on) { b->GetComponent<Rigidbody2D>()->SetSimulated(on); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,7 +149,7 @@ TEST_F(PhysicsTest, EveryOverridingEnabledComponentHearsIt) {
     a->AddComponent<Silent>();
     a->AddComponent<Hits>();                     // a second listener on the same object
     a->AddComponent<Hits>()->SetEnabled(false);  // a disabled one hears nothing
-    Box("b", {0.5f, 0}, {1, 1}, false);           // no listener: nothing on b's side
+    Box("b", {0.5f, 0}, {1, 1}, false);          // no listener: nothing on b's side
     Step();
     EXPECT_EQ(Take(), (Events{"a<-b", "a<-b"}));
 }
@@ -198,7 +201,7 @@ TEST_F(PhysicsTest, CallbackThatDisablesOrCreatesAreasIsSafe) {
     a->GetComponent<Hits>()->onHit = [&](Collider2D* other) {
         if (other->gameObject() == b) {
             b->GetComponent<BoxCollider2D>()->SetEnabled(false);  // b hears nothing of this contact
-            made = Box("new", {0, 0.5f});                          // joins at the next step
+            made = Box("new", {0, 0.5f});                         // joins at the next step
         }
     };
     Step();
@@ -348,7 +351,9 @@ TEST_F(PhysicsTest, StepFromInsideAnEventIsRefused) {
 TEST_F(PhysicsTest, ListenerThatDisablesTheOtherAreaSilencesTheRestOfItsObject) {
     GameObject* a = Box("a", {0, 0});
     GameObject* b = Box("b", {0.5f, 0});
-    a->GetComponent<Hits>()->onHit = [&](Collider2D*) { b->GetComponent<BoxCollider2D>()->SetEnabled(false); };
+    a->GetComponent<Hits>()->onHit = [&](Collider2D*) {
+        b->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    };
     a->AddComponent<Hits>();  // a's second listener comes after the area it hears of is switched off
     Step();
     EXPECT_EQ(Take(), (Events{"a<-b"}));
@@ -372,7 +377,8 @@ TEST_F(PhysicsTest, FoundPairsMatchACountByHand) {
         std::vector<Area> areas;
         for (int i = 0; i < 400; ++i) {
             const bool huge = i % 97 == 0;
-            areas.push_back({i % 2 == 0, {next(-30, 30), next(-60, 60)}, huge ? next(10, 40) : next(0.1f, 1.5f)});
+            areas.push_back(
+                {i % 2 == 0, {next(-30, 30), next(-60, 60)}, huge ? next(10, 40) : next(0.1f, 1.5f)});
         }
         areas.push_back({false, {0.3f, 0.3f}, 0});  // a point-sized box
         for (std::size_t i = 0; i < areas.size(); ++i) {
