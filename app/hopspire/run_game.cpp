@@ -43,7 +43,7 @@ int RunWindow(engine::Engine& eng, const GameOptions& options) {
     try {
         engine::sdl::SdlBackend backend(eng, sdl);
         if (screenshot) {
-            backend.Run(options.frames - 1);
+            if (options.frames > 1) backend.Run(options.frames - 1);  // Run(0) would run until closed
             backend.RequestScreenshot(options.screenshot);
             backend.StepFrame();
             if (!backend.screenshotSaved()) {
