@@ -176,6 +176,9 @@ struct TweenPool {
     std::vector<std::uint32_t> freeScratch;
     std::vector<Event> eventScratch;
     bool updating = false;
+    // Counts callbacks run; targets checked at `checkedAt` need no new check until a callback runs.
+    std::uint64_t callbacks = 0;
+    std::uint64_t checkedAt = ~std::uint64_t{0};
 
     TweenPool() {
         static std::uint32_t next = 0;
@@ -299,6 +302,7 @@ struct TweenPool {
         if (!RootAlive(root)) return false;
         Extras* ex = s.extras.get();  // stays put: extras are only freed in Compact
         std::function<void()> fn = std::move(ex->*which);
+        ++callbacks;
         fn();
         if (!(ex->*which)) ex->*which = std::move(fn);
         return RootAlive(root);
@@ -444,6 +448,7 @@ struct TweenPool {
         if (s.kind == Kind::Generic) {
             V4 v;
             for (int k = 0; k < 4; ++k) v.v[k] = Mix(s.from.v[k], s.to.v[k], e);
+            ++callbacks;  // a setter is game code and may destroy things
             s.extras->set(v);
             return;
         }
@@ -502,7 +507,7 @@ struct TweenPool {
     bool Render(std::uint32_t i, std::uint32_t root, int cycle, float a, float b, bool silent) {
         Slot& s = slots[i];
         if (s.kind != Kind::Sequence) {
-            if (!TargetAlive(s)) {
+            if (callbacks != checkedAt && !TargetAlive(s)) {
                 MarkDead(root);
                 return false;
             }
@@ -578,6 +583,7 @@ struct TweenPool {
                 if (silent) continue;
                 if (!RootAlive(root)) return false;
                 // Items are fixed once a sequence runs, and extras are only freed between updates.
+                ++callbacks;
                 if (it.fn) it.fn();
                 if (!RootAlive(root)) return false;
                 continue;
@@ -714,6 +720,12 @@ struct TweenPool {
         if (!s.started && !Start(i, i, false)) return;
         Slot& r = slots[i];
         const float d = r.duration;
+        // The common case, a tween inside one cycle with nothing to call: straight to its values.
+        if (r.kind != Kind::Sequence && r.t + dt < d && (!r.extras || !r.extras->onUpdate)) {
+            r.t += dt;
+            Apply(r, r.cycle, r.t);
+            return;
+        }
         int cycle = r.cycle;
         float t = r.t;
         bool end = false;
@@ -769,6 +781,7 @@ struct TweenPool {
             MarkDead(i);
             return;
         }
+        checkedAt = callbacks;
         s.delayLeft = 0;
         if (!s.started && !Start(i, i, false)) return;
         Slot& r = slots[i];
@@ -794,6 +807,7 @@ struct TweenPool {
                 MarkDead(i);
                 continue;
             }
+            checkedAt = callbacks;
             if (s.paused) continue;
             const float step = (s.realTime ? unscaledDt : dt) * s.timeScale;
             if (!(step > 0)) continue;
