@@ -272,11 +272,25 @@ void BoxCollider2D::SetSize(Vector2 s) {
 void BoxCollider2D::BuildWorldShape(const Matrix2D& m, WorldShape& out) const {
     const float hx = std::fabs(size_.x) * 0.5f, hy = std::fabs(size_.y) * 0.5f;
     const Vector2 o = offset();
+    out.usable = true;
+    out.axisAligned = m.b == 0 && m.c == 0;
+    if (out.axisAligned) {  // the usual case, without the general corner loop
+        const float x0 = m.a * (o.x - hx) + m.tx, x1 = m.a * (o.x + hx) + m.tx;
+        const float y0 = m.d * (o.y - hy) + m.ty, y1 = m.d * (o.y + hy) + m.ty;
+        out.minX = std::min(x0, x1);
+        out.maxX = std::max(x0, x1);
+        out.minY = std::min(y0, y1);
+        out.maxY = std::max(y0, y1);
+        out.corners.resize(4);
+        out.corners[0] = {out.minX, out.minY};
+        out.corners[1] = {out.maxX, out.minY};
+        out.corners[2] = {out.maxX, out.maxY};
+        out.corners[3] = {out.minX, out.maxY};
+        return;
+    }
     const Vector2 local[4] = {
         {o.x - hx, o.y - hy}, {o.x + hx, o.y - hy}, {o.x + hx, o.y + hy}, {o.x - hx, o.y + hy}};
     PlaceCorners(m, local, 4, out);
-    out.usable = true;
-    out.axisAligned = m.b == 0 && m.c == 0;
 }
 
 void CircleCollider2D::SetRadius(float r) {
@@ -287,7 +301,9 @@ void CircleCollider2D::SetRadius(float r) {
 void CircleCollider2D::BuildWorldShape(const Matrix2D& m, WorldShape& out) const {
     out.corners.clear();
     out.center = m.Apply(offset());
-    const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+    const bool straight = m.b == 0 && m.c == 0;
+    const float sx = straight ? std::fabs(m.a) : std::sqrt(m.a * m.a + m.b * m.b);
+    const float sy = straight ? std::fabs(m.d) : std::sqrt(m.c * m.c + m.d * m.d);
     out.radius = std::fabs(radius_) * std::max(sx, sy);
     out.minX = out.center.x - out.radius;
     out.maxX = out.center.x + out.radius;

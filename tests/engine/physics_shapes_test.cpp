@@ -94,6 +94,10 @@ TEST_F(ShapesTest, OverlapFollowsTheRealShapeNotItsBounds) {
          Square({0.4f, 0}, 0.2f), false},
         {"box turned about y still there", Placed{K::Box, {1, 1}, {}, {}, 0, {1, 1}, {}, {0, 60, 0}},
          Square({0.3f, 0}, 0.2f), true},
+        {"mirrored box with offset, where the mirror puts it",
+         Placed{K::Box, {1, 1}, {}, {}, 0, {-1, 1}, {1, 0}}, Square({-1, 0}, 0.2f), true},
+        {"mirrored box with offset, not where the offset points",
+         Placed{K::Box, {1, 1}, {}, {}, 0, {-1, 1}, {1, 0}}, Square({1, 0}, 0.2f), false},
         {"polygon offset", Placed{K::Polygon, {}, kTriangle, {}, 0, {1, 1}, {5, 0}},
          Square({5.2f, 0.2f}, 0.1f), true},
     };
