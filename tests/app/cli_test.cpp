@@ -1,0 +1,118 @@
+// The command lines of hopspire and hopspire-levelgen, run as a player or a script would run them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+struct Result {
+    int status = -1;
+    std::string out;  // standard output (standard error too when asked)
+};
+
+Result RunCommand(const std::string& command, bool withStderr = false) {
+    Result r;
+    const std::string full = command + (withStderr ? " 2>&1" : " 2>/dev/null");
+    FILE* p = ::popen(full.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+const std::string kGame = HOPSPIRE_EXE;
+const std::string kLevelgen = LEVELGEN_EXE;
+}  // namespace
+
+TEST(HopspireCliTest, HelpVersionAndBadOptions) {
+    const Result help = RunCommand(kGame + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
+    EXPECT_NE(help.out.find("progress"), std::string::npos);
+    const Result version = RunCommand(kGame + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("hopspire ", 0), 0u);
+
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case bad[] = {
+        {"--frames", "--frames needs"},         {"--frames 0", "--frames takes"},
+        {"--seed abc", "--seed takes"},         {"--lang fr", "--lang takes en or zh-CN"},
+        {"--size 10x10", "--size takes"},       {"--bogus", "unknown option '--bogus'"},
+        {"frobnicate", "unknown command"},      {"--screenshot x.png", "--screenshot needs --frames"},
+    };
+    for (const auto& c : bad) {
+        const Result r = RunCommand(kGame + " " + c.args, true);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
+    }
+}
+
+TEST(HopspireCliTest, HeadlessRunStopsAfterTheFramesAndWritesNothingAtStart) {
+    TempDir dir;
+    const Result r = RunCommand(kGame + " --headless --frames 30 --seed 5 --data-dir " + dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing is written to storage at start-up";
+}
+
+TEST(HopspireCliTest, ProgressOnAFreshFolderShowsDefaultsAndChangesNothing) {
+    TempDir dir;
+    const Result r = RunCommand(kGame + " progress --json --data-dir " + dir.path());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(LevelgenCliTest, SameSeedSameOutputAndJsonUsesNumbers) {
+    const std::string cmd = kLevelgen + " --seed 11 --mode arcade --levels 40 --json";
+    const Result a = RunCommand(cmd), b = RunCommand(cmd);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    const auto j = nlohmann::json::parse(a.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    ASSERT_TRUE(j.contains("levels"));
+    ASSERT_EQ(j["levels"].size(), 40u);
+    const auto& level = j["levels"][0];
+    for (const char* key : {"LevelIndex", "PlatformList", "PreLeftWallIndex", "PreRightWallIndex", "LevelItemType",
+                            "CollectionOrder"})
+        EXPECT_TRUE(level.contains(key)) << key;
+    EXPECT_TRUE(level["LevelItemType"].is_number());
+    EXPECT_TRUE(level["PlatformList"][0]["PlatformSpawnItem"].is_number());
+    EXPECT_NE(RunCommand(kLevelgen + " --seed 12 --mode arcade --levels 40 --json").out, a.out);
+}
+
+TEST(LevelgenCliTest, BadContentStopsWithOneLineNamingTheFile) {
+    TempDir content;
+    std::filesystem::create_directories(content.path() + "/Prefabs/SpawnSetting/Platform");
+    std::ofstream(content.path() + "/Prefabs/SpawnSetting/Platform/Easy.json") << "{\"key\": ";
+    const Result r = RunCommand(kLevelgen + " --seed 1 --mode arcade --content-dir " + content.path(), true);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("content/Prefabs/SpawnSetting/Platform/Easy.json"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+TEST(LevelgenCliTest, TextPictureAndErrors) {
+    const Result text = RunCommand(kLevelgen + " --seed 2 --mode hero --levels 12");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("levels 1 to 10"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("levels 11 to 20"), std::string::npos) << "a batch on reaching level 5";
+    for (const char* args : {"--mode arcade", "--seed 1", "--seed 1 --mode story", "--seed -4 --mode hero",
+                             "--seed 1 --mode hero --levels 0"}) {
+        const Result r = RunCommand(kLevelgen + " " + args, true);
+        EXPECT_NE(r.status, 0) << args;
+        EXPECT_FALSE(r.out.empty()) << args;
+    }
+}
