@@ -1,6 +1,8 @@
 #include "options.h"
 
-#include <charconv>
+#include <cstdint>
+
+#include "app/cli_args.h"
 
 const char* const kGameUsage =
     "usage: hopspire [options]\n"
@@ -26,88 +28,59 @@ const char* const kGameUsage =
     "commands:\n"
     "  progress           print the saved progress the game would load, changing nothing\n";
 
-namespace {
-template <typename T>
-bool ParseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-}  // namespace
-
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
     GameOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* what) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--help" || a == "-h") {
+    ArgReader r(args);
+    auto fail = [&] {
+        error = r.error;
+        return std::nullopt;
+    };
+    while (r.Next()) {
+        if (r.Is("--help") || r.Is("-h")) {
             o.help = true;
-        } else if (a == "--version") {
+        } else if (r.Is("--version")) {
             o.version = true;
-        } else if (a == "--headless") {
+        } else if (r.Is("--headless")) {
             o.headless = true;
-        } else if (a == "--fullscreen") {
+        } else if (r.Is("--fullscreen")) {
             o.fullscreen = true;
-        } else if (a == "--data-dir") {
-            auto v = value("a folder");
-            if (!v) return std::nullopt;
-            o.dataDir = *v;
-        } else if (a == "--content-dir") {
-            auto v = value("a folder");
-            if (!v) return std::nullopt;
-            o.contentDir = *v;
-        } else if (a == "--lang") {
-            auto v = value("en or zh-CN");
-            if (!v) return std::nullopt;
+        } else if (r.Is("--data-dir") || r.Is("--content-dir") || r.Is("--screenshot")) {
+            std::string& target = r.Is("--data-dir") ? o.dataDir : r.Is("--content-dir") ? o.contentDir : o.screenshot;
+            auto v = r.Value(r.Is("--screenshot") ? "a file name" : "a folder");
+            if (!v) return fail();
+            target = *v;
+        } else if (r.Is("--lang")) {
+            auto v = r.Value("en or zh-CN");
+            if (!v) return fail();
             if (*v != "en" && *v != "zh-CN") {
                 error = "--lang takes en or zh-CN, not '" + *v + "'";
                 return std::nullopt;
             }
             o.lang = *v;
-        } else if (a == "--seed") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            std::uint64_t s = 0;
-            if (!ParseNumber(*v, s)) {
-                error = "--seed takes a whole number, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.seed = s;
-        } else if (a == "--frames") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.frames) || o.frames < 1) {
-                error = "--frames takes a number of at least 1, not '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--screenshot") {
-            auto v = value("a file name");
-            if (!v) return std::nullopt;
-            o.screenshot = *v;
-        } else if (a == "--size") {
-            auto v = value("WxH");
-            if (!v) return std::nullopt;
+        } else if (r.Is("--seed")) {
+            auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number");
+            if (!v) return fail();
+            o.seed = *v;
+        } else if (r.Is("--frames")) {
+            auto v = r.Number<long>(1, 1L << 40, "a number of at least 1");
+            if (!v) return fail();
+            o.frames = *v;
+        } else if (r.Is("--size")) {
+            auto v = r.Value("WxH");
+            if (!v) return fail();
             const auto x = v->find('x');
-            if (x == std::string::npos || !ParseNumber(v->substr(0, x), o.width) ||
-                !ParseNumber(v->substr(x + 1), o.height) || o.width < 90 || o.height < 160) {
+            if (x == std::string::npos || !ParseWhole(v->substr(0, x), o.width) ||
+                !ParseWhole(v->substr(x + 1), o.height) || o.width < 90 || o.height < 160) {
                 error = "--size takes WxH of at least 90x160, not '" + *v + "'";
                 return std::nullopt;
             }
-        } else if (a == "--fps") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.fps) || o.fps < 10 || o.fps > 240) {
-                error = "--fps takes a number from 10 to 240, not '" + *v + "'";
-                return std::nullopt;
-            }
+        } else if (r.Is("--fps")) {
+            auto v = r.Number<int>(10, 240, "a number from 10 to 240");
+            if (!v) return fail();
+            o.fps = *v;
         } else {
-            error = "unknown option '" + a + "' (see hopspire --help)";
-            return std::nullopt;
+            r.Unknown("hopspire");
+            return fail();
         }
     }
     if (!o.screenshot.empty() && o.headless) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/cli_args.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -27,24 +28,25 @@ const char* const kUsage =
 int RunProgressCommand(const std::vector<std::string>& args) {
     bool json = false;
     std::string dataDir;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
+    ArgReader r(args);
+    while (r.Next()) {
+        if (r.Is("--help") || r.Is("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == "--json") {
+        } else if (r.Is("--json")) {
             json = true;
-        } else if (a == "--data-dir") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                std::fprintf(stderr, "hopspire progress: --data-dir needs a folder\n");
-                return 2;
-            }
-            dataDir = args[++i];
+        } else if (r.Is("--data-dir")) {
+            auto v = r.Value("a folder");
+            if (!v) break;
+            dataDir = *v;
         } else {
-            std::fprintf(stderr, "hopspire progress: unknown option '%s' (see hopspire progress --help)\n",
-                         a.c_str());
-            return 2;
+            r.Unknown("hopspire progress");
+            break;
         }
+    }
+    if (!r.error.empty()) {
+        std::fprintf(stderr, "hopspire progress: %s\n", r.error.c_str());
+        return 2;
     }
     if (!dataDir.empty()) engine::SetDataFolder(dataDir);
     // The report says what matters; the game's own diagnostics would only repeat it.

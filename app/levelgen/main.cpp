@@ -1,12 +1,12 @@
 // hopspire-levelgen: plans the levels a run would plan for a seed and a mode, and prints them as a text
 // picture of the columns or, with --json, as one JSON document.
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/cli_args.h"
 #include "engine/assets.h"
 #include "world/level_preview.h"
 
@@ -44,41 +44,27 @@ struct Options {
     std::string contentDir;
 };
 
-template <typename T>
-bool ParseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* what) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--help" || a == "-h") {
+    ArgReader r(args);
+    auto fail = [&] {
+        error = r.error;
+        return std::nullopt;
+    };
+    while (r.Next()) {
+        if (r.Is("--help") || r.Is("-h")) {
             o.help = true;
-        } else if (a == "--version") {
+        } else if (r.Is("--version")) {
             o.version = true;
-        } else if (a == "--json") {
+        } else if (r.Is("--json")) {
             o.json = true;
-        } else if (a == "--seed") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            std::uint64_t s = 0;
-            if (!ParseNumber(*v, s)) {
-                error = "--seed takes a whole number from 0 up, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.seed = s;
-        } else if (a == "--mode") {
-            auto v = value("arcade or hero");
-            if (!v) return std::nullopt;
+        } else if (r.Is("--seed")) {
+            auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number from 0 up");
+            if (!v) return fail();
+            o.seed = *v;
+        } else if (r.Is("--mode")) {
+            auto v = r.Value("arcade or hero");
+            if (!v) return fail();
             if (*v == "arcade") {
                 o.mode = GameMode::Arcade;
             } else if (*v == "hero") {
@@ -87,27 +73,21 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
                 error = "--mode takes arcade or hero, not '" + *v + "'";
                 return std::nullopt;
             }
-        } else if (a == "--levels") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.levels) || o.levels < 1 || o.levels > 1000000) {
-                error = "--levels takes a whole number from 1 to 1000000, not '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--high-score") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.highScore) || o.highScore < 0) {
-                error = "--high-score takes a whole number from 0 up, not '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--content-dir") {
-            auto v = value("a folder");
-            if (!v) return std::nullopt;
+        } else if (r.Is("--levels")) {
+            auto v = r.Number<std::int32_t>(1, 1000000, "a whole number from 1 to 1000000");
+            if (!v) return fail();
+            o.levels = *v;
+        } else if (r.Is("--high-score")) {
+            auto v = r.Number<std::int32_t>(0, INT32_MAX, "a whole number from 0 up");
+            if (!v) return fail();
+            o.highScore = *v;
+        } else if (r.Is("--content-dir")) {
+            auto v = r.Value("a folder");
+            if (!v) return fail();
             o.contentDir = *v;
         } else {
-            error = "unknown option '" + a + "' (see hopspire-levelgen --help)";
-            return std::nullopt;
+            r.Unknown("hopspire-levelgen");
+            return fail();
         }
     }
     if (o.help || o.version) return o;

@@ -52,6 +52,8 @@ TEST(HopspireCliTest, HelpVersionAndBadOptions) {
         {"--seed abc", "--seed takes"},         {"--lang fr", "--lang takes en or zh-CN"},
         {"--size 10x10", "--size takes"},       {"--bogus", "unknown option '--bogus'"},
         {"frobnicate", "unknown command"},      {"--screenshot x.png", "--screenshot needs --frames"},
+        {"progress --data-dir", "--data-dir needs a folder"},
+        {"progress --all", "unknown option '--all' (see hopspire progress --help)"},
     };
     for (const auto& c : bad) {
         const Result r = RunCommand(kGame + " " + c.args, true);
