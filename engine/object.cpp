@@ -29,6 +29,9 @@ void Component::StopAllRoutines() { owner_->engine_->StopRoutines(this); }
 // ---- Transform ----
 
 Matrix2D Transform::LocalMatrix() const {
+    // Most objects are not turned: skip the trigonometry (physics and drawing ask for thousands a frame).
+    if (localEuler_.x == 0 && localEuler_.y == 0 && localEuler_.z == 0)
+        return {localScale_.x, 0, 0, localScale_.y, localPosition_.x, localPosition_.y};
     // A turn about x or y is seen edge-on in 2D: it narrows the other axis by the cosine.
     const float sx = localScale_.x * std::cos(localEuler_.y * kDeg2Rad);
     const float sy = localScale_.y * std::cos(localEuler_.x * kDeg2Rad);

@@ -19,24 +19,6 @@ float Cross(Vector2 a, Vector2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
-// The same matrix as Transform::LocalToWorld, without trigonometry for the (usual) parts of the chain
-// that are not turned: the broad phase asks for a thousand of these every step.
-Matrix2D LocalMatrixOf(const Transform& t) {
-    const Vector3 e = t.localEulerAngles();
-    if (e.x == 0 && e.y == 0 && e.z == 0) {
-        const Vector3 p = t.localPosition();
-        const Vector3 s = t.localScale();
-        return {s.x, 0, 0, s.y, p.x, p.y};
-    }
-    return t.LocalMatrix();
-}
-
-Matrix2D WorldMatrixOf(const Transform& t) {
-    Matrix2D m = LocalMatrixOf(t);
-    for (const Transform* p = t.parent(); p; p = p->parent()) m = LocalMatrixOf(*p) * m;
-    return m;
-}
-
 // Active all the way up and not on its way out.
 bool LiveInHierarchy(const GameObject* go) {
     for (const Transform* t = go->transform(); t; t = t->parent()) {
@@ -242,7 +224,7 @@ void Collider2D::SetOffset(Vector2 o) {
 
 const Collider2D::WorldShape& Collider2D::worldShape() const {
     const Transform* t = transform();
-    const Matrix2D m = t ? WorldMatrixOf(*t) : Matrix2D{};
+    const Matrix2D m = t ? t->LocalToWorld() : Matrix2D{};
     if (!world_.fresh || !(m == world_.matrix)) {
         world_.matrix = m;
         world_.fresh = true;

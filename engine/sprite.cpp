@@ -177,16 +177,6 @@ Sprite Sprite::Frame(const Sprite& sheet, int columns, int rows, int index) {
 // ---- world matrices ----
 
 namespace {
-Matrix2D LocalOf(const Transform* t) {
-    const Vector3 e = t->localEulerAngles();
-    const Vector3 s = t->localScale();
-    const Vector3 p = t->localPosition();
-    if (e.x == 0 && e.y == 0 && e.z == 0) return {s.x, 0, 0, s.y, p.x, p.y};
-    return t->LocalMatrix();
-}
-}  // namespace
-
-namespace {
 // While the draw list is built nothing moves, so the world matrix of the parent last asked for can be
 // kept: siblings (the platforms under one wrapper) then cost one matrix product each.
 struct ParentMemo {
@@ -198,24 +188,18 @@ ParentMemo& Memo() {
     static ParentMemo m;
     return m;
 }
-
-Matrix2D Compose(const Transform* t) {
-    Matrix2D m = LocalOf(t);
-    for (const Transform* p = t->parent(); p; p = p->parent()) m = LocalOf(p) * m;
-    return m;
-}
 }  // namespace
 
 Matrix2D WorldMatrix(const Transform* t) {
     const Transform* parent = t->parent();
-    if (!parent) return LocalOf(t);
+    if (!parent) return t->LocalMatrix();
     ParentMemo& memo = Memo();
-    if (!memo.on) return Compose(t);
+    if (!memo.on) return t->LocalToWorld();
     if (memo.parent != parent) {
-        memo.world = Compose(parent);
+        memo.world = parent->LocalToWorld();
         memo.parent = parent;
     }
-    return memo.world * LocalOf(t);
+    return memo.world * t->LocalMatrix();
 }
 
 WorldMatrixFrame::WorldMatrixFrame() {
