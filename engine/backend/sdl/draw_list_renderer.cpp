@@ -71,10 +71,10 @@ void DrawListRenderer::SetClip(const SDL_Rect& clip) {
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
-void DrawListRenderer::Quad(SDL_Texture* tex, const SDL_Surface* surface, TexelRect src, Vector2 lo, Vector2 hi,
-                            const Matrix2D& m, Color color, bool flipX, bool flipY) {
+void DrawListRenderer::Quad(SDL_Texture* tex, const SDL_Surface* surface, const TexelSpans* spans, TexelRect src,
+                            Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY) {
     if (direct_)
-        SoftQuad(direct_, clip_, surface, src, lo, hi, m, color, flipX, flipY);
+        SoftQuad(direct_, clip_, surface, spans, src, lo, hi, m, color, flipX, flipY);
     else
         DrawQuad(renderer_, tex, src, lo, hi, m, color, flipX, flipY);
 }
@@ -169,6 +169,7 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
     Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
     SDL_Texture* tex = nullptr;
     const SDL_Surface* surface = nullptr;
+    const TexelSpans* spans = nullptr;
     int tw = 1, th = 1;
     if (cmd.picture != kNoPicture) {
         const float uw = std::max(cmd.uv.width, 1e-4f), uh = std::max(cmd.uv.height, 1e-4f);
@@ -176,17 +177,18 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
             direct_ ? pictures_.GetWithSurface(cmd.picture, pw / uw, ph / uh) : pictures_.Get(cmd.picture, pw / uw, ph / uh);
         if (!img) {
             // A missing picture shows as a magenta box rather than nothing.
-            Quad(nullptr, nullptr, {}, lo, hi, m, Color(1, 0, 1, cmd.color.a), false, false);
+            Quad(nullptr, nullptr, nullptr, {}, lo, hi, m, Color(1, 0, 1, cmd.color.a), false, false);
             return;
         }
         tex = img->texture;
         surface = img->surface;
+        spans = &img->spans;
         tw = img->width;
         th = img->height;
     }
     const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
     if (tex && (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f)) {
-        DrawTiled(cmd, m, tex, surface, tw, th, lo, hi);
+        DrawTiled(cmd, m, tex, surface, spans, tw, th, lo, hi);
         return;
     }
     float sx = cmd.uv.x * tw, sy = (1 - cmd.uv.y - cmd.uv.height) * th;
@@ -214,11 +216,12 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
         }
         sh *= t;
     }
-    Quad(tex, surface, {sx, sy, sw, sh}, lo, hi, m, cmd.color, cmd.flipX, cmd.flipY);
+    Quad(tex, surface, spans, {sx, sy, sw, sh}, lo, hi, m, cmd.color, cmd.flipX, cmd.flipY);
 }
 
 void DrawListRenderer::DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex,
-                                 const SDL_Surface* surface, int tw, int th, Vector2 lo, Vector2 hi) {
+                                 const SDL_Surface* surface, const TexelSpans* spans, int tw, int th, Vector2 lo,
+                                 Vector2 hi) {
     // A uv past 0..1 repeats the picture: one quad per whole or partial repetition.
     const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
     if (u1 - u0 <= 0 || v1 - v0 <= 0 || (u1 - u0) * (v1 - v0) > 4096) return;
@@ -231,7 +234,7 @@ void DrawListRenderer::DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_
             const Vector2 qlo{Lerp(lo.x, hi.x, (c - u0) / (u1 - u0)), Lerp(lo.y, hi.y, (a - v0) / (v1 - v0))};
             const Vector2 qhi{Lerp(lo.x, hi.x, (d - u0) / (u1 - u0)), Lerp(lo.y, hi.y, (b - v0) / (v1 - v0))};
             const TexelRect src{(c - cu) * tw, (1 - (b - cv)) * th, (d - c) * tw, (b - a) * th};
-            Quad(tex, surface, src, qlo, qhi, m, cmd.color, cmd.flipX, cmd.flipY);
+            Quad(tex, surface, spans, src, qlo, qhi, m, cmd.color, cmd.flipX, cmd.flipY);
         }
     }
 }
@@ -339,6 +342,7 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
             for (int y = 0; y < bounds.h; ++y)
                 std::memcpy(static_cast<Uint8*>(comp.surface->pixels) + y * comp.surface->pitch,
                             pixels.data() + static_cast<std::size_t>(y) * bounds.w, static_cast<std::size_t>(bounds.w) * 4);
+            comp.spans = TexelSpans::Of(comp.surface);
         } else {
             comp.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bounds.w,
                                              bounds.h);
@@ -354,7 +358,7 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
     if (comp.surface) {
         // Local y runs up: the quad's top edge is the composite's first row.
         const Matrix2D flip{1, 0, 0, -1, 0, 0};
-        SoftQuad(direct_, clip_, comp.surface, {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)},
+        SoftQuad(direct_, clip_, comp.surface, &comp.spans, {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)},
                  {comp.x, -(comp.y + comp.h)}, {comp.x + comp.w, -comp.y}, flip, Color::White());
         return;
     }

@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/letterbox.h"
 #include "engine/backend/sdl/picture_cache.h"
 #include "engine/backend/sdl/quad.h"
+#include "engine/backend/sdl/soft_raster.h"
 #include "engine/backend/sdl/text_renderer.h"
 #include "engine/draw_list.h"
 
@@ -47,18 +48,19 @@ public:
 private:
     void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
     void DrawSprite(const DrawCommand& cmd, const Matrix2D& m);
-    void DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, const SDL_Surface* surface, int tw,
-                   int th, Vector2 lo, Vector2 hi);
+    void DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, const SDL_Surface* surface,
+                   const TexelSpans* spans, int tw, int th, Vector2 lo, Vector2 hi);
     void DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th, float sx,
                     float sy, float sw, float sh);
-    void Quad(SDL_Texture* tex, const SDL_Surface* surface, TexelRect src, Vector2 lo, Vector2 hi, const Matrix2D& m,
-              Color color, bool flipX, bool flipY);
+    void Quad(SDL_Texture* tex, const SDL_Surface* surface, const TexelSpans* spans, TexelRect src, Vector2 lo,
+              Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY);
     void SetClip(const SDL_Rect& clip);
     void DrawComposite(const DrawCommand& cmd, const Matrix2D& m, const MaskShape& mask, const Matrix2D& maskM);
 
     struct Composite {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
+        TexelSpans spans;  // of the surface
         float x = 0, y = 0;
         int w = 0, h = 0;
         long lastUsed = 0;

@@ -125,9 +125,10 @@ PictureCache::Image* PictureCache::Find(PictureId id, float pixelWidth, float pi
         img.width = surface->w;
         img.height = surface->h;
     }
-    if (needSurface)
+    if (needSurface) {
         img.surface = surface;
-    else
+        img.spans = TexelSpans::Of(surface);
+    } else
         SDL_FreeSurface(surface);
     return &img;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/backend/sdl/soft_raster.h"
 #include "engine/draw_list.h"
 
 struct SDL_Renderer;
@@ -26,7 +27,8 @@ public:
 
     struct Image {
         SDL_Texture* texture = nullptr;
-        SDL_Surface* surface = nullptr;  // ARGB8888 copy, made only when asked for (mask compositing)
+        SDL_Surface* surface = nullptr;  // ARGB8888 copy, made only when asked for (software path, masks)
+        TexelSpans spans;                // of the surface
         int width = 0, height = 0;
         long lastUsed = 0;
     };

@@ -235,6 +235,7 @@ TextRenderer::Cached* TextRenderer::Render(const PlacedPiece& p) {
         if (direct_) {
             c.surface = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             if (c.surface != s) SDL_FreeSurface(s);
+            c.spans = TexelSpans::Of(c.surface);
         } else {
             c.texture = SDL_CreateTextureFromSurface(renderer_, s);
             SDL_FreeSurface(s);
@@ -264,7 +265,7 @@ void TextRenderer::Draw(const TextBlock& block, Vector2 size, Vector2 pivot, con
             if (!img) continue;
             const TexelRect all{0, 0, static_cast<float>(img->width), static_cast<float>(img->height)};
             if (direct_)
-                SoftQuad(direct_, clip, img->surface, all, lo, hi, m, color);
+                SoftQuad(direct_, clip, img->surface, &img->spans, all, lo, hi, m, color);
             else
                 DrawQuad(renderer_, img->texture, all, lo, hi, m, color);
             continue;
@@ -276,7 +277,7 @@ void TextRenderer::Draw(const TextBlock& block, Vector2 size, Vector2 pivot, con
         const Vector2 loTex{lo.x, hi.y - c->height / ppu};
         const TexelRect all{0, 0, static_cast<float>(c->width), static_cast<float>(c->height)};
         if (direct_)
-            SoftQuad(direct_, clip, c->surface, all, loTex, hiTex, m, color);
+            SoftQuad(direct_, clip, c->surface, &c->spans, all, loTex, hiTex, m, color);
         else
             DrawQuad(renderer_, c->texture, all, loTex, hiTex, m, color);
     }

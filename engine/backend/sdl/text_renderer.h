@@ -9,6 +9,7 @@
 
 #include "engine/backend/sdl/font_library.h"
 #include "engine/backend/sdl/picture_cache.h"
+#include "engine/backend/sdl/soft_raster.h"
 #include "engine/draw_list.h"
 
 namespace engine::sdl {
@@ -44,6 +45,7 @@ private:
     struct Cached {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;  // kept for the software path
+        TexelSpans spans;                // of the surface
         int width = 0, height = 0;
         long lastUsed = 0;
     };
