@@ -11,10 +11,6 @@ namespace engine {
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
-
 void Component::Invoke(std::function<void()> fn, float delay) {
     owner_->engine_->Invoke(this, std::move(fn), delay, false);
 }
@@ -193,12 +189,6 @@ GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     return Engine::Get().CreateObject(name, parent);
-}
-
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject()->active_) return false;
-    return true;
 }
 
 void GameObject::Attach(Component* c, std::uint32_t calls) {

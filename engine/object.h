@@ -102,7 +102,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on) { enabled_ = on; }
     // Enabled and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
 
     // Callbacks, called by the engine. Awake at creation, Start before the first frame update it takes
     // part in, FixedUpdate each physics step, OnTriggerEnter2D when another area starts to overlap one of
@@ -214,7 +214,7 @@ public:
     void SetLayer(const std::string& name) { layer_ = Layers::NameToLayer(name); }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    inline bool activeInHierarchy() const;
     void SetActive(bool on) { active_ = on; }
 
     Transform* transform() { return &transform_; }
@@ -268,6 +268,18 @@ void Destroy(GameObject* obj, float delay = 0);
 void Destroy(Component* c);
 // Keeps a root object (and its children) alive across scene loads.
 void DontDestroyOnLoad(GameObject* obj);
+
+// ---- inline definitions (asked for by every system, every frame) ----
+
+inline bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject()->active_) return false;
+    return true;
+}
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
 
 // ---- templates ----
 
