@@ -42,6 +42,23 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
+// The bars and the background in one pass with ordinary stores. SDL_FillRect streams past the caches, so
+// every pixel blended afterwards would first have to come back from memory.
+void FillFrame(SDL_Surface* s, const SDL_Rect& area, Uint32 bars, Uint32 background) {
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        if (y < area.y || y >= area.y + area.h || area.w <= 0) {
+            std::fill(row, row + s->w, bars);
+            continue;
+        }
+        std::fill(row, row + area.x, bars);
+        std::fill(row + area.x, row + area.x + area.w, background);
+        std::fill(row + area.x + area.w, row + s->w, bars);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
 SDL_Rect PixelBounds(const Matrix2D& m, Vector2 lo, Vector2 hi) {
     const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -91,8 +108,8 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
                         static_cast<int>(box.height)};
     const Color bg = list.camera.background;
     if (direct_) {
-        SDL_FillRect(direct_, nullptr, SDL_MapRGB(direct_->format, 0, 0, 0));
-        SDL_FillRect(direct_, &area, SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
+        FillFrame(direct_, Intersect(area, {0, 0, direct_->w, direct_->h}), SDL_MapRGB(direct_->format, 0, 0, 0),
+                  SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

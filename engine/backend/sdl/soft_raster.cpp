@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace engine::sdl {
 
@@ -75,6 +80,14 @@ struct RowFetch {
         f += df;
         return v;
     }
+#ifdef __SSE2__
+    __m128i Four() {
+        const Uint32 s0 = row[f >> 16], s1 = row[(f + df) >> 16], s2 = row[(f + 2 * df) >> 16];
+        const Uint32 s3 = row[(f + 3 * df) >> 16];
+        f += 4 * df;
+        return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+    }
+#endif
 };
 struct LineFetch {
     const Uint32* pixels;
@@ -85,12 +98,62 @@ struct LineFetch {
         fx += dfx, fy += dfy;
         return v;
     }
+#ifdef __SSE2__
+    __m128i Four() {
+        const Uint32 s0 = (*this)(), s1 = (*this)(), s2 = (*this)(), s3 = (*this)();
+        return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+    }
+#endif
 };
+
+#ifdef __SSE2__
+// Four pixels at once, channels widened to 16 bits: the same sums as the one-pixel code, since every
+// product and sum stays below 2^16.
+inline __m128i TintFour(__m128i wide, __m128i tint) { return _mm_srli_epi16(_mm_mullo_epi16(wide, tint), 8); }
+template <bool Tinted>
+inline __m128i BlendFour(__m128i s, __m128i d, __m128i tint) {
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    if constexpr (Tinted) slo = TintFour(slo, tint), shi = TintFour(shi, tint);
+    // Each pixel's alpha in all four of its lanes, then 255 -> 256.
+    __m128i wlo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i whi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    wlo = _mm_add_epi16(wlo, _mm_srli_epi16(wlo, 7));
+    whi = _mm_add_epi16(whi, _mm_srli_epi16(whi, 7));
+    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    const __m128i rlo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(slo, wlo), _mm_mullo_epi16(dlo, _mm_sub_epi16(k256, wlo))), 8);
+    const __m128i rhi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(shi, whi), _mm_mullo_epi16(dhi, _mm_sub_epi16(k256, whi))), 8);
+    const __m128i r = _mm_or_si128(_mm_packus_epi16(rlo, rhi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    // A see-through texel leaves its pixel exactly as it was, alpha byte included.
+    const __m128i clear = _mm_cmpeq_epi8(_mm_packus_epi16(wlo, whi), zero);
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, r));
+}
+inline __m128i TintOpaqueFour(__m128i s, __m128i tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = TintFour(_mm_unpacklo_epi8(s, zero), tint), hi = TintFour(_mm_unpackhi_epi8(s, zero), tint);
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+inline __m128i Wide(const Tint& t) {
+    return _mm_set_epi16(static_cast<short>(t.a), static_cast<short>(t.r), static_cast<short>(t.g),
+                         static_cast<short>(t.b), static_cast<short>(t.a), static_cast<short>(t.r),
+                         static_cast<short>(t.g), static_cast<short>(t.b));
+}
+#endif
 
 // Any texels: see-through ones leave the pixel alone.
 template <bool Tinted, typename Fetch>
 void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i tint = Wide(t);
+    for (; i + 4 <= n; i += 4) {
+        auto* p = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(p, BlendFour<Tinted>(fetch.Four(), _mm_loadu_si128(p), tint));
+    }
+#endif
+    for (; i < n; ++i) {
         const Uint32 s = fetch();
         Uint32 a = s >> 24;
         if (a == 0) continue;
@@ -110,7 +173,26 @@ void Copy(Uint32* out, int n, Fetch fetch) {
 }
 template <typename Fetch>
 void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
-    for (int i = 0; i < n; ++i) out[i] = 0xFF000000u | t.Apply(fetch());
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i tint = Wide(t);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), TintOpaqueFour(fetch.Four(), tint));
+#endif
+    for (; i < n; ++i) out[i] = 0xFF000000u | t.Apply(fetch());
+}
+
+// One stretch of texels of one picture row (or line) onto pixels, by the kind of its texels.
+template <typename Fetch>
+void Stretch(Uint32* out, int n, Fetch fetch, const Tint& t, bool opaque, bool plainTint) {
+    if (opaque && plainTint)
+        Copy(out, n, fetch);
+    else if (opaque && t.a == 256)
+        CopyTinted(out, n, fetch, t);
+    else if (plainTint)
+        Mixed<false>(out, n, fetch, t);
+    else
+        Mixed<true>(out, n, fetch, t);
 }
 }  // namespace
 
@@ -192,12 +274,28 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
     const Uint32 pb = std::min<Uint32>(255, tint.b * 255 >> 8), pa = std::min<Uint32>(255, ta * 255 >> 8);
     const Uint32 plain = pr << 16 | pg << 8 | pb;
 
+    auto fixed = [](float v) { return static_cast<i64>(std::floor(v * 65536.0f)); };
+    const i64 dfx = fixed(dtx), dfy = fixed(dty);
+    // An upright quad maps every row's pixels onto the same texel columns: what depends only on the
+    // columns is worked out on the first row that needs it and kept for the others.
+    const bool upright = inv.b == 0 && inv.c == 0;
+    bool columnsKnown = false, rangeKnown = false, tableKnown = false;
+    float columnLo = 0, columnHi = 0;
+    int rangeLo = 0, rangeHi = 0;
+    // below[t]: how many of the row's pixels show texel columns left of t; a run's pixels follow from it.
+    static thread_local std::vector<int> below;
+
     for (int y = y0; y < y1; ++y) {
         const float py = y + 0.5f, px0 = x0 + 0.5f;
         const float tx0 = kx * (inv.a * px0 + inv.c * py + inv.tx) + bx;
         const float ty0 = ky * (inv.b * px0 + inv.d * py + inv.ty) + by;
         float lox = static_cast<float>(x0), hix = static_cast<float>(x1);
-        Narrow(tx0, dtx, sx, sx + tw, static_cast<float>(x0), lox, hix);
+        if (upright && columnsKnown) {
+            lox = columnLo, hix = columnHi;
+        } else {
+            Narrow(tx0, dtx, sx, sx + tw, static_cast<float>(x0), lox, hix);
+            columnsKnown = upright, columnLo = lox, columnHi = hix;
+        }
         Narrow(ty0, dty, sy, sy + th, static_cast<float>(x0), lox, hix);
         const int xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
         const int xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
@@ -212,19 +310,17 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
         }
         // 16.16 fixed point along the row: no float conversions or clamps per pixel.
         const float txs = tx0 + dtx * static_cast<float>(xs - x0), tys = ty0 + dty * static_cast<float>(xs - x0);
-        auto fixed = [](float v) { return static_cast<i64>(std::floor(v * 65536.0f)); };
         i64 fx = fixed(txs), fy = fixed(tys);
-        const i64 dfx = fixed(dtx), dfy = fixed(dty);
         // Rounding at the quad's edges may step one texel outside the picture: trim those pixels; and
         // where the picture is see-through all round, its margins need no visit.
         int i0 = 0, i1 = xe - xs;
-        if (spans) {
-            Within(fx, dfx, spans->inkX0(), spans->inkX1(), i0, i1);
-            Within(fy, dfy, spans->inkY0(), spans->inkY1(), i0, i1);
+        if (upright && rangeKnown) {
+            i0 = rangeLo, i1 = rangeHi;
         } else {
-            Within(fx, dfx, 0, sw, i0, i1);
-            Within(fy, dfy, 0, sh, i0, i1);
+            Within(fx, dfx, spans ? spans->inkX0() : 0, spans ? spans->inkX1() : sw, i0, i1);
+            rangeKnown = upright, rangeLo = i0, rangeHi = i1;
         }
+        Within(fy, dfy, spans ? spans->inkY0() : 0, spans ? spans->inkY1() : sh, i0, i1);
         if (i0 >= i1) continue;
         fx += dfx * i0;
         fy += dfy * i0;
@@ -241,25 +337,25 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
         const int ty = static_cast<int>(fy >> 16);
         const Uint32* srow = spix + ty * spitch;
         if (!spans) {
-            if (plainTint)
-                Mixed<false>(out, n, RowFetch{srow, fx, dfx}, tint);
-            else
-                Mixed<true>(out, n, RowFetch{srow, fx, dfx}, tint);
+            Stretch(out, n, RowFetch{srow, fx, dfx}, tint, false, plainTint);
             continue;
+        }
+        if (upright && !tableKnown) {
+            below.assign(static_cast<std::size_t>(sw) + 1, 0);
+            i64 f = fx;
+            for (int i = 0; i < n; ++i, f += dfx) ++below[static_cast<std::size_t>(f >> 16) + 1];
+            for (int t = 1; t <= sw; ++t) below[t] += below[t - 1];
+            tableKnown = true;
         }
         for (const TexelSpans::Run* r = spans->RowBegin(ty); r != spans->RowEnd(ty); ++r) {
             int r0 = 0, r1 = n;
-            Within(fx, dfx, r->begin, r->end, r0, r1);
-            if (r0 >= r1) continue;
-            const RowFetch fetch{srow, fx + dfx * r0, dfx};
-            if (r->opaque && plainTint)
-                Copy(out + r0, r1 - r0, fetch);
-            else if (r->opaque && ta == 256)
-                CopyTinted(out + r0, r1 - r0, fetch, tint);
-            else if (plainTint)
-                Mixed<false>(out + r0, r1 - r0, fetch, tint);
+            if (!upright)
+                Within(fx, dfx, r->begin, r->end, r0, r1);
+            else if (dfx >= 0)
+                r0 = below[r->begin], r1 = below[r->end];
             else
-                Mixed<true>(out + r0, r1 - r0, fetch, tint);
+                r0 = n - below[r->end], r1 = n - below[r->begin];
+            if (r0 < r1) Stretch(out + r0, r1 - r0, RowFetch{srow, fx + dfx * r0, dfx}, tint, r->opaque, plainTint);
         }
     }
 }
