@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/enum_names.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
@@ -17,65 +18,6 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
-
-const char* CharacterName(CharacterId id) {
-    switch (id) {
-        case CharacterId::Robin:
-            return "Robin";
-        case CharacterId::Molly:
-            return "Molly";
-        case CharacterId::Baby:
-            return "Baby";
-        case CharacterId::Bird:
-            return "Bird";
-        case CharacterId::Unknown:
-            return "Unknown";
-    }
-    return "?";
-}
-
-const char* StatName(CharacterStats id) {
-    static const char* names[] = {"?",
-                                  "LifeSlot",
-                                  "LifeRemain",
-                                  "Life",
-                                  "RocketStart",
-                                  "RocketSmall",
-                                  "RocketAbility",
-                                  "DiamondValue",
-                                  "DiamondSpawnDuration",
-                                  "MagnetDuration",
-                                  "PoisonDuration",
-                                  "InvincibleDuration",
-                                  "HurtInvincibleDuration",
-                                  "EnergyLevel"};
-    const int n = ToInt(id);
-    return n >= 1 && n <= 13 ? names[n] : "?";
-}
-
-const char* ItemName(GameItem id) {
-    static const char* names[] = {
-        "Diamond", "Life",          "RocketSmall",   "RocketStart",    "Magnet",       "Shield",     "Bomb",
-        "Gold",    "CharCardRobin", "CharCardMolly", "CharCardMonush", "CharCardBird", "PlaceHolder"};
-    const int n = ToInt(id);
-    return n >= 0 && n <= 12 ? names[n] : "?";
-}
-
-const char* ModeName(GameMode mode) {
-    switch (mode) {
-        case GameMode::Arcade:
-            return "Arcade";
-        case GameMode::Hero:
-            return "Hero";
-        case GameMode::Race:
-            return "Race";
-        case GameMode::Story:
-            return "Story";
-        case GameMode::None:
-            return "None";
-    }
-    return "?";
-}
 
 ProgressReport ProgressReport::Read() {
     if (engine::Engine::Current())
@@ -170,7 +112,7 @@ nlohmann::ordered_json ProgressReport::ToJson() const {
     for (const auto& c : characters) {
         nlohmann::ordered_json e;
         e["id"] = ToInt(c.id);
-        e["name"] = CharacterName(c.id);
+        e["name"] = NameOf(c.id);
         e["characterUnlock"] = c.characterUnlock;
         e["abilityUnlock"] = c.abilityUnlock;
         e["cards"] = c.cards;
@@ -179,7 +121,7 @@ nlohmann::ordered_json ProgressReport::ToJson() const {
         for (const auto& s : c.stats) {
             nlohmann::ordered_json st;
             st["id"] = ToInt(s.id);
-            st["name"] = StatName(s.id);
+            st["name"] = NameOf(s.id);
             st["grade"] = s.grade;
             st["maxLevel"] = s.maxLevel;
             e["stats"].push_back(std::move(st));
@@ -190,7 +132,7 @@ nlohmann::ordered_json ProgressReport::ToJson() const {
     for (const auto& i : inventory) {
         nlohmann::ordered_json e;
         e["id"] = ToInt(i.id);
-        e["name"] = ItemName(i.id);
+        e["name"] = NameOf(i.id);
         e["amount"] = i.amount;
         j["inventory"].push_back(std::move(e));
     }
@@ -198,9 +140,9 @@ nlohmann::ordered_json ProgressReport::ToJson() const {
     for (const auto& g : records) {
         nlohmann::ordered_json e;
         e["gameMode"] = ToInt(g.mode);
-        e["mode"] = ModeName(g.mode);
+        e["mode"] = NameOf(g.mode);
         e["charId"] = ToInt(g.character);
-        e["character"] = CharacterName(g.character);
+        e["character"] = NameOf(g.character);
         e["records"] = nlohmann::ordered_json::array();
         for (const auto& r : g.records) {
             nlohmann::ordered_json rec;
@@ -236,19 +178,19 @@ std::string ProgressReport::ToText() const {
     for (const auto& f : files) fileLine(f);
     o << "\nCharacters\n";
     for (const auto& c : characters) {
-        o << "  " << CharacterName(c.id) << ": " << (c.characterUnlock ? "playable" : "locked")
+        o << "  " << NameOf(c.id) << ": " << (c.characterUnlock ? "playable" : "locked")
           << ", ability " << (c.abilityUnlock ? "unlocked" : "locked") << ", cards " << c.cards;
         if (!c.characterUnlock) o << " (unlock: 4 cards and " << c.unlockDiamond << " diamonds)";
         o << "\n";
         for (const auto& s : c.stats)
-            o << "    " << StatName(s.id) << " grade " << s.grade << " of " << s.maxLevel << "\n";
+            o << "    " << NameOf(s.id) << " grade " << s.grade << " of " << s.maxLevel << "\n";
     }
     o << "\nInventory\n";
-    for (const auto& i : inventory) o << "  " << ItemName(i.id) << ": " << i.amount << "\n";
+    for (const auto& i : inventory) o << "  " << NameOf(i.id) << ": " << i.amount << "\n";
     o << "\nRecords\n";
     if (records.empty()) o << "  none\n";
     for (const auto& g : records) {
-        o << "  " << ModeName(g.mode) << ", " << CharacterName(g.character) << ":\n";
+        o << "  " << NameOf(g.mode) << ", " << NameOf(g.character) << ":\n";
         for (const auto& r : g.records)
             o << "    level " << r.level << " in " << savefile::FormatFloat(r.time) << " s"
               << (r.recordId.empty() ? "" : "  [" + r.recordId + "]") << "\n";

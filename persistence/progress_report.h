@@ -65,7 +65,3 @@ struct ProgressReport {
     std::string ToText() const;
 };
 
-const char* CharacterName(CharacterId id);
-const char* StatName(CharacterStats id);
-const char* ItemName(GameItem id);
-const char* ModeName(GameMode mode);

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "engine/random.h"
-#include "world/enum_names.h"
+#include "core/enum_names.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
 #include "world/spawner.h"

@@ -1,6 +1,7 @@
 // The game's own character, stat and item assets: they load, and they meet the design's rules.
 #include <set>
 
+#include "core/enum_names.h"
 #include "core/player_stats_controller.h"
 #include "persistence/progress_report.h"
 #include "progress_fixture.h"
@@ -64,7 +65,7 @@ TEST_F(ProgressTest, EveryStatOnOfferHasADescriptionAnUpgradePathAndAPrice) {
     StartUp();
     for (const auto& c : characters->CharacterList) {
         EXPECT_EQ(c->statsList.size(), c->characterInfoModel->charStatsInfoList.size())
-            << CharacterName(c->id);
+            << NameOf(c->id);
         std::set<CharacterStats> seen;
         for (const auto& s : c->statsList) {
             EXPECT_TRUE(seen.insert(s.id).second) << "stat offered twice";
@@ -91,7 +92,7 @@ TEST_F(ProgressTest, EveryItemThatCanBeUsedOrWonExists) {
                         GameItem::Bomb, GameItem::Gold, GameItem::CharCardRobin, GameItem::CharCardMolly,
                         GameItem::CharCardMonush, GameItem::CharCardBird}) {
         const auto info = items->itemInfoModelForId(id);
-        ASSERT_NE(info, nullptr) << ItemName(id);
+        ASSERT_NE(info, nullptr) << NameOf(id);
         EXPECT_TRUE(engine::Assets::Exists(info->sprite, ".svg")) << info->sprite;
     }
     EXPECT_EQ(items->AvailableGameItems.front(), GameItem::Diamond);

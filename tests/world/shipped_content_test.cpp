@@ -8,7 +8,7 @@
 
 #include "engine/assets.h"
 #include "engine/random.h"
-#include "world/enum_names.h"
+#include "core/enum_names.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
 #include "world/spawner.h"

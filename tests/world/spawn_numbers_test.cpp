@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "world/enum_names.h"
+#include "core/enum_names.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Names of the world's enumerations: data assets may give an enumeration by name ("Forest") or by its
+// Names of the game's enumerations: data assets may give an enumeration by name ("Forest") or by its
 // number, and the level tool prints the names.
 #pragma once
 
@@ -17,7 +17,8 @@ struct EnumName {
 };
 
 // The named values of E, in ascending numeric order. Defined for PlatformSpawnItem, LevelSpawnItem,
-// WallType, SceneType, GameplayScene, GameplaySceneColor, SpawnSettingCategory and GameMode.
+// WallType, SceneType, GameplayScene, GameplaySceneColor, SpawnSettingCategory, GameMode, CharacterId,
+// CharacterStats and GameItem.
 template <typename E>
 std::span<const EnumName<E>> EnumNames();
 template <>
@@ -36,6 +37,12 @@ template <>
 std::span<const EnumName<SpawnSettingCategory>> EnumNames();
 template <>
 std::span<const EnumName<GameMode>> EnumNames();
+template <>
+std::span<const EnumName<CharacterId>> EnumNames();
+template <>
+std::span<const EnumName<CharacterStats>> EnumNames();
+template <>
+std::span<const EnumName<GameItem>> EnumNames();
 
 // The name of a value; "?" for a number outside the enumeration.
 template <typename E>

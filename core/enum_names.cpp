@@ -1,5 +1,5 @@
 // The name tables behind enum_names.h, written out in the vocabulary's order.
-#include "world/enum_names.h"
+#include "core/enum_names.h"
 
 #define HS_NAME(E, v) \
     EnumName<E> {     \
@@ -93,6 +93,41 @@ std::span<const EnumName<GameMode>> EnumNames() {
     using E = GameMode;
     static constexpr EnumName<E> names[] = {
         HS_NAME(E, Arcade), HS_NAME(E, Hero), HS_NAME(E, Race), HS_NAME(E, Story), HS_NAME(E, None),
+    };
+    return names;
+}
+
+template <>
+std::span<const EnumName<CharacterId>> EnumNames() {
+    using E = CharacterId;
+    static constexpr EnumName<E> names[] = {
+        HS_NAME(E, Robin), HS_NAME(E, Molly), HS_NAME(E, Baby), HS_NAME(E, Bird), HS_NAME(E, Unknown),
+    };
+    return names;
+}
+
+template <>
+std::span<const EnumName<CharacterStats>> EnumNames() {
+    using E = CharacterStats;
+    static constexpr EnumName<E> names[] = {
+        HS_NAME(E, LifeSlot),           HS_NAME(E, LifeRemain),         HS_NAME(E, Life),
+        HS_NAME(E, RocketStart),        HS_NAME(E, RocketSmall),        HS_NAME(E, RocketAbility),
+        HS_NAME(E, DiamondValue),       HS_NAME(E, DiamondSpawnDuration), HS_NAME(E, MagnetDuration),
+        HS_NAME(E, PoisonDuration),     HS_NAME(E, InvincibleDuration), HS_NAME(E, HurtInvincibleDuration),
+        HS_NAME(E, EnergyLevel),
+    };
+    return names;
+}
+
+template <>
+std::span<const EnumName<GameItem>> EnumNames() {
+    using E = GameItem;
+    static constexpr EnumName<E> names[] = {
+        HS_NAME(E, Diamond),       HS_NAME(E, Life),          HS_NAME(E, RocketSmall),
+        HS_NAME(E, RocketStart),   HS_NAME(E, Magnet),        HS_NAME(E, Shield),
+        HS_NAME(E, Bomb),          HS_NAME(E, Gold),          HS_NAME(E, CharCardRobin),
+        HS_NAME(E, CharCardMolly), HS_NAME(E, CharCardMonush), HS_NAME(E, CharCardBird),
+        HS_NAME(E, PlaceHolder),
     };
     return names;
 }
