@@ -22,25 +22,35 @@ constexpr int kMinOpaqueRun = 4;
 // Shorter see-through gaps inside a row are blended through (their texels are skipped one by one).
 constexpr int kMinGap = 4;
 
-i64 FloorDiv(i64 a, i64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }  // b > 0
-i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
+// A 16.16 step along a row, with its reciprocal: finding where the row crosses a texel edge then needs
+// no integer division (slow on some cores), and a last exact check makes it end where the stepping does.
+struct Step {
+    i64 d;
+    double r;
+    explicit Step(i64 step) : d(step), r(step ? 1.0 / static_cast<double>(step) : 0) {}
+};
 
-// Narrows the steps [i0, i1) to those at which the 16.16 coordinate f + i * df falls on a texel in [lo, hi).
-void Within(i64 f, i64 df, i64 lo, i64 hi, int& i0, int& i1) {
+// The first i in [i0, i1] at which f + i * d has reached t (d > 0: >= t; d < 0: < t); i1 if none.
+int FirstPast(i64 f, const Step& s, i64 t, int i0, int i1) {
+    auto past = [&](int k) { return s.d > 0 ? f + k * s.d >= t : f + k * s.d < t; };
+    int i = static_cast<int>(std::clamp(static_cast<double>(t - f) * s.r, static_cast<double>(i0),
+                                        static_cast<double>(i1)));
+    while (i < i1 && !past(i)) ++i;
+    while (i > i0 && past(i - 1)) --i;
+    return i;
+}
+
+// Narrows the steps [i0, i1) to those at which the 16.16 coordinate f + i * d falls on a texel in [lo, hi).
+void Within(i64 f, const Step& s, i64 lo, i64 hi, int& i0, int& i1) {
     const i64 l = lo << 16, h = hi << 16;
-    i64 a, b;
-    if (df > 0) {
-        a = CeilDiv(l - f, df);
-        b = CeilDiv(h - f, df);
-    } else if (df < 0) {
-        a = FloorDiv(f - h, -df) + 1;
-        b = FloorDiv(f - l, -df) + 1;
-    } else {
+    if (s.d == 0) {
         if (f < l || f >= h) i1 = i0;
         return;
     }
-    i0 = static_cast<int>(std::max<i64>(i0, std::min<i64>(a, i1)));
-    i1 = static_cast<int>(std::min<i64>(i1, std::max<i64>(b, i0)));
+    if (i0 >= i1) return;
+    const int a = FirstPast(f, s, s.d > 0 ? l : h, i0, i1), b = FirstPast(f, s, s.d > 0 ? h : l, i0, i1);
+    i0 = a;
+    i1 = std::max(a, b);
 }
 
 // Narrows [lo, hi) of x to where start + step * (x - x0) stays within [a, b).
@@ -147,10 +157,18 @@ template <bool Tinted, typename Fetch>
 void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
     int i = 0;
 #ifdef __SSE2__
-    const __m128i tint = Wide(t);
+    const __m128i tint = Wide(t), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool opaqueTint = t.a == 256;
     for (; i + 4 <= n; i += 4) {
         auto* p = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(p, BlendFour<Tinted>(fetch.Four(), _mm_loadu_si128(p), tint));
+        const __m128i s = fetch.Four(), sa = _mm_and_si128(s, alpha);
+        // Pictures come in stretches: four see-through or four opaque texels together are common.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_setzero_si128())) == 0xFFFF) continue;
+        if (opaqueTint && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha)) == 0xFFFF) {
+            _mm_storeu_si128(p, Tinted ? TintOpaqueFour(s, tint) : s);
+            continue;
+        }
+        _mm_storeu_si128(p, BlendFour<Tinted>(s, _mm_loadu_si128(p), tint));
     }
 #endif
     for (; i < n; ++i) {
@@ -182,9 +200,10 @@ void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
     for (; i < n; ++i) out[i] = 0xFF000000u | t.Apply(fetch());
 }
 
-// One stretch of texels of one picture row (or line) onto pixels, by the kind of its texels.
-template <typename Fetch>
-void Stretch(Uint32* out, int n, Fetch fetch, const Tint& t, bool opaque, bool plainTint) {
+// One stretch of texels of one picture row onto pixels, by the kind of its texels. Plain arguments: a
+// fetcher built by the caller would go through memory, and half-written it stalls the load.
+void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t, bool opaque, bool plainTint) {
+    const RowFetch fetch{row, f, df};
     if (opaque && plainTint)
         Copy(out, n, fetch);
     else if (opaque && t.a == 256)
@@ -276,29 +295,47 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
 
     auto fixed = [](float v) { return static_cast<i64>(std::floor(v * 65536.0f)); };
     const i64 dfx = fixed(dtx), dfy = fixed(dty);
+    const Step stepX(dfx), stepY(dfy);
     // An upright quad maps every row's pixels onto the same texel columns: what depends only on the
-    // columns is worked out on the first row that needs it and kept for the others.
+    // columns is worked out on the first row and kept for the others.
     const bool upright = inv.b == 0 && inv.c == 0;
-    bool columnsKnown = false, rangeKnown = false, tableKnown = false;
-    float columnLo = 0, columnHi = 0;
-    int rangeLo = 0, rangeHi = 0;
+    struct Columns {
+        bool known = false;
+        int xs = 0, xe = 0, i0 = 0, i1 = 0;
+        i64 fx = 0;
+    } columns;
+    bool tableKnown = false;
     // below[t]: how many of the row's pixels show texel columns left of t; a run's pixels follow from it.
     static thread_local std::vector<int> below;
 
     for (int y = y0; y < y1; ++y) {
         const float py = y + 0.5f, px0 = x0 + 0.5f;
-        const float tx0 = kx * (inv.a * px0 + inv.c * py + inv.tx) + bx;
         const float ty0 = ky * (inv.b * px0 + inv.d * py + inv.ty) + by;
-        float lox = static_cast<float>(x0), hix = static_cast<float>(x1);
-        if (upright && columnsKnown) {
-            lox = columnLo, hix = columnHi;
+        int xs, xe, i0, i1;
+        i64 fx, fy;
+        if (columns.known) {
+            // The row's texel row is inside the picture or not at all (what Narrow finds for a zero step).
+            if (ty0 < sy || ty0 >= sy + th) continue;
+            xs = columns.xs, xe = columns.xe, i0 = columns.i0, i1 = columns.i1, fx = columns.fx;
+            fy = fixed(ty0 + dty * static_cast<float>(xs - x0));
         } else {
+            const float tx0 = kx * (inv.a * px0 + inv.c * py + inv.tx) + bx;
+            float lox = static_cast<float>(x0), hix = static_cast<float>(x1);
             Narrow(tx0, dtx, sx, sx + tw, static_cast<float>(x0), lox, hix);
-            columnsKnown = upright, columnLo = lox, columnHi = hix;
+            const float xlo = lox, xhi = hix;
+            Narrow(ty0, dty, sy, sy + th, static_cast<float>(x0), lox, hix);
+            if (upright && (lox != xlo || hix != xhi)) continue;  // outside in y: the columns wait for a row inside
+            xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
+            xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
+            // 16.16 fixed point along the row: no float conversions or clamps per pixel.
+            fx = fixed(tx0 + dtx * static_cast<float>(xs - x0));
+            fy = fixed(ty0 + dty * static_cast<float>(xs - x0));
+            // Rounding at the quad's edges may step one texel outside the picture: trim those pixels; and
+            // where the picture is see-through all round, its margins need no visit.
+            i0 = 0, i1 = std::max(0, xe - xs);
+            if (spix) Within(fx, stepX, spans ? spans->inkX0() : 0, spans ? spans->inkX1() : sw, i0, i1);
+            if (upright) columns = {true, xs, xe, i0, i1, fx};
         }
-        Narrow(ty0, dty, sy, sy + th, static_cast<float>(x0), lox, hix);
-        const int xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
-        const int xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
         if (xs >= xe) continue;
         Uint32* row = dpix + y * dpitch;
         if (!spix) {
@@ -308,19 +345,7 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
                 for (int x = xs; x < xe; ++x) row[x] = Blend(row[x], plain, pa);
             continue;
         }
-        // 16.16 fixed point along the row: no float conversions or clamps per pixel.
-        const float txs = tx0 + dtx * static_cast<float>(xs - x0), tys = ty0 + dty * static_cast<float>(xs - x0);
-        i64 fx = fixed(txs), fy = fixed(tys);
-        // Rounding at the quad's edges may step one texel outside the picture: trim those pixels; and
-        // where the picture is see-through all round, its margins need no visit.
-        int i0 = 0, i1 = xe - xs;
-        if (upright && rangeKnown) {
-            i0 = rangeLo, i1 = rangeHi;
-        } else {
-            Within(fx, dfx, spans ? spans->inkX0() : 0, spans ? spans->inkX1() : sw, i0, i1);
-            rangeKnown = upright, rangeLo = i0, rangeHi = i1;
-        }
-        Within(fy, dfy, spans ? spans->inkY0() : 0, spans ? spans->inkY1() : sh, i0, i1);
+        Within(fy, stepY, spans ? spans->inkY0() : 0, spans ? spans->inkY1() : sh, i0, i1);
         if (i0 >= i1) continue;
         fx += dfx * i0;
         fy += dfy * i0;
@@ -337,7 +362,7 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
         const int ty = static_cast<int>(fy >> 16);
         const Uint32* srow = spix + ty * spitch;
         if (!spans) {
-            Stretch(out, n, RowFetch{srow, fx, dfx}, tint, false, plainTint);
+            Stretch(out, n, srow, fx, dfx, tint, false, plainTint);
             continue;
         }
         if (upright && !tableKnown) {
@@ -350,12 +375,12 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
         for (const TexelSpans::Run* r = spans->RowBegin(ty); r != spans->RowEnd(ty); ++r) {
             int r0 = 0, r1 = n;
             if (!upright)
-                Within(fx, dfx, r->begin, r->end, r0, r1);
+                Within(fx, stepX, r->begin, r->end, r0, r1);
             else if (dfx >= 0)
                 r0 = below[r->begin], r1 = below[r->end];
             else
                 r0 = n - below[r->end], r1 = n - below[r->begin];
-            if (r0 < r1) Stretch(out + r0, r1 - r0, RowFetch{srow, fx + dfx * r0, dfx}, tint, r->opaque, plainTint);
+            if (r0 < r1) Stretch(out + r0, r1 - r0, srow, fx + dfx * r0, dfx, tint, r->opaque, plainTint);
         }
     }
 }
