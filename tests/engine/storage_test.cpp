@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "engine/storage.h"
+#include "support/as_ordinary_user.h"
 #include "support/temp_dir.h"
 
 using namespace engine;
@@ -33,13 +34,17 @@ TEST(StorageTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
 }
 
 TEST(StorageTest, FailedWriteReportsReasonAndKeepsOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     TempDir dir;
     const std::string f = dir.File("a.dat");
     ASSERT_TRUE(WriteFileAtomic(f, "old"));
-    ::chmod(dir.path().c_str(), 0500);
-    FileResult r = WriteFileAtomic(f, "new");
-    ::chmod(dir.path().c_str(), 0700);
+    FileResult r;
+    {
+        AsOrdinaryUser user(dir.path());
+        ASSERT_TRUE(user.ok());
+        ::chmod(dir.path().c_str(), 0500);
+        r = WriteFileAtomic(f, "new");
+        ::chmod(dir.path().c_str(), 0700);
+    }
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(*ReadWholeFile(f), "old");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "progress_fixture.h"
+#include "support/as_ordinary_user.h"
 
 using Db = DatabaseManager;
 
@@ -60,11 +61,14 @@ TEST_F(ProgressTest, UnreadableContainerIsKeptAsideOnceAndTheNextSaveStartsAfres
 }
 
 TEST_F(ProgressTest, FailedWriteIsLoggedWithPathAndReasonAndTheNextSaveTriesAgain) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     ASSERT_TRUE(db->SaveJsonToLocal("[\"old\"]", DatabasefileType::Character));
-    ::chmod(SaveDir().c_str(), 0500);
-    EXPECT_FALSE(db->SaveJsonToLocal("[\"new\"]", DatabasefileType::Character));
-    ::chmod(SaveDir().c_str(), 0700);
+    {
+        AsOrdinaryUser user(data.path());
+        ASSERT_TRUE(user.ok());
+        ::chmod(SaveDir().c_str(), 0500);
+        EXPECT_FALSE(db->SaveJsonToLocal("[\"new\"]", DatabasefileType::Character));
+        ::chmod(SaveDir().c_str(), 0700);
+    }
     EXPECT_TRUE(log.Contains("could not save " + SavePath("Character.dat") + ": Permission denied"))
         << log.lines().back();
     EXPECT_EQ(db->LoadLocalToJson(DatabasefileType::Character), "[\"old\"]");
@@ -83,12 +87,15 @@ TEST_F(ProgressTest, FolderThatCannotBeCreatedIsReported) {
 }
 
 TEST_F(ProgressTest, UnreadableFileThatCannotBeMovedIsNeverSavedOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     WriteRaw("System.dat", "cut");
-    ::chmod(SaveDir().c_str(), 0500);
-    EXPECT_EQ(db->LoadLocalToJson(DatabasefileType::System), "");
-    EXPECT_TRUE(log.Contains("could not be moved aside"));
-    ::chmod(SaveDir().c_str(), 0700);
+    {
+        AsOrdinaryUser user(data.path());
+        ASSERT_TRUE(user.ok());
+        ::chmod(SaveDir().c_str(), 0500);
+        EXPECT_EQ(db->LoadLocalToJson(DatabasefileType::System), "");
+        EXPECT_TRUE(log.Contains("could not be moved aside"));
+        ::chmod(SaveDir().c_str(), 0700);
+    }
     // The folder is writable again: the save first moves the unreadable file aside, then writes.
     ASSERT_TRUE(db->SaveJsonToLocal("{}", DatabasefileType::System));
     const auto files = SaveFiles();

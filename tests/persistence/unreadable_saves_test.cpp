@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "progress_fixture.h"
+#include "support/as_ordinary_user.h"
 
 namespace {
 class UnreadableSaveTest : public ProgressTest {
@@ -120,18 +121,21 @@ TEST_F(UnreadableSaveTest, BrokenFileIsKeptAsideAndOnlyItsPartStartsAfresh) {
 }
 
 TEST_F(UnreadableSaveTest, ReadOnlyFolderKeepsTheGameRunningAndTheNextSaveSucceeds) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     PlayFirstSession();
     const std::string itemsBefore = ReadRaw("GameItem.dat");
-    ::chmod(SaveDir().c_str(), 0500);
-    items->ChangeItemAmountBy(GameItem::Diamond, 1000);
-    records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 400, 300);
+    {
+        AsOrdinaryUser user(data.path());
+        ASSERT_TRUE(user.ok());
+        ::chmod(SaveDir().c_str(), 0500);
+        items->ChangeItemAmountBy(GameItem::Diamond, 1000);
+        records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 400, 300);
+        ::chmod(SaveDir().c_str(), 0700);
+    }
     EXPECT_TRUE(log.Contains("could not save " + SavePath("GameItem.dat")));
     EXPECT_TRUE(log.Contains("could not save " + SavePath("GameRecord.dat")));
     EXPECT_EQ(ReadRaw("GameItem.dat"), itemsBefore);  // the old file is whole
     EXPECT_EQ(items->itemModelForId(GameItem::Diamond)->amount, 5000 - 800 - 300 + 1000);  // kept in memory
     EXPECT_EQ(records->BestLevel(GameMode::Arcade), 400);
-    ::chmod(SaveDir().c_str(), 0700);
     items->ChangeItemAmountBy(GameItem::Diamond, 1);
     Restart();
     EXPECT_EQ(items->itemModelForId(GameItem::Diamond)->amount, 5000 - 800 - 300 + 1001);
