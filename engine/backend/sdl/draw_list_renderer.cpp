@@ -42,23 +42,6 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
-// The bars and the background in one pass with ordinary stores. SDL_FillRect streams past the caches, so
-// every pixel blended afterwards would first have to come back from memory.
-void FillFrame(SDL_Surface* s, const SDL_Rect& area, Uint32 bars, Uint32 background) {
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
-        if (y < area.y || y >= area.y + area.h || area.w <= 0) {
-            std::fill(row, row + s->w, bars);
-            continue;
-        }
-        std::fill(row, row + area.x, bars);
-        std::fill(row + area.x, row + area.x + area.w, background);
-        std::fill(row + area.x + area.w, row + s->w, bars);
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-}
-
 SDL_Rect PixelBounds(const Matrix2D& m, Vector2 lo, Vector2 hi) {
     const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -80,7 +63,9 @@ DrawListRenderer::~DrawListRenderer() {
 
 void DrawListRenderer::SetDirectTarget(SDL_Surface* surface) {
     direct_ = surface && surface->format->BytesPerPixel == 4 ? surface : nullptr;
+    soft_.Begin(direct_);
     text_.SetDirectTarget(direct_);
+    text_.SetSoftFrame(direct_ ? &soft_ : nullptr);
 }
 
 void DrawListRenderer::SetClip(const SDL_Rect& clip) {
@@ -91,7 +76,7 @@ void DrawListRenderer::SetClip(const SDL_Rect& clip) {
 void DrawListRenderer::Quad(SDL_Texture* tex, const SDL_Surface* surface, const TexelSpans* spans, TexelRect src,
                             Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY) {
     if (direct_)
-        SoftQuad(direct_, clip_, surface, spans, src, lo, hi, m, color, flipX, flipY);
+        soft_.Quad(clip_, surface, spans, src, lo, hi, m, color, flipX, flipY);
     else
         DrawQuad(renderer_, tex, src, lo, hi, m, color, flipX, flipY);
 }
@@ -108,8 +93,10 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
                         static_cast<int>(box.height)};
     const Color bg = list.camera.background;
     if (direct_) {
-        FillFrame(direct_, Intersect(area, {0, 0, direct_->w, direct_->h}), SDL_MapRGB(direct_->format, 0, 0, 0),
-                  SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
+        // Queued with everything else, so each band of the frame is cleared just before it is drawn on.
+        soft_.Begin(direct_);
+        soft_.Clear(Intersect(area, {0, 0, direct_->w, direct_->h}), SDL_MapRGB(direct_->format, 0, 0, 0),
+                     SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -124,6 +111,7 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
     const Matrix2D world = ref * Letterbox::WorldToReference(list.camera);
     for (const DrawCommand& c : list.world) DrawOne(list, c, world);
     for (const DrawCommand& c : list.ui) DrawOne(list, c, ref);
+    if (direct_) soft_.Flush();
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     ++frame_;
@@ -282,6 +270,7 @@ void DrawListRenderer::DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL
     const Vector2 centre{lo.x + 0.5f * cmd.size.x, lo.y + 0.5f * cmd.size.y};
     // Radial fills are rare (a cooldown ring): SDL's triangles draw them, flushed at once on the direct
     // path so they land between what was blended before and after.
+    if (direct_) soft_.Flush();
     SDL_RenderSetClipRect(renderer_, &clip_);
     DrawFan(renderer_, tex, {sx, sy, sw, sh}, tw, th, centre, {0.5f, 0.5f}, rim.data(), uv.data(),
             static_cast<int>(rim.size()), m, cmd.color);
@@ -375,7 +364,7 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
     if (comp.surface) {
         // Local y runs up: the quad's top edge is the composite's first row.
         const Matrix2D flip{1, 0, 0, -1, 0, 0};
-        SoftQuad(direct_, clip_, comp.surface, &comp.spans, {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)},
+        soft_.Quad(clip_, comp.surface, &comp.spans, {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)},
                  {comp.x, -(comp.y + comp.h)}, {comp.x + comp.w, -comp.y}, flip, Color::White());
         return;
     }

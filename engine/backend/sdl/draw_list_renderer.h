@@ -69,6 +69,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* direct_ = nullptr;
     SDL_Rect clip_{0, 0, 0, 0};
+    SoftFrame soft_;  // the software path's queue of quads
     PictureCache pictures_;
     TextRenderer text_;
     Letterbox box_;

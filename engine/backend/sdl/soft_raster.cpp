@@ -53,6 +53,15 @@ void Within(i64 f, const Step& s, i64 lo, i64 hi, int& i0, int& i1) {
     i1 = std::max(a, b);
 }
 
+// floor(v * 65536) as an integer. Without SSE4.1 std::floor is a long sequence, and this runs per row:
+// truncate, then step down when that went up. The product is exact as a float either way; past 2^23 it
+// is a whole number, so the comparison stays exact too.
+i64 Fixed(float v) {
+    const float p = v * 65536.0f;
+    const i64 t = static_cast<i64>(p);
+    return static_cast<float>(t) > p ? t - 1 : t;
+}
+
 // Narrows [lo, hi) of x to where start + step * (x - x0) stays within [a, b).
 void Narrow(float start, float step, float a, float b, float x0, float& lo, float& hi) {
     if (std::fabs(step) < 1e-7f) {
@@ -187,7 +196,21 @@ void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
 // Only fully opaque texels, drawn untinted or with an opaque tint: what lies behind is not read.
 template <typename Fetch>
 void Copy(Uint32* out, int n, Fetch fetch) {
-    for (int i = 0; i < n; ++i) out[i] = fetch() | 0xFF000000u;
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fetch.Four());
+#endif
+    for (; i < n; ++i) out[i] = fetch() | 0xFF000000u;
+}
+
+// Rows of one colour, as the frame is cleared.
+void Fill(Uint32* out, int n, Uint32 v) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+#endif
+    for (; i < n; ++i) out[i] = v;
 }
 template <typename Fetch>
 void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
@@ -253,71 +276,74 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
     return out;
 }
 
-void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
-              TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY) {
+bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
+                        TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX,
+                        bool flipY) {
     const Uint32 ta = static_cast<Uint32>(std::lround(Clamp01(color.a) * 256));
-    if (ta == 0 || !dst) return;
+    if (ta == 0 || !dst) return false;
     const float w = hi.x - lo.x, h = hi.y - lo.y;
-    if (std::fabs(w) < 1e-9f || std::fabs(h) < 1e-9f) return;
-    const Matrix2D inv = m.Inverse();
-    if (inv == Matrix2D{} && !(m == Matrix2D{})) return;  // a degenerate matrix draws nothing
+    if (std::fabs(w) < 1e-9f || std::fabs(h) < 1e-9f) return false;
+    inv = m.Inverse();
+    if (inv == Matrix2D{} && !(m == Matrix2D{})) return false;  // a degenerate matrix draws nothing
     if (!src || (spans && spans->rows() != src->h)) spans = nullptr;
 
     // Pixel bounds of the quad, clipped.
     const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
     float fx0 = c[0].x, fx1 = c[0].x, fy0 = c[0].y, fy1 = c[0].y;
     for (const auto& p : c) fx0 = std::min(fx0, p.x), fx1 = std::max(fx1, p.x), fy0 = std::min(fy0, p.y), fy1 = std::max(fy1, p.y);
-    const int x0 = std::max(clip.x, static_cast<int>(std::floor(fx0)));
-    const int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(fx1)));
-    const int y0 = std::max(clip.y, static_cast<int>(std::floor(fy0)));
-    const int y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(fy1)));
-    if (x0 >= x1 || y0 >= y1) return;
+    x0 = std::max(clip.x, static_cast<int>(std::floor(fx0)));
+    x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(fx1)));
+    y0 = std::max(clip.y, static_cast<int>(std::floor(fy0)));
+    y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(fy1)));
+    if (x0 >= x1 || y0 >= y1) return false;
 
     // Pixel centre -> texel, as one affine map: tx = kx * local.x + bx, ty = ky * local.y + by.
-    const float tw = src ? tex.w : 1, th = src ? tex.h : 1, sx = src ? tex.x : 0, sy = src ? tex.y : 0;
-    const float kx = (flipX ? -1.0f : 1.0f) * tw / w, bx = sx + (flipX ? tw : 0) - kx * lo.x;
-    const float ky = (flipY ? 1.0f : -1.0f) * th / h, by = sy + (flipY ? 0 : th) - ky * lo.y;
-    const float dtx = kx * inv.a, dty = ky * inv.b;  // per pixel to the right
+    tw = src ? tex.w : 1, th = src ? tex.h : 1, sx = src ? tex.x : 0, sy = src ? tex.y : 0;
+    kx = (flipX ? -1.0f : 1.0f) * tw / w, bx = sx + (flipX ? tw : 0) - kx * lo.x;
+    ky = (flipY ? 1.0f : -1.0f) * th / h, by = sy + (flipY ? 0 : th) - ky * lo.y;
+    dtx = kx * inv.a, dty = ky * inv.b;  // per pixel to the right
 
-    const Tint tint{static_cast<Uint32>(std::lround(Clamp01(color.r) * 256)),
-                    static_cast<Uint32>(std::lround(Clamp01(color.g) * 256)),
-                    static_cast<Uint32>(std::lround(Clamp01(color.b) * 256)), ta};
-    const bool plainTint = tint.r == 256 && tint.g == 256 && tint.b == 256 && ta == 256;
-    auto* dpix = static_cast<Uint32*>(dst->pixels);
-    const int dpitch = dst->pitch / 4;
-    const Uint32* spix = src ? static_cast<const Uint32*>(src->pixels) : nullptr;
-    const int spitch = src ? src->pitch / 4 : 0;
-    const int sw = src ? src->w : 1, sh = src ? src->h : 1;
-    // A plain rectangle's colour, premultiplied once.
-    const Uint32 pr = std::min<Uint32>(255, tint.r * 255 >> 8), pg = std::min<Uint32>(255, tint.g * 255 >> 8);
-    const Uint32 pb = std::min<Uint32>(255, tint.b * 255 >> 8), pa = std::min<Uint32>(255, ta * 255 >> 8);
-    const Uint32 plain = pr << 16 | pg << 8 | pb;
-
-    auto fixed = [](float v) { return static_cast<i64>(std::floor(v * 65536.0f)); };
-    const i64 dfx = fixed(dtx), dfy = fixed(dty);
-    const Step stepX(dfx), stepY(dfy);
+    tintR = static_cast<std::uint32_t>(std::lround(Clamp01(color.r) * 256));
+    tintG = static_cast<std::uint32_t>(std::lround(Clamp01(color.g) * 256));
+    tintB = static_cast<std::uint32_t>(std::lround(Clamp01(color.b) * 256));
+    tintA = ta;
+    pixels = static_cast<std::uint32_t*>(dst->pixels);
+    pitch = dst->pitch / 4;
+    texels = src ? static_cast<const std::uint32_t*>(src->pixels) : nullptr;
+    texelPitch = src ? src->pitch / 4 : 0;
+    texelW = src ? src->w : 1, texelH = src ? src->h : 1;
+    this->spans = spans;
+    dfx = Fixed(dtx), dfy = Fixed(dty);
     // An upright quad maps every row's pixels onto the same texel columns: what depends only on the
     // columns is worked out on the first row and kept for the others.
-    const bool upright = inv.b == 0 && inv.c == 0;
-    struct Columns {
-        bool known = false;
-        int xs = 0, xe = 0, i0 = 0, i1 = 0;
-        i64 fx = 0;
-    } columns;
+    upright = inv.b == 0 && inv.c == 0;
+    columnsKnown = false;
+    return true;
+}
+
+void SoftQuadPlan::DrawRows(int ya, int yb) {
+    const Tint tint{tintR, tintG, tintB, tintA};
+    const bool plainTint = tintR == 256 && tintG == 256 && tintB == 256 && tintA == 256;
+    // A plain rectangle's colour, premultiplied once.
+    const Uint32 pr = std::min<Uint32>(255, tint.r * 255 >> 8), pg = std::min<Uint32>(255, tint.g * 255 >> 8);
+    const Uint32 pb = std::min<Uint32>(255, tint.b * 255 >> 8), pa = std::min<Uint32>(255, tintA * 255 >> 8);
+    const Uint32 plain = pr << 16 | pg << 8 | pb;
+    const Step stepX(dfx), stepY(dfy);
+    const int sw = texelW, sh = texelH;
     bool tableKnown = false;
     // below[t]: how many of the row's pixels show texel columns left of t; a run's pixels follow from it.
     static thread_local std::vector<int> below;
 
-    for (int y = y0; y < y1; ++y) {
+    for (int y = std::max(ya, y0); y < std::min(yb, y1); ++y) {
         const float py = y + 0.5f, px0 = x0 + 0.5f;
         const float ty0 = ky * (inv.b * px0 + inv.d * py + inv.ty) + by;
         int xs, xe, i0, i1;
         i64 fx, fy;
-        if (columns.known) {
+        if (columnsKnown) {
             // The row's texel row is inside the picture or not at all (what Narrow finds for a zero step).
             if (ty0 < sy || ty0 >= sy + th) continue;
-            xs = columns.xs, xe = columns.xe, i0 = columns.i0, i1 = columns.i1, fx = columns.fx;
-            fy = fixed(ty0 + dty * static_cast<float>(xs - x0));
+            xs = columnXs, xe = columnXe, i0 = columnI0, i1 = columnI1, fx = columnFx;
+            fy = Fixed(ty0 + dty * static_cast<float>(xs - x0));
         } else {
             const float tx0 = kx * (inv.a * px0 + inv.c * py + inv.tx) + bx;
             float lox = static_cast<float>(x0), hix = static_cast<float>(x1);
@@ -328,19 +354,19 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
             xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
             xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
             // 16.16 fixed point along the row: no float conversions or clamps per pixel.
-            fx = fixed(tx0 + dtx * static_cast<float>(xs - x0));
-            fy = fixed(ty0 + dty * static_cast<float>(xs - x0));
+            fx = Fixed(tx0 + dtx * static_cast<float>(xs - x0));
+            fy = Fixed(ty0 + dty * static_cast<float>(xs - x0));
             // Rounding at the quad's edges may step one texel outside the picture: trim those pixels; and
             // where the picture is see-through all round, its margins need no visit.
             i0 = 0, i1 = std::max(0, xe - xs);
-            if (spix) Within(fx, stepX, spans ? spans->inkX0() : 0, spans ? spans->inkX1() : sw, i0, i1);
-            if (upright) columns = {true, xs, xe, i0, i1, fx};
+            if (texels) Within(fx, stepX, spans ? spans->inkX0() : 0, spans ? spans->inkX1() : sw, i0, i1);
+            if (upright) columnsKnown = true, columnXs = xs, columnXe = xe, columnI0 = i0, columnI1 = i1, columnFx = fx;
         }
         if (xs >= xe) continue;
-        Uint32* row = dpix + y * dpitch;
-        if (!spix) {
+        Uint32* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (!texels) {
             if (pa == 255)
-                std::fill(row + xs, row + xe, 0xFF000000u | plain);
+                Fill(row + xs, xe - xs, 0xFF000000u | plain);
             else
                 for (int x = xs; x < xe; ++x) row[x] = Blend(row[x], plain, pa);
             continue;
@@ -352,7 +378,7 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
         Uint32* out = row + xs + i0;
         const int n = i1 - i0;
         if (dfy != 0) {
-            const LineFetch fetch{spix, spitch, fx, fy, dfx, dfy};
+            const LineFetch fetch{texels, texelPitch, fx, fy, dfx, dfy};
             if (plainTint)
                 Mixed<false>(out, n, fetch, tint);
             else
@@ -360,7 +386,7 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
             continue;
         }
         const int ty = static_cast<int>(fy >> 16);
-        const Uint32* srow = spix + ty * spitch;
+        const Uint32* srow = texels + static_cast<std::ptrdiff_t>(ty) * texelPitch;
         if (!spans) {
             Stretch(out, n, srow, fx, dfx, tint, false, plainTint);
             continue;
@@ -383,6 +409,61 @@ void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, co
             if (r0 < r1) Stretch(out + r0, r1 - r0, srow, fx + dfx * r0, dfx, tint, r->opaque, plainTint);
         }
     }
+}
+
+void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
+              TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY) {
+    SoftQuadPlan plan;
+    if (plan.Make(dst, clip, src, spans, tex, lo, hi, m, color, flipX, flipY)) plan.DrawRows(plan.y0, plan.y1);
+}
+
+void SoftFrame::Begin(SDL_Surface* target) {
+    target_ = target;
+    count_ = 0;
+    clearPending_ = false;
+}
+
+void SoftFrame::Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t background) {
+    count_ = 0;
+    clearPending_ = true;
+    area_ = area;
+    bars_ = bars;
+    background_ = background;
+}
+
+void SoftFrame::Quad(const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans, TexelRect texels,
+                     Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color, bool flipX,
+                     bool flipY) {
+    if (!target_) return;
+    if (plans_.size() == count_) plans_.emplace_back();
+    if (plans_[count_].Make(target_, clip, src, spans, texels, localMin, localMax, localToPixels, color, flipX, flipY))
+        ++count_;
+}
+
+void SoftFrame::Flush() {
+    if (!target_ || (!clearPending_ && count_ == 0)) return;
+    SDL_Surface* s = target_;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    for (int b0 = 0; b0 < s->h; b0 += bandRows_) {
+        const int b1 = std::min(s->h, b0 + bandRows_);
+        if (clearPending_) {
+            for (int y = b0; y < b1; ++y) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+                if (y < area_.y || y >= area_.y + area_.h || area_.w <= 0) {
+                    Fill(row, s->w, bars_);
+                    continue;
+                }
+                Fill(row, area_.x, bars_);
+                Fill(row + area_.x, area_.w, background_);
+                Fill(row + area_.x + area_.w, s->w - area_.x - area_.w, bars_);
+            }
+        }
+        for (std::size_t i = 0; i < count_; ++i)
+            if (plans_[i].y0 < b1 && plans_[i].y1 > b0) plans_[i].DrawRows(b0, b1);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    clearPending_ = false;
+    count_ = 0;
 }
 
 }  // namespace engine::sdl

@@ -9,8 +9,9 @@
 #include "engine/backend/sdl/quad.h"
 #include "engine/math.h"
 
+#include <SDL_rect.h>
+
 struct SDL_Surface;
-struct SDL_Rect;
 
 namespace engine::sdl {
 
@@ -42,6 +43,65 @@ private:
     std::vector<Run> runs_;
     std::vector<std::uint32_t> rowStart_;  // rows + 1 offsets into runs_
     int inkX0_ = 0, inkX1_ = 0, inkY0_ = 0, inkY1_ = 0;
+};
+
+// One quad worked out for drawing: its clipped pixel rows, the map from pixels to texels and the tint.
+// Made once, then drawn in any number of row bands with the same pixels as in one go.
+struct SoftQuadPlan {
+    // False when nothing would be drawn.
+    bool Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
+              TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
+              bool flipX, bool flipY);
+    // Draws the quad's rows within [ya, yb).
+    void DrawRows(int ya, int yb);
+
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // pixel bounds, clipped
+
+private:
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;
+    const std::uint32_t* texels = nullptr;
+    int texelPitch = 0, texelW = 1, texelH = 1;
+    const TexelSpans* spans = nullptr;
+    Matrix2D inv;
+    float tw = 1, th = 1, sx = 0, sy = 0, kx = 0, bx = 0, ky = 0, by = 0, dtx = 0, dty = 0;
+    std::uint32_t tintR = 256, tintG = 256, tintB = 256, tintA = 256;
+    std::int64_t dfx = 0, dfy = 0;
+    bool upright = false;
+    bool columnsKnown = false;  // upright quads: every row's columns as the first row inside found them
+    int columnXs = 0, columnXe = 0, columnI0 = 0, columnI1 = 0;
+    std::int64_t columnFx = 0;
+};
+
+// A frame drawn by our own loop: the clear and the quads are queued, then drawn band by band of rows, so
+// the band being drawn stays in the core's own cache instead of being fetched again for every sprite that
+// touches it (a 720 x 1280 frame is several times that cache; 128 rows of it fit). Pictures and masks queued must stay alive
+// until Flush.
+class SoftFrame {
+public:
+    explicit SoftFrame(int bandRows = 128) : bandRows_(bandRows > 0 ? bandRows : 128) {}
+
+    // Starts a frame into target (32-bit pixels); anything still queued is dropped.
+    void Begin(SDL_Surface* target);
+    SDL_Surface* target() const { return target_; }
+    // The whole target in `bars`, the area in `background`, before anything queued after it.
+    void Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t background);
+    // Queues a quad, drawn as SoftQuad would draw it.
+    void Quad(const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans, TexelRect texels,
+              Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color, bool flipX = false,
+              bool flipY = false);
+    // Draws what is queued, in order; call before anything else draws into the target and at the end.
+    void Flush();
+    std::size_t queued() const { return count_; }
+
+private:
+    SDL_Surface* target_ = nullptr;
+    int bandRows_;
+    bool clearPending_ = false;
+    SDL_Rect area_{0, 0, 0, 0};
+    std::uint32_t bars_ = 0, background_ = 0;
+    std::vector<SoftQuadPlan> plans_;
+    std::size_t count_ = 0;
 };
 
 // Draws the quad localMin..localMax (y up; the texture's top row at localMax.y) through `localToPixels`,

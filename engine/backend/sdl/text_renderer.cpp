@@ -264,7 +264,9 @@ void TextRenderer::Draw(const TextBlock& block, Vector2 size, Vector2 pivot, con
                                 : pictures_.Get(p.picture, p.width, p.height);
             if (!img) continue;
             const TexelRect all{0, 0, static_cast<float>(img->width), static_cast<float>(img->height)};
-            if (direct_)
+            if (direct_ && soft_)
+                soft_->Quad(clip, img->surface, &img->spans, all, lo, hi, m, color);
+            else if (direct_)
                 SoftQuad(direct_, clip, img->surface, &img->spans, all, lo, hi, m, color);
             else
                 DrawQuad(renderer_, img->texture, all, lo, hi, m, color);
@@ -276,7 +278,9 @@ void TextRenderer::Draw(const TextBlock& block, Vector2 size, Vector2 pivot, con
         const Vector2 hiTex{lo.x + c->width / ppu, hi.y};
         const Vector2 loTex{lo.x, hi.y - c->height / ppu};
         const TexelRect all{0, 0, static_cast<float>(c->width), static_cast<float>(c->height)};
-        if (direct_)
+        if (direct_ && soft_)
+            soft_->Quad(clip, c->surface, &c->spans, all, loTex, hiTex, m, color);
+        else if (direct_)
             SoftQuad(direct_, clip, c->surface, &c->spans, all, loTex, hiTex, m, color);
         else
             DrawQuad(renderer_, c->texture, all, loTex, hiTex, m, color);

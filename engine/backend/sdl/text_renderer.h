@@ -39,6 +39,8 @@ public:
     void EndFrame(long keepFrames = 120);
     // Blend straight into this surface (software path) instead of drawing through the renderer.
     void SetDirectTarget(SDL_Surface* surface) { direct_ = surface; }
+    // With a frame, the direct path's quads are queued in it instead of drawn at once.
+    void SetSoftFrame(SoftFrame* frame) { soft_ = frame; }
     std::size_t cachedTexts() const { return cache_.size(); }
 
 private:
@@ -53,6 +55,7 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Surface* direct_ = nullptr;
+    SoftFrame* soft_ = nullptr;
     FontLibrary& fonts_;
     PictureCache& pictures_;
     std::map<std::string, Cached> cache_;
