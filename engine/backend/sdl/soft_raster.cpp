@@ -33,8 +33,8 @@ struct Step {
 // The first i in [i0, i1] at which f + i * d has reached t (d > 0: >= t; d < 0: < t); i1 if none.
 int FirstPast(i64 f, const Step& s, i64 t, int i0, int i1) {
     auto past = [&](int k) { return s.d > 0 ? f + k * s.d >= t : f + k * s.d < t; };
-    int i = static_cast<int>(std::clamp(static_cast<double>(t - f) * s.r, static_cast<double>(i0),
-                                        static_cast<double>(i1)));
+    int i = static_cast<int>(
+        std::clamp(static_cast<double>(t - f) * s.r, static_cast<double>(i0), static_cast<double>(i1)));
     while (i < i1 && !past(i)) ++i;
     while (i > i0 && past(i - 1)) --i;
     return i;
@@ -86,7 +86,8 @@ inline Uint32 Blend(Uint32 d, Uint32 s, Uint32 a) {
 struct Tint {
     Uint32 r, g, b, a;  // 0..256
     Uint32 Apply(Uint32 s) const {
-        return (((s >> 16) & 0xFF) * r >> 8) << 16 | (((s >> 8) & 0xFF) * g >> 8) << 8 | ((s & 0xFF) * b >> 8);
+        return (((s >> 16) & 0xFF) * r >> 8) << 16 | (((s >> 8) & 0xFF) * g >> 8) << 8 |
+               ((s & 0xFF) * b >> 8);
     }
 };
 
@@ -104,7 +105,8 @@ struct RowFetch {
         const Uint32 s0 = row[f >> 16], s1 = row[(f + df) >> 16], s2 = row[(f + 2 * df) >> 16];
         const Uint32 s3 = row[(f + 3 * df) >> 16];
         f += 4 * df;
-        return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+        return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
+                             static_cast<int>(s0));
     }
 #endif
 };
@@ -120,7 +122,8 @@ struct LineFetch {
 #ifdef __SSE2__
     __m128i Four() {
         const Uint32 s0 = (*this)(), s1 = (*this)(), s2 = (*this)(), s3 = (*this)();
-        return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+        return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
+                             static_cast<int>(s0));
     }
 #endif
 };
@@ -128,7 +131,9 @@ struct LineFetch {
 #ifdef __SSE2__
 // Four pixels at once, channels widened to 16 bits: the same sums as the one-pixel code, since every
 // product and sum stays below 2^16.
-inline __m128i TintFour(__m128i wide, __m128i tint) { return _mm_srli_epi16(_mm_mullo_epi16(wide, tint), 8); }
+inline __m128i TintFour(__m128i wide, __m128i tint) {
+    return _mm_srli_epi16(_mm_mullo_epi16(wide, tint), 8);
+}
 template <bool Tinted>
 inline __m128i BlendFour(__m128i s, __m128i d, __m128i tint) {
     const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
@@ -140,10 +145,10 @@ inline __m128i BlendFour(__m128i s, __m128i d, __m128i tint) {
     wlo = _mm_add_epi16(wlo, _mm_srli_epi16(wlo, 7));
     whi = _mm_add_epi16(whi, _mm_srli_epi16(whi, 7));
     const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    const __m128i rlo =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(slo, wlo), _mm_mullo_epi16(dlo, _mm_sub_epi16(k256, wlo))), 8);
-    const __m128i rhi =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(shi, whi), _mm_mullo_epi16(dhi, _mm_sub_epi16(k256, whi))), 8);
+    const __m128i rlo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(slo, wlo), _mm_mullo_epi16(dlo, _mm_sub_epi16(k256, wlo))), 8);
+    const __m128i rhi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(shi, whi), _mm_mullo_epi16(dhi, _mm_sub_epi16(k256, whi))), 8);
     const __m128i r = _mm_or_si128(_mm_packus_epi16(rlo, rhi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
     // A see-through texel leaves its pixel exactly as it was, alpha byte included.
     const __m128i clear = _mm_cmpeq_epi8(_mm_packus_epi16(wlo, whi), zero);
@@ -151,7 +156,8 @@ inline __m128i BlendFour(__m128i s, __m128i d, __m128i tint) {
 }
 inline __m128i TintOpaqueFour(__m128i s, __m128i tint) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = TintFour(_mm_unpacklo_epi8(s, zero), tint), hi = TintFour(_mm_unpackhi_epi8(s, zero), tint);
+    const __m128i lo = TintFour(_mm_unpacklo_epi8(s, zero), tint),
+                  hi = TintFour(_mm_unpackhi_epi8(s, zero), tint);
     return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 inline __m128i Wide(const Tint& t) {
@@ -225,7 +231,8 @@ void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
 
 // One stretch of texels of one picture row onto pixels, by the kind of its texels. Plain arguments: a
 // fetcher built by the caller would go through memory, and half-written it stalls the load.
-void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t, bool opaque, bool plainTint) {
+void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t, bool opaque,
+             bool plainTint) {
     const RowFetch fetch{row, f, df};
     if (opaque && plainTint)
         Copy(out, n, fetch);
@@ -245,7 +252,8 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
     out.inkX0_ = s->w, out.inkY0_ = s->h;
     for (int y = 0; y < s->h; ++y) {
         out.rowStart_.push_back(static_cast<std::uint32_t>(out.runs_.size()));
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         auto kind = [&](int x) { return (row[x] >> 24) == 0 ? 0 : (row[x] >> 24) == 255 ? 2 : 1; };
         // Stretches of one kind, short opaque ones counted as mixed; a mixed stretch swallows a short gap
         // and the mixed stretch after it.
@@ -261,7 +269,8 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
                 if (last && !opaque && !last->opaque && x - last->end < kMinGap) {
                     last->end = static_cast<std::uint16_t>(e);
                 } else {
-                    out.runs_.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(e), opaque});
+                    out.runs_.push_back(
+                        {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(e), opaque});
                 }
                 out.inkX0_ = std::min(out.inkX0_, x);
                 out.inkX1_ = std::max(out.inkX1_, e);
@@ -276,9 +285,9 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
     return out;
 }
 
-bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
-                        TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX,
-                        bool flipY) {
+bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src,
+                        const TexelSpans* spans, TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m,
+                        Color color, bool flipX, bool flipY) {
     const Uint32 ta = static_cast<Uint32>(std::lround(Clamp01(color.a) * 256));
     if (ta == 0 || !dst) return false;
     const float w = hi.x - lo.x, h = hi.y - lo.y;
@@ -290,7 +299,9 @@ bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surfac
     // Pixel bounds of the quad, clipped.
     const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
     float fx0 = c[0].x, fx1 = c[0].x, fy0 = c[0].y, fy1 = c[0].y;
-    for (const auto& p : c) fx0 = std::min(fx0, p.x), fx1 = std::max(fx1, p.x), fy0 = std::min(fy0, p.y), fy1 = std::max(fy1, p.y);
+    for (const auto& p : c)
+        fx0 = std::min(fx0, p.x), fx1 = std::max(fx1, p.x), fy0 = std::min(fy0, p.y),
+        fy1 = std::max(fy1, p.y);
     x0 = std::max(clip.x, static_cast<int>(std::floor(fx0)));
     x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(fx1)));
     y0 = std::max(clip.y, static_cast<int>(std::floor(fy0)));
@@ -350,7 +361,8 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
             Narrow(tx0, dtx, sx, sx + tw, static_cast<float>(x0), lox, hix);
             const float xlo = lox, xhi = hix;
             Narrow(ty0, dty, sy, sy + th, static_cast<float>(x0), lox, hix);
-            if (upright && (lox != xlo || hix != xhi)) continue;  // outside in y: the columns wait for a row inside
+            if (upright && (lox != xlo || hix != xhi))
+                continue;  // outside in y: the columns wait for a row inside
             xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
             xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
             // 16.16 fixed point along the row: no float conversions or clamps per pixel.
@@ -360,7 +372,9 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
             // where the picture is see-through all round, its margins need no visit.
             i0 = 0, i1 = std::max(0, xe - xs);
             if (texels) Within(fx, stepX, spans ? spans->inkX0() : 0, spans ? spans->inkX1() : sw, i0, i1);
-            if (upright) columnsKnown = true, columnXs = xs, columnXe = xe, columnI0 = i0, columnI1 = i1, columnFx = fx;
+            if (upright)
+                columnsKnown = true, columnXs = xs, columnXe = xe, columnI0 = i0, columnI1 = i1,
+                columnFx = fx;
         }
         if (xs >= xe) continue;
         Uint32* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
@@ -414,7 +428,8 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
 void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
               TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY) {
     SoftQuadPlan plan;
-    if (plan.Make(dst, clip, src, spans, tex, lo, hi, m, color, flipX, flipY)) plan.DrawRows(plan.y0, plan.y1);
+    if (plan.Make(dst, clip, src, spans, tex, lo, hi, m, color, flipX, flipY))
+        plan.DrawRows(plan.y0, plan.y1);
 }
 
 void SoftFrame::Begin(SDL_Surface* target) {
@@ -432,11 +447,12 @@ void SoftFrame::Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t ba
 }
 
 void SoftFrame::Quad(const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans, TexelRect texels,
-                     Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color, bool flipX,
-                     bool flipY) {
+                     Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
+                     bool flipX, bool flipY) {
     if (!target_) return;
     if (plans_.size() == count_) plans_.emplace_back();
-    if (plans_[count_].Make(target_, clip, src, spans, texels, localMin, localMax, localToPixels, color, flipX, flipY))
+    if (plans_[count_].Make(target_, clip, src, spans, texels, localMin, localMax, localToPixels, color,
+                            flipX, flipY))
         ++count_;
 }
 
@@ -448,7 +464,8 @@ void SoftFrame::Flush() {
         const int b1 = std::min(s->h, b0 + bandRows_);
         if (clearPending_) {
             for (int y = b0; y < b1; ++y) {
-                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
                 if (y < area_.y || y >= area_.y + area_.h || area_.w <= 0) {
                     Fill(row, s->w, bars_);
                     continue;

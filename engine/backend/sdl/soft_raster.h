@@ -3,13 +3,13 @@
 // scaled; this loop handles tint, scale, rotation and mirroring at about the cost of a plain copy.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "engine/backend/sdl/quad.h"
 #include "engine/math.h"
-
-#include <SDL_rect.h>
 
 struct SDL_Surface;
 
@@ -19,7 +19,7 @@ namespace engine::sdl {
 // the picture is cached: drawing then skips the see-through stretches without reading them, copies the
 // opaque ones without reading what lies behind, and blends only the rest.
 class TexelSpans {
-public:
+  public:
     struct Run {
         std::uint16_t begin = 0, end = 0;  // texel columns [begin, end)
         bool opaque = false;               // every texel fully opaque; otherwise any alpha, see-through too
@@ -39,7 +39,7 @@ public:
     int inkY0() const { return inkY0_; }
     int inkY1() const { return inkY1_; }
 
-private:
+  private:
     std::vector<Run> runs_;
     std::vector<std::uint32_t> rowStart_;  // rows + 1 offsets into runs_
     int inkX0_ = 0, inkX1_ = 0, inkY0_ = 0, inkY1_ = 0;
@@ -50,14 +50,14 @@ private:
 struct SoftQuadPlan {
     // False when nothing would be drawn.
     bool Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
-              TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
-              bool flipX, bool flipY);
+              TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels,
+              Color color, bool flipX, bool flipY);
     // Draws the quad's rows within [ya, yb).
     void DrawRows(int ya, int yb);
 
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // pixel bounds, clipped
 
-private:
+  private:
     std::uint32_t* pixels = nullptr;
     int pitch = 0;
     const std::uint32_t* texels = nullptr;
@@ -75,10 +75,10 @@ private:
 
 // A frame drawn by our own loop: the clear and the quads are queued, then drawn band by band of rows, so
 // the band being drawn stays in the core's own cache instead of being fetched again for every sprite that
-// touches it (a 720 x 1280 frame is several times that cache; 128 rows of it fit). Pictures and masks queued must stay alive
-// until Flush.
+// touches it (a 720 x 1280 frame is several times that cache; 128 rows of it fit). Pictures and masks queued
+// must stay alive until Flush.
 class SoftFrame {
-public:
+  public:
     explicit SoftFrame(int bandRows = 128) : bandRows_(bandRows > 0 ? bandRows : 128) {}
 
     // Starts a frame into target (32-bit pixels); anything still queued is dropped.
@@ -88,13 +88,13 @@ public:
     void Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t background);
     // Queues a quad, drawn as SoftQuad would draw it.
     void Quad(const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans, TexelRect texels,
-              Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color, bool flipX = false,
-              bool flipY = false);
+              Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
+              bool flipX = false, bool flipY = false);
     // Draws what is queued, in order; call before anything else draws into the target and at the end.
     void Flush();
     std::size_t queued() const { return count_; }
 
-private:
+  private:
     SDL_Surface* target_ = nullptr;
     int bandRows_;
     bool clearPending_ = false;
@@ -108,7 +108,7 @@ private:
 // sampling `src` (ARGB8888; nullptr for a plain rectangle) inside the texel rectangle, tinted by color,
 // clipped to `clip`. `spans` (built from `src`, or nullptr) only makes it faster: the pixels are the same.
 void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
-              TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
-              bool flipX = false, bool flipY = false);
+              TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels,
+              Color color, bool flipX = false, bool flipY = false);
 
 }  // namespace engine::sdl
