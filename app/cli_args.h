@@ -15,7 +15,7 @@ bool ParseWhole(const std::string& text, T& out) {
 }
 
 class ArgReader {
-public:
+  public:
     explicit ArgReader(std::vector<std::string> args) : args_(std::move(args)) {}
 
     // Moves to the next option; false once all are read.
@@ -53,7 +53,7 @@ public:
 
     std::string error;
 
-private:
+  private:
     std::vector<std::string> args_;
     std::size_t i_ = static_cast<std::size_t>(-1);
 };

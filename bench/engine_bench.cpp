@@ -31,7 +31,8 @@ void BM_Frame500Objects(benchmark::State& state) {
         auto* box = o->AddComponent<BoxCollider2D>();
         box->SetIsTrigger(true);
         box->SetSize({1, 1});
-        Tweens::Move(o->transform(), o->transform()->position() + Vector3(1.0f, 0.5f), Random::Range(0.5f, 2.0f))
+        Tweens::Move(o->transform(), o->transform()->position() + Vector3(1.0f, 0.5f),
+                     Random::Range(0.5f, 2.0f))
             .SetLoops(-1, LoopType::Yoyo);
     }
     DrawList list;
@@ -77,7 +78,8 @@ void BM_Contacts1000Areas(benchmark::State& state) {
         // Every area drifts a little each step, so pairs begin and end all the time.
         const float phase = static_cast<float>(step++ % 100) * 0.02f;
         for (std::size_t i = 0; i < moving.size(); ++i)
-            moving[i]->SetLocalPosition(base[i] + Vector3(phase * ((i % 3) - 1.0f), phase * ((i % 5) - 2.0f) * 0.5f));
+            moving[i]->SetLocalPosition(base[i] +
+                                        Vector3(phase * ((i % 3) - 1.0f), phase * ((i % 5) - 2.0f) * 0.5f));
         eng.physics().Step(0.02f);
     }
 }
@@ -92,10 +94,18 @@ void BM_Tweens10000(benchmark::State& state) {
         auto* o = GameObject::Create("t");
         Transform* t = o->transform();
         switch (i % 4) {
-            case 0: Tweens::Move(t, {5, 5, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo); break;
-            case 1: Tweens::LocalMoveY(t, 3, 1.5f).SetLoops(-1, LoopType::Restart).SetEase(Ease::Linear); break;
-            case 2: Tweens::Scale(t, 2.0f, 1.0f).SetLoops(-1, LoopType::Yoyo); break;
-            default: Tweens::Rotate(t, {0, 0, 360}, 3.0f).SetLoops(-1, LoopType::Restart); break;
+            case 0:
+                Tweens::Move(t, {5, 5, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
+                break;
+            case 1:
+                Tweens::LocalMoveY(t, 3, 1.5f).SetLoops(-1, LoopType::Restart).SetEase(Ease::Linear);
+                break;
+            case 2:
+                Tweens::Scale(t, 2.0f, 1.0f).SetLoops(-1, LoopType::Yoyo);
+                break;
+            default:
+                Tweens::Rotate(t, {0, 0, 360}, 3.0f).SetLoops(-1, LoopType::Restart);
+                break;
         }
     }
     eng.tweens().Update(1.0f / 60, 1.0f / 60);

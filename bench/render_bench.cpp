@@ -49,7 +49,8 @@ DrawList BusyFrame() {
         c.size = {size, size * (i % 4 == 0 ? 0.25f : 1.0f)};
         // One sprite in five turned, the rest upright as most of a level is.
         const float angle = i % 5 == 0 ? Random::Range(0.0f, 360.0f) : 0.0f;
-        c.transform = Matrix2D::TRS({Random::Range(-5.5f, 5.5f), Random::Range(-10.0f, 10.0f)}, angle, {1, 1});
+        c.transform =
+            Matrix2D::TRS({Random::Range(-5.5f, 5.5f), Random::Range(-10.0f, 10.0f)}, angle, {1, 1});
         c.flipX = i % 7 == 0;
         c.color = i % 3 == 0 ? Color(1, 0.9f, 0.8f, 1) : Color::White();
         list.world.push_back(c);
@@ -65,7 +66,8 @@ DrawList BusyFrame() {
     for (int i = 0; i < 30; ++i) {
         TextBlock block;
         TextRun run;
-        run.text = i % 3 == 0 ? "\xe7\xac\xac" + std::to_string(i) + "\xe5\xb1\x82" : "Level " + std::to_string(i);
+        run.text =
+            i % 3 == 0 ? "\xe7\xac\xac" + std::to_string(i) + "\xe5\xb1\x82" : "Level " + std::to_string(i);
         run.size = i < 15 ? 0.8f : 40.0f;
         block.runs.push_back(run);
         list.texts.push_back(block);

@@ -37,8 +37,8 @@ std::shared_ptr<const AudioClip> ClickClip() {
     return clip;
 }
 
-GameObject* SpriteObject(const std::string& name, const std::string& picture, Vector2 at, Transform* parent = nullptr,
-                         int order = 0) {
+GameObject* SpriteObject(const std::string& name, const std::string& picture, Vector2 at,
+                         Transform* parent = nullptr, int order = 0) {
     GameObject* o = GameObject::Create(name, parent);
     o->transform()->SetLocalPosition(at);
     auto* r = o->AddComponent<SpriteRenderer>();
@@ -49,7 +49,7 @@ GameObject* SpriteObject(const std::string& name, const std::string& picture, Ve
 
 // Hops on the spot and moves a column sideways while the "Horizontal" axis is held.
 class DemoHopper : public Component {
-public:
+  public:
     void Start() override {
         Tweens::LocalMoveY(transform(), transform()->localPosition().y + 1.2f, 0.35f)
             .SetEase(Ease::OutQuad)
@@ -66,17 +66,18 @@ public:
     }
     void Bounce() { Tweens::PunchScale(transform(), {0.35f, 0.35f, 0}, 0.4f); }
 
-private:
+  private:
     int column_ = 4;
     float lastAxis_ = 0;
 };
 
 // A burst of sparks wherever a pointer goes down on the world (not on the UI).
 class DemoTapBurst : public Component {
-public:
+  public:
     void Update() override {
         for (const PointerEvent& e : Engine::Get().input().pointerEvents()) {
-            if (e.type != PointerEvent::Type::Down || Engine::Get().ui().IsPointerOverUI(e.position)) continue;
+            if (e.type != PointerEvent::Type::Down || Engine::Get().ui().IsPointerOverUI(e.position))
+                continue;
             Camera* cam = Camera::main();
             if (!cam) continue;
             BurstAt(cam->ScreenToWorldPoint({e.position.x, e.position.y, 10}));
@@ -115,7 +116,8 @@ void BuildDemoScene() {
     camera->SetBackgroundColor(Color::Bytes(30, 32, 64));
 
     for (int side : {-1, 1}) {
-        GameObject* wall = SpriteObject(side < 0 ? "WallLeft" : "WallRight", "Brick", {side * 5.5f, 5}, nullptr, 5);
+        GameObject* wall =
+            SpriteObject(side < 0 ? "WallLeft" : "WallRight", "Brick", {side * 5.5f, 5}, nullptr, 5);
         auto* r = wall->GetComponent<SpriteRenderer>();
         r->SetDrawMode(SpriteDrawMode::Tiled);
         r->SetSize({1.6f, 24});
@@ -142,13 +144,17 @@ void BuildDemoScene() {
         GameObject* marker = GameObject::Create("LevelText" + std::to_string(level));
         marker->transform()->SetPosition({(columns[level] - 4) * kColumnWidth, level * 4.0f + 0.6f});
         auto* text = marker->AddComponent<TextMesh>();
-        text->SetText(level == 2 ? "\xe7\xac\xac" "2" "\xe5\xb1\x82" : "Level " + std::to_string(level));
+        text->SetText(level == 2 ? "\xe7\xac\xac"
+                                   "2"
+                                   "\xe5\xb1\x82"
+                                 : "Level " + std::to_string(level));
         text->SetFontSize(36);
         text->SetColor(Color(1, 1, 1, 0.8f));
         text->SetSortingOrder(2);
     }
 
-    GameObject* diamond = SpriteObject("Diamond", "Diamond", {(columns[2] - 4) * kColumnWidth + 2.6f, 8.4f}, nullptr, 3);
+    GameObject* diamond =
+        SpriteObject("Diamond", "Diamond", {(columns[2] - 4) * kColumnWidth + 2.6f, 8.4f}, nullptr, 3);
     Tweens::BlendableRotateBy(diamond->transform(), {0, 0, -360}, 3).SetEase(Ease::Linear).SetLoops(-1);
     Tweens::Scale(diamond->transform(), 1.25f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 
@@ -179,10 +185,14 @@ void BuildDemoScene() {
     canvas->AddComponent<RectTransform>()->Stretch();
     Transform* root = canvas->transform();
 
-    Text* title = Label("Title", root, {0.5f, 1}, {0, -90}, {680, 110}, "Hopspire", 96, Color::Bytes(255, 213, 79));
+    Text* title =
+        Label("Title", root, {0.5f, 1}, {0, -90}, {680, 110}, "Hopspire", 96, Color::Bytes(255, 213, 79));
     title->bold = true;
     Label("Subtitle", root, {0.5f, 1}, {0, -180}, {680, 70},
-          "\xe8\xb7\xb3\xe4\xb8\x8a\xe9\xab\x98\xe5\xa1\x94 \xc2\xb7 \xe7\xac\xac" "12" "\xe5\xb1\x82", 48);  // 跳上高塔 · 第12层
+          "\xe8\xb7\xb3\xe4\xb8\x8a\xe9\xab\x98\xe5\xa1\x94 \xc2\xb7 \xe7\xac\xac"
+          "12"
+          "\xe5\xb1\x82",
+          48);  // 跳上高塔 · 第12层
     Text* rich = Label("Score", root, {0.5f, 1}, {0, -250}, {680, 60},
                        "<b>Level</b> <color=#ffd54f>12</color>   <sprite=0> x 30", 44);
     rich->sprites = {Pictures::Intern("Sprites/Demo/Diamond")};
@@ -195,7 +205,8 @@ void BuildDemoScene() {
     fill->color = Color::Bytes(102, 187, 106);
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0.2f;
-    Tweens::To<float>(fill, [fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 1.0f, 2.5f)
+    Tweens::To<float>(
+        fill, [fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 1.0f, 2.5f)
         .SetEase(Ease::InOutSine)
         .SetLoops(-1, LoopType::Yoyo);
 
@@ -206,8 +217,8 @@ void BuildDemoScene() {
     auto* btn = button->AddComponent<Button>();
     auto* sound = button->AddComponent<AudioSource>();
     sound->SetClip(ClickClip());
-    Text* label = Label("Label", button->transform(), {0.5f, 0.5f}, {0, 4}, {280, 90}, "Hop! \xe8\xb7\xb3", 52,
-                        Color::Bytes(77, 52, 0));
+    Text* label = Label("Label", button->transform(), {0.5f, 0.5f}, {0, 4}, {280, 90}, "Hop! \xe8\xb7\xb3",
+                        52, Color::Bytes(77, 52, 0));
     label->bold = true;
     Ref<DemoHopper> hopRef(hop);
     Ref<DemoTapBurst> burstRef(burst);
@@ -221,18 +232,23 @@ void BuildDemoScene() {
 
     // Held arrows: the on-screen way to hold the "Horizontal" axis.
     for (int side : {-1, 1}) {
-        GameObject* arrow = UiObject(side < 0 ? "LeftButton" : "RightButton", root, {side < 0 ? 0.0f : 1.0f, 0},
-                                     {side < 0 ? 110.0f : -230.0f, 150}, {120, 120});
+        GameObject* arrow =
+            UiObject(side < 0 ? "LeftButton" : "RightButton", root, {side < 0 ? 0.0f : 1.0f, 0},
+                     {side < 0 ? 110.0f : -230.0f, 150}, {120, 120});
         arrow->AddComponent<Image>()->SetPicture("Sprites/Demo/Arrow");
         if (side > 0) arrow->transform()->SetLocalScale({-1, 1, 1});
         auto* held = arrow->AddComponent<Button>();
-        held->onPointerDown.AddListener([side] { Input::SetVirtualAxis("Horizontal", static_cast<float>(side)); }, held);
+        held->onPointerDown.AddListener(
+            [side] { Input::SetVirtualAxis("Horizontal", static_cast<float>(side)); }, held);
         held->onPointerUp.AddListener([] { Input::SetVirtualAxis("Horizontal", 0); }, held);
     }
-    Label("Hint", root, {0.5f, 0}, {0, 40}, {680, 50}, "Tap anywhere for sparks  \xc2\xb7  \xe2\x86\x90 \xe2\x86\x92 / A D to move", 28,
+    Label("Hint", root, {0.5f, 0}, {0, 40}, {680, 50},
+          "Tap anywhere for sparks  \xc2\xb7  \xe2\x86\x90 \xe2\x86\x92 / A D to move", 28,
           Color(1, 1, 1, 0.7f));
 }
 
 }  // namespace
 
-void RegisterGameContent(engine::Engine& engine) { engine.RegisterScene(kDemoSceneIndex, BuildDemoScene); }
+void RegisterGameContent(engine::Engine& engine) {
+    engine.RegisterScene(kDemoSceneIndex, BuildDemoScene);
+}

@@ -110,10 +110,10 @@ template <>
 std::span<const EnumName<CharacterStats>> EnumNames() {
     using E = CharacterStats;
     static constexpr EnumName<E> names[] = {
-        HS_NAME(E, LifeSlot),           HS_NAME(E, LifeRemain),         HS_NAME(E, Life),
-        HS_NAME(E, RocketStart),        HS_NAME(E, RocketSmall),        HS_NAME(E, RocketAbility),
-        HS_NAME(E, DiamondValue),       HS_NAME(E, DiamondSpawnDuration), HS_NAME(E, MagnetDuration),
-        HS_NAME(E, PoisonDuration),     HS_NAME(E, InvincibleDuration), HS_NAME(E, HurtInvincibleDuration),
+        HS_NAME(E, LifeSlot),       HS_NAME(E, LifeRemain),           HS_NAME(E, Life),
+        HS_NAME(E, RocketStart),    HS_NAME(E, RocketSmall),          HS_NAME(E, RocketAbility),
+        HS_NAME(E, DiamondValue),   HS_NAME(E, DiamondSpawnDuration), HS_NAME(E, MagnetDuration),
+        HS_NAME(E, PoisonDuration), HS_NAME(E, InvincibleDuration),   HS_NAME(E, HurtInvincibleDuration),
         HS_NAME(E, EnergyLevel),
     };
     return names;
@@ -123,9 +123,9 @@ template <>
 std::span<const EnumName<GameItem>> EnumNames() {
     using E = GameItem;
     static constexpr EnumName<E> names[] = {
-        HS_NAME(E, Diamond),       HS_NAME(E, Life),          HS_NAME(E, RocketSmall),
-        HS_NAME(E, RocketStart),   HS_NAME(E, Magnet),        HS_NAME(E, Shield),
-        HS_NAME(E, Bomb),          HS_NAME(E, Gold),          HS_NAME(E, CharCardRobin),
+        HS_NAME(E, Diamond),       HS_NAME(E, Life),           HS_NAME(E, RocketSmall),
+        HS_NAME(E, RocketStart),   HS_NAME(E, Magnet),         HS_NAME(E, Shield),
+        HS_NAME(E, Bomb),          HS_NAME(E, Gold),           HS_NAME(E, CharCardRobin),
         HS_NAME(E, CharCardMolly), HS_NAME(E, CharCardMonush), HS_NAME(E, CharCardBird),
         HS_NAME(E, PlaceHolder),
     };

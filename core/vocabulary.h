@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-struct ItemInfoModel;       // item data asset (persistence/)
-struct SceneColorInfoModel; // theme palette (world/)
+struct ItemInfoModel;        // item data asset (persistence/)
+struct SceneColorInfoModel;  // theme palette (world/)
 
 // ---- Characters and progression ----------------------------------------------------------------
 
@@ -264,7 +264,12 @@ enum class AudioType : std::int32_t {
     UnlockChar = 22,
 };
 
-enum class AudioType3D : std::int32_t { BarrierCollison = 0, Bomb = 1, CannonFire = 2, CannonBallExplosion = 3 };
+enum class AudioType3D : std::int32_t {
+    BarrierCollison = 0,
+    Bomb = 1,
+    CannonFire = 2,
+    CannonBallExplosion = 3
+};
 
 enum class UIActionType : std::int32_t { Dismiss = 0, Confirm = 1 };
 
@@ -284,19 +289,19 @@ using MainUIPopupAction = std::function<void(UIActionType)>;
 // ---- Contract interfaces (operations in declaration order) -------------------------------------
 
 class IChangeColorInterface {
-public:
+  public:
     virtual ~IChangeColorInterface() = default;
     virtual void SetupColor(const SceneColorInfoModel& palette, float duration) = 0;
 };
 
 class ICharacterSelectionUIInterface {
-public:
+  public:
     virtual ~ICharacterSelectionUIInterface() = default;
     virtual void RefreshCharPanels() = 0;
 };
 
 class IPlayerCollisionInterface {
-public:
+  public:
     virtual ~IPlayerCollisionInterface() = default;
     virtual void HandlePlayerCollision() = 0;
     virtual void HandleBombCollision() = 0;
@@ -304,7 +309,7 @@ public:
 
 // The sender of an advert event is whatever object raised it; screens only compare or ignore it.
 class IRewardAdsActionInterface {
-public:
+  public:
     virtual ~IRewardAdsActionInterface() = default;
     virtual void HandleRewardedAdClosed(const void* sender) = 0;
     virtual void HandleUserEarnedReward(const void* sender) = 0;

@@ -19,7 +19,9 @@ std::string& RootFolder() {
 }
 
 // Error lines name files as "content/<asset path>.json" so they read the same wherever the game is.
-std::string DisplayName(const std::string& path, const std::string& ext) { return "content/" + path + ext; }
+std::string DisplayName(const std::string& path, const std::string& ext) {
+    return "content/" + path + ext;
+}
 
 DataAsset ParseAsset(const std::string& path, const std::string& file) {
     DataAsset a;
@@ -54,7 +56,9 @@ void DataNode::Fail(const std::string& field, const std::string& problem) const 
     throw ContentError(file_ + ": field '" + Path(field) + "' " + problem);
 }
 
-bool DataNode::Has(const std::string& field) const { return value_->is_object() && value_->contains(field); }
+bool DataNode::Has(const std::string& field) const {
+    return value_->is_object() && value_->contains(field);
+}
 
 const nlohmann::json& DataNode::Get(const std::string& field) const {
     if (!value_->is_object()) Fail(field, "is missing (its parent is not an object)");
@@ -78,8 +82,12 @@ float ToFloat(const DataNode& n, const nlohmann::json& j, const std::string& fie
 }
 }  // namespace
 
-int DataNode::Int(const std::string& field) const { return ToInt(*this, Get(field), field); }
-float DataNode::Float(const std::string& field) const { return ToFloat(*this, Get(field), field); }
+int DataNode::Int(const std::string& field) const {
+    return ToInt(*this, Get(field), field);
+}
+float DataNode::Float(const std::string& field) const {
+    return ToFloat(*this, Get(field), field);
+}
 bool DataNode::Bool(const std::string& field) const {
     const auto& j = Get(field);
     if (!j.is_boolean()) Fail(field, "must be true or false");
@@ -105,11 +113,15 @@ std::vector<DataNode> DataNode::Array(const std::string& field) const {
     return out;
 }
 
-int DataNode::IntOr(const std::string& field, int fallback) const { return Has(field) ? Int(field) : fallback; }
+int DataNode::IntOr(const std::string& field, int fallback) const {
+    return Has(field) ? Int(field) : fallback;
+}
 float DataNode::FloatOr(const std::string& field, float fallback) const {
     return Has(field) ? Float(field) : fallback;
 }
-bool DataNode::BoolOr(const std::string& field, bool fallback) const { return Has(field) ? Bool(field) : fallback; }
+bool DataNode::BoolOr(const std::string& field, bool fallback) const {
+    return Has(field) ? Bool(field) : fallback;
+}
 std::string DataNode::StringOr(const std::string& field, const std::string& fallback) const {
     return Has(field) ? String(field) : fallback;
 }
@@ -117,8 +129,12 @@ std::vector<DataNode> DataNode::ArrayOr(const std::string& field) const {
     return Has(field) ? Array(field) : std::vector<DataNode>{};
 }
 
-int DataNode::AsInt() const { return ToInt(*this, *value_, ""); }
-float DataNode::AsFloat() const { return ToFloat(*this, *value_, ""); }
+int DataNode::AsInt() const {
+    return ToInt(*this, *value_, "");
+}
+float DataNode::AsFloat() const {
+    return ToFloat(*this, *value_, "");
+}
 std::string DataNode::AsString() const {
     if (!value_->is_string()) Fail("", "must be a text");
     return value_->get<std::string>();
@@ -126,8 +142,12 @@ std::string DataNode::AsString() const {
 
 // ---- Assets ----
 
-void Assets::SetRoot(const std::string& folder) { RootFolder() = folder; }
-const std::string& Assets::Root() { return RootFolder(); }
+void Assets::SetRoot(const std::string& folder) {
+    RootFolder() = folder;
+}
+const std::string& Assets::Root() {
+    return RootFolder();
+}
 
 std::string Assets::FileOf(const std::string& path, const std::string& extension) {
     return (fs::path(RootFolder()) / (path + extension)).string();
@@ -137,7 +157,9 @@ bool Assets::Exists(const std::string& path, const std::string& extension) {
     return FileExists(FileOf(path, extension));
 }
 
-DataAsset Assets::LoadData(const std::string& path) { return ParseAsset(path, FileOf(path, ".json")); }
+DataAsset Assets::LoadData(const std::string& path) {
+    return ParseAsset(path, FileOf(path, ".json"));
+}
 
 std::vector<std::string> Assets::ListFolder(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;

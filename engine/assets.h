@@ -13,13 +13,13 @@ namespace engine {
 
 // Bad content: the message is one line, "<file>: <what is wrong>".
 class ContentError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A view of one JSON value inside a data asset, remembering where it came from for error lines.
 class DataNode {
-public:
+  public:
     DataNode(const nlohmann::json* value, std::string file, std::string where);
 
     const std::string& file() const { return file_; }
@@ -50,7 +50,7 @@ public:
 
     [[noreturn]] void Fail(const std::string& field, const std::string& problem) const;
 
-private:
+  private:
     const nlohmann::json& Get(const std::string& field) const;
     std::string Path(const std::string& field) const;
 
@@ -69,7 +69,7 @@ struct DataAsset {
 };
 
 class Assets {
-public:
+  public:
     // The content folder; defaults to the one the build was made from.
     static void SetRoot(const std::string& folder);
     static const std::string& Root();

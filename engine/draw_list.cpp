@@ -35,7 +35,8 @@ struct Hasher {
         Val(c.kind), Str(Pictures::PathOf(c.picture)), Mat(c.transform), Val(c.size.x), Val(c.size.y);
         Val(c.pivot.x), Val(c.pivot.y), Col(c.color), Val(c.flipX), Val(c.flipY);
         Val(c.uv.x), Val(c.uv.y), Val(c.uv.width), Val(c.uv.height), Val(c.fillMethod), Val(c.fillAmount);
-        Val(c.fillOrigin), Val(c.mask), Val(c.maskMode), Val(c.text), Val(c.sortingLayer), Val(c.sortingOrder);
+        Val(c.fillOrigin), Val(c.mask), Val(c.maskMode), Val(c.text), Val(c.sortingLayer),
+            Val(c.sortingOrder);
     }
 };
 }  // namespace
@@ -65,7 +66,8 @@ void DrawList::Clear() {
 
 std::uint64_t DrawList::Hash() const {
     Hasher h;
-    h.Val(camera.position.x), h.Val(camera.position.y), h.Val(camera.rotation), h.Val(camera.orthographicSize);
+    h.Val(camera.position.x), h.Val(camera.position.y), h.Val(camera.rotation),
+        h.Val(camera.orthographicSize);
     h.Col(camera.background);
     h.Val(world.size());
     for (const auto& c : world) h.Cmd(c);
@@ -74,10 +76,12 @@ std::uint64_t DrawList::Hash() const {
     h.Val(texts.size());
     for (const auto& t : texts) {
         h.Val(t.align), h.Val(t.wrap), h.Val(t.runs.size());
-        for (const auto& r : t.runs) h.Str(r.text), h.Col(r.color), h.Val(r.size), h.Val(r.bold), h.Val(r.inlinePicture);
+        for (const auto& r : t.runs)
+            h.Str(r.text), h.Col(r.color), h.Val(r.size), h.Val(r.bold), h.Val(r.inlinePicture);
     }
     h.Val(masks.size());
-    for (const auto& m : masks) h.Str(Pictures::PathOf(m.picture)), h.Mat(m.transform), h.Val(m.size.x), h.Val(m.size.y);
+    for (const auto& m : masks)
+        h.Str(Pictures::PathOf(m.picture)), h.Mat(m.transform), h.Val(m.size.x), h.Val(m.size.y);
     return h.h;
 }
 

@@ -15,7 +15,7 @@ using PictureId = std::uint32_t;
 constexpr PictureId kNoPicture = 0;
 
 class Pictures {
-public:
+  public:
     static PictureId Intern(const std::string& path);  // the same id for the same path, never 0
     static const std::string& PathOf(PictureId id);    // "" for kNoPicture
 };
@@ -59,9 +59,15 @@ struct DrawCommand {
 };
 
 enum class TextAlign : std::uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // One stretch of text in one style; rich text becomes several runs.

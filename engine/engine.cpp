@@ -47,7 +47,9 @@ Engine::~Engine() {
     if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
-Engine* Engine::Current() { return CurrentSlot(); }
+Engine* Engine::Current() {
+    return CurrentSlot();
+}
 
 Engine& Engine::Get() {
     Engine* e = CurrentSlot();
@@ -168,9 +170,9 @@ void Engine::RunDelayed() {
         Component* owner = delayed_[i].owner.get();
         if (owner && !owner->destroyed_) fn();
     }
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                  [](const Delayed& d) { return !d.fn || !d.owner; }),
-                   delayed_.end());
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return !d.fn || !d.owner; }),
+        delayed_.end());
 }
 
 // ---- routines ----
@@ -241,13 +243,16 @@ void Engine::RunRoutines() {
         Resume(copy);
         routines_[i] = std::move(copy);
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
+        routines_.end());
 }
 
 // ---- scenes and templates ----
 
-void Engine::RegisterScene(int index, SceneBuilder build) { scenes_[index] = std::move(build); }
+void Engine::RegisterScene(int index, SceneBuilder build) {
+    scenes_[index] = std::move(build);
+}
 
 void Engine::LoadScene(int index) {
     if (!scenes_.count(index)) {
@@ -271,7 +276,9 @@ void Engine::DoLoadScene(int index) {
     scenes_[index]();
 }
 
-void Engine::RegisterTemplate(const std::string& path, TemplateBuilder build) { templates_[path] = std::move(build); }
+void Engine::RegisterTemplate(const std::string& path, TemplateBuilder build) {
+    templates_[path] = std::move(build);
+}
 
 GameObject* Engine::Instantiate(const std::string& path, Transform* parent) {
     auto it = templates_.find(path);
@@ -378,7 +385,8 @@ void Engine::FlushDestroyed() {
     auto gone = [](Component* c) { return c->destroyed_; };
     starting_.erase(std::remove_if(starting_.begin(), starting_.end(), gone), starting_.end());
     updating_.erase(std::remove_if(updating_.begin(), updating_.end(), gone), updating_.end());
-    fixedUpdating_.erase(std::remove_if(fixedUpdating_.begin(), fixedUpdating_.end(), gone), fixedUpdating_.end());
+    fixedUpdating_.erase(std::remove_if(fixedUpdating_.begin(), fixedUpdating_.end(), gone),
+                         fixedUpdating_.end());
     for (auto& d : delayed_)
         if (d.fn && (!d.owner || d.owner->destroyed_)) d.fn = nullptr;
     for (auto& r : routines_)
@@ -390,10 +398,13 @@ void Engine::FlushDestroyed() {
     for (auto& o : owned_) {
         if (!o->IsAlive()) continue;
         auto& comps = o->components_;
-        comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->destroyed_; }), comps.end());
+        comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->destroyed_; }),
+                    comps.end());
     }
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* o) { return !o->IsAlive(); }), order_.end());
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](const auto& o) { return !o->IsAlive(); }), owned_.end());
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* o) { return !o->IsAlive(); }),
+                 order_.end());
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](const auto& o) { return !o->IsAlive(); }),
+                 owned_.end());
 }
 
 }  // namespace engine

@@ -26,7 +26,7 @@ class RenderWorld;
 struct DrawList;
 
 class Engine {
-public:
+  public:
     Engine();  // becomes the current engine
     ~Engine();
     Engine(const Engine&) = delete;
@@ -84,7 +84,7 @@ public:
     AudioSystem& audio() { return *audio_; }
     RenderWorld& render() { return *render_; }
 
-private:
+  private:
     friend class GameObject;
     struct Delayed {
         Ref<Component> owner;

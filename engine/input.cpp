@@ -8,14 +8,26 @@ namespace engine {
 
 namespace {
 constexpr float kStickDeadZone = 0.35f;
-float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float Sign(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
 }  // namespace
 
-float Input::GetAxisRaw(const std::string& axis) { return Engine::Get().input().AxisRaw(axis); }
-bool Input::GetKey(Key k) { return Engine::Get().input().Key_(k); }
-bool Input::GetKeyDown(Key k) { return Engine::Get().input().KeyDown(k); }
-bool Input::GetButtonDown(GamepadButton b) { return Engine::Get().input().ButtonDown(b); }
-void Input::SetVirtualAxis(const std::string& axis, float value) { Engine::Get().input().SetVirtual(axis, value); }
+float Input::GetAxisRaw(const std::string& axis) {
+    return Engine::Get().input().AxisRaw(axis);
+}
+bool Input::GetKey(Key k) {
+    return Engine::Get().input().Key_(k);
+}
+bool Input::GetKeyDown(Key k) {
+    return Engine::Get().input().KeyDown(k);
+}
+bool Input::GetButtonDown(GamepadButton b) {
+    return Engine::Get().input().ButtonDown(b);
+}
+void Input::SetVirtualAxis(const std::string& axis, float value) {
+    Engine::Get().input().SetVirtual(axis, value);
+}
 
 void Input::SetKey(Key k, bool down) {
     const int i = static_cast<int>(k);
@@ -29,9 +41,13 @@ void Input::SetGamepadButton(GamepadButton b, bool down) {
     buttons_[i] = down;
 }
 
-void Input::SetGamepadStick(float x) { stick_ = x; }
+void Input::SetGamepadStick(float x) {
+    stick_ = x;
+}
 
-void Input::PushPointer(const PointerEvent& e) { pending_.push_back(e); }
+void Input::PushPointer(const PointerEvent& e) {
+    pending_.push_back(e);
+}
 
 void Input::SetVirtual(const std::string& axis, float v) {
     if (axis == "Horizontal") virtualHorizontal_ = Sign(v);

@@ -23,7 +23,7 @@ struct PointerEvent {
 };
 
 class Input {
-public:
+  public:
     // ---- read by game code (the current engine's input) ----
     static float GetAxisRaw(const std::string& axis);
     static bool GetKey(Key k);
@@ -47,7 +47,7 @@ public:
     void SetVirtual(const std::string& axis, float v);
     const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
 
-private:
+  private:
     bool keys_[static_cast<int>(Key::Count)] = {};
     bool keysDown_[static_cast<int>(Key::Count)] = {};
     bool pendingDown_[static_cast<int>(Key::Count)] = {};

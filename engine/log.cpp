@@ -14,9 +14,12 @@ LogLevel& Threshold() {
 }
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
-        default: return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        default:
+            return "";
     }
 }
 }  // namespace
@@ -30,9 +33,15 @@ void LogAt(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
 }
 
-void Log(std::string_view line) { LogAt(LogLevel::Info, line); }
-void LogWarning(std::string_view line) { LogAt(LogLevel::Warning, line); }
-void LogError(std::string_view line) { LogAt(LogLevel::Error, line); }
+void Log(std::string_view line) {
+    LogAt(LogLevel::Info, line);
+}
+void LogWarning(std::string_view line) {
+    LogAt(LogLevel::Warning, line);
+}
+void LogError(std::string_view line) {
+    LogAt(LogLevel::Error, line);
+}
 
 LogSink SetLogSink(LogSink sink) {
     LogSink old = std::move(Sink());
@@ -40,14 +49,20 @@ LogSink SetLogSink(LogSink sink) {
     return old;
 }
 
-void SetLogThreshold(LogLevel level) { Threshold() = level; }
+void SetLogThreshold(LogLevel level) {
+    Threshold() = level;
+}
 
 LogCapture::LogCapture() {
     previous_ = SetLogSink([this](LogLevel, std::string_view line) { lines_.emplace_back(line); });
 }
-LogCapture::~LogCapture() { SetLogSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    SetLogSink(std::move(previous_));
+}
 
-bool LogCapture::Contains(std::string_view part) const { return Count(part) > 0; }
+bool LogCapture::Contains(std::string_view part) const {
+    return Count(part) > 0;
+}
 
 int LogCapture::Count(std::string_view part) const {
     int n = 0;

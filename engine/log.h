@@ -24,7 +24,7 @@ void SetLogThreshold(LogLevel level);
 
 // Collects every line while it lives; for tests that check what was logged.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -34,7 +34,7 @@ public:
     bool Contains(std::string_view part) const;
     int Count(std::string_view part) const;
 
-private:
+  private:
     std::vector<std::string> lines_;
     LogSink previous_;
 };

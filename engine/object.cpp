@@ -9,7 +9,9 @@ namespace engine {
 
 // ---- Component ----
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return owner_ ? owner_->transform() : nullptr;
+}
 
 void Component::Invoke(std::function<void()> fn, float delay) {
     owner_->engine_->Invoke(this, std::move(fn), delay, false);
@@ -17,10 +19,18 @@ void Component::Invoke(std::function<void()> fn, float delay) {
 void Component::InvokeRealtime(std::function<void()> fn, float delay) {
     owner_->engine_->Invoke(this, std::move(fn), delay, true);
 }
-void Component::CancelInvokes() { owner_->engine_->CancelInvokes(this); }
-RoutineId Component::StartRoutine(Routine r) { return owner_->engine_->StartRoutine(this, std::move(r)); }
-void Component::StopRoutine(RoutineId id) { owner_->engine_->StopRoutine(id); }
-void Component::StopAllRoutines() { owner_->engine_->StopRoutines(this); }
+void Component::CancelInvokes() {
+    owner_->engine_->CancelInvokes(this);
+}
+RoutineId Component::StartRoutine(Routine r) {
+    return owner_->engine_->StartRoutine(this, std::move(r));
+}
+void Component::StopRoutine(RoutineId id) {
+    owner_->engine_->StopRoutine(id);
+}
+void Component::StopAllRoutines() {
+    owner_->engine_->StopRoutines(this);
+}
 
 // ---- Transform ----
 
@@ -61,11 +71,14 @@ Vector3 Transform::eulerAngles() const {
     return e;
 }
 
-void Transform::SetEulerAngles(Vector3 e) { localEuler_ = parent_ ? e - parent_->eulerAngles() : e; }
+void Transform::SetEulerAngles(Vector3 e) {
+    localEuler_ = parent_ ? e - parent_->eulerAngles() : e;
+}
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
+    for (const Transform* p = parent_; p; p = p->parent_)
+        s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
     return s;
 }
 
@@ -168,8 +181,9 @@ int Layers::NameToLayer(const std::string& name) {
 const std::string& Layers::LayerToName(int layer) {
     auto& t = Layer();
     static const std::string none;
-    return layer >= 0 && static_cast<std::size_t>(layer) < t.names.size() ? t.names[static_cast<std::size_t>(layer)]
-                                                                          : none;
+    return layer >= 0 && static_cast<std::size_t>(layer) < t.names.size()
+               ? t.names[static_cast<std::size_t>(layer)]
+               : none;
 }
 
 std::uint32_t Layers::Mask(std::initializer_list<const char*> names) {
@@ -183,7 +197,8 @@ std::uint32_t Layers::Mask(std::initializer_list<const char*> names) {
 
 // ---- GameObject ----
 
-GameObject::GameObject(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(Engine* engine, std::string name)
+    : engine_(engine), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
 

@@ -27,24 +27,33 @@ struct LifeToken {
 };
 
 class LifeRef {
-public:
+  public:
     LifeRef() = default;
     explicit LifeRef(LifeToken* t) : t_(t) {}
-    LifeRef(const LifeRef& o) : t_(o.t_) { if (t_) ++t_->refs; }
+    LifeRef(const LifeRef& o) : t_(o.t_) {
+        if (t_) ++t_->refs;
+    }
     LifeRef(LifeRef&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
-    LifeRef& operator=(LifeRef o) noexcept { std::swap(t_, o.t_); return *this; }
-    ~LifeRef() { if (t_ && --t_->refs == 0) delete t_; }
+    LifeRef& operator=(LifeRef o) noexcept {
+        std::swap(t_, o.t_);
+        return *this;
+    }
+    ~LifeRef() {
+        if (t_ && --t_->refs == 0) delete t_;
+    }
     bool alive() const { return t_ && t_->alive; }
-    void kill() { if (t_) t_->alive = false; }
+    void kill() {
+        if (t_) t_->alive = false;
+    }
     const LifeToken* token() const { return t_; }
 
-private:
+  private:
     LifeToken* t_ = nullptr;
 };
 
 // Base of everything that can be destroyed and referred to by a Ref.
 class Object {
-public:
+  public:
     Object() : life_(new LifeToken) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -53,10 +62,10 @@ public:
     bool IsAlive() const { return life_.alive(); }
     const LifeRef& life() const { return life_; }
 
-protected:
+  protected:
     void MarkDead() { life_.kill(); }
 
-private:
+  private:
     LifeRef life_;
 };
 
@@ -64,9 +73,9 @@ private:
 // "none or destroyed" is `if (!ref)`.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}                                  // NOLINT
     Ref(T* p) : p_(p), life_(p ? p->life() : LifeRef()) {}  // NOLINT: handles are made freely
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : p_(o.get()), life_(o.get() ? o.get()->life() : LifeRef()) {}  // NOLINT
@@ -79,7 +88,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* p_ = nullptr;
     LifeRef life_;
 };
@@ -93,7 +102,7 @@ enum CallbackBits : std::uint32_t {
 };
 
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return owner_; }
@@ -115,8 +124,8 @@ public:
     virtual void OnDestroy() {}
 
     // Delayed calls and routines owned by this component; they stop when it is destroyed.
-    void Invoke(std::function<void()> fn, float delay);           // game time
-    void InvokeRealtime(std::function<void()> fn, float delay);   // real time
+    void Invoke(std::function<void()> fn, float delay);          // game time
+    void InvokeRealtime(std::function<void()> fn, float delay);  // real time
     void CancelInvokes();
     // Starts a routine: it runs at once up to its first wait, then resumes in the frame loop.
     RoutineId StartRoutine(Routine r);
@@ -126,7 +135,7 @@ public:
     // The callbacks this component's class really overrides (CallbackBits), known from AddComponent.
     std::uint32_t callbacks() const { return calls_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
@@ -137,7 +146,7 @@ private:
 };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     GameObject* gameObject() const { return owner_; }
@@ -178,7 +187,7 @@ public:
     Transform* Find(const std::string& name) const;
     bool IsChildOf(const Transform* other) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_;
@@ -191,7 +200,7 @@ private:
 
 // Layers by name: "Default" is 0; names are given numbers in the order they are first asked for.
 class Layers {
-public:
+  public:
     static int NameToLayer(const std::string& name);
     static const std::string& LayerToName(int layer);
     // The mask of the named layers.
@@ -199,7 +208,7 @@ public:
 };
 
 class GameObject : public Object {
-public:
+  public:
     // Made in the current engine, active, at the scene root (or under parent).
     static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
     ~GameObject() override;
@@ -245,7 +254,7 @@ public:
 
     bool pendingDestroy() const { return pendingDestroy_; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     friend void DontDestroyOnLoad(GameObject* obj);
@@ -288,7 +297,8 @@ constexpr std::uint32_t CallbacksOf() {
     std::uint32_t bits = 0;
     if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) bits |= kCallsStart;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kCallsUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kCallsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        bits |= kCallsFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D*)>)
         bits |= kCallsTrigger;
     return bits;

@@ -35,7 +35,9 @@ std::string DataFolder() {
     return folder;
 }
 
-void SetDataFolder(const std::string& path) { DataOverride() = path; }
+void SetDataFolder(const std::string& path) {
+    DataOverride() = path;
+}
 
 std::string SystemLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -69,9 +71,13 @@ SystemLanguage CurrentSystemLanguage() {
     return LanguageOfLocale(LangOverride().empty() ? SystemLocale() : LangOverride());
 }
 
-void SetLanguageOverride(const std::string& locale) { LangOverride() = locale; }
+void SetLanguageOverride(const std::string& locale) {
+    LangOverride() = locale;
+}
 
-std::time_t UnixNow() { return Pinned() ? Pinned() : std::time(nullptr); }
+std::time_t UnixNow() {
+    return Pinned() ? Pinned() : std::time(nullptr);
+}
 
 std::tm LocalNow() {
     std::time_t t = UnixNow();
@@ -80,7 +86,9 @@ std::tm LocalNow() {
     return local;
 }
 
-void PinClock(std::time_t t) { Pinned() = t; }
+void PinClock(std::time_t t) {
+    Pinned() = t;
+}
 
 std::string NewGuid() {
     static std::random_device rd;  // the OS entropy source on Linux

@@ -52,16 +52,22 @@ std::uint32_t Below(std::uint32_t bound) {
 }
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Gen().Seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Gen().Seed(seed);
+}
 
 void Random::SeedFromSystem() {
     std::random_device rd;
     Seed((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
 }
 
-std::uint64_t Random::CurrentSeed() { return Gen().seed; }
+std::uint64_t Random::CurrentSeed() {
+    return Gen().seed;
+}
 
-std::uint32_t Random::Next() { return Gen().Next(); }
+std::uint32_t Random::Next() {
+    return Gen().Next();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

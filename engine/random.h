@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void Seed(std::uint64_t seed);
     // Seeds from the operating system; what an unseeded game does at start.
     static void SeedFromSystem();

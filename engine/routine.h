@@ -24,7 +24,7 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -58,7 +58,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -72,13 +72,21 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Waits this many seconds of game time (frozen while the time scale is 0); at least one frame.
-inline detail::WaitAwaiter WaitSeconds(float s) { return {{WaitKind::GameSeconds, s, {}}}; }
+inline detail::WaitAwaiter WaitSeconds(float s) {
+    return {{WaitKind::GameSeconds, s, {}}};
+}
 // Waits this many seconds of real time; at least one frame.
-inline detail::WaitAwaiter WaitRealSeconds(float s) { return {{WaitKind::RealSeconds, s, {}}}; }
+inline detail::WaitAwaiter WaitRealSeconds(float s) {
+    return {{WaitKind::RealSeconds, s, {}}};
+}
 // Waits for the next frame.
-inline detail::WaitAwaiter NextFrame() { return {{WaitKind::Frame, 0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {{WaitKind::Frame, 0, {}}};
+}
 // Waits until the condition holds, checked once a frame.
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> cond) { return {{WaitKind::Until, 0, std::move(cond)}}; }
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> cond) {
+    return {{WaitKind::Until, 0, std::move(cond)}};
+}
 
 // Identifies a started routine so it can be stopped.
 struct RoutineId {

@@ -22,11 +22,17 @@ SettingsStore& SettingsStore::Shared() {
     return *s;
 }
 
-void SettingsStore::ResetShared() { SharedSlot().reset(); }
+void SettingsStore::ResetShared() {
+    SharedSlot().reset();
+}
 
-SettingsStore::SettingsStore(std::string file) : file_(std::move(file)) { Load(); }
+SettingsStore::SettingsStore(std::string file) : file_(std::move(file)) {
+    Load();
+}
 
-SettingsStore::SettingsStore(std::string file, ReadOnly) : file_(std::move(file)), readOnly_(true) { Load(); }
+SettingsStore::SettingsStore(std::string file, ReadOnly) : file_(std::move(file)), readOnly_(true) {
+    Load();
+}
 
 void SettingsStore::Load() {
     values_.clear();
@@ -52,8 +58,8 @@ void SettingsStore::Load() {
         problem_ = text ? "not a JSON object of whole numbers" : "cannot be read (" + err + ")";
         if (readOnly_) return;
         auto kept = KeepAside(file_);
-        LogError("settings store " + file_ + " is unreadable; kept as " + (kept ? *kept : "(could not rename)") +
-                 ", starting empty");
+        LogError("settings store " + file_ + " is unreadable; kept as " +
+                 (kept ? *kept : "(could not rename)") + ", starting empty");
     }
 }
 
@@ -79,7 +85,9 @@ void SettingsStore::SetInt(const std::string& key, int value) {
     Save();
 }
 
-bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool SettingsStore::HasKey(const std::string& key) const {
+    return values_.count(key) > 0;
+}
 
 void SettingsStore::DeleteKey(const std::string& key) {
     if (values_.erase(key)) Save();

@@ -9,7 +9,7 @@
 namespace engine {
 
 class SettingsStore {
-public:
+  public:
     // The game's store, in the data folder; opened on first use.
     static SettingsStore& Shared();
     // Closes the shared store so the next Shared() reopens it (after the data folder changed).
@@ -33,7 +33,7 @@ public:
     // Why the file could not be read when it was opened; empty when it was fine or absent.
     const std::string& problem() const { return problem_; }
 
-private:
+  private:
     void Load();
     void Save();
 

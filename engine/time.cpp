@@ -4,20 +4,40 @@
 
 namespace engine {
 
-float Time::deltaTime() { return Engine::Get().clock().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Get().clock().unscaledDeltaTime; }
-float Time::time() { return static_cast<float>(Engine::Get().clock().time); }
-float Time::unscaledTime() { return static_cast<float>(Engine::Get().clock().unscaledTime); }
+float Time::deltaTime() {
+    return Engine::Get().clock().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::Get().clock().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(Engine::Get().clock().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Engine::Get().clock().unscaledTime);
+}
 float Time::timeSinceLevelLoad() {
     const Clock& c = Engine::Get().clock();
     return static_cast<float>(c.time - c.sceneLoadTime);
 }
-float Time::fixedDeltaTime() { return Engine::Get().clock().fixedDeltaTime; }
-float Time::timeScale() { return Engine::Get().clock().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Get().clock().timeScale = scale < 0 ? 0 : scale; }
-long Time::frameCount() { return Engine::Get().clock().frameCount; }
+float Time::fixedDeltaTime() {
+    return Engine::Get().clock().fixedDeltaTime;
+}
+float Time::timeScale() {
+    return Engine::Get().clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Get().clock().timeScale = scale < 0 ? 0 : scale;
+}
+long Time::frameCount() {
+    return Engine::Get().clock().frameCount;
+}
 
-int Application::targetFrameRate() { return Engine::Get().clock().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { Engine::Get().clock().targetFrameRate = fps; }
+int Application::targetFrameRate() {
+    return Engine::Get().clock().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    Engine::Get().clock().targetFrameRate = fps;
+}
 
 }  // namespace engine

@@ -20,7 +20,7 @@ struct Clock {
 
 // Static access to the current engine's clock, in the words game code uses.
 class Time {
-public:
+  public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float time();
@@ -33,7 +33,7 @@ public:
 };
 
 class Application {
-public:
+  public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
 };

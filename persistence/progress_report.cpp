@@ -178,8 +178,8 @@ std::string ProgressReport::ToText() const {
     for (const auto& f : files) fileLine(f);
     o << "\nCharacters\n";
     for (const auto& c : characters) {
-        o << "  " << NameOf(c.id) << ": " << (c.characterUnlock ? "playable" : "locked")
-          << ", ability " << (c.abilityUnlock ? "unlocked" : "locked") << ", cards " << c.cards;
+        o << "  " << NameOf(c.id) << ": " << (c.characterUnlock ? "playable" : "locked") << ", ability "
+          << (c.abilityUnlock ? "unlocked" : "locked") << ", cards " << c.cards;
         if (!c.characterUnlock) o << " (unlock: 4 cards and " << c.unlockDiamond << " diamonds)";
         o << "\n";
         for (const auto& s : c.stats)

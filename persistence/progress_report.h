@@ -64,4 +64,3 @@ struct ProgressReport {
     nlohmann::ordered_json ToJson() const;
     std::string ToText() const;
 };
-

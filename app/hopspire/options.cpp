@@ -45,7 +45,9 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
         } else if (r.Is("--fullscreen")) {
             o.fullscreen = true;
         } else if (r.Is("--data-dir") || r.Is("--content-dir") || r.Is("--screenshot")) {
-            std::string& target = r.Is("--data-dir") ? o.dataDir : r.Is("--content-dir") ? o.contentDir : o.screenshot;
+            std::string& target = r.Is("--data-dir")      ? o.dataDir
+                                  : r.Is("--content-dir") ? o.contentDir
+                                                          : o.screenshot;
             auto v = r.Value(r.Is("--screenshot") ? "a file name" : "a folder");
             if (!v) return fail();
             target = *v;

@@ -19,7 +19,8 @@ namespace {
 int RunHeadless(engine::Engine& eng, const GameOptions& options) {
     engine::HeadlessBackend backend(eng);
     backend.Run(options.frames > 0 ? options.frames : 600);
-    std::printf("hopspire: ran %ld frames headless (%zu objects)\n", eng.clock().frameCount, eng.objects().size());
+    std::printf("hopspire: ran %ld frames headless (%zu objects)\n", eng.clock().frameCount,
+                eng.objects().size());
     return 0;
 }
 
@@ -50,7 +51,8 @@ int RunWindow(engine::Engine& eng, const GameOptions& options) {
                 std::fprintf(stderr, "hopspire: screenshot failed: %s\n", backend.screenshotError().c_str());
                 return 1;
             }
-            std::printf("hopspire: saved frame %ld to %s\n", eng.clock().frameCount, options.screenshot.c_str());
+            std::printf("hopspire: saved frame %ld to %s\n", eng.clock().frameCount,
+                        options.screenshot.c_str());
             return 0;
         }
         backend.Run(options.frames);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -48,10 +48,14 @@ TEST(HopspireCliTest, HelpVersionAndBadOptions) {
         const char* message;
     };
     const Case bad[] = {
-        {"--frames", "--frames needs"},         {"--frames 0", "--frames takes"},
-        {"--seed abc", "--seed takes"},         {"--lang fr", "--lang takes en or zh-CN"},
-        {"--size 10x10", "--size takes"},       {"--bogus", "unknown option '--bogus'"},
-        {"frobnicate", "unknown command"},      {"--screenshot x.png", "--screenshot needs --frames"},
+        {"--frames", "--frames needs"},
+        {"--frames 0", "--frames takes"},
+        {"--seed abc", "--seed takes"},
+        {"--lang fr", "--lang takes en or zh-CN"},
+        {"--size 10x10", "--size takes"},
+        {"--bogus", "unknown option '--bogus'"},
+        {"frobnicate", "unknown command"},
+        {"--screenshot x.png", "--screenshot needs --frames"},
         {"progress --data-dir", "--data-dir needs a folder"},
         {"progress --all", "unknown option '--all' (see hopspire progress --help)"},
     };
@@ -88,8 +92,8 @@ TEST(LevelgenCliTest, SameSeedSameOutputAndJsonUsesNumbers) {
     ASSERT_TRUE(j.contains("levels"));
     ASSERT_EQ(j["levels"].size(), 40u);
     const auto& level = j["levels"][0];
-    for (const char* key : {"LevelIndex", "PlatformList", "PreLeftWallIndex", "PreRightWallIndex", "LevelItemType",
-                            "CollectionOrder"})
+    for (const char* key : {"LevelIndex", "PlatformList", "PreLeftWallIndex", "PreRightWallIndex",
+                            "LevelItemType", "CollectionOrder"})
         EXPECT_TRUE(level.contains(key)) << key;
     EXPECT_TRUE(level["LevelItemType"].is_number());
     EXPECT_TRUE(level["PlatformList"][0]["PlatformSpawnItem"].is_number());

@@ -1,16 +1,17 @@
 // Data assets by path, and the one-line errors for bad content.
+#include "engine/assets.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "engine/assets.h"
 #include "support/temp_dir.h"
 
 using namespace engine;
 
 namespace {
 class AssetsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = Assets::Root();
         Assets::SetRoot(dir.path());
@@ -72,8 +73,10 @@ TEST_F(AssetsTest, BadContentGivesOneLineNamingFileAndField) {
     const std::vector<Case> cases = {
         {[] { Assets::LoadData("Prefabs/Missing"); }, "content/Prefabs/Missing.json: file is missing"},
         {[] { Assets::LoadData("Prefabs/Broken"); }, "content/Prefabs/Broken.json: not valid JSON"},
-        {[] { Assets::LoadData("Prefabs/List"); }, "content/Prefabs/List.json: the top level must be a JSON object"},
-        {[] { Assets::LoadData("Prefabs/A").root().Int("id"); }, "content/Prefabs/A.json: field 'id' is missing"},
+        {[] { Assets::LoadData("Prefabs/List"); },
+         "content/Prefabs/List.json: the top level must be a JSON object"},
+        {[] { Assets::LoadData("Prefabs/A").root().Int("id"); },
+         "content/Prefabs/A.json: field 'id' is missing"},
         {[] { Assets::LoadData("Prefabs/A").root().Int("n"); },
          "content/Prefabs/A.json: field 'n' must be a whole number"},
         {[] { Assets::LoadData("Prefabs/A").root().Int("f"); },

@@ -17,7 +17,7 @@ namespace {
 // A little of everything that draws on the random source or on input: spawns at random places, moves
 // with the axis, shakes, bursts particles and counts contacts.
 class Busy : public Component {
-public:
+  public:
     void Update() override {
         transform()->Translate({Input::GetAxisRaw("Horizontal") * 3 * Time::deltaTime(), 0});
         if (Time::frameCount() % 7 == 0) {
@@ -78,7 +78,8 @@ TEST(DeterminismTest, SameSeedAndScriptGiveTheSameDrawListEveryFrame) {
     const RunResult a = RunOnce(42);
     const RunResult b = RunOnce(42);
     ASSERT_EQ(a.hashes.size(), 300u);
-    for (std::size_t i = 0; i < a.hashes.size(); ++i) ASSERT_EQ(a.hashes[i], b.hashes[i]) << "frame " << i + 1;
+    for (std::size_t i = 0; i < a.hashes.size(); ++i)
+        ASSERT_EQ(a.hashes[i], b.hashes[i]) << "frame " << i + 1;
     EXPECT_EQ(a.contacts, b.contacts);
     EXPECT_GT(a.contacts, 0) << "the scene should exercise contacts";
 }

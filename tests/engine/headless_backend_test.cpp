@@ -1,8 +1,9 @@
 // The headless backend: frames at a fixed time, scripted input, kept draw lists and recorded audio.
+#include "engine/backend/headless/headless_backend.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio.h"
-#include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
 

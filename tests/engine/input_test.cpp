@@ -1,9 +1,10 @@
 // The axis "Horizontal" from keyboard, gamepad and the on-screen buttons, and keys pressed this frame.
+#include "engine/input.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
-#include "engine/input.h"
 
 using namespace engine;
 

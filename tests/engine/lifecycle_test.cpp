@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string n) : name_(std::move(n)) {}
     void Awake() override { g_calls.push_back(name_ + ".Awake"); }
     void Start() override { g_calls.push_back(name_ + ".Start"); }
@@ -24,13 +24,13 @@ public:
 };
 
 class UpdateOnly : public Component {
-public:
+  public:
     void Update() override { ++updates; }
     int updates = 0;
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     Engine engine;
     HeadlessBackend backend{engine, 0.02f};  // one fixed step per frame
@@ -59,7 +59,8 @@ TEST_F(LifecycleTest, ComponentMadeDuringUpdateStartsNextFrame) {
     backend.StepFrame();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Awake"}));
     backend.StepFrame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Awake", "late.Start", "late.FixedUpdate", "late.Update"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"late.Awake", "late.Start", "late.FixedUpdate", "late.Update"}));
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndHandlesTellItIsGone) {

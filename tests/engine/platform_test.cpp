@@ -1,11 +1,12 @@
 // Random source, identifiers, language and data folder.
+#include "engine/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <regex>
 #include <set>
 
-#include "engine/platform.h"
 #include "engine/random.h"
 
 using namespace engine;
@@ -15,10 +16,12 @@ TEST(RandomTest, SameSeedSameSequence) {
     std::vector<float> a;
     for (int i = 0; i < 50; ++i) a.push_back(Random::Range(0.0f, 1.0f) + Random::Range(0, 1000));
     Random::Seed(1234);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(a[static_cast<std::size_t>(i)], Random::Range(0.0f, 1.0f) + Random::Range(0, 1000));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(a[static_cast<std::size_t>(i)], Random::Range(0.0f, 1.0f) + Random::Range(0, 1000));
     Random::Seed(1235);
     int same = 0;
-    for (int i = 0; i < 50; ++i) same += a[static_cast<std::size_t>(i)] == Random::Range(0.0f, 1.0f) + Random::Range(0, 1000);
+    for (int i = 0; i < 50; ++i)
+        same += a[static_cast<std::size_t>(i)] == Random::Range(0.0f, 1.0f) + Random::Range(0, 1000);
     EXPECT_LT(same, 5);
 }
 
@@ -73,11 +76,16 @@ TEST(LanguageTest, LocaleNamesMapToLanguages) {
         SystemLanguage lang;
     };
     const Case cases[] = {
-        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified}, {"zh_SG", SystemLanguage::ChineseSimplified},
-        {"zh_Hans", SystemLanguage::ChineseSimplified},     {"zh-CN", SystemLanguage::ChineseSimplified},
-        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional}, {"zh_Hant_HK", SystemLanguage::ChineseTraditional},
-        {"zh", SystemLanguage::Chinese},                      {"en_GB.UTF-8", SystemLanguage::English},
-        {"C", SystemLanguage::English},                       {"de_DE@euro", SystemLanguage::Other},
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"zh_SG", SystemLanguage::ChineseSimplified},
+        {"zh_Hans", SystemLanguage::ChineseSimplified},
+        {"zh-CN", SystemLanguage::ChineseSimplified},
+        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+        {"zh_Hant_HK", SystemLanguage::ChineseTraditional},
+        {"zh", SystemLanguage::Chinese},
+        {"en_GB.UTF-8", SystemLanguage::English},
+        {"C", SystemLanguage::English},
+        {"de_DE@euro", SystemLanguage::Other},
         {"", SystemLanguage::Unknown},
     };
     for (const auto& c : cases) EXPECT_EQ(LanguageOfLocale(c.locale), c.lang) << c.locale;

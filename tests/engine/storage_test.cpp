@@ -1,4 +1,6 @@
 // Saved-data helpers and the settings store.
+#include "engine/storage.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 
 #include "engine/log.h"
 #include "engine/settings_store.h"
-#include "engine/storage.h"
 #include "support/as_ordinary_user.h"
 #include "support/temp_dir.h"
 
@@ -93,7 +94,8 @@ TEST(SettingsStoreTest, ValuesSurviveARestart) {
 }
 
 TEST(SettingsStoreTest, UnreadableFileIsKeptAsideAndStoreStartsEmpty) {
-    const std::vector<std::string> broken = {"{not json", "[1,2]", R"({"MusicMute": "yes"})", std::string("\0\1\2", 3)};
+    const std::vector<std::string> broken = {"{not json", "[1,2]", R"({"MusicMute": "yes"})",
+                                             std::string("\0\1\2", 3)};
     for (const auto& text : broken) {
         TempDir dir;
         const std::string f = dir.File("settings.json");

@@ -8,7 +8,7 @@ using namespace engine;
 
 namespace {
 class TimeTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     HeadlessBackend backend{engine, 0.01f};
     Component* owner = GameObject::Create("owner")->AddComponent<Component>();

@@ -64,8 +64,7 @@ TEST_F(ProgressTest, EveryTalentAndAbilityThatChangesPlayBelongsToSomeCharacter)
 TEST_F(ProgressTest, EveryStatOnOfferHasADescriptionAnUpgradePathAndAPrice) {
     StartUp();
     for (const auto& c : characters->CharacterList) {
-        EXPECT_EQ(c->statsList.size(), c->characterInfoModel->charStatsInfoList.size())
-            << NameOf(c->id);
+        EXPECT_EQ(c->statsList.size(), c->characterInfoModel->charStatsInfoList.size()) << NameOf(c->id);
         std::set<CharacterStats> seen;
         for (const auto& s : c->statsList) {
             EXPECT_TRUE(seen.insert(s.id).second) << "stat offered twice";

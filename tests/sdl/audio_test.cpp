@@ -38,7 +38,7 @@ bool WaitFor(SdlAudioDevice& d, const std::function<bool()>& cond) {
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sdltest::UseDummyDrivers();
         device = SdlAudioDevice::Open();

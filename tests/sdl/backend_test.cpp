@@ -41,8 +41,12 @@ void PushFinger(Uint32 type, float x, float y, SDL_FingerID id = 1) {
 }
 
 // A reference-layout point as the normalised window position a touch reports (720 x 1280 window).
-float TouchX(float refX) { return refX / 720.0f; }
-float TouchY(float refY) { return 1.0f - refY / 1280.0f; }
+float TouchX(float refX) {
+    return refX / 720.0f;
+}
+float TouchY(float refY) {
+    return 1.0f - refY / 1280.0f;
+}
 
 GameObject* MakeCanvas() {
     GameObject* c = GameObject::Create("Canvas");
@@ -52,7 +56,7 @@ GameObject* MakeCanvas() {
 }
 
 class BackendTest : public sdltest::SdlTest {
-protected:
+  protected:
     void SetUp() override {
         SdlTest::SetUp();
         WriteSvg("Test/White", 64, 64, "<rect width=\"64\" height=\"64\" fill=\"#ffffff\"/>");
@@ -61,7 +65,7 @@ protected:
 };
 
 class AxisRecorder : public Component {
-public:
+  public:
     std::vector<float> seen;
     void Update() override { seen.push_back(Input::GetAxisRaw("Horizontal")); }
 };
@@ -118,7 +122,7 @@ TEST_F(BackendTest, TouchOnAButtonRunsItsTapAction) {
 }
 
 class DragRecorder : public Component, public DragHandler {
-public:
+  public:
     int begins = 0, moves = 0, ends = 0;
     void OnDragBegin(const PointerData&) override { ++begins; }
     void OnDragMove(const PointerData&) override { ++moves; }
@@ -181,8 +185,8 @@ TEST_F(BackendTest, ScreenshotSavesTheDrawnFrame) {
     ASSERT_EQ(argb->h, 1280);
     auto at = [&](int x, int y) {
         const Uint32 v = static_cast<const Uint32*>(argb->pixels)[y * (argb->pitch / 4) + x];
-        return Rgba{static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
-                    static_cast<int>(v >> 24)};
+        return Rgba{static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                    static_cast<int>(v & 0xFF), static_cast<int>(v >> 24)};
     };
     EXPECT_EQ(at(360, 640), (Rgba{255, 0, 0, 255})) << "the sprite at the camera's centre";
     EXPECT_EQ(at(20, 20), (Rgba{0, 128, 0, 255})) << "the camera's background";
@@ -191,7 +195,8 @@ TEST_F(BackendTest, ScreenshotSavesTheDrawnFrame) {
     backend.RequestScreenshot(content_.File("no/such/folder/frame.png"));
     backend.StepFrame();
     EXPECT_FALSE(backend.screenshotSaved());
-    EXPECT_NE(backend.screenshotError().find("no/such/folder"), std::string::npos) << backend.screenshotError();
+    EXPECT_NE(backend.screenshotError().find("no/such/folder"), std::string::npos)
+        << backend.screenshotError();
 }
 
 TEST_F(BackendTest, SortingOrderDecidesWhichOverlappingSpriteIsSeen) {

@@ -1,12 +1,13 @@
 // SDL events fed to the engine's input: keys and gamepads to the "Horizontal" axis, hot-plug, mouse and
 // touch to pointer events in reference units through the letterbox and high-density scaling.
+#include "engine/input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
 #include "engine/backend/sdl/sdl_input.h"
-#include "engine/input.h"
 
 using engine::Input;
 using engine::PointerEvent;
@@ -123,7 +124,7 @@ TEST(SdlInputTest, MouseBecomesPointerEventsInReferenceUnits) {
     Input input;
     SdlInput sdl(input);
     sdl.SetLetterbox(Letterbox::Fit(1440, 1280));  // bars of 360 pixels left and right
-    sdl.Handle(Mouse(SDL_MOUSEMOTION, 500, 500));   // hovering, no button: not a pointer event
+    sdl.Handle(Mouse(SDL_MOUSEMOTION, 500, 500));  // hovering, no button: not a pointer event
     sdl.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 360, 1280));
     sdl.Handle(Mouse(SDL_MOUSEMOTION, 720, 640));
     sdl.Handle(Mouse(SDL_MOUSEBUTTONUP, 1080, 0));
@@ -163,7 +164,7 @@ TEST(SdlInputTest, EachTouchIsItsOwnPointer) {
     sdl.Handle(Finger(SDL_FINGERDOWN, 202, 0.25f, 0.75f));
     sdl.Handle(Finger(SDL_FINGERMOTION, 202, 0.25f, 0.5f));
     sdl.Handle(Finger(SDL_FINGERUP, 101, 0.5f, 0.5f));
-    sdl.Handle(Finger(SDL_FINGERDOWN, 303, 1.0f, 0.0f));  // takes the freed id
+    sdl.Handle(Finger(SDL_FINGERDOWN, 303, 1.0f, 0.0f));    // takes the freed id
     sdl.Handle(Finger(SDL_FINGERMOTION, 999, 0.1f, 0.1f));  // never went down: ignored
     input.BeginFrame();
     const auto& ev = input.pointerEvents();

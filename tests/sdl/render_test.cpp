@@ -18,20 +18,22 @@ using sdltest::Rgba;
 namespace {
 
 class RenderTest : public sdltest::SdlTest, public ::testing::WithParamInterface<bool> {
-protected:
+  protected:
     void SetUp() override {
         SdlTest::SetUp();
         WriteSvg("Test/White", 64, 64, "<rect width=\"64\" height=\"64\" fill=\"#ffffff\"/>");
         // Left half red, right half blue: shows turning and mirroring.
-        WriteSvg("Test/RedBlue", 64, 64,
-                 "<rect width=\"32\" height=\"64\" fill=\"#ff0000\"/><rect x=\"32\" width=\"32\" height=\"64\" "
-                 "fill=\"#0000ff\"/>");
+        WriteSvg(
+            "Test/RedBlue", 64, 64,
+            "<rect width=\"32\" height=\"64\" fill=\"#ff0000\"/><rect x=\"32\" width=\"32\" height=\"64\" "
+            "fill=\"#0000ff\"/>");
         WriteSvg("Test/Circle", 64, 64, "<circle cx=\"32\" cy=\"32\" r=\"32\" fill=\"#ffffff\"/>");
         list.camera.background = Color(0, 0, 0.5f, 1);  // (0, 0, 128)
     }
 
     // A UI sprite of `size` reference units centred on `at`.
-    static DrawCommand Ui(const std::string& picture, Vector2 at, Vector2 size, Color color = Color::White()) {
+    static DrawCommand Ui(const std::string& picture, Vector2 at, Vector2 size,
+                          Color color = Color::White()) {
         DrawCommand c;
         c.picture = Pictures::Intern(picture);
         c.transform = Matrix2D::TRS(at, 0, {1, 1});
@@ -40,7 +42,8 @@ protected:
         return c;
     }
     // A world sprite with a transform.
-    static DrawCommand World(const std::string& picture, Vector2 at, float degrees, Vector2 scale, Vector2 size) {
+    static DrawCommand World(const std::string& picture, Vector2 at, float degrees, Vector2 scale,
+                             Vector2 size) {
         DrawCommand c;
         c.picture = Pictures::Intern(picture);
         c.transform = Matrix2D::TRS(at, degrees, scale);
@@ -255,7 +258,9 @@ TEST_P(RenderTest, FillAmountShowsPartOfAnImage) {
         cmd.fillAmount = 0.5f;
         l.ui.push_back(cmd);
         canvas.Draw(l);
-        const auto at = [&](Vector2 o) { return canvas.At(360 + static_cast<int>(o.x), 640 - static_cast<int>(o.y)); };
+        const auto at = [&](Vector2 o) {
+            return canvas.At(360 + static_cast<int>(o.x), 640 - static_cast<int>(o.y));
+        };
         EXPECT_EQ(at(c.shown), white) << static_cast<int>(c.method) << "/" << c.origin;
         EXPECT_EQ(at(c.hidden), background) << static_cast<int>(c.method) << "/" << c.origin;
     }
@@ -314,11 +319,13 @@ TEST_P(RenderTest, LetterboxKeepsThePortraitLayoutAtAnyWindowSize) {
         EXPECT_EQ(canvas.At(c.areaX + 2, c.areaY + c.areaH - 3), (Rgba{0, 255, 0, 255})) << where;
         if (c.areaX > 0) {
             EXPECT_EQ(canvas.At(c.areaX - 2, c.height / 2), (Rgba{0, 0, 0, 255})) << where << " left bar";
-            EXPECT_EQ(canvas.At(c.areaX + c.areaW + 1, c.height / 2), (Rgba{0, 0, 0, 255})) << where << " right bar";
+            EXPECT_EQ(canvas.At(c.areaX + c.areaW + 1, c.height / 2), (Rgba{0, 0, 0, 255}))
+                << where << " right bar";
         }
         if (c.areaY > 0) {
             EXPECT_EQ(canvas.At(c.width / 2, c.areaY - 2), (Rgba{0, 0, 0, 255})) << where << " top bar";
-            EXPECT_EQ(canvas.At(c.width / 2, c.areaY + c.areaH + 1), (Rgba{0, 0, 0, 255})) << where << " bottom bar";
+            EXPECT_EQ(canvas.At(c.width / 2, c.areaY + c.areaH + 1), (Rgba{0, 0, 0, 255}))
+                << where << " bottom bar";
         }
     }
 }
@@ -386,7 +393,10 @@ TEST_P(RenderTest, ChineseAndLatinTextBothProduceInk) {
         engine::sdl::FontFace face;
     } cases[] = {
         {"Level 12", engine::sdl::FontFace::Latin},
-        {"\xe7\xac\xac" "12" "\xe5\xb1\x82", engine::sdl::FontFace::Chinese},  // 第12层
+        {"\xe7\xac\xac"
+         "12"
+         "\xe5\xb1\x82",
+         engine::sdl::FontFace::Chinese},  // 第12层
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fonts().Choose(c.text), c.face) << c.text;
@@ -408,7 +418,8 @@ TEST_P(RenderTest, ChineseAndLatinTextBothProduceInk) {
         canvas.Draw(l);
         const int ink = canvas.CountDifferent(60, 590, 660, 690, {0, 0, 0, 255});
         EXPECT_GT(ink, 600) << c.text;
-        EXPECT_EQ(canvas.CountDifferent(0, 0, 720, 580, {0, 0, 0, 255}), 0) << c.text << ": nothing above the box";
+        EXPECT_EQ(canvas.CountDifferent(0, 0, 720, 580, {0, 0, 0, 255}), 0)
+            << c.text << ": nothing above the box";
     }
 }
 
@@ -470,9 +481,10 @@ TEST_P(RenderTest, TextAlignsAndWrapsInItsBox) {
         EXPECT_NE(p.text.back(), ' ') << "trailing spaces are not measured";
     }
     // Chinese has no spaces: it wraps between characters.
-    block.runs = {{"\xe5\x9c\xa8\xe7\x86\x94\xe5\xb2\xa9\xe5\x8d\x87\xe8\xb5\xb7\xe4\xb9\x8b\xe5\x89\x8d\xe7\x88\xac"
-                   "\xe4\xb8\x8a\xe5\xa1\x94\xe9\xa1\xb6",
-                   Color::White(), 40}};  // 在熔岩升起之前爬上塔顶
+    block.runs = {
+        {"\xe5\x9c\xa8\xe7\x86\x94\xe5\xb2\xa9\xe5\x8d\x87\xe8\xb5\xb7\xe4\xb9\x8b\xe5\x89\x8d\xe7\x88\xac"
+         "\xe4\xb8\x8a\xe5\xa1\x94\xe9\xa1\xb6",
+         Color::White(), 40}};  // 在熔岩升起之前爬上塔顶
     lines = text.Layout(block, 200, 400, 1);
     EXPECT_GE(lines.size(), 2u);
     for (const auto& p : lines) EXPECT_LE(p.width, 201);
@@ -506,7 +518,9 @@ TEST_P(RenderTest, RichTextRunsKeepTheirStyleAndInlinePictures) {
 
 // Every picture is drawn by both paths: our own blending (software renderer) and SDL's renderer calls.
 INSTANTIATE_TEST_SUITE_P(BothPaths, RenderTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Blended" : "Renderer"; });
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "Blended" : "Renderer";
+                         });
 
 // ---- fonts ----
 
@@ -522,8 +536,9 @@ TEST(FontLocation, MissingFontsNameThePackageToInstall) {
     std::filesystem::create_directories(dir.path() + "/empty");
     for (const Case& c : cases) {
         const std::string conf = dir.File("fonts.conf");
-        std::ofstream(conf) << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig><dir>"
-                            << c.fontDir << "</dir><cachedir>" << dir.path() << "/cache</cachedir></fontconfig>\n";
+        std::ofstream(conf)
+            << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig><dir>"
+            << c.fontDir << "</dir><cachedir>" << dir.path() << "/cache</cachedir></fontconfig>\n";
         try {
             engine::sdl::LocateFonts(conf);
             ADD_FAILURE() << "no error with fonts from " << c.fontDir;
@@ -541,7 +556,9 @@ TEST(FontLocation, SystemFontsCoverBothScripts) {
 
 TEST(Utf8, DecodesAndReplacesBadBytes) {
     EXPECT_EQ(engine::sdl::DecodeUtf8("A\xe5\xb1\x82"), (std::u32string{U'A', U'\u5c42'}));
-    EXPECT_EQ(engine::sdl::DecodeUtf8("\xff" "b"), (std::u32string{U'\ufffd', U'b'}));
+    EXPECT_EQ(engine::sdl::DecodeUtf8("\xff"
+                                      "b"),
+              (std::u32string{U'\ufffd', U'b'}));
     EXPECT_EQ(engine::sdl::DecodeUtf8("\xe5\xb1"), (std::u32string{U'\ufffd', U'\ufffd'})) << "cut short";
 }
 

@@ -33,7 +33,7 @@ inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
 
 // An offscreen frame drawn with the software renderer.
 class Canvas {
-public:
+  public:
     // direct: blended by our own loop into the surface (the software path of the game); otherwise drawn
     // through SDL's renderer calls (the path of the accelerated renderers).
     Canvas(int width, int height, engine::sdl::FontLibrary& fonts, bool direct = true) {
@@ -54,8 +54,8 @@ public:
     Rgba At(int x, int y) const {
         const auto* p = static_cast<const Uint32*>(surface_->pixels);
         const Uint32 v = p[y * (surface_->pitch / 4) + x];
-        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
-                static_cast<int>(v >> 24)};
+        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                static_cast<int>(v & 0xFF), static_cast<int>(v >> 24)};
     }
     // Pixels in the rectangle that differ from `background` by more than a little.
     int CountDifferent(int x0, int y0, int x1, int y1, Rgba background) const {
@@ -63,7 +63,10 @@ public:
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const Rgba c = At(x, y);
-                if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 60) ++n;
+                if (std::abs(c.r - background.r) + std::abs(c.g - background.g) +
+                        std::abs(c.b - background.b) >
+                    60)
+                    ++n;
             }
         return n;
     }
@@ -72,14 +75,14 @@ public:
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::sdl::DrawListRenderer> drawer_;
 };
 
 class SdlTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         UseDummyDrivers();
         if (!fonts_) fonts_ = new engine::sdl::FontLibrary(engine::sdl::LocateFonts());
@@ -94,8 +97,8 @@ protected:
     void WriteSvg(const std::string& path, int w, int h, const std::string& body) {
         const std::string file = content_.File(path + ".svg");
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
-                            << "\" viewBox=\"0 0 " << w << " " << h << "\">" << body << "</svg>\n";
+        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\""
+                            << h << "\" viewBox=\"0 0 " << w << " " << h << "\">" << body << "</svg>\n";
     }
 
     static engine::sdl::FontLibrary& fonts() { return *fonts_; }

@@ -9,7 +9,7 @@
 #include <string>
 
 class AsOrdinaryUser {
-public:
+  public:
     explicit AsOrdinaryUser(const std::string& folder) {
         if (::geteuid() != 0) return;
         std::error_code ec;
@@ -28,7 +28,7 @@ public:
     // Whether folder permissions now apply to this process.
     bool ok() const { return ::geteuid() != 0; }
 
-private:
+  private:
     static constexpr uid_t kNobody = 65534;
     bool switched_ = false;
 };

@@ -6,9 +6,9 @@
 #include <random>
 #include <set>
 
+#include "core/enum_names.h"
 #include "engine/assets.h"
 #include "engine/random.h"
-#include "core/enum_names.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
 #include "world/spawner.h"

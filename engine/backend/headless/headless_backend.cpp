@@ -9,7 +9,9 @@
 namespace engine {
 
 HeadlessBackend::HeadlessBackend(Engine& engine, float frameSeconds)
-    : engine_(engine), frameSeconds_(frameSeconds), audio_(std::make_shared<HeadlessAudioDevice>(&engine.clock())) {
+    : engine_(engine),
+      frameSeconds_(frameSeconds),
+      audio_(std::make_shared<HeadlessAudioDevice>(&engine.clock())) {
     engine_.audio().SetDevice(audio_);
 }
 
@@ -25,13 +27,27 @@ void HeadlessBackend::ApplyScript(long frame) {
     while (next_ < script_.size() && script_[next_].frame <= frame) {
         const ScriptedInput& s = script_[next_++];
         switch (s.kind) {
-            case ScriptedInput::Kind::KeyDown: in.SetKey(s.key, true); break;
-            case ScriptedInput::Kind::KeyUp: in.SetKey(s.key, false); break;
-            case ScriptedInput::Kind::Pointer: in.PushPointer(s.pointer); break;
-            case ScriptedInput::Kind::Stick: in.SetGamepadStick(s.value); break;
-            case ScriptedInput::Kind::ButtonDown: in.SetGamepadButton(s.button, true); break;
-            case ScriptedInput::Kind::ButtonUp: in.SetGamepadButton(s.button, false); break;
-            case ScriptedInput::Kind::Axis: in.SetVirtual("Horizontal", s.value); break;
+            case ScriptedInput::Kind::KeyDown:
+                in.SetKey(s.key, true);
+                break;
+            case ScriptedInput::Kind::KeyUp:
+                in.SetKey(s.key, false);
+                break;
+            case ScriptedInput::Kind::Pointer:
+                in.PushPointer(s.pointer);
+                break;
+            case ScriptedInput::Kind::Stick:
+                in.SetGamepadStick(s.value);
+                break;
+            case ScriptedInput::Kind::ButtonDown:
+                in.SetGamepadButton(s.button, true);
+                break;
+            case ScriptedInput::Kind::ButtonUp:
+                in.SetGamepadButton(s.button, false);
+                break;
+            case ScriptedInput::Kind::Axis:
+                in.SetVirtual("Horizontal", s.value);
+                break;
         }
     }
 }

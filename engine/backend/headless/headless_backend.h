@@ -4,10 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <memory>
 
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/draw_list.h"
@@ -20,7 +19,15 @@ class Engine;
 // One scripted input, applied before the frame with that number (frames count from 1).
 struct ScriptedInput {
     long frame = 1;
-    enum class Kind : std::uint8_t { KeyDown, KeyUp, Pointer, Stick, ButtonDown, ButtonUp, Axis } kind = Kind::KeyDown;
+    enum class Kind : std::uint8_t {
+        KeyDown,
+        KeyUp,
+        Pointer,
+        Stick,
+        ButtonDown,
+        ButtonUp,
+        Axis
+    } kind = Kind::KeyDown;
     Key key = Key::Left;
     GamepadButton button = GamepadButton::South;
     PointerEvent pointer{};
@@ -28,7 +35,7 @@ struct ScriptedInput {
 };
 
 class HeadlessBackend {
-public:
+  public:
     explicit HeadlessBackend(Engine& engine, float frameSeconds = 1.0f / 60.0f);
 
     void SetScript(std::vector<ScriptedInput> script);
@@ -45,7 +52,7 @@ public:
     void SetFrameCallback(std::function<void(const DrawList&)> cb) { onFrame_ = std::move(cb); }
     float frameSeconds() const { return frameSeconds_; }
 
-private:
+  private:
     void ApplyScript(long frame);
 
     Engine& engine_;

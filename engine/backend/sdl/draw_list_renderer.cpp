@@ -13,9 +13,13 @@
 namespace engine::sdl {
 
 namespace {
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
-float ColumnLength(float a, float b) { return std::sqrt(a * a + b * b); }
+float ColumnLength(float a, float b) {
+    return std::sqrt(a * a + b * b);
+}
 
 struct Fnv {
     std::uint64_t h = 1469598103934665603ULL;
@@ -45,7 +49,8 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 SDL_Rect PixelBounds(const Matrix2D& m, Vector2 lo, Vector2 hi) {
     const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const auto& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (const auto& p : c)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     const int ix = static_cast<int>(std::floor(x0)), iy = static_cast<int>(std::floor(y0));
     return {ix, iy, static_cast<int>(std::ceil(x1)) - ix, static_cast<int>(std::ceil(y1)) - iy};
 }
@@ -73,8 +78,9 @@ void DrawListRenderer::SetClip(const SDL_Rect& clip) {
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
-void DrawListRenderer::Quad(SDL_Texture* tex, const SDL_Surface* surface, const TexelSpans* spans, TexelRect src,
-                            Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY) {
+void DrawListRenderer::Quad(SDL_Texture* tex, const SDL_Surface* surface, const TexelSpans* spans,
+                            TexelRect src, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX,
+                            bool flipY) {
     if (direct_)
         soft_.Quad(clip_, surface, spans, src, lo, hi, m, color, flipX, flipY);
     else
@@ -96,7 +102,7 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
         // Queued with everything else, so each band of the frame is cleared just before it is drawn on.
         soft_.Begin(direct_);
         soft_.Clear(Intersect(area, {0, 0, direct_->w, direct_->h}), SDL_MapRGB(direct_->format, 0, 0, 0),
-                     SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
+                    SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -132,7 +138,8 @@ void DrawListRenderer::DrawOne(const DrawList& list, const DrawCommand& cmd, con
     const Matrix2D m = space * cmd.transform;
     const bool masked = cmd.mask >= 0 && static_cast<std::size_t>(cmd.mask) < list.masks.size() &&
                         cmd.maskMode != MaskMode::None;
-    if (cmd.kind == DrawKind::Text && (cmd.text < 0 || static_cast<std::size_t>(cmd.text) >= list.texts.size()))
+    if (cmd.kind == DrawKind::Text &&
+        (cmd.text < 0 || static_cast<std::size_t>(cmd.text) >= list.texts.size()))
         return;
     if (!masked) {
         if (cmd.kind == DrawKind::Text)
@@ -178,8 +185,8 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
     int tw = 1, th = 1;
     if (cmd.picture != kNoPicture) {
         const float uw = std::max(cmd.uv.width, 1e-4f), uh = std::max(cmd.uv.height, 1e-4f);
-        PictureCache::Image* img =
-            direct_ ? pictures_.GetWithSurface(cmd.picture, pw / uw, ph / uh) : pictures_.Get(cmd.picture, pw / uw, ph / uh);
+        PictureCache::Image* img = direct_ ? pictures_.GetWithSurface(cmd.picture, pw / uw, ph / uh)
+                                           : pictures_.Get(cmd.picture, pw / uw, ph / uh);
         if (!img) {
             // A missing picture shows as a magenta box rather than nothing.
             Quad(nullptr, nullptr, nullptr, {}, lo, hi, m, Color(1, 0, 1, cmd.color.a), false, false);
@@ -225,8 +232,8 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
 }
 
 void DrawListRenderer::DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex,
-                                 const SDL_Surface* surface, const TexelSpans* spans, int tw, int th, Vector2 lo,
-                                 Vector2 hi) {
+                                 const SDL_Surface* surface, const TexelSpans* spans, int tw, int th,
+                                 Vector2 lo, Vector2 hi) {
     // A uv past 0..1 repeats the picture: one quad per whole or partial repetition.
     const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
     if (u1 - u0 <= 0 || v1 - v0 <= 0 || (u1 - u0) * (v1 - v0) > 4096) return;
@@ -304,7 +311,8 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
         }
         const SDL_Surface* maskPic = nullptr;
         if (mask.picture != kNoPicture) {
-            auto* img = pictures_.GetWithSurface(mask.picture, std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
+            auto* img = pictures_.GetWithSurface(mask.picture,
+                                                 std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
                                                  std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d));
             if (img) maskPic = img->surface;
         }
@@ -324,8 +332,7 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
                 float su = cmd.uv.x + u * cmd.uv.width, sv = cmd.uv.y + v * cmd.uv.height;
                 if (su < 0 || su > 1) su -= std::floor(su);  // tiled sprites repeat
                 if (sv < 0 || sv > 1) sv -= std::floor(sv);
-                Uint32 texel = sprite ? Sample(sprite, su, sv)
-                                      : 0xFFFFFFFFu;
+                Uint32 texel = sprite ? Sample(sprite, su, sv) : 0xFFFFFFFFu;
                 float a = ((texel >> 24) & 0xFF) / 255.0f * ta;
                 if (a <= 0) continue;
                 const Vector2 ml = maskInv.Apply(p);
@@ -343,15 +350,17 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
             }
         }
         if (direct_) {
-            comp.surface = SDL_CreateRGBSurfaceWithFormat(0, bounds.w, bounds.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            comp.surface =
+                SDL_CreateRGBSurfaceWithFormat(0, bounds.w, bounds.h, 32, SDL_PIXELFORMAT_ARGB8888);
             if (!comp.surface) return;
             for (int y = 0; y < bounds.h; ++y)
                 std::memcpy(static_cast<Uint8*>(comp.surface->pixels) + y * comp.surface->pitch,
-                            pixels.data() + static_cast<std::size_t>(y) * bounds.w, static_cast<std::size_t>(bounds.w) * 4);
+                            pixels.data() + static_cast<std::size_t>(y) * bounds.w,
+                            static_cast<std::size_t>(bounds.w) * 4);
             comp.spans = TexelSpans::Of(comp.surface);
         } else {
-            comp.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bounds.w,
-                                             bounds.h);
+            comp.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             bounds.w, bounds.h);
             if (!comp.texture) return;
             SDL_UpdateTexture(comp.texture, nullptr, pixels.data(), bounds.w * 4);
             SDL_SetTextureBlendMode(comp.texture, SDL_BLENDMODE_BLEND);
@@ -364,8 +373,9 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
     if (comp.surface) {
         // Local y runs up: the quad's top edge is the composite's first row.
         const Matrix2D flip{1, 0, 0, -1, 0, 0};
-        soft_.Quad(clip_, comp.surface, &comp.spans, {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)},
-                 {comp.x, -(comp.y + comp.h)}, {comp.x + comp.w, -comp.y}, flip, Color::White());
+        soft_.Quad(clip_, comp.surface, &comp.spans,
+                   {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)},
+                   {comp.x, -(comp.y + comp.h)}, {comp.x + comp.w, -comp.y}, flip, Color::White());
         return;
     }
     const SDL_Rect dst{static_cast<int>(comp.x), static_cast<int>(comp.y), comp.w, comp.h};

@@ -24,7 +24,7 @@ struct SDL_Surface;
 namespace engine::sdl {
 
 class DrawListRenderer {
-public:
+  public:
     DrawListRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
@@ -45,17 +45,18 @@ public:
     std::size_t cachedMaskComposites() const { return composites_.size(); }
     long compositesBuilt() const { return compositesBuilt_; }
 
-private:
+  private:
     void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
     void DrawSprite(const DrawCommand& cmd, const Matrix2D& m);
     void DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, const SDL_Surface* surface,
                    const TexelSpans* spans, int tw, int th, Vector2 lo, Vector2 hi);
     void DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, int tw, int th, float sx,
                     float sy, float sw, float sh);
-    void Quad(SDL_Texture* tex, const SDL_Surface* surface, const TexelSpans* spans, TexelRect src, Vector2 lo,
-              Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY);
+    void Quad(SDL_Texture* tex, const SDL_Surface* surface, const TexelSpans* spans, TexelRect src,
+              Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY);
     void SetClip(const SDL_Rect& clip);
-    void DrawComposite(const DrawCommand& cmd, const Matrix2D& m, const MaskShape& mask, const Matrix2D& maskM);
+    void DrawComposite(const DrawCommand& cmd, const Matrix2D& m, const MaskShape& mask,
+                       const Matrix2D& maskM);
 
     struct Composite {
         SDL_Texture* texture = nullptr;

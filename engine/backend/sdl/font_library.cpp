@@ -37,8 +37,8 @@ FontFile Match(FcConfig* config, const Want& want) {
         FcPatternDestroy(found);
     }
     if (!covers)
-        throw FontError(std::string("no ") + want.what + " font found: install the Debian package " + want.package +
-                        " (sudo apt-get install " + want.package + ")");
+        throw FontError(std::string("no ") + want.what + " font found: install the Debian package " +
+                        want.package + " (sudo apt-get install " + want.package + ")");
     return out;
 }
 }  // namespace

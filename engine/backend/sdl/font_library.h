@@ -13,7 +13,7 @@ namespace engine::sdl {
 
 // A font the game needs is missing; the message names the Debian package that provides it.
 class FontError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -34,7 +34,7 @@ FontFiles LocateFonts(const std::string& configFile = "");
 enum class FontFace { Latin, Chinese };
 
 class FontLibrary {
-public:
+  public:
     explicit FontLibrary(FontFiles files);  // throws FontError when a file cannot be opened
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
@@ -48,7 +48,7 @@ public:
     float LineRatio(FontFace face) const { return face == FontFace::Latin ? latinRatio_ : chineseRatio_; }
     const FontFiles& files() const { return files_; }
 
-private:
+  private:
     FontFiles files_;
     std::map<std::tuple<FontFace, int, bool>, TTF_Font*> open_;
     TTF_Font* probe_ = nullptr;

@@ -30,6 +30,8 @@ Matrix2D Letterbox::WorldToReference(const CameraView& camera) {
            Matrix2D::TRS(-camera.position, 0, {1, 1});
 }
 
-Vector2 Letterbox::ToReference(Vector2 pixels) const { return ReferenceToPixels().Inverse().Apply(pixels); }
+Vector2 Letterbox::ToReference(Vector2 pixels) const {
+    return ReferenceToPixels().Inverse().Apply(pixels);
+}
 
 }  // namespace engine::sdl

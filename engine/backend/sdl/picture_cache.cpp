@@ -68,7 +68,8 @@ PictureCache::Source& PictureCache::SourceOf(PictureId id) {
     SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
     SDL_Surface* natural = IMG_Load_RW(rw, 1);
     if (!natural) {
-        if (reported_.insert(id).second) LogError("picture unreadable: " + s.file + " (" + IMG_GetError() + ")");
+        if (reported_.insert(id).second)
+            LogError("picture unreadable: " + s.file + " (" + IMG_GetError() + ")");
         return s;
     }
     s.naturalWidth = natural->w;
@@ -100,8 +101,9 @@ PictureCache::Image* PictureCache::Find(PictureId id, float pixelWidth, float pi
     if (!s.ok) return nullptr;
     int step = kNaturalStep;
     if (s.vector) {
-        const float need = std::max({std::fabs(pixelWidth) / s.naturalWidth, std::fabs(pixelHeight) / s.naturalHeight,
-                                     1.0f / std::min(s.naturalWidth, s.naturalHeight)});
+        const float need =
+            std::max({std::fabs(pixelWidth) / s.naturalWidth, std::fabs(pixelHeight) / s.naturalHeight,
+                      1.0f / std::min(s.naturalWidth, s.naturalHeight)});
         const float maxScale = static_cast<float>(kMaxPixels) / std::max(s.naturalWidth, s.naturalHeight);
         step = static_cast<int>(std::ceil(std::log2(std::min(need, maxScale)) * kStepsPerOctave - 1e-3));
     }
@@ -110,7 +112,8 @@ PictureCache::Image* PictureCache::Find(PictureId id, float pixelWidth, float pi
     if (img.texture && (!needSurface || img.surface)) return &img;
     SDL_Surface* surface = Rasterise(s, step);
     if (!surface) {
-        if (reported_.insert(id).second) LogError("picture unreadable: " + s.file + " (" + IMG_GetError() + ")");
+        if (reported_.insert(id).second)
+            LogError("picture unreadable: " + s.file + " (" + IMG_GetError() + ")");
         images_.erase({id, step});
         return nullptr;
     }

@@ -19,7 +19,7 @@ struct SDL_Surface;
 namespace engine::sdl {
 
 class PictureCache {
-public:
+  public:
     explicit PictureCache(SDL_Renderer* renderer);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
@@ -47,7 +47,7 @@ public:
     // How many times pictures were rasterised or decoded (for tests of the caching).
     long rasterisations() const { return rasterisations_; }
 
-private:
+  private:
     struct Source {
         bool loaded = false, ok = false, vector = false;
         std::string file;

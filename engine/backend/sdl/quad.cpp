@@ -9,8 +9,12 @@
 namespace engine::sdl {
 
 namespace {
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
-SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+SDL_Color ToSdl(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
 }  // namespace
 
 bool KeepsAxes(const Matrix2D& m) {
@@ -24,7 +28,8 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, Vector2 loca
     if (c.a == 0) return;
     if (KeepsAxes(m)) {
         const Vector2 p0 = m.Apply(localMin), p1 = m.Apply(localMax);
-        SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
+                      std::fabs(p1.y - p0.y)};
         if (dst.w <= 0 || dst.h <= 0) return;
         if (!texture) {
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -36,7 +41,8 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, Vector2 loca
         const bool h = (m.a < 0) != flipX;
         const bool v = (m.d > 0) != flipY;
         SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                   std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+                   std::max(1, static_cast<int>(std::lround(src.w))),
+                   std::max(1, static_cast<int>(std::lround(src.h)))};
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         if (!h && !v) {
@@ -57,7 +63,9 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, Vector2 loca
     float vTop = src.y / th, vBottom = (src.y + src.h) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
-    const Vector2 corners[4] = {{localMin.x, localMin.y}, {localMax.x, localMin.y}, {localMax.x, localMax.y},
+    const Vector2 corners[4] = {{localMin.x, localMin.y},
+                                {localMax.x, localMin.y},
+                                {localMax.x, localMax.y},
                                 {localMin.x, localMax.y}};
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {vBottom, vBottom, vTop, vTop};
     SDL_Vertex v[4];
@@ -73,8 +81,9 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, Vector2 loca
     SDL_RenderGeometry(r, texture, v, 4, idx, 6);
 }
 
-void DrawFan(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, int tw, int th, Vector2 centre, Vector2 centreUv,
-             const Vector2* rim, const Vector2* rimUv, int rimCount, const Matrix2D& m, Color color) {
+void DrawFan(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, int tw, int th, Vector2 centre,
+             Vector2 centreUv, const Vector2* rim, const Vector2* rimUv, int rimCount, const Matrix2D& m,
+             Color color) {
     if (rimCount < 2) return;
     const SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
@@ -96,7 +105,8 @@ void DrawFan(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, int tw, int t
     }
     std::vector<int> idx;
     for (int i = 1; i < rimCount; ++i) idx.insert(idx.end(), {0, i, i + 1});
-    SDL_RenderGeometry(r, texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    SDL_RenderGeometry(r, texture, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
 }
 
 }  // namespace engine::sdl

@@ -20,8 +20,8 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, Vector2 loca
 
 // A fan of triangles around `centre` through `rim` (both in local units), with texture coordinates
 // given as 0..1 of `src` (y up); used for radial fills.
-void DrawFan(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, int texWidth, int texHeight, Vector2 centre,
-             Vector2 centreUv, const Vector2* rim, const Vector2* rimUv, int rimCount,
+void DrawFan(SDL_Renderer* r, SDL_Texture* texture, TexelRect src, int texWidth, int texHeight,
+             Vector2 centre, Vector2 centreUv, const Vector2* rim, const Vector2* rimUv, int rimCount,
              const Matrix2D& localToPixels, Color color);
 
 bool KeepsAxes(const Matrix2D& m);

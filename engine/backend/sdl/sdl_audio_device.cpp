@@ -60,7 +60,8 @@ SdlAudioDevice::Converted* SdlAudioDevice::Convert(const std::shared_ptr<const A
         slot = std::make_unique<Converted>();
         slot->clip = clip;  // keeps the clip alive, so its address stays a valid key
         slot->stereo.resize(clip->samples.size() * 2);
-        for (std::size_t i = 0; i < clip->samples.size(); ++i) slot->stereo[2 * i] = slot->stereo[2 * i + 1] = clip->samples[i];
+        for (std::size_t i = 0; i < clip->samples.size(); ++i)
+            slot->stereo[2 * i] = slot->stereo[2 * i + 1] = clip->samples[i];
     }
     return slot.get();
 }
@@ -72,7 +73,8 @@ void SdlAudioDevice::StartChannel(Voice& v, Mix_Chunk* chunk, int loops) {
     Mix_RegisterEffect(v.channel, CountFrames, nullptr, nullptr);
 }
 
-VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume, float startSeconds) {
+VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
+                             float startSeconds) {
     if (!clip || clip->samples.empty()) return 0;
     Pump();
     Converted* data = Convert(clip);
@@ -89,7 +91,8 @@ VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool 
             break;
         }
     if (channel < 0) {
-        if (!reportedFull_) LogWarning("audio: all " + std::to_string(kChannels) + " voices busy; a sound was dropped");
+        if (!reportedFull_)
+            LogWarning("audio: all " + std::to_string(kChannels) + " voices busy; a sound was dropped");
         reportedFull_ = true;
         return 0;
     }
@@ -101,7 +104,8 @@ VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool 
     v.startFrame = start;
     auto* bytes = reinterpret_cast<Uint8*>(data->stereo.data());
     const Uint32 total = static_cast<Uint32>(frames * kBytesPerFrame);
-    v.chunk = Mix_QuickLoad_RAW(bytes + start * kBytesPerFrame, total - static_cast<Uint32>(start * kBytesPerFrame));
+    v.chunk = Mix_QuickLoad_RAW(bytes + start * kBytesPerFrame,
+                                total - static_cast<Uint32>(start * kBytesPerFrame));
     if (loop && start > 0) {
         v.loopChunk = Mix_QuickLoad_RAW(bytes, total);
         v.wrapPending = true;
@@ -116,7 +120,8 @@ VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool 
 
 void SdlAudioDevice::SetVolume(VoiceId voice, float volume) {
     auto it = voices_.find(voice);
-    if (it != voices_.end()) Mix_Volume(it->second.channel, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
+    if (it != voices_.end())
+        Mix_Volume(it->second.channel, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioDevice::Pause(VoiceId voice) {

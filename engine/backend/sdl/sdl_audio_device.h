@@ -15,7 +15,7 @@ struct Mix_Chunk;
 namespace engine::sdl {
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     static constexpr int kChannels = 32;
 
     // Opens the default sound device; nullptr when there is none, said once in the log (the game then
@@ -25,7 +25,8 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    VoiceId Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume, float startSeconds) override;
+    VoiceId Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
+                 float startSeconds) override;
     void SetVolume(VoiceId voice, float volume) override;
     void Pause(VoiceId voice) override;
     void Resume(VoiceId voice) override;
@@ -42,7 +43,7 @@ public:
         std::atomic<bool> finished{false};
     };
 
-private:
+  private:
     SdlAudioDevice() = default;
     struct Converted {
         std::shared_ptr<const AudioClip> clip;

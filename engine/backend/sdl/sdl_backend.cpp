@@ -14,7 +14,9 @@
 namespace engine::sdl {
 
 namespace {
-double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double Seconds(Uint64 ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 }  // namespace
 
 SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engine), options_(options) {
@@ -35,7 +37,8 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
         h = static_cast<int>(kReferenceHeight);
         SDL_Rect usable;
         if (!options_.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-            const float s = std::min({1.0f, usable.w * 0.95f / kReferenceWidth, usable.h * 0.92f / kReferenceHeight});
+            const float s =
+                std::min({1.0f, usable.w * 0.95f / kReferenceWidth, usable.h * 0.92f / kReferenceHeight});
             w = std::max(90, static_cast<int>(kReferenceWidth * s));
             h = std::max(160, static_cast<int>(kReferenceHeight * s));
         }
@@ -43,14 +46,16 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) throw SdlError(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 90, 160);
 
     // Vsync paces the frames when the cap is the display's rate; a lower cap uses the limiter alone.
     vsync_ = !options_.software && options_.fpsCap == 0 && options_.fixedFrameSeconds <= 0;
     if (!options_.software)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) {
         vsync_ = false;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -109,14 +114,16 @@ void SdlBackend::SetFullscreen(bool on) {
 void SdlBackend::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-            UpdateLetterbox();
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) UpdateLetterbox();
         switch (input_->Handle(e)) {
-            case SdlInput::Action::Quit: quit_ = true; break;
+            case SdlInput::Action::Quit:
+                quit_ = true;
+                break;
             case SdlInput::Action::ToggleFullscreen:
                 SetFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
                 break;
-            case SdlInput::Action::None: break;
+            case SdlInput::Action::None:
+                break;
         }
     }
 }

@@ -24,23 +24,23 @@ namespace engine::sdl {
 
 // SDL could not give us a window or a renderer; the message says what failed.
 class SdlError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 struct SdlOptions {
     int width = 0, height = 0;  // window size; 0: 720 x 1280 scaled to fit the screen
     bool fullscreen = false;
-    int fpsCap = 0;             // 0: the engine's target frame rate
-    bool hidden = false;        // no visible window (screenshots, tests)
-    bool software = false;      // the software renderer (bit-identical pixels everywhere)
+    int fpsCap = 0;         // 0: the engine's target frame rate
+    bool hidden = false;    // no visible window (screenshots, tests)
+    bool software = false;  // the software renderer (bit-identical pixels everywhere)
     bool audio = true;
     float fixedFrameSeconds = 0;  // > 0: every frame advances the engine by this, not by real time
     std::string title = "Hopspire";
 };
 
 class SdlBackend {
-public:
+  public:
     // Opens the window, renderer, fonts (FontError when one is missing) and sound (silent without a device).
     SdlBackend(Engine& engine, const SdlOptions& options);
     ~SdlBackend();
@@ -69,7 +69,7 @@ public:
     SdlAudioDevice* audio() const { return audio_.get(); }
     const char* rendererName() const;
 
-private:
+  private:
     void PumpEvents();
     void UpdateLetterbox();
     bool SaveScreenshot(const std::string& file);

@@ -7,30 +7,62 @@ namespace engine::sdl {
 namespace {
 bool KeyOf(SDL_Scancode s, Key& k) {
     switch (s) {
-        case SDL_SCANCODE_LEFT: k = Key::Left; return true;
-        case SDL_SCANCODE_RIGHT: k = Key::Right; return true;
-        case SDL_SCANCODE_A: k = Key::A; return true;
-        case SDL_SCANCODE_D: k = Key::D; return true;
-        case SDL_SCANCODE_UP: k = Key::Up; return true;
-        case SDL_SCANCODE_DOWN: k = Key::Down; return true;
+        case SDL_SCANCODE_LEFT:
+            k = Key::Left;
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            k = Key::Right;
+            return true;
+        case SDL_SCANCODE_A:
+            k = Key::A;
+            return true;
+        case SDL_SCANCODE_D:
+            k = Key::D;
+            return true;
+        case SDL_SCANCODE_UP:
+            k = Key::Up;
+            return true;
+        case SDL_SCANCODE_DOWN:
+            k = Key::Down;
+            return true;
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: k = Key::Escape; return true;  // Android's back button arrives as AC_BACK
-        case SDL_SCANCODE_SPACE: k = Key::Space; return true;
+        case SDL_SCANCODE_AC_BACK:
+            k = Key::Escape;
+            return true;  // Android's back button arrives as AC_BACK
+        case SDL_SCANCODE_SPACE:
+            k = Key::Space;
+            return true;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: k = Key::Enter; return true;
-        case SDL_SCANCODE_F11: k = Key::F11; return true;
-        default: return false;
+        case SDL_SCANCODE_KP_ENTER:
+            k = Key::Enter;
+            return true;
+        case SDL_SCANCODE_F11:
+            k = Key::F11;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool ButtonOf(Uint8 b, GamepadButton& out) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
-        case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::East; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::DpadLeft; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DpadRight; return true;
-        case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_A:
+            out = GamepadButton::South;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = GamepadButton::East;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = GamepadButton::DpadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = GamepadButton::DpadRight;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = GamepadButton::Start;
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -69,7 +101,8 @@ void SdlInput::ReleaseAll() {
 
 SdlInput::Action SdlInput::Handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: return Action::Quit;
+        case SDL_QUIT:
+            return Action::Quit;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Action::Quit;
             // Keys let go while another window had focus would otherwise stay held.
@@ -87,10 +120,11 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches also arrive as mouse events; they are handled as touches.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return Action::None;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return Action::None;
             mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
-            Pointer(mouseDown_ ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0, e.button.x * pixelsPerPoint_,
-                    e.button.y * pixelsPerPoint_);
+            Pointer(mouseDown_ ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0,
+                    e.button.x * pixelsPerPoint_, e.button.y * pixelsPerPoint_);
             return Action::None;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return Action::None;
@@ -103,7 +137,7 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e) {
             auto it = fingers_.find(finger);
             if (e.type == SDL_FINGERDOWN && it == fingers_.end()) {
                 int id = 1;
-                for (bool taken = true; taken; ) {
+                for (bool taken = true; taken;) {
                     taken = false;
                     for (auto& [f, used] : fingers_)
                         if (used == id) taken = true, ++id;
@@ -112,7 +146,7 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e) {
             }
             if (it == fingers_.end()) return Action::None;  // a move or lift of a touch never seen going down
             const float px = e.tfinger.x * box_.outputWidth, py = e.tfinger.y * box_.outputHeight;
-            const auto type = e.type == SDL_FINGERDOWN   ? PointerEvent::Type::Down
+            const auto type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
                               : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
                                                        : PointerEvent::Type::Move;
             Pointer(type, it->second, px, py);
@@ -144,7 +178,8 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) input_.SetGamepadStick(e.caxis.value / 32767.0f);
             return Action::None;
-        default: return Action::None;
+        default:
+            return Action::None;
     }
 }
 

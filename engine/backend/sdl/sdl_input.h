@@ -14,7 +14,7 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace engine::sdl {
 
 class SdlInput {
-public:
+  public:
     explicit SdlInput(Input& input);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
@@ -30,7 +30,7 @@ public:
     void OpenGamepads();
     std::size_t gamepads() const { return pads_.size(); }
 
-private:
+  private:
     void Pointer(PointerEvent::Type type, int id, float pixelX, float pixelY);
     void ReleaseAll();
 
@@ -38,8 +38,8 @@ private:
     Letterbox box_;
     float pixelsPerPoint_ = 1;
     bool mouseDown_ = false;
-    std::map<long long, int> fingers_;           // SDL finger id -> pointer id 1..n
-    std::map<int, SDL_GameController*> pads_;    // by joystick instance id
+    std::map<long long, int> fingers_;         // SDL finger id -> pointer id 1..n
+    std::map<int, SDL_GameController*> pads_;  // by joystick instance id
 };
 
 }  // namespace engine::sdl

@@ -102,7 +102,8 @@ TextRenderer::~TextRenderer() {
     }
 }
 
-std::vector<PlacedPiece> TextRenderer::Layout(const TextBlock& block, float boxWidth, float boxHeight, float ppu) {
+std::vector<PlacedPiece> TextRenderer::Layout(const TextBlock& block, float boxWidth, float boxHeight,
+                                              float ppu) {
     std::vector<Line> lines(1);
     auto metrics = [&](Line& line, TTF_Font* f) {
         if (!f) return;
@@ -171,7 +172,8 @@ std::vector<PlacedPiece> TextRenderer::Layout(const TextBlock& block, float boxW
             line->width = 0;
             for (auto& p : line->pieces)
                 if (p.piece.picture == kNoPicture)
-                    line->width += Width(fonts_.Get(p.piece.face, p.piece.pixelSize, p.piece.bold), p.piece.text);
+                    line->width +=
+                        Width(fonts_.Get(p.piece.face, p.piece.pixelSize, p.piece.bold), p.piece.text);
                 else
                     line->width += p.piece.width;
         }
@@ -186,13 +188,15 @@ std::vector<PlacedPiece> TextRenderer::Layout(const TextBlock& block, float boxW
         line.width = 0;
         for (auto& lp : line.pieces) {
             if (lp.piece.picture == kNoPicture)
-                lp.piece.width = Width(fonts_.Get(lp.piece.face, lp.piece.pixelSize, lp.piece.bold), lp.piece.text);
+                lp.piece.width =
+                    Width(fonts_.Get(lp.piece.face, lp.piece.pixelSize, lp.piece.bold), lp.piece.text);
             line.width += lp.piece.width;
         }
         if (line.skip == 0 && !block.runs.empty()) {
             TTF_Font* f = fonts_.Get(
                 FontFace::Latin,
-                static_cast<int>(std::lround(block.runs[0].size * ppu / fonts_.LineRatio(FontFace::Latin))), false);
+                static_cast<int>(std::lround(block.runs[0].size * ppu / fonts_.LineRatio(FontFace::Latin))),
+                false);
             metrics(line, f);
         }
         total += line.skip;
@@ -228,12 +232,15 @@ TextRenderer::Cached* TextRenderer::Render(const PlacedPiece& p) {
     c.lastUsed = frame_;
     TTF_Font* font = fonts_.Get(p.face, p.pixelSize, p.bold);
     // Rendered white; the colour is applied when drawing, so a colour tween needs no new texture.
-    SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+    SDL_Surface* s =
+        font ? TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
     if (s) {
         c.width = s->w;
         c.height = s->h;
         if (direct_) {
-            c.surface = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            c.surface = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? s
+                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             if (c.surface != s) SDL_FreeSurface(s);
             c.spans = TexelSpans::Of(c.surface);
         } else {

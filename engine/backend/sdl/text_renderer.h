@@ -26,14 +26,15 @@ struct PlacedPiece {
 };
 
 class TextRenderer {
-public:
+  public:
     TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts, PictureCache& pictures);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     // Places the block in a box `boxWidth` x `boxHeight` pixels, sizes scaled by pixelsPerUnit.
-    std::vector<PlacedPiece> Layout(const TextBlock& block, float boxWidth, float boxHeight, float pixelsPerUnit);
+    std::vector<PlacedPiece> Layout(const TextBlock& block, float boxWidth, float boxHeight,
+                                    float pixelsPerUnit);
     // Draws the block in the box of a draw command (size, pivot, local-to-pixel matrix), tinted.
     void Draw(const TextBlock& block, Vector2 size, Vector2 pivot, const Matrix2D& localToPixels, Color tint);
     void EndFrame(long keepFrames = 120);
@@ -43,7 +44,7 @@ public:
     void SetSoftFrame(SoftFrame* frame) { soft_ = frame; }
     std::size_t cachedTexts() const { return cache_.size(); }
 
-private:
+  private:
     struct Cached {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;  // kept for the software path
