@@ -1,4 +1,5 @@
 // The physics step of a settled world allocates nothing: the global allocator is counted around it.
+// The replaced allocator lives in a test program of its own, so no other test runs on it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,19 @@ void* operator new(std::size_t n) {
 }
 void* operator new[](std::size_t n) {
     return operator new(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (g_counting) ++g_allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
