@@ -73,6 +73,17 @@ TEST(HopspireCliTest, HeadlessRunStopsAfterTheFramesAndWritesNothingAtStart) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing is written to storage at start-up";
 }
 
+TEST(HopspireCliTest, NoDisplayIsAClearErrorNotAnInvisibleGame) {
+    TempDir dir;
+    const Result r =
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + kGame +
+                       " --frames 3 --data-dir " + dir.path(),
+                   true);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("no display found"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+}
+
 TEST(HopspireCliTest, ProgressOnAFreshFolderShowsDefaultsAndChangesNothing) {
     TempDir dir;
     const Result r = RunCommand(kGame + " progress --json --data-dir " + dir.path());

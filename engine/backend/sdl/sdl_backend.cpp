@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/audio.h"
@@ -26,6 +28,15 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw SdlError(std::string("cannot start SDL video (") + SDL_GetError() +
                        "); with no display, run with --headless or SDL_VIDEODRIVER=dummy");
+    // With no display SDL quietly falls back to drawing offscreen: a player would see nothing at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!options_.hidden && driver && std::strcmp(driver, "offscreen") == 0 && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw SdlError(
+            "no display found to open the window on; run with --headless, or save frames with --screenshot "
+            "FILE --frames N");
+    }
     IMG_Init(IMG_INIT_PNG);
     // Gamepads are a nicety: without the subsystem the game still plays with keys and pointer.
     const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
