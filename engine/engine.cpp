@@ -322,7 +322,8 @@ void Engine::Destroy(GameObject* obj, float delay) {
 }
 
 void Engine::Destroy(Component* c) {
-    if (!c || c->destroyed_) return;
+    if (!c || c->destroyed_ || c->pendingDestroy_) return;
+    c->pendingDestroy_ = true;
     componentDestroyQueue_.push_back(c);
     if (!inFrame_) FlushDestroyed();
 }

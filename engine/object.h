@@ -132,6 +132,9 @@ class Component : public Object {
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
+    // Destroy was called on it (or its object); it goes at the end of the frame.
+    bool pendingDestroy() const { return pendingDestroy_ || destroyed_; }
+
     // The callbacks this component's class really overrides (CallbackBits), known from AddComponent.
     std::uint32_t callbacks() const { return calls_; }
 
@@ -143,6 +146,7 @@ class Component : public Object {
     bool enabled_ = true;
     bool started_ = false;
     bool destroyed_ = false;
+    bool pendingDestroy_ = false;
 };
 
 class Transform {

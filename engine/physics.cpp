@@ -30,7 +30,7 @@ bool LiveInHierarchy(const GameObject* go) {
 
 // Only registered areas are asked, and an area leaves the register before it dies.
 bool TakesPart(const Collider2D& c) {
-    if (!c.enabled()) return false;
+    if (!c.enabled() || c.pendingDestroy()) return false;
     const GameObject* go = c.gameObject();
     if (!go || !LiveInHierarchy(go)) return false;
     if (const Rigidbody2D* b = c.attachedRigidbody(); b && !b->simulated()) return false;

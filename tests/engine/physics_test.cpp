@@ -250,6 +250,29 @@ TEST_F(PhysicsTest, ObjectBeingDestroyedTakesNoPartInLaterSteps) {
     EXPECT_FALSE(childRef);
 }
 
+TEST_F(PhysicsTest, AreaDestroyedMidFrameTakesNoPartInLaterStepsOrRays) {
+    // The area alone is destroyed (not its object): it is freed at the end of the frame, but from the
+    // call on it meets nothing and no ray sees it.
+    HeadlessBackend twoSteps{engine, 0.04f};
+    struct Sweeper : Component {
+        void FixedUpdate() override { transform()->Translate({1, 0, 0}); }
+    };
+    GameObject* s = Box("sweeper", {-1, 0});
+    s->AddComponent<Sweeper>();
+    GameObject* wall = Box("wall", {1.6f, 0});
+    Box("gem", {0, 0});
+    bool rayStillSawWall = true;
+    s->GetComponent<Hits>()->onHit = [&](Collider2D* other) {
+        if (other->gameObject()->name() != "gem") return;
+        Destroy(wall->GetComponent<BoxCollider2D>());
+        rayStillSawWall = static_cast<bool>(engine.physics().Raycast({1.6f, 5}, {0, -1}, 10));
+    };
+    twoSteps.StepFrame();
+    EXPECT_EQ(Take(), (Events{"sweeper<-gem", "gem<-sweeper"}));
+    EXPECT_FALSE(rayStillSawWall);
+    EXPECT_EQ(wall->GetComponent<BoxCollider2D>(), nullptr);
+}
+
 // ---- the body ----
 
 TEST_F(PhysicsTest, DynamicBodyFallsByGravityTimesItsScale) {
