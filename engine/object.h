@@ -109,7 +109,13 @@ class Component : public Object {
     Transform* transform() const;
 
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool on) { enabled_ = on; }
+    void SetEnabled(bool on) {
+        if (on && !enabled_) ++enableCount_;
+        enabled_ = on;
+    }
+    // How often it was switched back on: systems that sample state once a step (physics) see from this
+    // that it was off in between.
+    std::uint32_t enableCount() const { return enableCount_; }
     // Enabled and on an object that is active in the hierarchy.
     inline bool isActiveAndEnabled() const;
 
@@ -147,6 +153,7 @@ class Component : public Object {
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    std::uint32_t enableCount_ = 0;
 };
 
 class Transform {
@@ -228,7 +235,12 @@ class GameObject : public Object {
 
     bool activeSelf() const { return active_; }
     inline bool activeInHierarchy() const;
-    void SetActive(bool on) { active_ = on; }
+    void SetActive(bool on) {
+        if (on && !active_) ++activationCount_;
+        active_ = on;
+    }
+    // How often it was made active again (see Component::enableCount).
+    std::uint32_t activationCount() const { return activationCount_; }
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
@@ -272,6 +284,7 @@ class GameObject : public Object {
     bool active_ = true;
     bool pendingDestroy_ = false;
     bool survivesLoad_ = false;
+    std::uint32_t activationCount_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -28,6 +28,14 @@ bool LiveInHierarchy(const GameObject* go) {
     return true;
 }
 
+// Every time the area, its body or one of its objects was switched back on.
+std::uint32_t SwitchOns(const Collider2D& c) {
+    std::uint32_t n = c.enableCount();
+    if (const Rigidbody2D* b = c.attachedRigidbody()) n += b->simulatedCount();
+    for (const Transform* t = c.transform(); t; t = t->parent()) n += t->gameObject()->activationCount();
+    return n;
+}
+
 // Only registered areas are asked, and an area leaves the register before it dies.
 bool TakesPart(const Collider2D& c) {
     if (!c.enabled() || c.pendingDestroy()) return false;
@@ -421,7 +429,7 @@ void Physics2D::Register(Collider2D* c) {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
     }
-    slots_[slot] = Slot{c, nextSerial_++};
+    slots_[slot] = Slot{c, nextSerial_++, SwitchOns(*c), false};
     c->physics_ = this;
     c->slot_ = slot;
     c->serial_ = slots_[slot].serial;
@@ -509,6 +517,9 @@ void Physics2D::FindPairs() {
     for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
         const Collider2D* c = slots_[slot].collider;
         if (!c || !TakesPart(*c)) continue;
+        const std::uint32_t switchOns = SwitchOns(*c);
+        slots_[slot].switchedBackOn = switchOns != slots_[slot].seenSwitchOns;
+        slots_[slot].seenSwitchOns = switchOns;
         const Collider2D::WorldShape& w = c->world_;
         if (!std::isfinite(w.minX) || !std::isfinite(w.minY) || !std::isfinite(w.maxX) ||
             !std::isfinite(w.maxY))
@@ -623,7 +634,7 @@ void Physics2D::FindPairs() {
                 if (touching_[h] == p.key) known = true;
                 if (touching_[h] == p.key || touching_[h] == 0) break;
             }
-        if (!known) began_.push_back(p);
+        if (!known || slots_[p.first].switchedBackOn || slots_[p.second].switchedBackOn) began_.push_back(p);
         std::size_t h = home(p.key, nextMask);
         while (nextTouching_[h] != 0) h = (h + 1) & nextMask;  // keys are never 0: serials start at 1
         nextTouching_[h] = p.key;

@@ -145,7 +145,12 @@ class Rigidbody2D final : public Component {
     Vector2 velocity() const { return velocity_; }
     void SetVelocity(Vector2 v) { velocity_ = v; }
     bool simulated() const { return simulated_; }
-    void SetSimulated(bool on) { simulated_ = on; }
+    void SetSimulated(bool on) {
+        if (on && !simulated_) ++simulatedCount_;
+        simulated_ = on;
+    }
+    // How often it was simulated again (its areas' pairs then begin anew).
+    std::uint32_t simulatedCount() const { return simulatedCount_; }
     RigidbodyType2D bodyType() const { return type_; }
     // A static body has no velocity.
     void SetBodyType(RigidbodyType2D t);
@@ -157,6 +162,7 @@ class Rigidbody2D final : public Component {
     float gravityScale_ = 1;
     Vector2 velocity_{};
     bool simulated_ = true;
+    std::uint32_t simulatedCount_ = 0;
     RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
     Physics2D* physics_ = nullptr;
 };
@@ -212,6 +218,10 @@ class Physics2D {
     struct Slot {
         Collider2D* collider = nullptr;
         std::uint32_t serial = 0;
+        // Switch-ons of the area and its objects seen at the last step; a change means it was off in
+        // between, so its touching pairs begin again.
+        std::uint32_t seenSwitchOns = 0;
+        bool switchedBackOn = false;
     };
     struct Proxy {
         float minX, minY, maxX, maxY;

@@ -126,6 +126,10 @@ TEST_F(PhysicsTest, DisabledOrAbsentAreasTakeNoPartAndBeginAgainWhenBack) {
         c.set(b, true);
         Step();
         EXPECT_EQ(Take(), (Events{"a<-b", "b<-a"}));
+        c.set(b, false);  // out and back between two steps, unseen by either: a new begin all the same
+        c.set(b, true);
+        Step();
+        EXPECT_EQ(Take(), (Events{"a<-b", "b<-a"}));
         Step();
         EXPECT_EQ(Take(), Events{});
         std::vector<Ref<GameObject>> all(engine.objects().begin(), engine.objects().end());
