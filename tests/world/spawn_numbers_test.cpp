@@ -230,20 +230,7 @@ TEST_F(SpawnNumbersTest, AHalfChanceAnswersYesAboutHalfTheTime) {
 
 TEST_F(SpawnNumbersTest, SettingsAreLoadedOncePerProcessAndALaterDuplicateKeyWins) {
     PlatformSetting(20, {{"_diamondValue", 2}});
-    WriteJson("Prefabs/SpawnSetting/Platform/Z_same_key.json", {{"level", 20},
-                                                                {"trap", 0},
-                                                                {"diamond", 0},
-                                                                {"bomb", 0},
-                                                                {"box", 0},
-                                                                {"gold", 0},
-                                                                {"rocket", 0},
-                                                                {"magnet", 0},
-                                                                {"life", 0},
-                                                                {"gas", 0},
-                                                                {"mist", 0},
-                                                                {"enermy", 0},
-                                                                {"chanceTrapDismiss", 0},
-                                                                {"_diamondValue", 9}});
+    PlatformSetting(20, {{"chanceTrapDismiss", 0}, {"_diamondValue", 9}}, "Z_same_key");
     LevelSetting(20);
     BoxSetting(1, {{"diamond", 1}});
     SpawnNumbers::InitializeSettings();

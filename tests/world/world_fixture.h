@@ -52,7 +52,8 @@ class WorldContentTest : public ::testing::Test {
     }
 
     // Settings with every weight 0 unless overridden.
-    void PlatformSetting(int level, const json& overrides = json::object()) {
+    // `file` names the asset (default P<level>), so two files can share one key.
+    void PlatformSetting(int level, const json& overrides = json::object(), const std::string& file = "") {
         json j = {{"category", "Platform"},
                   {"level", level},
                   {"trap", 0},
@@ -69,7 +70,9 @@ class WorldContentTest : public ::testing::Test {
                   {"chanceTrapDismiss", 0.5},
                   {"_diamondValue", 1}};
         if (!overrides.is_null()) j.update(overrides);
-        WriteJson("Prefabs/SpawnSetting/Platform/P" + std::to_string(level) + ".json", j);
+        WriteJson(
+            "Prefabs/SpawnSetting/Platform/" + (file.empty() ? "P" + std::to_string(level) : file) + ".json",
+            j);
     }
     void LevelSetting(int level, const json& overrides = json::object()) {
         json j = {{"category", "Level"},
