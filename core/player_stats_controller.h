@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "core/vocabulary.h"
 #include "persistence/character_model.h"
+#include "vocabulary/vocabulary.h"
 
 class PlayerStatsController {
   public:

@@ -5,16 +5,12 @@
 
 #include "engine/storage.h"
 
-#ifndef HOPSPIRE_CONTENT_DIR
-#define HOPSPIRE_CONTENT_DIR "content"
-#endif
-
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
 std::string& RootFolder() {
-    static std::string root = HOPSPIRE_CONTENT_DIR;
+    static std::string root = "content";  // the application sets its own with SetRoot
     return root;
 }
 

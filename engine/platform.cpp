@@ -11,6 +11,10 @@ std::string& DataOverride() {
     static std::string s;
     return s;
 }
+std::string& AppFolderName() {
+    static std::string s = "game";
+    return s;
+}
 std::string& LangOverride() {
     static std::string s;
     return s;
@@ -31,8 +35,13 @@ std::string DataFolder() {
     // Built with append: g++ 12 warns falsely (-Wrestrict) on short literal concatenations here.
     std::string folder = (!xdg.empty() && xdg.front() == '/') ? xdg : Env("HOME");
     if (folder.empty()) folder.push_back('.');
-    folder.append(folder == xdg ? "/hopspire" : "/.local/share/hopspire");
+    folder.append(folder == xdg ? "/" : "/.local/share/");
+    folder.append(AppFolderName());
     return folder;
+}
+
+void SetApplicationFolderName(const std::string& name) {
+    AppFolderName() = name;
 }
 
 void SetDataFolder(const std::string& path) {

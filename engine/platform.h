@@ -7,10 +7,12 @@
 
 namespace engine {
 
-// The private data folder: --data-dir when given, else $XDG_DATA_HOME/hopspire, else
-// ~/.local/share/hopspire. The folder is not created here.
+// The private data folder: --data-dir when given, else $XDG_DATA_HOME/<name>, else
+// ~/.local/share/<name>, where the application names its folder (the engine does not know the game).
+// The folder is not created here.
 std::string DataFolder();
 void SetDataFolder(const std::string& path);  // empty restores the default
+void SetApplicationFolderName(const std::string& name);
 
 enum class SystemLanguage { Unknown, English, ChineseSimplified, ChineseTraditional, Chinese, Other };
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/vocabulary.h"
 #include "engine/assets.h"
 #include "engine/math.h"
+#include "vocabulary/vocabulary.h"
 
 // One stat as a character upgrades it.
 struct CharStatsInfoModel {

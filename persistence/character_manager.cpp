@@ -8,16 +8,6 @@
 #include "persistence/game_item_manager.h"
 #include "persistence/save_format.h"
 
-CharacterManager* CharacterManager::Instance = nullptr;
-
-void CharacterManager::Awake() {
-    Instance = this;
-}
-
-void CharacterManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
-
 void CharacterManager::InitializeCharacters() {
     std::map<CharacterStats, std::shared_ptr<const StatsInfoModel>> stats;
     for (const auto& asset : engine::Assets::LoadAllData(StatsAssetFolder)) {

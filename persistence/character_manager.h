@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "core/single_instance.h"
 #include "engine/object.h"
 #include "persistence/character_model.h"
+#include "vocabulary/vocabulary.h"
 
-class CharacterManager : public engine::Component {
+class CharacterManager : public SingleInstance<CharacterManager> {
   public:
-    static CharacterManager* Instance;
     static constexpr const char* CharacterAssetFolder = "Prefabs/Characters";
     static constexpr const char* StatsAssetFolder = "Prefabs/Stats";
     static constexpr int CardsToUnlock = 4;  // the card price of every character
@@ -23,9 +23,6 @@ class CharacterManager : public engine::Component {
     std::map<CharacterId, std::shared_ptr<CharacterModel>> CharacterDict;
     std::map<CharacterStats, std::shared_ptr<const StatsInfoModel>> StatsInfoDict;
     std::shared_ptr<CharacterModel> CurrentCharacter;  // none until first chosen
-
-    void Awake() override;
-    void OnDestroy() override;
 
     // Builds the list from the data assets (ContentError when one is broken) and merges Character.dat; an
     // unreadable file is set aside and the characters start as their assets make them.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/vocabulary.h"
 #include "persistence/character_info_model.h"
+#include "vocabulary/vocabulary.h"
 
 struct StatsModel {
     CharacterStats id = CharacterStats::LifeSlot;

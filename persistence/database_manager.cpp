@@ -6,16 +6,9 @@
 #include "engine/storage.h"
 #include "persistence/save_format.h"
 
-DatabaseManager* DatabaseManager::Instance = nullptr;
-
-void DatabaseManager::Awake() {
-    Instance = this;
+void DatabaseManager::OnInstanceAwake() {
     FolderPath = engine::DataFolder() + "/" + DatabaseFolderName;
     engine::Log("save folder: " + FolderPath);
-}
-
-void DatabaseManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 std::string DatabaseManager::FilePathForType(DatabasefileType type) const {

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "core/single_instance.h"
 #include "engine/object.h"
+#include "vocabulary/vocabulary.h"
 
-class DatabaseManager : public engine::Component {
+class DatabaseManager : public SingleInstance<DatabaseManager> {
+  protected:
+    void OnInstanceAwake() override;
+
   public:
-    static DatabaseManager* Instance;
-
     static constexpr const char* DatabaseFolderName = "SavedData";
     static constexpr const char* CharacterFileName = "Character.dat";
     static constexpr const char* GameItemFileName = "GameItem.dat";
@@ -22,9 +24,6 @@ class DatabaseManager : public engine::Component {
 
     // The save folder, fixed at creation: the data folder followed by "/SavedData".
     std::string FolderPath;
-
-    void Awake() override;
-    void OnDestroy() override;
 
     // FolderPath + "/" + the file name for types 1 to 4; "" for None and anything else.
     std::string FilePathForType(DatabasefileType type) const;

@@ -11,8 +11,6 @@
 #include "persistence/save_format.h"
 #include "world/spawn_numbers.h"
 
-GameItemManager* GameItemManager::Instance = nullptr;
-
 ItemInfoModel ItemInfoModel::FromAsset(const engine::DataAsset& asset) {
     const auto node = asset.root();
     ItemInfoModel m;
@@ -23,14 +21,6 @@ ItemInfoModel ItemInfoModel::FromAsset(const engine::DataAsset& asset) {
     m.desc = node.String("desc");
     m.sprite = content_fields::Picture(node, "sprite");
     return m;
-}
-
-void GameItemManager::Awake() {
-    Instance = this;
-}
-
-void GameItemManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void GameItemManager::InitializeItems() {

@@ -6,22 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "core/single_instance.h"
 #include "engine/object.h"
 #include "persistence/item_info_model.h"
 #include "persistence/ordered_map.h"
+#include "vocabulary/vocabulary.h"
 
-class GameItemManager : public engine::Component {
+class GameItemManager : public SingleInstance<GameItemManager> {
   public:
-    static GameItemManager* Instance;
     static constexpr const char* ItemAssetFolder = "Prefabs/GameItem";
 
     OrderedMap<GameItem, std::shared_ptr<const ItemInfoModel>> ItemInfoDict;
     OrderedMap<GameItem, ItemModel> ItemDict;  // one entry per item data asset, in load order
     std::vector<GameItem> AvailableGameItems;
-
-    void Awake() override;
-    void OnDestroy() override;
 
     // Builds the inventory from the item data assets (ContentError when one is broken) and merges
     // GameItem.dat; an unreadable file is set aside and every count starts at 0.

@@ -7,8 +7,6 @@
 #include "persistence/database_manager.h"
 #include "persistence/save_format.h"
 
-GameRecordManager* GameRecordManager::Instance = nullptr;
-
 int RecordModel::CompareTo(const RecordModel& other) const {
     if (level != other.level) return level > other.level ? -1 : 1;
     if (time != other.time) return time > other.time ? -1 : 1;
@@ -18,14 +16,6 @@ int RecordModel::CompareTo(const RecordModel& other) const {
 void GameRecordManager::SortRecords(std::vector<RecordModel>& records) {
     std::stable_sort(records.begin(), records.end(),
                      [](const RecordModel& a, const RecordModel& b) { return a.CompareTo(b) < 0; });
-}
-
-void GameRecordManager::Awake() {
-    Instance = this;
-}
-
-void GameRecordManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void GameRecordManager::LoadGameRecordDictFromLocal() {

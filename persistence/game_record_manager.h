@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "core/single_instance.h"
 #include "engine/object.h"
 #include "persistence/ordered_map.h"
+#include "vocabulary/vocabulary.h"
 
 struct RecordModel {
     GameMode gameMode = GameMode::Arcade;
@@ -28,17 +29,13 @@ struct RecordModeModel {
     std::vector<RecordModel> recordList;
 };
 
-class GameRecordManager : public engine::Component {
+class GameRecordManager : public SingleInstance<GameRecordManager> {
   public:
-    static GameRecordManager* Instance;
     static constexpr int maxRecordForCharacter = 3;
 
     using CharacterRecords = OrderedMap<CharacterId, std::vector<RecordModel>>;
     // Modes and characters in the order they first received a record (the loaded file first).
     OrderedMap<GameMode, CharacterRecords> RecordDict;
-
-    void Awake() override;
-    void OnDestroy() override;
 
     // Reads GameRecord.dat into RecordDict, every record appended to its group in file order; an unreadable
     // file is set aside and the records start empty.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "core/vocabulary.h"
 #include "engine/assets.h"
+#include "vocabulary/vocabulary.h"
 
 struct ItemInfoModel {
     GameItem id = GameItem::Diamond;

@@ -4,8 +4,6 @@
 #include "engine/assets.h"
 #include "engine/platform.h"
 
-LocalizationManager* LocalizationManager::Instance = nullptr;
-
 const std::vector<std::pair<const char*, std::string LanguageScript::*>>& LanguageScript::Fields() {
     static const std::vector<std::pair<const char*, std::string LanguageScript::*>> fields = {
 #define HOPSPIRE_TEXT_ENTRY(name) {#name, &LanguageScript::name},
@@ -31,14 +29,6 @@ LanguageScript LanguageScript::Load(const std::string& assetPath) {
         if ((script.*member).empty()) node.Fail(name, "is empty");
     }
     return script;
-}
-
-void LocalizationManager::Awake() {
-    Instance = this;
-}
-
-void LocalizationManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 const char* LocalizationManager::AssetForSystemLanguage() {

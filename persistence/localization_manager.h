@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/single_instance.h"
 #include "engine/object.h"
 
 // Every text, in the order the assets declare them.
@@ -100,16 +101,12 @@ struct LanguageScript {
     static LanguageScript Load(const std::string& assetPath);
 };
 
-class LocalizationManager : public engine::Component {
+class LocalizationManager : public SingleInstance<LocalizationManager> {
   public:
-    static LocalizationManager* Instance;
     static constexpr const char* EnglishAsset = "Localization/LanguageObjects/EN";
     static constexpr const char* ChineseAsset = "Localization/LanguageObjects/CN";
 
     std::shared_ptr<const LanguageScript> LanguageScrpit;  // none until loaded
-
-    void Awake() override;
-    void OnDestroy() override;
 
     // Simplified Chinese systems (or --lang zh-CN) get the Chinese texts, every other system the English.
     void InitializLocalization();

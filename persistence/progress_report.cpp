@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/enum_names.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
@@ -18,6 +17,7 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
+#include "vocabulary/enum_names.h"
 
 ProgressReport ProgressReport::Read() {
     if (engine::Engine::Current())

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 struct ProgressReport {
     struct File {

@@ -10,8 +10,6 @@
 #include "persistence/database_manager.h"
 #include "persistence/save_format.h"
 
-SystemEnvironmentManager* SystemEnvironmentManager::Instance = nullptr;
-
 namespace {
 using Self = SystemEnvironmentManager;
 
@@ -43,14 +41,6 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 }  // namespace
-
-void SystemEnvironmentManager::Awake() {
-    Instance = this;
-}
-
-void SystemEnvironmentManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
 
 engine::SettingsStore& SystemEnvironmentManager::Store() const {
     return store_ ? *store_ : engine::SettingsStore::Shared();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/single_instance.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -19,10 +20,8 @@ struct SystemModel {
     bool isHeroModeunlockConditionMeet = false;
 };
 
-class SystemEnvironmentManager : public engine::Component {
+class SystemEnvironmentManager : public SingleInstance<SystemEnvironmentManager> {
   public:
-    static SystemEnvironmentManager* Instance;
-
     // Settings store keys.
     static constexpr const char* MusicMuteKey = "MusicMute";
     static constexpr const char* AudioMuteKey = "AudioMute";
@@ -59,9 +58,6 @@ class SystemEnvironmentManager : public engine::Component {
     static inline std::function<void(bool on)> TellAudioManagerSoundOn;
 
     SystemModel systemModel;  // all four flags false until loaded
-
-    void Awake() override;
-    void OnDestroy() override;
 
     // The store the switches live in: the game's shared store unless another was given (tools, tests).
     void SetSettingsStore(engine::SettingsStore* store) { store_ = store; }

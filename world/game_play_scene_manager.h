@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "world/scene_info_model.h"
 
 class GamePlaySceneManager {

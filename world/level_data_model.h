@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 // One planned platform. A platform object keeps a copy of its record for as long as it lives (the rocket
 // landing reads `level` and `Index` from it), so the record is a small value type.

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "core/enum_names.h"
+#include "vocabulary/enum_names.h"
 #include "engine/random.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "world/level_data_model.h"
 
 struct PreviewBatch {

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "core/enum_names.h"
+#include "vocabulary/enum_names.h"
 
 namespace {
 std::vector<std::string> ReadPaths(const engine::DataNode& n, const std::string& field, bool mayBeEmpty) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "engine/assets.h"
 #include "engine/math.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "world/level_data_model.h"
 #include "world/spawn_settings.h"
 

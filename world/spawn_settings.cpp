@@ -2,7 +2,7 @@
 // game never reads.
 #include "world/spawn_settings.h"
 
-#include "core/enum_names.h"
+#include "vocabulary/enum_names.h"
 
 namespace {
 SpawnSettingCategory CategoryOr(const engine::DataNode& n, SpawnSettingCategory fallback) {

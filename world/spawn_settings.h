@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "engine/assets.h"
 
 struct SpawnSettingPlatform {

@@ -127,6 +127,13 @@ Spawner::PlannedLevelsHandler Spawner::SetPlannedLevelsHandler(PlannedLevelsHand
     return std::exchange(PlannedHandler(), std::move(handler));
 }
 
+void Spawner::ResetState() {
+    _gameMode = GameMode::None;
+    _highScore = 0;
+    PlannedHandler() = {};
+    Repainter() = {};
+}
+
 Spawner::RepaintHandler Spawner::SetRepaintHandler(RepaintHandler handler) {
     return std::exchange(Repainter(), std::move(handler));
 }

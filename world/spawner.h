@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "world/column_set.h"
 #include "world/level_data_model.h"
 
@@ -56,6 +56,8 @@ class Spawner {
     // Both return the handler they replace.
     static PlannedLevelsHandler SetPlannedLevelsHandler(PlannedLevelsHandler handler);
     static RepaintHandler SetRepaintHandler(RepaintHandler handler);
+    // Forgets the run's mode, high score and both handlers (part of ResetStaticServices).
+    static void ResetState();
 
     // Start of a run (mode and high score) or of the menu's climb (None, 0); loads the spawn settings.
     static void InitializeSettings(GameMode gameMode, std::int32_t highScore);

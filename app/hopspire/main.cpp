@@ -14,6 +14,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    engine::SetApplicationFolderName("hopspire");
+    engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0].rfind("--", 0) != 0) {
         const std::string command = args[0];

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         std::printf("hopspire-levelgen %s\n", HOPSPIRE_VERSION);
         return 0;
     }
-    if (!options->contentDir.empty()) engine::Assets::SetRoot(options->contentDir);
+    engine::Assets::SetRoot(options->contentDir.empty() ? HOPSPIRE_CONTENT_DIR : options->contentDir);
     try {
         const LevelPreview preview =
             PlanLevelPreview(*options->seed, *options->mode, options->levels, options->highScore);

@@ -107,6 +107,7 @@ TEST(LanguageTest, EnvironmentPrecedenceAndOverride) {
 }
 
 TEST(DataFolderTest, OverrideThenXdgThenHome) {
+    SetApplicationFolderName("hopspire");
     ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
     EXPECT_EQ(DataFolder(), "/tmp/xdg/hopspire");
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
@@ -115,6 +116,8 @@ TEST(DataFolderTest, OverrideThenXdgThenHome) {
     SetDataFolder("/data/here");
     EXPECT_EQ(DataFolder(), "/data/here");
     SetDataFolder("");
+    SetApplicationFolderName("climber");
+    EXPECT_EQ(DataFolder(), "/home/player/.local/share/climber");
     ::unsetenv("XDG_DATA_HOME");
 }
 

@@ -112,7 +112,7 @@ TEST_F(ProgressTest, CardsPerCharacter) {
 }
 
 TEST_F(ProgressTest, BoxesNeverGiveCardsOfPlayableOrCompleteCharacters) {
-    SpawnNumbers::ClearLoadedSettings();
+    ResetStaticServices();
     engine::Random::Seed(2026);
     StartUp();
     items->ChangeItems({{nullptr, GameItem::CharCardMolly, 4}, {nullptr, GameItem::CharCardBird, 3}});
@@ -133,7 +133,7 @@ TEST_F(ProgressTest, BoxesNeverGiveCardsOfPlayableOrCompleteCharacters) {
 }
 
 TEST_F(ProgressTest, StartAdvertNeverGivesCards) {
-    SpawnNumbers::ClearLoadedSettings();
+    ResetStaticServices();
     engine::Random::Seed(7);
     StartUp();
     std::set<GameItem> seen;

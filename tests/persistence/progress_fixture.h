@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -27,12 +28,9 @@ class ProgressTest : public ::testing::Test {
   protected:
     ProgressTest() {
         engine::SetDataFolder(data.path());
-        engine::SettingsStore::ResetShared();
+        ResetStaticServices();
         engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
         engine::PinClock(0);
-        SystemEnvironmentManager::ResetEventTimeSpans();
-        SystemEnvironmentManager::TellAudioManagerMusicOn = nullptr;
-        SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
         eng = std::make_unique<engine::Engine>();
         managers = engine::GameObject::Create("Managers");
         db = managers->AddComponent<DatabaseManager>();
@@ -40,7 +38,7 @@ class ProgressTest : public ::testing::Test {
     ~ProgressTest() override {
         eng.reset();
         engine::SetDataFolder("");
-        engine::SettingsStore::ResetShared();
+        ResetStaticServices();
         engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
         engine::PinClock(0);
     }

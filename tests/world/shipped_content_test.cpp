@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "core/enum_names.h"
+#include "vocabulary/enum_names.h"
 #include "engine/assets.h"
 #include "engine/random.h"
 #include "world/game_play_scene_manager.h"

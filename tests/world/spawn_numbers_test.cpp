@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "core/enum_names.h"
+#include "vocabulary/enum_names.h"
 #include "world_fixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/random.h"
 #include "support/temp_dir.h"
@@ -31,12 +32,7 @@ class WorldContentTest : public ::testing::Test {
         engine::Assets::SetRoot(previousRoot_);
     }
     // The helpers are public so that tables of cases can call them on the fixture.
-    static void ForgetEverything() {
-        SpawnNumbers::ClearLoadedSettings();
-        GamePlaySceneManager::ClearLoadedSettings();
-        Spawner::SetPlannedLevelsHandler({});
-        Spawner::SetRepaintHandler({});
-    }
+    static void ForgetEverything() { ResetStaticServices(); }
 
     void Write(const std::string& rel, const std::string& text) {
         const auto file = std::filesystem::path(dir_.path()) / rel;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "engine/assets.h"
 
 template <typename E>

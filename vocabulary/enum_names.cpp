@@ -1,5 +1,5 @@
 // The name tables behind enum_names.h, written out in the vocabulary's order.
-#include "core/enum_names.h"
+#include "vocabulary/enum_names.h"
 
 #define HS_NAME(E, v) \
     EnumName<E> {     \

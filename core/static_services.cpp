@@ -1,0 +1,18 @@
+// One reset for every static service of the game.
+#include "core/static_services.h"
+
+#include "engine/settings_store.h"
+#include "persistence/system_environment_manager.h"
+#include "world/game_play_scene_manager.h"
+#include "world/spawn_numbers.h"
+#include "world/spawner.h"
+
+void ResetStaticServices() {
+    SpawnNumbers::ClearLoadedSettings();
+    GamePlaySceneManager::ClearLoadedSettings();
+    Spawner::ResetState();
+    SystemEnvironmentManager::ResetEventTimeSpans();
+    SystemEnvironmentManager::TellAudioManagerMusicOn = nullptr;
+    SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
+    engine::SettingsStore::ResetShared();
+}
