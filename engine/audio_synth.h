@@ -19,7 +19,7 @@
 #include <string>
 
 #include "engine/assets.h"
-#include "engine/audio.h"
+#include "engine/audio_clip.h"
 
 namespace engine {
 

@@ -9,9 +9,9 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
-#include "engine/render.h"
+#include "engine/render_world.h"
 #include "engine/tween.h"
-#include "engine/ui.h"
+#include "engine/ui_system.h"
 
 namespace engine {
 
