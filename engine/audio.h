@@ -1,6 +1,6 @@
-// Audio sources and the audio system: AudioSource components play clips (audio_clip.h) through the
-// AudioDevice that the backend provides (audio_device.h). Positional sources fade with distance from the
-// camera.
+// Audio sources and the audio system: AudioSource components play clips (audio_clip.h; loaded by path with
+// AudioClips, audio_synth.h) through the AudioDevice that the backend provides (audio_device.h). Positional
+// sources fade with distance from the camera.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "engine/ease.h"
 #include "engine/math.h"
 #include "engine/object.h"
-#include "engine/tween.h"
+#include "engine/tween_options.h"
 
 namespace engine::detail {
 
