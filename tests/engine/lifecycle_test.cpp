@@ -385,11 +385,12 @@ TEST(DelayedDestroyTest, CountsGameTimeSoAPausedGameKeepsTheObject) {
     Engine engine;
     HeadlessBackend backend{engine, 1.0f / 60};
     backend.Run(10);
+    Time::SetTimeScale(0);
+    backend.Run(60);  // real time runs a second ahead of game time
     auto* o = GameObject::Create("spark");
     Ref<GameObject> ref = o;
-    Destroy(o, 0.5f);
-    Time::SetTimeScale(0);
-    backend.Run(120);  // two seconds of real time, none of game time
+    Destroy(o, 0.5f);  // asked for during the pause
+    backend.Run(120);  // two more seconds of real time, none of game time
     EXPECT_TRUE(ref) << "a pause does not run the delay down";
     Time::SetTimeScale(1);
     backend.Run(29);
