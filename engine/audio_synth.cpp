@@ -1,10 +1,11 @@
-// Sound synthesis: recipes of tones and note tracks rendered into 16-bit PCM.
+// Sound synthesis: recipes of tones and note tracks rendered into 16-bit PCM, and clips by asset path.
 #include "engine/audio_synth.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace engine {
 
@@ -261,6 +262,29 @@ std::shared_ptr<AudioClip> Synthesize(const DataNode& recipe, const std::string&
         clip->samples[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
     }
     return clip;
+}
+
+// ---- clips by path ----
+
+namespace {
+std::map<std::string, std::shared_ptr<const AudioClip>>& ClipCache() {
+    static std::map<std::string, std::shared_ptr<const AudioClip>> cache;
+    return cache;
+}
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path) {
+    auto& cache = ClipCache();
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    const DataAsset recipe = Assets::LoadData(path);
+    std::shared_ptr<const AudioClip> clip = Synthesize(recipe.root(), path);
+    cache.emplace(path, clip);
+    return clip;
+}
+
+void AudioClips::ClearCache() {
+    ClipCache().clear();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Sound synthesis from recipes: the data asset content/Sounds/<name>.json describes tones and note tracks;
-// Synthesize turns it into a clip. The same recipe always gives the same samples (noise included).
+// Synthesize turns it into a clip; AudioClips loads and shares clips by asset path. The same recipe always
+// gives the same samples (noise included).
 //
 // A recipe (every field optional unless said):
 //   "volume": master 0..1 (1), "length": seconds (the end of the last sound), "loop": true wraps release
@@ -19,7 +20,7 @@
 #include <string>
 
 #include "engine/assets.h"
-#include "engine/audio.h"
+#include "engine/audio_clip.h"
 
 namespace engine {
 
@@ -27,6 +28,14 @@ constexpr float kMaxClipSeconds = 60;
 
 // Synthesises the recipe; ContentError naming the recipe's file and field when it is broken.
 std::shared_ptr<AudioClip> Synthesize(const DataNode& recipe, const std::string& name);
+
+// Clips by asset path: "Sounds/Jump" is synthesised from content/Sounds/Jump.json once and then shared.
+// A missing or broken recipe throws ContentError naming the file and the field.
+class AudioClips {
+  public:
+    static std::shared_ptr<const AudioClip> Load(const std::string& path);
+    static void ClearCache();
+};
 
 // The frequency of a note name ("A4" is 440 Hz; sharps "#", flats "b"); 0 when the name is not a note.
 float NoteFrequency(const std::string& name);
