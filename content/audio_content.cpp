@@ -4,6 +4,7 @@
 #include "content/templates.h"
 #include "core/audio_manager.h"
 #include "engine/audio.h"
+#include "engine/audio_synth.h"
 #include "engine/engine.h"
 
 using namespace engine;
