@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
-#include "content/template_families.h"
+#include "content/templates.h"
 #include "content/world_scene.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -253,11 +253,7 @@ void BuildDemoScene() {
 
 void RegisterGameContent(engine::Engine& engine) {
     engine::SortingLayers::SetOrder(kSortingLayers);
-    RegisterPlatformTemplates(engine);
-    RegisterWallTemplates(engine);
-    RegisterCollectableTemplates(engine);
-    RegisterMarkerTemplates(engine);
-    RegisterEffectTemplates(engine);
+    RegisterTemplates(engine);
     RegisterWorldScene(engine);
     engine.RegisterScene(kDemoSceneIndex, BuildDemoScene);
 }

@@ -3,9 +3,8 @@
 // authored beside each picture ("Sprites/Walls/<Theme>/WallN.json", convex polygons in picture pixels).
 #include <memory>
 
-#include "content/template_families.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "engine/assets.h"
 #include "world/wall_controller.h"
 

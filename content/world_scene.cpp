@@ -1,7 +1,7 @@
 #include "content/world_scene.h"
 
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "core/garbadge_controller.h"
 #include "engine/camera.h"
 #include "engine/engine.h"

@@ -1,7 +1,9 @@
-#include "content/template_paths.h"
+// The table of template paths and the registration of each family.
+#include "content/templates.h"
 
 #include <algorithm>
 
+#include "content/audio_content.h"
 #include "engine/assets.h"
 
 namespace TemplatePaths {
@@ -37,24 +39,36 @@ const std::vector<ThemeTemplates>& Themes() {
     return themes;
 }
 
-const std::vector<std::string>& All() {
-    static const std::vector<std::string> all = [] {
-        std::vector<std::string> v = {Collectable,    Gas,      LevelTextObject, DiamondBurst, DiamondGetText,
-                                      BackgroundItem, WindStrip};
-        for (const auto& t : Themes()) {
+void Require(const std::string& path) {
+    const auto& all = RegisteredTemplatePaths();
+    if (std::find(all.begin(), all.end(), path) == all.end())
+        throw engine::ContentError("content/templates.cpp: \"" + path +
+                                   "\" is registered but missing from the table of template paths");
+}
+
+}  // namespace TemplatePaths
+
+const std::vector<std::string>& RegisteredTemplatePaths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> v = {
+            TemplatePaths::Audio3D,        TemplatePaths::Collectable,     TemplatePaths::Gas,
+            TemplatePaths::DiamondBurst,   TemplatePaths::LevelTextObject, TemplatePaths::DiamondGetText,
+            TemplatePaths::BackgroundItem, TemplatePaths::WindStrip,
+        };
+        for (const auto& t : TemplatePaths::Themes()) {
             v.insert(v.end(), t.platforms.begin(), t.platforms.end());
             v.insert(v.end(), t.walls.begin(), t.walls.end());
         }
         return v;
     }();
-    return all;
+    return paths;
 }
 
-void Require(const std::string& path) {
-    const auto& all = All();
-    if (std::find(all.begin(), all.end(), path) == all.end())
-        throw engine::ContentError("content/template_paths.cpp: \"" + path +
-                                   "\" is registered but missing from the table of template paths");
+void RegisterTemplates(engine::Engine& engine) {
+    RegisterAudioTemplates(engine);
+    RegisterPlatformTemplates(engine);
+    RegisterWallTemplates(engine);
+    RegisterCollectableTemplates(engine);
+    RegisterMarkerTemplates(engine);
+    RegisterEffectTemplates(engine);
 }
-
-}  // namespace TemplatePaths
