@@ -28,9 +28,12 @@ WorldRig BuildWorldRig(engine::GameObject* followed) {
     engine::GameObject* fg = engine::GameObject::Create("Foreground");
     rig.foreground = fg->AddComponent<ForegroundEffectController>(followed, TemplatePaths::WindStrip);
 
-    // Trails 50 units below and spans the whole width of the world.
+    // Trails 50 units below and spans the whole width of the world. Its area reaches far down from 20
+    // above its centre, so a long step of the followed object (a rocket flight in one long frame) skips
+    // nothing: whatever lies below the top edge is met.
     engine::GameObject* collector = engine::GameObject::Create("Garbadge");
-    collector->AddComponent<engine::BoxCollider2D>(engine::Vector2{60, 40});
+    auto* area = collector->AddComponent<engine::BoxCollider2D>(engine::Vector2{60, 400});
+    area->SetOffset({0, -180});
     if (followed) {
         const engine::Vector3 p = followed->transform()->position();
         collector->transform()->SetPosition({0, p.y - GarbadgeController::kTrailDistance, 0});
@@ -78,6 +81,10 @@ void WorldClimb::ReachNextLevel(PlatformSpawnItem spawnItem, LevelSpawnItem leve
 }
 
 void WorldClimb::Fly(std::int32_t levels) {
+    const SpawnLevelsResult r = Spawner::SpawnLevels(spawned_ + 1, latest_, levels, true, currentLevel_,
+                                                     PlatformSpawnItem::None, LevelSpawnItem::None);
+    latest_ = r.nextIndices;
+    spawned_ += r.count;
     if (rig_.foreground) rig_.foreground->StartWindStripEffect();
     for (std::int32_t i = 0; i < levels; ++i) ReachNextLevel(PlatformSpawnItem::None, LevelSpawnItem::None);
     if (rig_.foreground) rig_.foreground->EndWindStripEffect();
