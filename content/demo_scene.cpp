@@ -6,6 +6,7 @@
 
 #include "content/content.h"
 #include "content/templates.h"
+#include "content/world_scene.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
@@ -251,6 +252,8 @@ void BuildDemoScene() {
 }  // namespace
 
 void RegisterGameContent(engine::Engine& engine) {
+    engine::SortingLayers::SetOrder(kSortingLayers);
     RegisterTemplates(engine);
+    RegisterWorldScene(engine);
     engine.RegisterScene(kDemoSceneIndex, BuildDemoScene);
 }

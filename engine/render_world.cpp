@@ -57,6 +57,54 @@ void RenderWorld::Add(SpriteMask* m) {
 void RenderWorld::Remove(SpriteMask* m) {
     masks_.erase(std::remove(masks_.begin(), masks_.end(), m), masks_.end());
 }
+namespace {
+bool Covers(const SpriteMask* m, const SpriteMask* gone, const Renderer& r) {
+    return m != gone && !m->pendingDestroy() &&
+           m->Covers(SortingLayers::Rank(r.sortingLayerID()), r.sortingOrder());
+}
+
+bool AnyOnCovers(const GameObject* o, const SpriteMask* gone, const Renderer& r) {
+    for (SpriteMask* m : o->GetComponents<SpriteMask>())
+        if (Covers(m, gone, r)) return true;
+    return false;
+}
+}  // namespace
+
+void RenderWorld::ReleaseMasked(SpriteMask* m) {
+    // The family a mask serves: renderers on its own object and, through its parent, the parent's
+    // whole subtree. When that all goes with it there is nothing to release.
+    GameObject* own = m->gameObject();
+    if (!own) return;
+    Transform* parent = own->transform()->parent();
+    GameObject* root = parent ? parent->gameObject() : own;
+    if (root->pendingDestroy()) return;
+    const std::vector<Renderer*> family =
+        parent ? root->GetComponentsInChildren<Renderer>(true) : own->GetComponents<Renderer>();
+    // Masks further out that serve the whole family too: direct children of the root's ancestors (rare;
+    // found once from the list of masks rather than by walking the ancestors' children).
+    std::vector<const SpriteMask*> outer;
+    for (const SpriteMask* other : masks_) {
+        const Transform* op = other->transform()->parent();
+        if (other != m && op && op != root->transform() && root->transform()->IsChildOf(op))
+            outer.push_back(other);
+    }
+    for (Renderer* r : family) {
+        if (r->maskInteraction() != SpriteMaskInteraction::VisibleInsideMask) continue;
+        // Another mask of r's family within the root's subtree, or further out, keeps it clipped.
+        bool covered = AnyOnCovers(r->gameObject(), m, *r);
+        for (const Transform* t = r->transform(); !covered && t; t = t->parent()) {
+            for (const Transform* child : t->children())
+                if (!child->gameObject()->pendingDestroy() && AnyOnCovers(child->gameObject(), m, *r)) {
+                    covered = true;
+                    break;
+                }
+            if (t == root->transform()) break;
+        }
+        for (const SpriteMask* o : outer) covered = covered || Covers(o, m, *r);
+        if (!covered) r->SetMaskInteraction(SpriteMaskInteraction::None);
+    }
+}
+
 void RenderWorld::Add(Camera* c) {
     cameras_.push_back(c);
 }
