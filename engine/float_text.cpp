@@ -1,8 +1,9 @@
-// Shortest round-trip digits by trying each length with the C library's correctly rounded printf and
-// strtof; reading through the same strtof after checking the spelling ourselves.
+// Shortest round-trip digits: the C library's correctly rounded printf gives nine digits, each shorter
+// length is cut from them and checked with strtof. Reading checks the spelling, then uses the same strtof.
 #include "engine/float_text.h"
 
 #include <algorithm>
+#include <charconv>  // the integer overloads; the browser build lacks only the floating-point ones
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,8 +19,23 @@ namespace {
 // same in every locale, where "60.25" depends on the locale's decimal point.
 bool ReadsBackAs(std::uint64_t mantissa, int lastDigitExponent, float value) {
     char text[48];
-    std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(mantissa), lastDigitExponent);
+    char* end = std::to_chars(text, text + 24, mantissa).ptr;
+    *end++ = 'e';
+    *std::to_chars(end, text + sizeof text - 1, lastDigitExponent).ptr = '\0';
     return std::strtof(text, nullptr) == value;
+}
+
+// `length` significant digits of a positive float, correctly rounded by printf ("6.025e+01" gives 6025
+// and 1). Only the digits and the exponent are taken, so whatever the locale puts for the point does not
+// matter.
+void RoundedDigits(float magnitude, int length, std::uint64_t& mantissa, int& exponent) {
+    char sci[48];
+    std::snprintf(sci, sizeof sci, "%.*e", length - 1, static_cast<double>(magnitude));
+    mantissa = 0;
+    const char* p = sci;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    exponent = std::atoi(p + 1);
 }
 
 std::uint64_t Pow10(int n) {
@@ -62,17 +78,25 @@ ShortestDecimal ShortestDigits(float value) {
         out.digits.push_back('0');
         return out;
     }
-    // Nine significant digits always read back as the same float.
+    // Nine significant digits, correctly rounded, always read back as the same float: "6.02500000e+01".
+    std::uint64_t nine = 0;
+    int nineExponent = 0;
+    RoundedDigits(magnitude, 9, nine, nineExponent);
+
     for (int length = 1; length <= 9; ++length) {
-        // Correctly rounded to `length` digits: "6.025e+01". Only the digits and the exponent are taken, so
-        // whatever the locale puts for the point does not matter.
-        char sci[48];
-        std::snprintf(sci, sizeof sci, "%.*e", length - 1, static_cast<double>(magnitude));
-        std::uint64_t mantissa = 0;
-        const char* p = sci;
-        for (; *p && *p != 'e'; ++p)
-            if (*p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-        int exponent = std::atoi(p + 1);
+        // The nine digits cut to `length`, rounded. That is the float correctly rounded to `length` digits
+        // unless the cut falls exactly on a half ("2.50000000" to one digit), where the nine digits hide on
+        // which side of the half the float lies: there printf rounds the float itself.
+        const std::uint64_t cut = Pow10(9 - length);
+        std::uint64_t mantissa = nine / cut;
+        int exponent = nineExponent;
+        const std::uint64_t rest = nine % cut;
+        if (length < 9 && rest == cut / 2) {
+            RoundedDigits(magnitude, length, mantissa, exponent);
+        } else if (length < 9 && rest > cut / 2 && ++mantissa == Pow10(length)) {
+            mantissa /= 10;
+            ++exponent;
+        }
 
         bool found = ReadsBackAs(mantissa, exponent - (length - 1), magnitude);
         if (!found && HasNarrowerGapBelow(magnitude)) {
