@@ -3,7 +3,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <string>
+
+#include "engine/float_text.h"
 
 namespace engine {
 
@@ -29,11 +32,7 @@ int HexDigit(char c) {
 
 // A whole number, or one with a fraction; nothing else around it.
 std::optional<float> Number(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    float v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
+    return ParseFloat(s);
 }
 
 std::optional<int> Index(std::string_view s) {
@@ -114,7 +113,7 @@ struct Parser {
                 if (!n) return false;
                 result = *n;
             }
-            if (!(result > 0)) return false;
+            if (!(result > 0) || !std::isfinite(result)) return false;  // no endless text
             Flush();
             sizes.push_back(result);
             return true;

@@ -1,10 +1,12 @@
 // The save container, the indented JSON writer and the lenient readers.
 #include "persistence/save_format.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "engine/float_text.h"
 
 namespace savefile {
 namespace {
@@ -100,20 +102,11 @@ Unwrapped Unwrap(std::string_view b) {
 
 std::string FormatFloat(float value) {
     if (!std::isfinite(value)) value = 0;  // JSON has no spelling for these; no run lasts forever
-    char buf[48];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));  // "-1.2345e+02", shortest digits
+    const engine::ShortestDecimal shortest = engine::ShortestDigits(value);  // 1.2345 * 10^2 as "12345", 2
+    const std::string& digits = shortest.digits;
+    const int exponent = shortest.exponent;
     std::string out;
-    if (!sci.empty() && sci.front() == '-') {
-        out.push_back('-');
-        sci.remove_prefix(1);
-    }
-    const auto e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e))
-        if (c != '.') digits.push_back(c);
-    int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    if (shortest.negative) out.push_back('-');
 
     if (exponent >= -5 && exponent < 15) {
         if (exponent >= 0) {
@@ -137,7 +130,9 @@ std::string FormatFloat(float value) {
     out += digits.substr(0, 1);
     out += '.';
     out += digits.size() > 1 ? digits.substr(1) : "0";
-    out += sci.substr(e);  // "e+38", "e-07"
+    out += exponent < 0 ? "e-" : "e+";  // "e+38", "e-07": at least two digits
+    if (std::abs(exponent) < 10) out += '0';
+    out += std::to_string(std::abs(exponent));
     return out;
 }
 

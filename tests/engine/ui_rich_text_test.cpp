@@ -71,10 +71,11 @@ TEST(UiRichTextTest, TagsStyleTheirStretchAndNest) {
 
 TEST(UiRichTextTest, MalformedTagsStayAsPlainText) {
     const std::vector<std::string> literal = {
-        "a < b",           "<b",         "x <i>y</i>",  "</b>closed",  "<color=zzz>x",
-        "<color=#12345>x", "<#12G456>x", "<size=abc>x", "<size=0>x",   "<size=-40>x",
-        "</color>x",       "</size>x",   "<sprite=9>",  "<sprite=-1>", "<sprite=one>",
-        "<color = red>x",  "<>",         "<<>",         "3 < 4 > 2",
+        "a < b",           "<b",           "x <i>y</i>",  "</b>closed",  "<color=zzz>x",
+        "<color=#12345>x", "<#12G456>x",   "<size=abc>x", "<size=0>x",   "<size=-40>x",
+        "</color>x",       "</size>x",     "<sprite=9>",  "<sprite=-1>", "<sprite=one>",
+        "<color = red>x",  "<>",           "<<>",         "3 < 4 > 2",   "<size=inf>x",
+        "<size=+inf>x",    "<size=1e39>x", "<size=nan>x", "<size= 30>x", "<size=0x20>x",
     };
     for (const std::string& s : literal)
         ExpectRuns(Runs(s, {Pictures::Intern("Sprites/Diamond")}), {{s, kBase, 40, false}}, s);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 using savefile::Unwrap;
@@ -99,18 +101,42 @@ TEST(SaveContainerTest, BytesAfterTheEndRecordAreIgnored) {
 
 TEST(SaveJsonTextTest, FloatsAreTheShortestTextThatReadsBackAsTheSameFloat) {
     const std::pair<float, const char*> cases[] = {
-        {12.0f, "12.0"},         {0.0f, "0.0"},
-        {-0.0f, "-0.0"},         {0.1f, "0.1"},
-        {1.5f, "1.5"},           {95.37f, "95.37"},
-        {123.456f, "123.456"},   {1.0f / 3.0f, "0.33333334"},
-        {100000.0f, "100000.0"}, {16777216.0f, "16777216.0"},
-        {0.00001f, "0.00001"},   {-3.25f, "-3.25"},
-        {1e20f, "1.0e+20"},      {1.5e-7f, "1.5e-07"},
+        {12.0f, "12.0"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {0.1f, "0.1"},
+        {1.5f, "1.5"},
+        {95.37f, "95.37"},
+        {123.456f, "123.456"},
+        {1.0f / 3.0f, "0.33333334"},
+        {100000.0f, "100000.0"},
+        {16777216.0f, "16777216.0"},
+        {0.00001f, "0.00001"},
+        {-3.25f, "-3.25"},
+        {1e20f, "1.0e+20"},
+        {1.5e-7f, "1.5e-07"},
+        // The edges of the range, of the fixed layout and of exactness.
+        {1e-45f, "1.0e-45"},
+        {-1e-45f, "-1.0e-45"},
+        {FLT_MAX, "3.4028235e+38"},
+        {-FLT_MAX, "-3.4028235e+38"},
+        {1.17549435e-38f, "1.1754944e-38"},
+        {16777217.0f, "16777216.0"},
+        {0.3f, "0.3"},
+        {-0.3f, "-0.3"},
+        {1e14f, "100000000000000.0"},
+        {123456789012345.0f, "123456790000000.0"},
+        {1e15f, "1.0e+15"},
+        {0.00098f, "0.00098"},
+        {0.0000099999f, "9.9999e-06"},
+        {-2.5e-6f, "-2.5e-06"},
+        {7e22f, "7.0e+22"},
+        {std::ldexp(1.0f, 90), "1.2379401e+27"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(savefile::FormatFloat(value), text);
         // Reading the text back gives the very same float.
-        EXPECT_EQ(std::stof(savefile::FormatFloat(value)), value) << text;
+        EXPECT_EQ(std::strtof(savefile::FormatFloat(value).c_str(), nullptr), value) << text;
     }
     // At most 9 significant digits, whatever the value.
     for (float f : {3.14159265f, 1234.5678f, 0.987654321f, 7.1e-3f}) {

@@ -1,0 +1,209 @@
+// Every #include of the repository against the layer table: nothing reaches up a tier, nothing outside the
+// backends and the application touches SDL or a backend, and every folder of sources has its place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layering/layer_table.h"
+
+namespace fs = std::filesystem;
+using layering::LayerTable;
+
+namespace {
+
+std::vector<std::string> GameFolders() {
+    std::vector<std::string> folders;
+    std::stringstream list(HOPSPIRE_GAME_FOLDERS);  // "core,world,..." from the build, where they are listed
+    for (std::string f; std::getline(list, f, ',');)
+        if (!f.empty()) folders.push_back(f);
+    return folders;
+}
+
+const fs::path& Root() {
+    static const fs::path root = fs::path(HOPSPIRE_TEST_DIR).parent_path().lexically_normal();
+    return root;
+}
+
+bool IsSource(const fs::path& p) {
+    const std::string ext = p.extension().string();
+    return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc" || ext == ".inl";
+}
+
+std::string Slashed(const fs::path& p) {
+    return p.generic_string();
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The repository file a directive names, as the compiler finds it: beside the includer first (quotes
+// only), then from the root, then from tests/ for the tests; empty when it is not in the repository.
+std::string Resolve(const std::string& includer, const layering::IncludeLine& inc) {
+    std::vector<fs::path> candidates;
+    if (inc.quoted) candidates.push_back(Root() / fs::path(includer).parent_path() / inc.header);
+    candidates.push_back(Root() / inc.header);
+    if (includer.rfind("tests/", 0) == 0) candidates.push_back(Root() / "tests" / inc.header);
+    for (const fs::path& c : candidates) {
+        std::error_code ec;
+        if (!fs::is_regular_file(c, ec)) continue;
+        const fs::path rel = c.lexically_normal().lexically_relative(Root());
+        if (rel.empty() || *rel.begin() == "..") return "";
+        return Slashed(rel);
+    }
+    return "";
+}
+
+struct Scan {
+    std::set<std::string> files;          // every source read
+    std::vector<std::string> violations;  // "core/a.cpp:12: #include "content/b.h": why"
+};
+
+Scan ScanRepository(const LayerTable& table) {
+    Scan scan;
+    const auto folders = table.Folders();
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        if (!fs::is_directory(Root() / folder, ec)) continue;
+        std::vector<fs::path> sources;  // in name order, so the findings read the same on every machine
+        for (const auto& entry : fs::recursive_directory_iterator(Root() / folder))
+            if (entry.is_regular_file() && IsSource(entry.path())) sources.push_back(entry.path());
+        std::sort(sources.begin(), sources.end());
+        for (const fs::path& path : sources) {
+            const std::string file = Slashed(path.lexically_relative(Root()));
+            scan.files.insert(file);
+            for (const auto& inc : layering::IncludesOf(ReadAll(path))) {
+                const std::string first = inc.header.substr(0, inc.header.find('/'));
+                const bool ours =
+                    inc.quoted || (inc.header.find('/') != std::string::npos &&
+                                   std::find(folders.begin(), folders.end(), first) != folders.end());
+                std::optional<std::string> why;
+                if (!ours)
+                    why = table.WrongLibraryInclude(file, inc.header);
+                else if (const std::string target = Resolve(file, inc); target.empty())
+                    why = "not a file of the repository, so its layer is unknown";
+                else
+                    why = table.WrongInclude(file, target);
+                if (why) {
+                    const char open = inc.quoted ? '"' : '<', close = inc.quoted ? '"' : '>';
+                    scan.violations.push_back(file + ":" + std::to_string(inc.line) + ": #include " + open +
+                                              inc.header + close + ": " + *why);
+                }
+            }
+        }
+    }
+    return scan;
+}
+
+}  // namespace
+
+TEST(LayeringTest, EveryIncludePointsToItsOwnTierOrBelow) {
+    const LayerTable table(GameFolders());
+    const Scan scan = ScanRepository(table);
+    // The scan did read the tree (a wrong root would find nothing and pass).
+    for (const char* known : {"engine/engine.h", "vocabulary/vocabulary.h", "content/content.h",
+                              "app/hopspire/main.cpp", "tests/layering/layering_test.cpp"})
+        ASSERT_TRUE(scan.files.count(known)) << known << " was not read from " << Root();
+    for (const std::string& v : scan.violations) ADD_FAILURE() << v;
+}
+
+TEST(LayeringTest, EveryFolderOfSourcesHasAPlaceInTheTable) {
+    const LayerTable table(GameFolders());
+    const auto folders = table.Folders();
+    for (const auto& entry : fs::directory_iterator(Root())) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() || name.front() == '.' || fs::exists(entry.path() / "CMakeCache.txt"))
+            continue;  // hidden folders and build folders
+        if (std::find(folders.begin(), folders.end(), name) != folders.end()) continue;
+        for (const auto& file : fs::recursive_directory_iterator(entry.path()))
+            if (file.is_regular_file() && IsSource(file.path())) {
+                ADD_FAILURE() << Slashed(file.path().lexically_relative(Root()))
+                              << ": its folder has no place in the layer table";
+                break;
+            }
+    }
+}
+
+TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
+    const LayerTable table({"core", "world", "persistence"});
+    struct Case {
+        const char* includer;
+        const char* target;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"engine/ui.cpp", "engine/ui.h", true},
+        {"engine/ui.cpp", "vocabulary/vocabulary.h", false},
+        {"engine/ui.cpp", "core/single_instance.h", false},
+        {"engine/engine.cpp", "engine/backend/headless/headless_backend.h", false},
+        {"vocabulary/enum_names.cpp", "engine/log.h", true},
+        {"vocabulary/enum_names.cpp", "world/spawner.h", false},
+        {"world/spawner.cpp", "persistence/save_format.h", true},  // one tier: the game folders
+        {"core/static_services.cpp", "world/spawner.h", true},
+        {"world/spawner.cpp", "content/content.h", false},
+        {"persistence/save_format.cpp", "app/cli_args.h", false},
+        {"content/demo_scene.cpp", "core/single_instance.h", true},
+        {"content/demo_scene.cpp", "tests/support/temp_dir.h", false},
+        {"content/demo_scene.cpp", "engine/backend/headless/headless_backend.h", false},
+        {"world/spawner.cpp", "engine/backend/sdl/sdl_backend.h", false},
+        {"app/levelgen/main.cpp", "content/content.h", true},
+        {"app/hopspire/run_game.cpp", "engine/backend/sdl/sdl_backend.h", true},
+        {"tests/world/spawner_test.cpp", "engine/backend/headless/headless_backend.h", true},
+        {"bench/engine_bench.cpp", "engine/backend/headless/headless_backend.h", true},
+        {"tests/engine/render_test.cpp", "engine/backend/sdl/quad.h", false},
+        {"tests/sdl/render_test.cpp", "engine/backend/sdl/quad.h", true},
+        {"bench/render_bench.cpp", "engine/backend/sdl/sdl_backend.h", true},
+        {"bench/engine_bench.cpp", "engine/backend/sdl/sdl_backend.h", false},
+        {"engine/backend/sdl/quad.cpp", "engine/draw_list.h", true},
+        {"engine/backend/sdl/quad.cpp", "engine/backend/sdl/quad.h", true},
+        {"engine/backend/sdl/quad.cpp", "engine/backend/headless/headless_audio.h", false},
+        {"engine/backend/sdl/quad.cpp", "vocabulary/vocabulary.h", false},
+        {"world/spawner.cpp", "hazards/lava.h", false},  // a folder the table does not know
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!table.WrongInclude(c.includer, c.target).has_value(), c.allowed)
+            << c.includer << " -> " << c.target;
+
+    for (const char* user : {"engine/backend/sdl/sdl_input.cpp", "app/hopspire/run_game.cpp",
+                             "tests/sdl/input_test.cpp", "bench/render_bench.cpp"})
+        EXPECT_FALSE(table.WrongLibraryInclude(user, "SDL.h")) << user;
+    for (const char* user : {"engine/input.cpp", "core/static_services.cpp", "content/demo_scene.cpp",
+                             "tests/engine/input_test.cpp", "bench/engine_bench.cpp",
+                             "engine/backend/headless/headless_backend.cpp"})
+        EXPECT_TRUE(table.WrongLibraryInclude(user, "SDL_image.h")) << user;
+    EXPECT_FALSE(table.WrongLibraryInclude("core/static_services.cpp", "vector"));
+}
+
+TEST(LayeringTest, IncludeLinesAreReadWithTheirNumbers) {
+    const std::string source =
+        "// #include \"core/commented.h\"\n"
+        "#include \"engine/a.h\"\n"
+        "  #  include <SDL.h>\n"
+        "\n"
+        "#ifdef X\n"
+        "#\tinclude \"tests/support/temp_dir.h\" // why\n"
+        "#endif\n"
+        "const char* s = \"#include \\\"core/b.h\\\"\";\n"
+        "#include_next <x.h>\n"
+        "#include\n";
+    const auto incs = layering::IncludesOf(source);
+    ASSERT_EQ(incs.size(), 3u);
+    EXPECT_EQ(incs[0].line, 2);
+    EXPECT_EQ(incs[0].header, "engine/a.h");
+    EXPECT_TRUE(incs[0].quoted);
+    EXPECT_EQ(incs[1].line, 3);
+    EXPECT_EQ(incs[1].header, "SDL.h");
+    EXPECT_FALSE(incs[1].quoted);
+    EXPECT_EQ(incs[2].line, 6);
+    EXPECT_EQ(incs[2].header, "tests/support/temp_dir.h");
+}
