@@ -60,7 +60,7 @@ std::optional<Place> LayerTable::PlaceOf(std::string_view path) const {
 
 bool LayerTable::MayUseSdl(std::string_view includer) const {
     return StartsWith(includer, "engine/backend/sdl/") || StartsWith(includer, "app/") ||
-           StartsWith(includer, "tests/sdl/") || includer == "bench/render_bench.cpp";
+           StartsWith(includer, "tests/sdl/") || StartsWith(includer, "bench/");
 }
 
 std::optional<std::string> LayerTable::WrongInclude(std::string_view includer,
@@ -76,7 +76,7 @@ std::optional<std::string> LayerTable::WrongInclude(std::string_view includer,
         if (to->backend == "headless" && from->tier == Tier::Top) return std::nullopt;
         if (to->backend == "sdl" && MayUseSdl(includer)) return std::nullopt;
         return "a backend header: only that backend and app/ wire backends (headless: also tests and "
-               "benchmarks; sdl: also tests/sdl/ and bench/render_bench.cpp)";
+               "benchmarks; sdl: also tests/sdl/ and the benchmarks)";
     }
     if (from->tier == Tier::Backend) {
         if (to->tier == Tier::Engine) return std::nullopt;
@@ -92,7 +92,7 @@ std::optional<std::string> LayerTable::WrongLibraryInclude(std::string_view incl
                                                            std::string_view header) const {
     if (!StartsWith(header, "SDL")) return std::nullopt;
     if (MayUseSdl(includer)) return std::nullopt;
-    return std::string("SDL: only the desktop backend, app/, tests/sdl/ and bench/render_bench.cpp use it");
+    return std::string("SDL: only the desktop backend, app/, tests/sdl/ and the benchmarks use it");
 }
 
 std::vector<std::string> LayerTable::Folders() const {

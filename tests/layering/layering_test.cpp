@@ -163,7 +163,7 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
         {"tests/engine/render_test.cpp", "engine/backend/sdl/quad.h", false},
         {"tests/sdl/render_test.cpp", "engine/backend/sdl/quad.h", true},
         {"bench/render_bench.cpp", "engine/backend/sdl/sdl_backend.h", true},
-        {"bench/engine_bench.cpp", "engine/backend/sdl/sdl_backend.h", false},
+        {"tests/world/spawner_test.cpp", "engine/backend/sdl/sdl_backend.h", false},
         {"engine/backend/sdl/quad.cpp", "engine/draw_list.h", true},
         {"engine/backend/sdl/quad.cpp", "engine/backend/sdl/quad.h", true},
         {"engine/backend/sdl/quad.cpp", "engine/backend/headless/headless_audio.h", false},
@@ -175,10 +175,10 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
             << c.includer << " -> " << c.target;
 
     for (const char* user : {"engine/backend/sdl/sdl_input.cpp", "app/hopspire/run_game.cpp",
-                             "tests/sdl/input_test.cpp", "bench/render_bench.cpp"})
+                             "tests/sdl/input_test.cpp", "bench/render_bench.cpp", "bench/sound_bench.cpp"})
         EXPECT_FALSE(table.WrongLibraryInclude(user, "SDL.h")) << user;
     for (const char* user : {"engine/input.cpp", "core/static_services.cpp", "content/demo_scene.cpp",
-                             "tests/engine/input_test.cpp", "bench/engine_bench.cpp",
+                             "tests/engine/input_test.cpp", "tests/world/spawner_test.cpp",
                              "engine/backend/headless/headless_backend.cpp"})
         EXPECT_TRUE(table.WrongLibraryInclude(user, "SDL_image.h")) << user;
     EXPECT_FALSE(table.WrongLibraryInclude("core/static_services.cpp", "vector"));
