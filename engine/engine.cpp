@@ -38,7 +38,9 @@ Engine::~Engine() {
     std::vector<GameObject*> all;
     for (GameObject* o : order_)
         if (!o->transform()->parent()) all.push_back(o);
-    for (GameObject* o : all) DestroyNow(o);
+    destroying_ = true;
+    for (GameObject* o : all)
+        if (o->IsAlive()) DestroyNow(o);
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
@@ -318,14 +320,14 @@ void Engine::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->pendingDestroy_) return;
     if (delay <= 0) obj->pendingDestroy_ = true;
     destroyQueue_.push_back({Ref<GameObject>(obj), delay <= 0 ? -1.0 : clock_.time + delay});
-    if (!inFrame_ && delay <= 0) FlushDestroyed();
+    if (!inFrame_ && !destroying_ && delay <= 0) FlushDestroyed();
 }
 
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyed_ || c->pendingDestroy_) return;
     c->pendingDestroy_ = true;
     componentDestroyQueue_.push_back(c);
-    if (!inFrame_) FlushDestroyed();
+    if (!inFrame_ && !destroying_) FlushDestroyed();
 }
 
 void Engine::DestroyNow(GameObject* obj) {
@@ -356,6 +358,13 @@ void Engine::DestroyNow(GameObject* obj) {
 }
 
 void Engine::FlushDestroyed() {
+    // What an OnDestroy destroys in turn waits for the next round, never freeing memory under this one.
+    if (destroying_) return;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(destroying_);
     for (int round = 0; round < 16; ++round) {
         bool any = false;
         std::vector<Component*> comps;

@@ -131,6 +131,7 @@ class Engine {
     int activeScene_ = -1;
     int pendingScene_ = -1;
     bool inFrame_ = false;
+    bool destroying_ = false;  // objects are being destroyed: a nested Destroy only queues
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> order_;

@@ -1,0 +1,154 @@
+// A small game scene for the hazards: the engine at 60 frames a second on the headless backend, the
+// hazard templates, wall pieces a test puts where it wants, and a stand-in player that a test moves
+// about. The stand-in does what the player does before it notifies an object: it sorts a contact by the
+// other object's layer, stops at a hazard while invincible, and otherwise notifies the object; its bomb
+// visits every "Trap" and then every "Enermy" object the way the player's bomb does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/hazard_templates.h"
+#include "core/static_services.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "world/scene_info_model.h"
+
+class StandInPlayer : public engine::Component {
+  public:
+    bool IsInvincible = false;
+    int hits = 0;                       // contacts with a hazard that hurt
+    int explosions = 0;                 // bomb explosions started at traps within reach
+    std::vector<std::string> notified;  // names of the objects told of a contact, in order
+
+    void OnTriggerEnter2D(engine::Collider2D* other) override {
+        engine::GameObject* o = other->gameObject();
+        const std::string& layer = engine::Layers::LayerToName(o->layer());
+        if (layer == "Trap" || layer == "Enermy" || layer == "Barrier") {
+            if (IsInvincible) return;
+            ++hits;
+        } else if (layer != "Collectable" && layer != "Wall") {
+            return;
+        }
+        if (auto* c = o->GetComponent<IPlayerCollisionInterface>()) {
+            notified.push_back(o->name());
+            c->HandlePlayerCollision();
+        }
+    }
+
+    // The visits of the player's bomb: traps (an explosion at each one within 20 units of height), then
+    // enemies; an object without the contract is destroyed outright.
+    void Bomb() {
+        const float y = transform()->position().y;
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Trap")) {
+            if (std::abs(o->transform()->position().y - y) < 20) ++explosions;
+            Visit(o);
+        }
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Enermy")) Visit(o);
+    }
+
+    std::vector<std::string> destroyedOutright;
+
+  private:
+    void Visit(engine::GameObject* o) {
+        if (auto* c = o->GetComponent<IPlayerCollisionInterface>()) {
+            c->HandleBombCollision();
+        } else {
+            destroyedOutright.push_back(o->name());
+            engine::Destroy(o);
+        }
+    }
+};
+
+// Runs a call once, in the frame's update: destruction then waits for the end of the frame, as it does
+// for every call the game makes.
+class CallInFrame : public engine::Component {
+  public:
+    std::function<void()> call;
+    void Update() override {
+        if (!call) return;
+        auto c = std::move(call);
+        call = nullptr;
+        c();
+        engine::Destroy(gameObject());
+    }
+};
+
+class HazardsFixture : public ::testing::Test {
+  protected:
+    HazardsFixture() {
+        ResetStaticServices();
+        engine::Random::Seed(11);
+        engine::SortingLayers::SetOrder(
+            {"Default", "Background", "Wall", "Platform", "Item", "Enermy", "Player", "Foreground"});
+        RegisterHazardTemplates(engine);
+        palette.mainColor = engine::Color(0.6f, 0.2f, 0.2f);
+        palette.wallTextureColor = engine::Color(0.5f, 0.1f, 0.1f);
+        palette.trapBodyColor = engine::Color(0.2f, 0.7f, 0.7f);
+        palette.trapTextureColor = engine::Color(0.1f, 0.5f, 0.5f);
+        wrapper = engine::GameObject::Create("Wrapper");
+    }
+    ~HazardsFixture() override { ResetStaticServices(); }
+
+    void Frames(long n) { backend.Run(n); }
+    void Seconds(float s) { Frames(static_cast<long>(s * 60.0f + 0.5f)); }
+
+    engine::GameObject* Make(const std::string& path, engine::Vector3 at) {
+        return engine.Instantiate(path, at, wrapper->transform());
+    }
+
+    // The stand-in player: tag and layer "Player", a contact box of a standing character.
+    StandInPlayer* MakePlayer(engine::Vector3 at) {
+        engine::GameObject* p = engine::GameObject::Create("Player");
+        p->SetTag("Player");
+        p->SetLayer("Player");
+        p->transform()->SetPosition(at);
+        p->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.8f, 1.0f});
+        return p->AddComponent<StandInPlayer>();
+    }
+    // The magnet's reach around the player: it meets everything and is never the player.
+    engine::GameObject* MakeSpirit(engine::Vector3 at) {
+        engine::GameObject* s = engine::GameObject::Create("Spirit");
+        s->SetTag("PlayerSpirit");
+        s->transform()->SetPosition(at);
+        s->AddComponent<engine::CircleCollider2D>(1.5f);
+        return s;
+    }
+    // A wall piece: tag and layer "Wall", a box of the given size.
+    engine::GameObject* MakeWall(engine::Vector3 at, engine::Vector2 size = {1.0f, 4.0f}) {
+        engine::GameObject* w = engine::GameObject::Create("Wall");
+        w->SetTag("Wall");
+        w->SetLayer("Wall");
+        w->transform()->SetPosition(at);
+        w->AddComponent<engine::BoxCollider2D>(size);
+        return w;
+    }
+    // Runs the call inside the next frame (the rest of that frame runs too).
+    void InFrame(std::function<void()> call) {
+        engine::GameObject::Create("InFrame")->AddComponent<CallInFrame>()->call = std::move(call);
+        Frames(1);
+    }
+    void Bomb(StandInPlayer* player) {
+        InFrame([player] { player->Bomb(); });
+    }
+    static void MoveTo(engine::Component* c, engine::Vector3 at) { c->transform()->SetPosition(at); }
+
+    // Live bursts (each hazard's end makes one) and how many particles they hold now.
+    int Bursts() const {
+        int n = 0;
+        for (engine::GameObject* o : engine.objects())
+            if (o->name() == "HazardBurst" && !o->pendingDestroy()) ++n;
+        return n;
+    }
+
+    engine::Engine engine;
+    engine::HeadlessBackend backend{engine, 1.0f / 60.0f};
+    SceneColorInfoModel palette;
+    engine::GameObject* wrapper = nullptr;
+};
