@@ -22,7 +22,10 @@ void CannonBallController::Update() {
 }
 
 void CannonBallController::OnTriggerEnter2D(Collider2D* other) {
-    if (other && other->gameObject()->CompareTag("Wall")) DestroyBall();
+    if (!other || !other->gameObject()->CompareTag("Wall")) return;
+    // A ball starts inside its cannon's wall piece; only a wall ahead of it ends it.
+    const float ahead = other->transform()->position().x - transform()->position().x;
+    if (direction == Direction::Left ? ahead > 0 : ahead < 0) DestroyBall();
 }
 
 void CannonBallController::HandleBombCollision() {

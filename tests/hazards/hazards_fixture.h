@@ -23,6 +23,7 @@
 class StandInPlayer : public engine::Component {
   public:
     bool IsInvincible = false;
+    float hurtInvincibleSeconds = 1;    // how long a hit keeps it invincible, as the player's stat does
     int hits = 0;                       // contacts with a hazard that hurt
     int explosions = 0;                 // bomb explosions started at traps within reach
     std::vector<std::string> notified;  // names of the objects told of a contact, in order
@@ -33,6 +34,8 @@ class StandInPlayer : public engine::Component {
         if (layer == "Trap" || layer == "Enermy" || layer == "Barrier") {
             if (IsInvincible) return;
             ++hits;
+            IsInvincible = true;
+            Invoke([this] { IsInvincible = false; }, hurtInvincibleSeconds);
         } else if (layer != "Collectable" && layer != "Wall") {
             return;
         }
