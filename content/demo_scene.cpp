@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
+#include "content/templates.h"
+#include "content/world_scene.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
@@ -250,5 +252,8 @@ void BuildDemoScene() {
 }  // namespace
 
 void RegisterGameContent(engine::Engine& engine) {
+    engine::SortingLayers::SetOrder(kSortingLayers);
+    RegisterTemplates(engine);
+    RegisterWorldScene(engine);
     engine.RegisterScene(kDemoSceneIndex, BuildDemoScene);
 }

@@ -35,12 +35,11 @@ Engine::Engine()
 
 Engine::~Engine() {
     // Objects go first, while the systems they unregister from still exist.
+    flushing_ = true;
     std::vector<GameObject*> all;
     for (GameObject* o : order_)
         if (!o->transform()->parent()) all.push_back(o);
-    destroying_ = true;
-    for (GameObject* o : all)
-        if (o->IsAlive()) DestroyNow(o);
+    for (GameObject* o : all) DestroyNow(o);
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
@@ -320,14 +319,14 @@ void Engine::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->pendingDestroy_) return;
     if (delay <= 0) obj->pendingDestroy_ = true;
     destroyQueue_.push_back({Ref<GameObject>(obj), delay <= 0 ? -1.0 : clock_.time + delay});
-    if (!inFrame_ && !destroying_ && delay <= 0) FlushDestroyed();
+    if (!inFrame_ && delay <= 0) FlushDestroyed();
 }
 
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyed_ || c->pendingDestroy_) return;
     c->pendingDestroy_ = true;
     componentDestroyQueue_.push_back(c);
-    if (!inFrame_ && !destroying_) FlushDestroyed();
+    if (!inFrame_) FlushDestroyed();
 }
 
 void Engine::DestroyNow(GameObject* obj) {
@@ -358,13 +357,12 @@ void Engine::DestroyNow(GameObject* obj) {
 }
 
 void Engine::FlushDestroyed() {
-    // What an OnDestroy destroys in turn waits for the next round, never freeing memory under this one.
-    if (destroying_) return;
-    struct Guard {
+    if (flushing_) return;
+    flushing_ = true;
+    struct Done {
         bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(destroying_);
+        ~Done() { flag = false; }
+    } done{flushing_};
     for (int round = 0; round < 16; ++round) {
         bool any = false;
         std::vector<Component*> comps;

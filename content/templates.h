@@ -1,0 +1,51 @@
+// Every object template the game registers, by path: the paths as constants for the code that names them,
+// the list of them all, and the one call that registers each family of templates.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace TemplatePaths {
+// The carrier of a positional sound (audio_content.cpp).
+inline constexpr const char* Audio3D = "Prefabs/Audio/Audio3D";
+// Collectables (collectable_templates.cpp).
+inline constexpr const char* Collectable = "Prefabs/Collectable";
+inline constexpr const char* Gas = "Prefabs/Gas";
+inline constexpr const char* DiamondBurst = "Prefabs/Effects/DiamondBurst";
+// Level markers (marker_templates.cpp).
+inline constexpr const char* LevelTextObject = "Prefabs/UI/GameObject/LevelTextObject";
+// Small effects (effect_templates.cpp).
+inline constexpr const char* DiamondGetText = "Prefabs/Effects/DiamondGetText";
+inline constexpr const char* BackgroundItem = "Prefabs/Background/BGItem";
+inline constexpr const char* WindStrip = "Prefabs/Foreground/WindStrip";
+
+// The platform and wall templates of each theme, as the shipped themes name them
+// (platform_templates.cpp, wall_templates.cpp).
+struct ThemeTemplates {
+    const char* theme;
+    std::vector<std::string> platforms;
+    std::vector<std::string> walls;
+};
+const std::vector<ThemeTemplates>& Themes();
+
+// engine::ContentError unless RegisteredTemplatePaths lists the path: a family registers nothing else.
+void Require(const std::string& path);
+}  // namespace TemplatePaths
+
+// Every path RegisterTemplates registers.
+const std::vector<std::string>& RegisteredTemplatePaths();
+
+// Registers every family of templates with the engine.
+void RegisterTemplates(engine::Engine& engine);
+
+// The families, one file each.
+void RegisterAudioTemplates(engine::Engine& engine);
+void RegisterPlatformTemplates(engine::Engine& engine);
+void RegisterWallTemplates(engine::Engine& engine);
+void RegisterCollectableTemplates(engine::Engine& engine);
+void RegisterMarkerTemplates(engine::Engine& engine);
+void RegisterEffectTemplates(engine::Engine& engine);
