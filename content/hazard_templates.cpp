@@ -1,17 +1,16 @@
-// The hazards as content: pictures, parts, tags, layers, sorting and contact areas.
+// The hazards as content (the platform trap, the cannon and its ball, the rolling guard, the moving
+// barrier, the bat and spider, and the burst they go out with): pictures, parts, tags, layers, sorting and
+// contact areas.
 //
 // The palette tints the white and grey parts; the warm marks (eyes, spike tips, hazard stripes) are
-// parts of their own that keep their colour, so danger reads warm in every palette. Pictures are drawn at
-// 64 layout pixels a world unit.
-#include "content/hazard_templates.h"
-
+// parts of their own that keep their colour, so danger reads warm in every palette.
 #include <iterator>
 #include <string>
 
-#include "engine/engine.h"
+#include "content/template_kit.h"
+#include "content/templates.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
-#include "engine/sprite.h"
 #include "hazards/barrier_controller.h"
 #include "hazards/barrier_wall_controller.h"
 #include "hazards/cannon_ball_controller.h"
@@ -24,24 +23,19 @@
 using namespace engine;
 
 namespace {
-constexpr float kPixelsPerUnit = 64;
+constexpr float kPixelsPerUnit = kit::kPixelsPerUnit;
 constexpr const char* kPictures = "Sprites/Traps/";
 
 Sprite Picture(const std::string& name, Vector2 pivot = {0.5f, 0.5f}) {
-    Sprite s = Sprite::Load(kPictures + name, kPixelsPerUnit);
-    s.pivot = pivot;
-    return s;
+    return kit::Picture(kPictures + name, pivot);
 }
 
 SpriteRenderer* AddPicture(GameObject* o, const std::string& name, const char* layer, int order,
                            Vector2 pivot = {0.5f, 0.5f}) {
-    auto* sr = o->AddComponent<SpriteRenderer>();
-    sr->SetSprite(Picture(name, pivot));
-    sr->SetSortingLayerName(layer);
-    sr->SetSortingOrder(order);
-    return sr;
+    return kit::AddSprite(o, Picture(name, pivot), layer, order);
 }
 
+// A child part, with a picture unless none is named.
 GameObject* Part(const std::string& name, Transform* parent, Vector2 at, const std::string& picture,
                  const char* layer, int order, Vector2 pivot = {0.5f, 0.5f}) {
     GameObject* o = GameObject::Create(name, parent);
@@ -249,11 +243,11 @@ GameObject* BuildBarrier() {
 }  // namespace
 
 void RegisterHazardTemplates(Engine& engine) {
-    engine.RegisterTemplate(TemplatePaths::HazardBurst, BuildHazardBurst);
-    engine.RegisterTemplate(TemplatePaths::TrapWrapper, BuildTrapWrapper);
-    engine.RegisterTemplate(TemplatePaths::Enermy, BuildEnermy);
-    engine.RegisterTemplate(TemplatePaths::Obstacle, BuildObstacle);
-    engine.RegisterTemplate(TemplatePaths::Cannon, BuildCannon);
-    engine.RegisterTemplate(TemplatePaths::CannonBall, BuildCannonBall);
-    engine.RegisterTemplate(TemplatePaths::Barrier, BuildBarrier);
+    kit::Register(engine, TemplatePaths::HazardBurst, BuildHazardBurst);
+    kit::Register(engine, TemplatePaths::TrapWrapper, BuildTrapWrapper);
+    kit::Register(engine, TemplatePaths::Enermy, BuildEnermy);
+    kit::Register(engine, TemplatePaths::Obstacle, BuildObstacle);
+    kit::Register(engine, TemplatePaths::Cannon, BuildCannon);
+    kit::Register(engine, TemplatePaths::CannonBall, BuildCannonBall);
+    kit::Register(engine, TemplatePaths::Barrier, BuildBarrier);
 }

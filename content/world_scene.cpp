@@ -42,7 +42,9 @@ WorldRig BuildWorldRig(engine::GameObject* followed) {
 
     engine::GameObject* spawner = engine::GameObject::Create("Spawner");
     rig.spawner = spawner->AddComponent<SpawnerController>(
-        SpawnerTemplates{TemplatePaths::Collectable, TemplatePaths::Gas, TemplatePaths::LevelTextObject});
+        SpawnerTemplates{TemplatePaths::Collectable, TemplatePaths::Gas, TemplatePaths::LevelTextObject,
+                         TemplatePaths::TrapWrapper, TemplatePaths::Cannon, TemplatePaths::Obstacle,
+                         TemplatePaths::Barrier, TemplatePaths::Enermy});
     return rig;
 }
 

@@ -1,6 +1,12 @@
 #include "hazards/hazard_feedback.h"
 
-// The audio manager and the camera controller are being written on their own branch; until they are
-// merged in, a hazard is silent and the camera still.
-void Play3D(AudioType3D, engine::Vector3) {}
-void ShakeCamera() {}
+#include "core/audio_manager.h"
+#include "core/camera_controller.h"
+
+void Play3D(AudioType3D type, engine::Vector3 position) {
+    if (AudioManager::Instance) AudioManager::Instance->Play3DAudio(type, position);
+}
+
+void ShakeCamera() {
+    if (CameraController* camera = CameraController::Main()) camera->Shake();
+}

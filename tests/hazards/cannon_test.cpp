@@ -212,7 +212,7 @@ TEST_F(CannonTest, TouchingTheCannonChangesNothingOnIt) {
     Frames(5);
     EXPECT_TRUE(c->gameObject());
     EXPECT_EQ(player->hits, 0);
-    EXPECT_TRUE(player->notified.empty());
+    EXPECT_EQ(player->notified, 0);
 }
 
 TEST_F(CannonTest, TheCollectorTakingACannonWhileItsBallEndsIsNoHarm) {

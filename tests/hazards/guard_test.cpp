@@ -137,12 +137,12 @@ TEST_F(GuardTest, WhileThePlayerIsInvincibleATouchLeavesItAlone) {
     ObstacleController* g = MakeGuard(0);
     g->_movingDirection = 0;
     StandInPlayer* player = MakePlayer({0, kY + 30, 0});
-    player->IsInvincible = true;
+    player->invincible = true;
     Ref<GameObject> guard = g->gameObject();
     Frames(1);
     MoveTo(player, g->transform()->position());
     Frames(5);
     EXPECT_TRUE(guard);
     EXPECT_EQ(player->hits, 0);
-    EXPECT_TRUE(player->notified.empty());
+    EXPECT_EQ(player->notified, 0);
 }

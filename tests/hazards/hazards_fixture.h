@@ -1,8 +1,6 @@
-// A small game scene for the hazards: the engine at 60 frames a second on the headless backend, the
-// hazard templates, wall pieces a test puts where it wants, and a stand-in player that a test moves
-// about. The stand-in does what the player does before it notifies an object: it sorts a contact by the
-// other object's layer, stops at a hazard while invincible, and otherwise notifies the object; its bomb
-// visits every "Trap" and then every "Enermy" object the way the player's bomb does.
+// A small game scene for the hazards: the engine at 60 frames a second on the headless backend, the game's
+// templates, wall pieces a test puts where it wants, and the stand-in player of the world's scene tests
+// (it keeps the player's side of the contact contract and of the bomb), which a test moves about.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,63 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "content/hazard_templates.h"
+#include "content/templates.h"
 #include "core/static_services.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/render.h"
+#include "support/world_scene_fixture.h"
 #include "world/scene_info_model.h"
-
-class StandInPlayer : public engine::Component {
-  public:
-    bool IsInvincible = false;
-    float hurtInvincibleSeconds = 1;    // how long a hit keeps it invincible, as the player's stat does
-    int hits = 0;                       // contacts with a hazard that hurt
-    int explosions = 0;                 // bomb explosions started at traps within reach
-    std::vector<std::string> notified;  // names of the objects told of a contact, in order
-
-    void OnTriggerEnter2D(engine::Collider2D* other) override {
-        engine::GameObject* o = other->gameObject();
-        const std::string& layer = engine::Layers::LayerToName(o->layer());
-        if (layer == "Trap" || layer == "Enermy" || layer == "Barrier") {
-            if (IsInvincible) return;
-            ++hits;
-            IsInvincible = true;
-            Invoke([this] { IsInvincible = false; }, hurtInvincibleSeconds);
-        } else if (layer != "Collectable" && layer != "Wall") {
-            return;
-        }
-        if (auto* c = o->GetComponent<IPlayerCollisionInterface>()) {
-            notified.push_back(o->name());
-            c->HandlePlayerCollision();
-        }
-    }
-
-    // The visits of the player's bomb: traps (an explosion at each one within 20 units of height), then
-    // enemies; an object without the contract is destroyed outright.
-    void Bomb() {
-        const float y = transform()->position().y;
-        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Trap")) {
-            if (std::abs(o->transform()->position().y - y) < 20) ++explosions;
-            Visit(o);
-        }
-        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Enermy")) Visit(o);
-    }
-
-    std::vector<std::string> destroyedOutright;
-
-  private:
-    void Visit(engine::GameObject* o) {
-        if (auto* c = o->GetComponent<IPlayerCollisionInterface>()) {
-            c->HandleBombCollision();
-        } else {
-            destroyedOutright.push_back(o->name());
-            engine::Destroy(o);
-        }
-    }
-};
 
 // Runs a call once, in the frame's update: destruction then waits for the end of the frame, as it does
 // for every call the game makes.
@@ -90,7 +40,7 @@ class HazardsFixture : public ::testing::Test {
         engine::Random::Seed(11);
         engine::SortingLayers::SetOrder(
             {"Default", "Background", "Wall", "Platform", "Item", "Enermy", "Player", "Foreground"});
-        RegisterHazardTemplates(engine);
+        RegisterTemplates(engine);
         palette.mainColor = engine::Color(0.6f, 0.2f, 0.2f);
         palette.wallTextureColor = engine::Color(0.5f, 0.1f, 0.1f);
         palette.trapBodyColor = engine::Color(0.2f, 0.7f, 0.7f);
@@ -112,8 +62,10 @@ class HazardsFixture : public ::testing::Test {
         p->SetTag("Player");
         p->SetLayer("Player");
         p->transform()->SetPosition(at);
-        p->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.8f, 1.0f});
-        return p->AddComponent<StandInPlayer>();
+        p->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.8f, 0.8f});
+        auto* s = p->AddComponent<StandInPlayer>();
+        s->hurtInvincibleSeconds = 1;
+        return s;
     }
     // The magnet's reach around the player: it meets everything and is never the player.
     engine::GameObject* MakeSpirit(engine::Vector3 at) {
