@@ -101,7 +101,7 @@ GameObject* BuildTrapWrapper() {
 
 // Where a bat flies, around the point it is made at: a loop across its level, inside the walls of any
 // level it can be made on (a bat stands over a platform, at least one column in from a wall).
-constexpr Vector2 kBatPoints[] = {{-2.0f, 0.2f}, {-0.6f, 1.3f}, {1.9f, 0.7f}, {0.9f, -0.8f}};
+constexpr Vector2 kBatPoints[] = {{-1.8f, 0.2f}, {-0.6f, 1.3f}, {1.7f, 0.7f}, {0.8f, -0.8f}};
 constexpr Vector2 kShadowOffset{0.15f, -0.22f};
 constexpr Color kShadowColor{0, 0, 0, 0.3f};
 
@@ -151,18 +151,19 @@ GameObject* BuildObstacle() {
 
 // ---- the cannon and its ball ----
 
-// The cannon is drawn from its back, which stands in the wall; its muzzle reaches 3 units towards the
-// far wall, past the point its balls start from, so a ball rolls out of the barrel.
-constexpr Vector2 kCannonPivot{6.0f / 205.0f, 0.5f};
-constexpr float kMuzzleX = 3.0f;
+// The cannon is drawn from its back, which stands 3 units deep in its wall piece; its muzzle reaches 4 units
+// towards the far wall, to the piece's inner face, so a ball (which starts 2.5 units out) rolls out of
+// the barrel.
+constexpr Vector2 kCannonPivot{6.0f / 262.0f, 0.5f};
+constexpr float kMuzzleX = 4.0f;
 
 GameObject* BuildCannon() {
     GameObject* root = GameObject::Create("Cannon");
     root->SetTag("Trap");
     AddPicture(root, "Cannon", "Wall", 10, kCannonPivot);
     // No contact for the player (its layer is Default); the collector needs something to take.
-    auto* area = AddArea<BoxCollider2D>(root, Vector2{3.0f, 1.2f});
-    area->SetOffset({1.5f, 0});
+    auto* area = AddArea<BoxCollider2D>(root, Vector2{4.0f, 1.2f});
+    area->SetOffset({2.0f, 0});
     Part("Stripes", root->transform(), {}, "CannonStripes", "Wall", 11, kCannonPivot);
 
     GameObject* muzzle = Part("MuzzleFlash", root->transform(), {kMuzzleX, 0}, "", "", 0);
