@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "content/audio_content.h"
+#include "content/camera_rig.h"
 #include "content/templates.h"
+#include "core/audio_manager.h"
+#include "core/camera_controller.h"
 #include "core/static_services.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
@@ -84,6 +88,26 @@ class HazardsFixture : public ::testing::Test {
         w->AddComponent<engine::BoxCollider2D>(size);
         return w;
     }
+    // The audio manager with the game's clips on a lasting object, and the camera rig.
+    void WithSoundAndCamera() {
+        engine::GameObject* managers = engine::GameObject::Create("Managers");
+        engine::DontDestroyOnLoad(managers);
+        AddAudioManager(managers);
+        camera = BuildCameraRig();
+    }
+    // How often a clip of Sounds/ was started.
+    int Plays(const std::string& clip) {
+        int n = 0;
+        for (const auto& c : backend.audio().calls())
+            if (c.kind == engine::HeadlessAudioDevice::Call::Kind::Play && c.clip == "Sounds/" + clip) ++n;
+        return n;
+    }
+    // The camera's shake wrapper is away from its rest.
+    bool CameraShaking() const {
+        const engine::Transform* wrapper = camera->transform()->parent();
+        return wrapper && wrapper->localPosition() != engine::Vector3{};
+    }
+
     // Runs the call inside the next frame (the rest of that frame runs too).
     void InFrame(std::function<void()> call) {
         engine::GameObject::Create("InFrame")->AddComponent<CallInFrame>()->call = std::move(call);
@@ -106,4 +130,5 @@ class HazardsFixture : public ::testing::Test {
     engine::HeadlessBackend backend{engine, 1.0f / 60.0f};
     SceneColorInfoModel palette;
     engine::GameObject* wrapper = nullptr;
+    CameraController* camera = nullptr;
 };
