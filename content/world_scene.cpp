@@ -28,12 +28,10 @@ WorldRig BuildWorldRig(engine::GameObject* followed) {
     engine::GameObject* fg = engine::GameObject::Create("Foreground");
     rig.foreground = fg->AddComponent<ForegroundEffectController>(followed, TemplatePaths::WindStrip);
 
-    // Trails 50 units below and spans the whole width of the world. Its area reaches far down from 20
-    // above its centre, so a long step of the followed object (a rocket flight in one long frame) skips
-    // nothing: whatever lies below the top edge is met.
+    // Trails 50 units below and spans the whole width of the world; it rises at most half its area's
+    // height a frame, so a long step of the followed object skips nothing.
     engine::GameObject* collector = engine::GameObject::Create("Garbadge");
-    auto* area = collector->AddComponent<engine::BoxCollider2D>(engine::Vector2{60, 400});
-    area->SetOffset({0, -180});
+    collector->AddComponent<engine::BoxCollider2D>(engine::Vector2{60, 40});
     if (followed) {
         const engine::Vector3 p = followed->transform()->position();
         collector->transform()->SetPosition({0, p.y - GarbadgeController::kTrailDistance, 0});

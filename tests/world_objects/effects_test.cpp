@@ -93,7 +93,10 @@ TEST_F(EffectsTest, TheCollectorTrailsFiftyBelowAndRemovesWholeItemsOnly) {
     // Climb to 60.5: the collector at 10.5 spans -9.5 to 30.5, over levels 1 and 2, the lava's bottom
     // edge and the backdrop's decorations' heights.
     player->transform()->SetPosition({0, 60.5f, 0});
-    Frames(3);
+    Frames(1);  // it catches up at most 20 a frame, sweeping everything between
+    EXPECT_NEAR(rig.collector->transform()->position().y, startY + GarbadgeController::kMaxRisePerFrame,
+                1e-4f);
+    Frames(4);
     EXPECT_NEAR(rig.collector->transform()->position().y, 10.5f, 1e-4f);
     for (auto* p : All<PlatformController>()) EXPECT_GT(p->transform()->position().y, 30.5f - 0.25f - 1e-3f);
     // Every collectable left is on a platform still standing; nothing is left half.
@@ -104,8 +107,11 @@ TEST_F(EffectsTest, TheCollectorTrailsFiftyBelowAndRemovesWholeItemsOnly) {
     EXPECT_TRUE(lavaRef);
     EXPECT_TRUE(rig.wrapper->IsAlive() && rig.wallWrapper->IsAlive() && rig.platformWrapper->IsAlive());
     // A whole item goes with its children: no shadow, mask or texture is left without its piece.
-    for (engine::GameObject* o : engine.objects())
-        if (o->name() == "Shadow" || o->name() == "Texture") EXPECT_NE(o->transform()->parent(), nullptr);
+    for (engine::GameObject* o : engine.objects()) {
+        if (o->name() == "Shadow" || o->name() == "Texture") {
+            EXPECT_NE(o->transform()->parent(), nullptr);
+        }
+    }
 
     // The player and things that hold it are never taken, even where it overlaps.
     EXPECT_EQ(rig.collector->WholeItemOf(player), nullptr);
