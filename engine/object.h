@@ -232,8 +232,13 @@ class GameObject : public Object {
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
-    void SetLayer(const std::string& name) { layer_ = Layers::NameToLayer(name); }
+    void SetLayer(int layer) {
+        if (layer != layer_) ++layerChanges_;
+        layer_ = layer;
+    }
+    void SetLayer(const std::string& name) { SetLayer(Layers::NameToLayer(name)); }
+    // How often any object's layer changed: what sorts areas by layer knows from it when to sort again.
+    static std::uint32_t layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return active_; }
     inline bool activeInHierarchy() const;
@@ -287,6 +292,7 @@ class GameObject : public Object {
     bool pendingDestroy_ = false;
     bool survivesLoad_ = false;
     std::uint32_t activationCount_ = 0;
+    static inline std::uint32_t layerChanges_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

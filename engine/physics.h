@@ -278,6 +278,18 @@ class Physics2D {
     std::vector<Pair> began_;
     std::vector<Ref<Component>> receivers_;
     bool stepping_ = false;
+
+    // The slots of the areas on the layers of a mask, for ray casts; sorted again whenever an area comes
+    // or goes or any object changes its layer.
+    struct LayerSlots {
+        std::uint32_t mask = 0;
+        std::uint32_t layerChanges = 0;
+        std::uint64_t areaChanges = 0;
+        std::vector<std::uint32_t> slots;
+    };
+    const std::vector<std::uint32_t>& SlotsOnLayers(std::uint32_t layerMask);
+    std::vector<LayerSlots> layerSlots_;
+    std::uint64_t areaChanges_ = 0;
 };
 
 }  // namespace engine

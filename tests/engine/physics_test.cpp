@@ -442,3 +442,22 @@ TEST_F(PhysicsTest, FoundPairsMatchACountByHand) {
             if (o) Destroy(o.get());
     }
 }
+
+TEST_F(PhysicsTest, RaysSeeAreasThatChangedLayerCameOrWentSinceTheLastCast) {
+    const std::uint32_t wall = Layers::Mask({"Wall"});
+    Physics2D& physics = engine.physics();
+    GameObject* a = Box("A", {3, 0});
+    EXPECT_FALSE(physics.Raycast({0, 0}, {1, 0}, 10, wall));
+    a->SetLayer("Wall");  // between two casts, without a step
+    EXPECT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, wall).collider == a->GetComponent<BoxCollider2D>());
+    GameObject* b = Box("B", {2, 0});
+    b->SetLayer("Wall");
+    EXPECT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, wall).collider == b->GetComponent<BoxCollider2D>());
+    Destroy(b);
+    EXPECT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, wall).collider == a->GetComponent<BoxCollider2D>());
+    a->SetLayer("Default");
+    EXPECT_FALSE(physics.Raycast({0, 0}, {1, 0}, 10, wall));
+    // Another mask in between keeps both answers right.
+    EXPECT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, Layers::Mask({"Default"})));
+    EXPECT_FALSE(physics.Raycast({0, 0}, {1, 0}, 10, wall));
+}
