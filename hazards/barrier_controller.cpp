@@ -1,5 +1,6 @@
 #include "hazards/barrier_controller.h"
 
+#include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "hazards/hazard_effects.h"
@@ -12,6 +13,28 @@ using namespace engine;
 namespace {
 SpriteRenderer* SpriteOf(const Ref<GameObject>& o) {
     return o ? o->GetComponent<SpriteRenderer>() : nullptr;
+}
+
+// A half's bar reaches back from its tip; it is cut to the length this barrier's walls ask for, keeping the
+// tip where it is.
+void FitBar(SpriteRenderer* bar, float length) {
+    if (!bar) return;
+    Sprite s = bar->sprite();
+    const float width = bar->size().x;
+    if (width <= 0 || length <= 0) return;
+    const float inset = (s.pivot.x - 1) * width;  // how far short of the tip the bar ends
+    s.pivot.x = 1 + inset / length;
+    bar->SetSprite(s);
+    bar->SetSize({length, bar->size().y});
+}
+
+void FitArea(const Ref<GameObject>& half, float length) {
+    if (!half) return;
+    auto* area = half->GetComponent<BoxCollider2D>();
+    if (!area || length <= 0) return;
+    const float tip = area->offset().x + area->size().x * 0.5f;
+    area->SetSize({length, area->size().y});
+    area->SetOffset({tip - length * 0.5f, area->offset().y});
 }
 
 void MoveToX(const Ref<GameObject>& half, float x) {
@@ -57,6 +80,17 @@ float BarrierController::FirstDelayFor(int collectionOrder) const {
 }
 
 void BarrierController::Start() {
+    // Shut, a half reaches back from the meeting point to where its tip waits when open, and on into its
+    // wall; no further, so an open half stays in its wall piece as far as it can.
+    const float x = transform()->position().x;
+    const float leftLength = (x - ClosedGap) - leftOpenX() + BarReachIntoWall;
+    const float rightLength = rightOpenX() - (x + ClosedGap) + BarReachIntoWall;
+    FitBar(_leftBody, leftLength);
+    FitBar(_leftTextureSprite, leftLength);
+    FitArea(_leftBarrier, leftLength);
+    FitBar(_rightBody, rightLength);
+    FitBar(_rightTextureSprite, rightLength);
+    FitArea(_rightBarrier, rightLength);
     MoveToX(_leftBarrier, leftOpenX());
     MoveToX(_rightBarrier, rightOpenX());
     if (_leftBarrier) _leftRestY = _leftBarrier->transform()->localPosition().y;

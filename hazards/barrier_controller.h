@@ -29,7 +29,8 @@ class BarrierController : public engine::Component,
                           public IPlayerCollisionInterface {
   public:
     static constexpr int BurstParticles = 10;
-    static constexpr float ClosedGap = 0.1f;  // each half stops this far short of the meeting point
+    static constexpr float ClosedGap = 0.1f;      // each half stops this far short of the meeting point
+    static constexpr float BarReachIntoWall = 2;  // how far a shut half's bar goes on into its wall
 
     explicit BarrierController(BarrierParts parts);
 

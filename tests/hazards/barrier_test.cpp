@@ -186,3 +186,18 @@ TEST_F(BarrierTest, LosingAHalfTakesTheWholeBarrier) {
     EXPECT_FALSE(other);
     EXPECT_EQ(Bursts(), 0);
 }
+
+TEST_F(BarrierTest, AShutHalfReachesBackFromTheMeetingPointIntoItsWall) {
+    BarrierController* b = MakeBarrier(2.5f, 3);
+    ASSERT_GT(FramesUntilShut(b, 2.5f), 0);
+    auto* left = b->_leftBarrier->GetComponent<BoxCollider2D>();
+    auto* right = b->_rightBarrier->GetComponent<BoxCollider2D>();
+    // Left: from the tip at 2.4 back past where it waits open (-8.0), 2 units on into the wall.
+    EXPECT_NEAR(left->bounds().x + left->bounds().width, 2.4f, 1e-3f);
+    EXPECT_NEAR(left->bounds().x, -8.0f - 2.0f, 1e-3f);
+    EXPECT_NEAR(right->bounds().x, 2.6f, 1e-3f);
+    EXPECT_NEAR(right->bounds().x + right->bounds().width, 8.0f + 2.0f, 1e-3f);
+    // The bar drawn over the same stretch.
+    auto* bar = b->_leftBarrier->GetComponent<SpriteRenderer>();
+    EXPECT_NEAR(bar->size().x, 2.4f + 10.0f, 1e-3f);
+}
