@@ -166,11 +166,20 @@ class Transform {
 
     // Local values, relative to the parent.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        ++version_;
+    }
     Vector3 localEulerAngles() const { return localEuler_; }  // degrees; z turns about the view axis
-    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    void SetLocalEulerAngles(Vector3 e) {
+        localEuler_ = e;
+        ++version_;
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        ++version_;
+    }
 
     // World values.
     Vector3 position() const;
@@ -179,7 +188,10 @@ class Transform {
     void SetEulerAngles(Vector3 e);
     Vector3 lossyScale() const;
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
-    void Rotate(Vector3 degrees) { localEuler_ += degrees; }
+    void Rotate(Vector3 degrees) {
+        localEuler_ += degrees;
+        ++version_;
+    }
 
     // Local and world 2D matrices. Turning about x or y (a card flip) shows as a squeeze of that axis.
     Matrix2D LocalMatrix() const;
@@ -200,6 +212,16 @@ class Transform {
     Transform* Find(const std::string& name) const;
     bool IsChildOf(const Transform* other) const;
 
+    // Changes of the local values, counted: the sum up the parent chain grows whenever the world matrix
+    // may have changed, unless the chain itself changed, which parentChanges() counts for every
+    // transform. Caches of world shapes compare both instead of the matrices.
+    std::uint64_t chainVersion() const {
+        std::uint64_t v = version_;
+        for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;
+        return v;
+    }
+    static std::uint32_t parentChanges() { return parentChanges_; }
+
   private:
     friend class GameObject;
     friend class Engine;
@@ -209,6 +231,8 @@ class Transform {
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_ = Vector3::One();
+    std::uint32_t version_ = 0;
+    static inline std::uint32_t parentChanges_ = 0;
 };
 
 // Layers by name: "Default" is 0; names are given numbers in the order they are first asked for.

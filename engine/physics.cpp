@@ -232,7 +232,21 @@ void Collider2D::SetOffset(Vector2 o) {
 
 const Collider2D::WorldShape& Collider2D::worldShape() const {
     const Transform* t = transform();
-    const Matrix2D m = t ? t->LocalToWorld() : Matrix2D{};
+    if (!t) {
+        if (!world_.fresh) {
+            world_.matrix = {};
+            world_.fresh = true;
+            BuildWorldShape(world_.matrix, world_);
+        }
+        return world_;
+    }
+    // Nothing up the chain changed: the shape stands (most areas stand still from step to step).
+    const std::uint64_t version = t->chainVersion();
+    const std::uint32_t parents = Transform::parentChanges();
+    if (world_.fresh && version == world_.chainVersion && parents == world_.parentChanges) return world_;
+    world_.chainVersion = version;
+    world_.parentChanges = parents;
+    const Matrix2D m = t->LocalToWorld();
     if (!world_.fresh || !(m == world_.matrix)) {
         world_.matrix = m;
         world_.fresh = true;

@@ -50,7 +50,9 @@ class Collider2D : public Component {
     // The shape in world space, as last brought up to date: a convex polygon counter-clockwise, or a
     // circle (centre, radius).
     struct WorldShape {
-        Matrix2D matrix;  // the object's world matrix it was made from
+        Matrix2D matrix;                 // the object's world matrix it was made from
+        std::uint64_t chainVersion = 0;  // and the transforms' counts of changes then
+        std::uint32_t parentChanges = 0;
         bool fresh = false;
         bool usable = false;       // false for a polygon with fewer than three corners
         bool axisAligned = false;  // a box without turning: its bounds are its shape
