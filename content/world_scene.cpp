@@ -1,5 +1,7 @@
 #include "content/world_scene.h"
 
+#include <cstdlib>
+
 #include "content/template_kit.h"
 #include "content/templates.h"
 #include "core/garbadge_controller.h"
@@ -7,9 +9,11 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/time.h"
+#include "engine/tween.h"
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
 #include "world/game_play_scene_manager.h"
+#include "world/platform_controller.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
 
@@ -94,8 +98,9 @@ void WorldClimb::Fly(std::int32_t levels) {
 }
 
 namespace {
-// Climbs the stand-in up one level at a time, the camera a little above it, so the game scene shows the
-// world being spawned, recoloured and collected as a run will.
+// Hops the stand-in up one level at a time onto a platform of the next level (one column aside where
+// there is one), the camera a little above it, so the game scene shows the world being spawned,
+// recoloured and collected as a run will.
 class WorldPreviewController : public engine::Component {
   public:
     WorldPreviewController(WorldRig rig, engine::GameObject* climber, engine::GameObject* camera)
@@ -104,23 +109,35 @@ class WorldPreviewController : public engine::Component {
     void Start() override { climb_.Start(GameMode::Arcade, 0); }
     void Update() override {
         timer_ += engine::Time::deltaTime();
-        const float y =
-            (static_cast<float>(climb_.currentLevel()) + std::min(timer_ / kSecondsPerLevel, 1.0f)) *
-                Spawner::YBias +
-            0.5f;
-        if (climber_) climber_->transform()->SetPosition({0, y, 0});
-        if (camera_) camera_->transform()->SetPosition({0, y + 5, -10});
-        if (timer_ >= kSecondsPerLevel) {
-            timer_ = 0;
-            climb_.ReachNextLevel();
+        if (camera_ && climber_) {
+            const float y = climber_->transform()->position().y;
+            camera_->transform()->SetPosition({0, y + 5, kCameraZ});
         }
+        if (timer_ < kSecondsPerLevel) return;
+        timer_ = 0;
+        const int next = climb_.currentLevel() + 1;
+        int best = -1;
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Platform")) {
+            const auto* p = o->GetComponent<PlatformController>();
+            if (!p || p->dataModel.level != next) continue;
+            if (best < 0 ||
+                std::abs(std::abs(p->dataModel.Index - column_) - 1) < std::abs(std::abs(best - column_) - 1))
+                best = p->dataModel.Index;
+        }
+        if (best > 0) column_ = best;
+        if (climber_)
+            engine::Tweens::Move(climber_->transform(), {Spawner::X(column_), Spawner::Y(next) + 0.5f, 0},
+                                 0.2f);
+        climb_.ReachNextLevel();
     }
 
   private:
     static constexpr float kSecondsPerLevel = 0.8f;
+    static constexpr float kCameraZ = -10;
     WorldClimb climb_;
     engine::Ref<engine::GameObject> climber_, camera_;
     float timer_ = 0;
+    int column_ = 4;
 };
 
 void BuildWorldScene() {
@@ -131,6 +148,7 @@ void BuildWorldScene() {
     cam->SetOrthographicSize(14);
     engine::GameObject* climber = engine::GameObject::Create("Climber");
     climber->transform()->SetPosition({0, 0.5f, 0});
+    kit::AddSprite(climber, kit::Picture("Sprites/Demo/Hopper"), "Player", 0)->SetSize({1, 1});
     const WorldRig rig = BuildWorldRig(climber);
     engine::GameObject::Create("WorldPreview")->AddComponent<WorldPreviewController>(rig, climber, camera);
 }
