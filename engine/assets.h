@@ -11,11 +11,15 @@
 
 namespace engine {
 
-// Bad content: the message is one line, "<file>: <what is wrong>".
+// Bad content: the message is one line, "<file>: <what is wrong>". Whatever the line quotes from the
+// content (a path, a colour text) has its control characters written as escapes ("\n"), so it stays one.
 class ContentError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ContentError(const std::string& line);
 };
+
+// The text with every control character (line feeds included) written as an escape.
+std::string OneLine(const std::string& text);
 
 // A view of one JSON value inside a data asset, remembering where it came from for error lines.
 class DataNode {

@@ -94,8 +94,9 @@ TEST(SettingsStoreTest, ValuesSurviveARestart) {
 }
 
 TEST(SettingsStoreTest, UnreadableFileIsKeptAsideAndStoreStartsEmpty) {
-    const std::vector<std::string> broken = {"{not json", "[1,2]", R"({"MusicMute": "yes"})",
-                                             std::string("\0\1\2", 3)};
+    const std::vector<std::string> broken = {"{not json", "[1,2]", std::string("\0\1\2", 3),
+                                             // past the range of a double: refused by the reader
+                                             R"({"PlayTime": 2, "AudioMute": 1e400})"};
     for (const auto& text : broken) {
         TempDir dir;
         const std::string f = dir.File("settings.json");
@@ -111,4 +112,41 @@ TEST(SettingsStoreTest, UnreadableFileIsKeptAsideAndStoreStartsEmpty) {
         s.SetInt("AudioMute", 1);
         EXPECT_EQ(SettingsStore(f).GetInt("AudioMute"), 1);
     }
+}
+
+TEST(SettingsStoreTest, ValueThatIsNotAWholeNumberOf32BitsIsLeftOutAndTheRestRead) {
+    // 4294967297 once wrapped to 1 and was saved so.
+    const std::vector<std::string> texts = {
+        R"({"MusicMute": 1, "PlayTime": 4294967297})", R"({"MusicMute": 1, "PlayTime": -2147483649})",
+        R"({"MusicMute": 1, "PlayTime": "yes"})", R"({"MusicMute": 1, "PlayTime": 2.5})"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        const std::string f = dir.File("settings.json");
+        std::ofstream(f) << text;
+        LogCapture log;
+        {
+            SettingsStore s(f);
+            EXPECT_EQ(s.GetInt("MusicMute"), 1);
+            EXPECT_FALSE(s.HasKey("PlayTime"));
+            EXPECT_TRUE(s.partlyRead());
+            EXPECT_EQ(log.Count("key \"PlayTime\" is not a whole number of 32 bits"), 1);
+        }
+        const auto files = FilesIn(dir.path());
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0], "settings.json");
+        EXPECT_EQ(*ReadWholeFile(dir.File(files[1])), text) << "the file as it was is kept";
+        SettingsStore again(f);  // written back without the bad key: nothing more to say or keep
+        EXPECT_FALSE(again.partlyRead());
+        EXPECT_EQ(again.GetInt("MusicMute"), 1);
+        EXPECT_EQ(FilesIn(dir.path()).size(), 2u);
+        EXPECT_EQ(log.Count("not a whole number"), 1);
+    }
+    // The edges of the range are whole numbers of 32 bits.
+    TempDir dir;
+    std::ofstream(dir.File("settings.json")) << R"({"a": 2147483647, "b": -2147483648})";
+    SettingsStore edges(dir.File("settings.json"));
+    EXPECT_EQ(edges.GetInt("a"), 2147483647);
+    EXPECT_EQ(edges.GetInt("b"), -2147483648);
+    EXPECT_FALSE(edges.partlyRead());
 }
