@@ -2,6 +2,7 @@
 #include "core/static_services.h"
 
 #include "engine/settings_store.h"
+#include "engine/storage.h"
 #include "persistence/system_environment_manager.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
@@ -15,4 +16,5 @@ void ResetStaticServices() {
     SystemEnvironmentManager::TellAudioManagerMusicOn = nullptr;
     SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
     engine::SettingsStore::ResetShared();
+    engine::ClearStorageFault();
 }

@@ -282,14 +282,14 @@ bool DatabaseManager::KeepPartlyUsable(DatabasefileType type, const std::vector<
 // ---- Start-up ----
 
 void DatabaseManager::RemoveStaleTemporaryFiles() {
-    if (readOnly_) return;
+    const std::string folder = SaveFolderOfDataFolder();
     const auto fromSaves = engine::RemoveStaleTemporaryFiles(
-        FolderPath, {CharacterFileName, GameItemFileName, GameRecordFileName, SystemFileName});
+        folder, {CharacterFileName, GameItemFileName, GameRecordFileName, SystemFileName});
     const auto fromSettings =
         engine::RemoveStaleTemporaryFiles(engine::DataFolder(), {engine::SettingsStore::FileName});
     if (!fromSaves.empty())
         engine::Log("removed " + std::to_string(fromSaves.size()) +
-                    " temporary file(s) of interrupted saves from " + FolderPath);
+                    " temporary file(s) of interrupted saves from " + folder);
     if (!fromSettings.empty())
         engine::Log("removed " + std::to_string(fromSettings.size()) +
                     " temporary file(s) of interrupted settings saves from " + engine::DataFolder());

@@ -68,9 +68,10 @@ class DatabaseManager : public SingleInstance<DatabaseManager> {
     // move the file aside, as for an unreadable file.
     bool KeepPartlyUsable(DatabasefileType type, const std::vector<std::string>& skipped);
 
-    // Start-up (never in read-only mode): removes the temporary files that interrupted saves left in the
-    // save folder and beside the settings store, by their exact name pattern, never through a link.
-    void RemoveStaleTemporaryFiles();
+    // The game's start-up, before anything is loaded (never `hopspire progress`, which changes nothing):
+    // removes the temporary files that interrupted saves left in the save folder of the data folder and
+    // beside the settings store, by their exact name pattern, never through a link.
+    static void RemoveStaleTemporaryFiles();
 
     // Tries the unwritten saves again; true when none is left.
     bool RetryPendingSaves();
