@@ -23,16 +23,13 @@ std::string DisplayName(const std::string& path, const std::string& ext) {
     return "content/" + path + ext;
 }
 
-DataAsset ParseAsset(const std::string& path, const std::string& file) {
+DataAsset ParseText(const std::string& path, const std::string& text) {
     DataAsset a;
     a.path = path;
     a.file = DisplayName(path, ".json");
     a.name = fs::path(path).filename().string();
-    std::string err;
-    auto text = ReadWholeFile(file, &err);
-    if (!text) throw ContentError(a.file + ": file is missing or unreadable (" + err + ")");
     try {
-        a.json = nlohmann::json::parse(*text);
+        a.json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(a.file + ": not valid JSON at byte " + std::to_string(e.byte));
     } catch (const nlohmann::json::exception& e) {
@@ -41,6 +38,14 @@ DataAsset ParseAsset(const std::string& path, const std::string& file) {
     }
     if (!a.json.is_object()) throw ContentError(a.file + ": the top level must be a JSON object");
     return a;
+}
+
+DataAsset ParseAsset(const std::string& path, const std::string& file) {
+    std::string err;
+    auto text = ReadWholeFile(file, &err);
+    if (!text)
+        throw ContentError(DisplayName(path, ".json") + ": file is missing or unreadable (" + err + ")");
+    return ParseText(path, *text);
 }
 }  // namespace
 
@@ -200,6 +205,10 @@ bool Assets::Exists(const std::string& path, const std::string& extension) {
 
 DataAsset Assets::LoadData(const std::string& path) {
     return ParseAsset(path, FileOf(path, ".json"));
+}
+
+DataAsset Assets::ParseData(const std::string& path, const std::string& text) {
+    return ParseText(path, text);
 }
 
 std::vector<std::string> Assets::ListFolder(const std::string& folder, const std::string& extension) {

@@ -84,6 +84,8 @@ class Assets {
 
     // One data asset; ContentError when missing or not JSON.
     static DataAsset LoadData(const std::string& path);
+    // A data asset from its text, as LoadData reads it from the file of `path`.
+    static DataAsset ParseData(const std::string& path, const std::string& text);
     // Every data asset in the folder (not its subfolders), in file name order; ContentError when the
     // folder is missing.
     static std::vector<DataAsset> LoadAllData(const std::string& folder);

@@ -81,14 +81,18 @@ void SettingsStore::Load() {
     }
     if (leftOut.empty()) return;
     partlyRead_ = true;
+    // Keys are quoted as JSON texts, so whatever they hold stays on one line.
+    auto quoted = [](const std::string& k) {
+        return nlohmann::json(k).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
     problem_ = "not a whole number of 32 bits:";
-    for (const auto& k : leftOut) problem_ += " \"" + k + "\"";
+    for (const auto& k : leftOut) problem_ += " " + quoted(k);
     if (readOnly_) return;
     auto kept = KeepCopyAside(file_);
     for (const auto& k : leftOut) {
         std::string value = j[k].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (value.size() > 40) value = value.substr(0, 40) + "...";
-        LogError("settings store " + file_ + ": key \"" + k + "\" is not a whole number of 32 bits (" +
+        LogError("settings store " + file_ + ": key " + quoted(k) + " is not a whole number of 32 bits (" +
                  value + "); left out, the other keys are read; the file as it was is kept as " +
                  (kept ? *kept : "(could not copy it)"));
     }
