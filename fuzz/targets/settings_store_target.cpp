@@ -10,18 +10,20 @@
 #include "fuzz/targets/fuzz_targets.h"
 
 namespace {
-// A folder of this process's own, emptied before every input and removed at exit.
+// A folder of this process's own, emptied before every input and removed at exit. Held on the heap: it
+// must outlive the static objects that are destroyed before the exit handler runs.
 const std::string& Folder() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hopspire-fuzz-XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) std::abort();
+        auto* made = new std::string(tmpl);
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
+            std::filesystem::remove_all(*folder, ec);
         });
-        return tmpl;
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 void Empty(const std::string& folder) {
