@@ -21,6 +21,7 @@ constexpr const char* kTemporaryInfix = ".tmp-";
 constexpr std::size_t kTemporaryRandomLength = 6;  // mkstemp's XXXXXX
 
 std::optional<StorageFault> g_fault;
+WriteObserver g_observer;
 
 // The error the fault seam injects at this step, or 0.
 int InjectedError(WriteStep step) {
@@ -91,6 +92,7 @@ FileResult EnsureDirectory(const std::string& path) {
 }
 
 FileResult WriteFileAtomic(const std::string& path, const std::string& data) {
+    if (g_observer) g_observer(path, data);
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (folder / (target.filename().string() + kTemporaryInfix + "XXXXXX")).string();
@@ -202,6 +204,10 @@ void SetStorageFault(const StorageFault& fault) {
 
 void ClearStorageFault() {
     g_fault.reset();
+}
+
+void SetWriteObserver(WriteObserver observer) {
+    g_observer = std::move(observer);
 }
 
 }  // namespace engine

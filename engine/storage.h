@@ -2,6 +2,7 @@
 // the temporary files of interrupted saves, and a seam through which tests make the disk fail.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,5 +60,10 @@ struct StorageFault {
 };
 void SetStorageFault(const StorageFault& fault);
 void ClearStorageFault();
+
+// For a test program that follows its saves from outside (killed in the middle of one): called with the
+// path and the bytes as WriteFileAtomic begins. Empty (the default): nothing is called.
+using WriteObserver = std::function<void(const std::string& path, const std::string& data)>;
+void SetWriteObserver(WriteObserver observer);
 
 }  // namespace engine

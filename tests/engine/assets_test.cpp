@@ -112,8 +112,9 @@ TEST_F(AssetsTest, NumbersPastTheirRangeAreContentErrorsNeverWrapped) {
                       "' must be a whole number from -2147483648 to 2147483647");
     EXPECT_EQ(ErrorOf([&] { n.Float("huge"); }),
               "content/Prefabs/N.json: field 'huge' is past the range of a 32-bit float");
-    EXPECT_EQ(ErrorOf([] { Assets::LoadData("Prefabs/Inf"); }).rfind("content/Prefabs/Inf.json: not valid JSON", 0),
-              0u);
+    EXPECT_EQ(
+        ErrorOf([] { Assets::LoadData("Prefabs/Inf"); }).rfind("content/Prefabs/Inf.json: not valid JSON", 0),
+        0u);
 }
 
 TEST_F(AssetsTest, ErrorLineStaysOneLineWhateverTheContentHolds) {
@@ -125,7 +126,8 @@ TEST_F(AssetsTest, ErrorLineStaysOneLineWhateverTheContentHolds) {
     const DataAsset p = Assets::LoadData("Prefabs/P");
     const std::string quoted =
         ErrorOf([&] { p.root().Fail("path", "names a missing picture '" + p.root().String("path") + "'"); });
-    EXPECT_EQ(quoted, "content/Prefabs/P.json: field 'path' names a missing picture 'Sprites/a\\nb\\r\\x07c'");
+    EXPECT_EQ(quoted,
+              "content/Prefabs/P.json: field 'path' names a missing picture 'Sprites/a\\nb\\r\\x07c'");
 }
 
 TEST(ShippedContentTest, RootPointsAtTheRepositoryContent) {

@@ -161,17 +161,17 @@ TEST(StorageTest, StaleTemporaryFilesGoByTheirExactNameOnlyAndNoLinkIsFollowed) 
     const std::vector<std::string> ours = {"GameItem.dat.tmp-Ab3dE9", "System.dat.tmp-000000"};
     const std::vector<std::string> kept = {
         "GameItem.dat",
-        "GameItem.dat.tmp-Ab3dE",         // one letter short
-        "GameItem.dat.tmp-Ab3dE9x",       // one too many
-        "GameItem.dat.tmp-Ab3d_9",        // not a letter or digit
-        "Other.dat.tmp-abcdef",           // not one of the names asked for
+        "GameItem.dat.tmp-Ab3dE",    // one letter short
+        "GameItem.dat.tmp-Ab3dE9x",  // one too many
+        "GameItem.dat.tmp-Ab3d_9",   // not a letter or digit
+        "Other.dat.tmp-abcdef",      // not one of the names asked for
         "GameItem.dat.unreadable-20260101T000000Z",
         "xGameItem.dat.tmp-abcdef",
     };
     for (const auto& n : ours) std::ofstream(dir.File(n)) << "half a save";
     for (const auto& n : kept) std::ofstream(dir.File(n)) << "keep";
-    fs::create_directory(dir.File("System.dat.tmp-folder"));                    // a folder, not a file
-    fs::create_symlink(victim, dir.File("GameItem.dat.tmp-LINK00"));            // a link to a file
+    fs::create_directory(dir.File("System.dat.tmp-folder"));          // a folder, not a file
+    fs::create_symlink(victim, dir.File("GameItem.dat.tmp-LINK00"));  // a link to a file
     fs::create_directory_symlink(outside.path(), dir.File("System.dat.tmp-DIRLNK"));
 
     auto removed = RemoveStaleTemporaryFiles(dir.path(), {"GameItem.dat", "System.dat"});

@@ -273,7 +273,8 @@ TEST(CharacterContentTest, BrokenCharacterAssetsNameTheFileAndTheField) {
          "{\"id\": 0, " + std::string(pics).replace(pics.find("\"Pic\""), 5, "\"P\\nic\"") +
              ", \"charStatsInfoList\": []}",
          true, file + "'hatSprite' names a missing picture 'P\\nic'"},
-        {"id past 32 bits (once wrapped to 3, Bird)", "{\"id\": 4294967299, " + pics + ", \"charStatsInfoList\": []}", true,
+        {"id past 32 bits (once wrapped to 3, Bird)",
+         "{\"id\": 4294967299, " + pics + ", \"charStatsInfoList\": []}", true,
          file + "'id' must be a whole number from"},
         {"talent asset missing",
          "{\"id\": 0, " + pics + ", \"charStatsInfoList\": [], \"talentInfoModel\": \"Prefabs/Nope\"}", true,

@@ -63,7 +63,7 @@ TEST_F(DiskFaultTest, FailedSaveLosesNothingIsLoggedOnceAndIsRetriedAFewSecondsL
         EXPECT_EQ(items->ChangeItemAmountBy(GameItem::Gold, 1), 1);  // waits behind the first, unlost
         EXPECT_EQ(log.Count(line), sameLines + 1);
         EXPECT_EQ(log.Count("could not save "), lines + 1);
-        EXPECT_EQ(ReadRaw("GameItem.dat"), onDisk);  // the old file is whole
+        EXPECT_EQ(ReadRaw("GameItem.dat"), onDisk);                          // the old file is whole
         EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"GameItem.dat"}));  // no temporary file left
         EXPECT_TRUE(db->HasUnsavedProgress());
 

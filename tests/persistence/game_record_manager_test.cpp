@@ -213,7 +213,9 @@ TEST_F(ProgressTest, UntrimmedFileWhoseBestRecordsComeLastKeepsTheBestWhenTrimme
     EXPECT_EQ(records->BestLevel(GameMode::Arcade), 9);
     EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade)), (std::vector<int>{9, 7, 5}));
     records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 4, 1);
-    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)), (std::vector<int>{9, 7, 5}));
+    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)),
+              (std::vector<int>{9, 7, 5}));
     Restart();
-    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)), (std::vector<int>{9, 7, 5}));
+    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)),
+              (std::vector<int>{9, 7, 5}));
 }
