@@ -30,6 +30,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
+#include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
 #include "support/temp_dir.h"
@@ -177,16 +178,14 @@ class KillTest : public ::testing::Test {
         ResetStaticServices();
         DatabaseManager::RemoveStaleTemporaryFiles();
         engine::Engine eng;
-        auto* m = engine::GameObject::Create("Managers");
-        auto* db = m->AddComponent<DatabaseManager>();
-        auto* system = m->AddComponent<SystemEnvironmentManager>();
-        auto* characters = m->AddComponent<CharacterManager>();
-        auto* items = m->AddComponent<GameItemManager>();
-        auto* records = m->AddComponent<GameRecordManager>();
-        system->InitializSystemEnvironment();
-        characters->InitializeCharacters();
-        items->InitializeItems();
-        records->InitializeRecords();
+        auto* holder = engine::GameObject::Create("Managers");
+        const auto m = ProgressManagers::AddTo(holder);
+        m.Load();
+        auto* db = m.database;
+        auto* system = m.system;
+        auto* characters = m.characters;
+        auto* items = m.items;
+        auto* records = m.records;
         EXPECT_TRUE(db->problems().empty())
             << db->problems().front().path << ": " << db->problems().front().problem;
         EXPECT_TRUE(system->Store().problem().empty()) << system->Store().problem();
@@ -223,7 +222,7 @@ class KillTest : public ::testing::Test {
             for (const auto& [k, v] : system->Store().values()) j[k] = v;
             EXPECT_EQ(VersionOnDisk(engine::SettingsStore::FileName), kill_protocol::Hash(j.dump(2) + "\n"));
         }
-        eng.Destroy(m);
+        eng.Destroy(holder);
         eng.Step(0.02f);
     }
 

@@ -16,6 +16,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
+#include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
 #include "support/temp_dir.h"
@@ -48,16 +49,12 @@ class ProgressReportTest : public ::testing::Test {
     // A session of the game that leaves progress behind, in an engine that is gone afterwards.
     void Play() {
         engine::Engine eng;
-        auto* o = engine::GameObject::Create("Managers");
-        o->AddComponent<DatabaseManager>();
-        auto* system = o->AddComponent<SystemEnvironmentManager>();
-        auto* characters = o->AddComponent<CharacterManager>();
-        auto* items = o->AddComponent<GameItemManager>();
-        auto* records = o->AddComponent<GameRecordManager>();
-        system->InitializSystemEnvironment();
-        characters->InitializeCharacters();
-        items->InitializeItems();
-        records->InitializeRecords();
+        const auto m = ProgressManagers::AddTo(engine::GameObject::Create("Managers"));
+        m.Load();
+        auto* system = m.system;
+        auto* characters = m.characters;
+        auto* items = m.items;
+        auto* records = m.records;
         items->ChangeItems({{nullptr, GameItem::Diamond, 3100}, {nullptr, GameItem::CharCardBird, 4}});
         characters->SetCurrentCharacterIndex(3);
         characters->UnlockCurrentCharacter();
