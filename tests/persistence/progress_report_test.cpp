@@ -128,6 +128,8 @@ TEST_F(ProgressReportTest, UnreadableFilesAreReportedNotKeptAside) {
     {
         std::ofstream(Save("GameItem.dat"), std::ios::binary) << savefile::Wrap("{not json");
         std::ofstream(Save("Character.dat"), std::ios::binary) << "cut";
+        std::ofstream(Save("System.dat"), std::ios::binary)
+            << savefile::Wrap(R"({"isHeroModeunlocked": true, "isHeroModeunlockConditionMeet": 7})");
         std::ofstream(data.File("settings.json")) << "{\"MusicMute\": \"loud\"}";
     }
     const auto before = Snapshot(data.path());
@@ -140,6 +142,13 @@ TEST_F(ProgressReportTest, UnreadableFilesAreReportedNotKeptAside) {
     EXPECT_EQ(files["GameItem.dat"].problem, "its text is not JSON (byte 3)");
     EXPECT_EQ(files["Character.dat"].state, "unreadable");
     EXPECT_EQ(files["GameRecord.dat"].state, "read");
+    EXPECT_EQ(files["System.dat"].state, "partly unreadable");  // the other flag would be read
+    EXPECT_TRUE(r.isHeroModeunlocked);
+    EXPECT_NE(
+        r.ToText().find("System.dat: partly unreadable (flag: member \"isHeroModeunlockConditionMeet\" is "
+                        "not true or false, read as false); the game would keep a copy aside"),
+        std::string::npos)
+        << r.ToText();
     EXPECT_EQ(r.settingsFile.state, "partly unreadable");  // the other keys would be read
     EXPECT_EQ(r.settingsFile.problem, "not a whole number of 32 bits: \"MusicMute\"");
     EXPECT_TRUE(r.musicOn);  // what the game would start with
