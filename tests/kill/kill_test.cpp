@@ -216,7 +216,11 @@ class KillTest : public ::testing::Test {
             records->AnyRecord([](const RecordModel& r) { return r.gameMode == GameMode::Hero; });
         EXPECT_EQ(system->IsHeroModeUnlocked(), savedUnlocked || heroRun);
         EXPECT_EQ(system->IsHeroModeUnlockConditionMeet(), savedMet || runAt700);
-        if (system->IsHeroModeUnlockConditionMeet() != savedMet) ++restoredFromRecords;
+        // Counted once per kill that cut a run's record from its flag: the flag stays unsaved (the menu saves
+        // it with the unlock), so later starts restore it again.
+        const bool restored = system->IsHeroModeUnlockConditionMeet() != savedMet;
+        if (restored && !restoredAtLastStart) ++restoredFromRecords;
+        restoredAtLastStart = restored;
         if (VersionOnDisk(engine::SettingsStore::FileName) != kAbsent) {
             nlohmann::json j = nlohmann::json::object();
             for (const auto& [k, v] : system->Store().values()) j[k] = v;
@@ -228,6 +232,7 @@ class KillTest : public ::testing::Test {
 
     TempDir data;
     int restoredFromRecords = 0;
+    bool restoredAtLastStart = false;
 };
 }  // namespace
 
@@ -244,6 +249,7 @@ TEST_F(KillTest, EveryKillLeavesTheLastAcknowledgedStateOrTheOneInFlight) {
             fs::remove_all(data.File("SavedData"), ec);
             fs::remove(data.File(engine::SettingsStore::FileName), ec);
             for (const char* f : kFiles) acked[f] = kAbsent;
+            restoredAtLastStart = false;
             ++freshStarts;
         }
         Driver driver(data.path(), rng());
@@ -295,7 +301,7 @@ TEST_F(KillTest, EveryKillLeavesTheLastAcknowledgedStateOrTheOneInFlight) {
             << inFlight << " a file of the change in flight (" << gainWithoutPayment
             << " purchases with the gain saved and the payment not); " << leftTemporaries
             << " left temporary files, all removed at the next start; " << restoredFromRecords
-            << " starts restored the hero-mode condition from a run whose flag was not saved yet; "
+            << " kills cut a run's record from the hero-mode flag it earned (the next start restored it); "
             << freshStarts << " fresh installations; "
             << "in flight at the kill:";
     for (const auto& [a, n] : actions) figures << " " << a << " " << n;
