@@ -3,6 +3,7 @@
 
 #include "engine/debug_draw.h"
 #include "engine/settings_store.h"
+#include "engine/storage.h"
 #include "persistence/system_environment_manager.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
@@ -19,4 +20,5 @@ void ResetStaticServices() {
     SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
     engine::SettingsStore::ResetShared();
     engine::DebugDraw::Clear();
+    engine::ClearStorageFault();
 }

@@ -15,6 +15,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
+#include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
 #include "vocabulary/enum_names.h"
@@ -26,9 +27,10 @@ ProgressReport ProgressReport::Read() {
     report.dataFolder = engine::DataFolder();
 
     engine::Engine eng;
-    auto* holder = engine::GameObject::Create("ProgressInspection");
-    auto* db = holder->AddComponent<DatabaseManager>();
-    db->SetReadOnly(true);
+    engine::SettingsStore store(report.dataFolder + "/" + engine::SettingsStore::FileName,
+                                engine::SettingsStore::ReadOnly{});
+    const auto m = ProgressManagers::AddTo(engine::GameObject::Create("ProgressInspection"), true, &store);
+    auto* db = m.database;
     report.saveFolder = db->FolderPath;
     const std::pair<DatabasefileType, const char*> files[] = {
         {DatabasefileType::System, DatabaseManager::SystemFileName},
@@ -39,20 +41,16 @@ ProgressReport ProgressReport::Read() {
     for (const auto& [type, name] : files)
         report.files.push_back({name, engine::FileExists(db->FilePathForType(type)) ? "read" : "absent", ""});
 
-    engine::SettingsStore store(report.dataFolder + "/settings.json", engine::SettingsStore::ReadOnly{});
-    auto* system = holder->AddComponent<SystemEnvironmentManager>();
-    system->SetSettingsStore(&store);
-    auto* characters = holder->AddComponent<CharacterManager>();
-    auto* items = holder->AddComponent<GameItemManager>();
-    auto* records = holder->AddComponent<GameRecordManager>();
-    system->InitializSystemEnvironment();
-    characters->InitializeCharacters();
-    items->InitializeItems();
-    records->InitializeRecords();
+    m.Load();
+    auto* system = m.system;
+    auto* characters = m.characters;
+    auto* items = m.items;
+    auto* records = m.records;
 
     for (const auto& p : db->problems())
         for (std::size_t i = 0; i < std::size(files); ++i)
-            if (files[i].first == p.type) report.files[i] = {files[i].second, "unreadable", p.problem};
+            if (files[i].first == p.type)
+                report.files[i] = {files[i].second, p.partly ? "partly unreadable" : "unreadable", p.problem};
 
     for (const auto& c : characters->CharacterList) {
         Character out{c->id,
@@ -77,7 +75,9 @@ ProgressReport ProgressReport::Read() {
     report.isHeroModeunlockConditionMeet = system->IsHeroModeUnlockConditionMeet();
 
     report.settingsFile = {"settings.json", engine::FileExists(store.file()) ? "read" : "absent", ""};
-    if (!store.problem().empty()) report.settingsFile = {"settings.json", "unreadable", store.problem()};
+    if (!store.problem().empty())
+        report.settingsFile = {"settings.json", store.partlyRead() ? "partly unreadable" : "unreadable",
+                               store.problem()};
     for (const auto& [k, v] : store.values()) report.settings.emplace_back(k, v);
     report.musicOn = system->systemModel.musicOn;
     report.audioEffectOn = system->systemModel.audioEffectOn;
@@ -88,8 +88,8 @@ ProgressReport ProgressReport::Read() {
 
 bool ProgressReport::HasUnreadableFiles() const {
     for (const auto& f : files)
-        if (f.state == "unreadable") return true;
-    return settingsFile.state == "unreadable";
+        if (f.state != "read" && f.state != "absent") return true;
+    return settingsFile.state != "read" && settingsFile.state != "absent";
 }
 
 namespace {
@@ -172,6 +172,9 @@ std::string ProgressReport::ToText() const {
         o << "  " << f.name << ": " << f.state;
         if (f.state == "unreadable")
             o << " (" << f.problem << "); the game would keep it aside and start with its defaults";
+        else if (f.state == "partly unreadable")
+            o << " (" << f.problem
+              << "); the game would keep a copy aside, skip those entries and read the rest";
         o << "\n";
     };
     o << "Saved progress in " << saveFolder << "\n";

@@ -1,3 +1,4 @@
+// Running the game: start-up, the window or headless run loop, and the last save on the way out.
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "persistence/database_manager.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include "engine/backend/sdl/sdl_backend.h"
@@ -78,6 +80,9 @@ int RunGame(const GameOptions& options) {
     else
         engine::Random::SeedFromSystem();
 
+    // What interrupted saves of an earlier session left behind goes before anything is read.
+    DatabaseManager::RemoveStaleTemporaryFiles();
+
     engine::Engine eng;
     try {
         RegisterGameContent(eng);
@@ -87,9 +92,13 @@ int RunGame(const GameOptions& options) {
         return 2;
     }
 #ifdef HOPSPIRE_HAS_SDL
-    if (!options.headless) return RunWindow(eng, options);
+    const int status = options.headless ? RunHeadless(eng, options) : RunWindow(eng, options);
 #else
     if (!options.headless) engine::Log("hopspire: built without the SDL front end; running headless");
+    const int status = RunHeadless(eng, options);
 #endif
-    return RunHeadless(eng, options);
+    // On the way out, with the engine still there: a save that failed gets its last try, and what still
+    // cannot be written is named in the log rather than lost silently.
+    DatabaseManager::FlushAllBeforeQuit();
+    return status;
 }
