@@ -1,6 +1,7 @@
 // One reset for every static service of the game.
 #include "core/static_services.h"
 
+#include "engine/debug_draw.h"
 #include "engine/settings_store.h"
 #include "persistence/system_environment_manager.h"
 #include "world/game_play_scene_manager.h"
@@ -15,4 +16,5 @@ void ResetStaticServices() {
     SystemEnvironmentManager::TellAudioManagerMusicOn = nullptr;
     SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
     engine::SettingsStore::ResetShared();
+    engine::DebugDraw::Clear();
 }
