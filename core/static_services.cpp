@@ -7,11 +7,13 @@
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
 #include "world/spawner.h"
+#include "world/spawner_controller.h"
 
 void ResetStaticServices() {
     SpawnNumbers::ClearLoadedSettings();
     GamePlaySceneManager::ClearLoadedSettings();
     Spawner::ResetState();
+    SpawnerController::ForgetCurrent();
     SystemEnvironmentManager::ResetEventTimeSpans();
     SystemEnvironmentManager::TellAudioManagerMusicOn = nullptr;
     SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;

@@ -130,6 +130,40 @@ void RenderWorld::Add(SpriteMask* m) {
 void RenderWorld::Remove(SpriteMask* m) {
     masks_.erase(std::remove(masks_.begin(), masks_.end(), m), masks_.end());
 }
+namespace {
+// Whether a mask other than `gone` that still lives is in r's family (on its object, or a direct child of
+// its object or of an ancestor) and covers r's sorting position.
+bool OtherFamilyMaskCovers(const Renderer& r, const SpriteMask* gone) {
+    const int rank = SortingLayers::Rank(r.sortingLayerID());
+    auto covers = [&](const GameObject* o) {
+        for (SpriteMask* m : o->GetComponents<SpriteMask>())
+            if (m != gone && !m->pendingDestroy() && m->Covers(rank, r.sortingOrder())) return true;
+        return false;
+    };
+    const Transform* own = r.transform();
+    if (covers(own->gameObject())) return true;
+    for (const Transform* t = own; t; t = t->parent())
+        for (const Transform* child : t->children())
+            if (!child->gameObject()->pendingDestroy() && covers(child->gameObject())) return true;
+    return false;
+}
+}  // namespace
+
+void RenderWorld::ReleaseMasked(SpriteMask* m) {
+    // The family a mask serves: renderers on its own object and, through its parent, the parent's
+    // whole subtree. When that all goes with it there is nothing to release.
+    GameObject* own = m->gameObject();
+    if (!own) return;
+    Transform* parent = own->transform()->parent();
+    GameObject* root = parent ? parent->gameObject() : own;
+    if (root->pendingDestroy()) return;
+    const std::vector<Renderer*> family =
+        parent ? root->GetComponentsInChildren<Renderer>(true) : own->GetComponents<Renderer>();
+    for (Renderer* r : family)
+        if (r->maskInteraction() == SpriteMaskInteraction::VisibleInsideMask && !OtherFamilyMaskCovers(*r, m))
+            r->SetMaskInteraction(SpriteMaskInteraction::None);
+}
+
 void RenderWorld::Add(Camera* c) {
     cameras_.push_back(c);
 }

@@ -71,7 +71,7 @@ class Renderer : public Component {
 // (the usual make-up: a platform with a mask child and a texture child), nearest ancestor first. When
 // none is found in the family, the first covering mask whose bounds hold the renderer's origin is used.
 // A renderer visible only inside a mask is not drawn when no mask applies; one visible only outside is
-// drawn unmasked.
+// drawn unmasked. Destroying a mask turns the renderers it clipped to unmasked ones (ReleaseMasked).
 class RenderWorld {
   public:
     RenderWorld();
@@ -93,6 +93,9 @@ class RenderWorld {
     void Remove(Renderer* r);
     void Add(SpriteMask* m);
     void Remove(SpriteMask* m);
+    // A mask is going: the renderers of its family that showed only inside it and have no other mask
+    // of the family left show unclipped (losing the clip must not make them vanish).
+    void ReleaseMasked(SpriteMask* m);
     void Add(Camera* c);
     void Remove(Camera* c);
 

@@ -257,6 +257,10 @@ SpriteMask::~SpriteMask() {
     if (world_) world_->Remove(this);
 }
 
+void SpriteMask::OnDestroy() {
+    if (world_) world_->ReleaseMasked(this);
+}
+
 void SpriteMask::SetCustomRange(const std::string& backLayer, int backOrder, const std::string& frontLayer,
                                 int frontOrder) {
     customRange_ = true;

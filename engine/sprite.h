@@ -93,6 +93,8 @@ class SpriteMask : public Component {
   public:
     SpriteMask();
     ~SpriteMask() override;
+    // What this mask clipped is drawn unclipped from now on, unless another mask of its family covers it.
+    void OnDestroy() override;
 
     const Sprite& sprite() const { return sprite_; }
     void SetSprite(const Sprite& s) { sprite_ = s; }

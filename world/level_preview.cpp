@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "vocabulary/enum_names.h"
 #include "engine/random.h"
+#include "vocabulary/enum_names.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
 #include "world/spawner.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "vocabulary/vocabulary.h"
 #include "engine/assets.h"
 #include "engine/math.h"
+#include "vocabulary/vocabulary.h"
 
 // One entry of the theme schedule: governs the batches whose first level lies below `level` and at or
 // above the previous key.

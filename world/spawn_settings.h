@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vocabulary/vocabulary.h"
 #include "engine/assets.h"
+#include "vocabulary/vocabulary.h"
 
 struct SpawnSettingPlatform {
     SpawnSettingCategory category = SpawnSettingCategory::Platform;

@@ -132,6 +132,12 @@ void Spawner::ResetState() {
     _highScore = 0;
     PlannedHandler() = {};
     Repainter() = {};
+    Wrapper.reset();
+    WallWrapper.reset();
+    PlatformWrapper.reset();
+    Collectable.clear();
+    CollectableGas.clear();
+    LevelTextReminderPrefab.clear();
 }
 
 Spawner::RepaintHandler Spawner::SetRepaintHandler(RepaintHandler handler) {

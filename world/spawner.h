@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/math.h"
+#include "engine/object.h"
 #include "vocabulary/vocabulary.h"
 #include "world/column_set.h"
 #include "world/level_data_model.h"
@@ -100,4 +103,42 @@ class Spawner {
     // The character reached `fromLevel`: chooses the palette and, when it changed during the run, has
     // the world repainted through the repaint handler. True when a repaint was due.
     static bool SpawnColorIfNeeded(std::int32_t fromLevel);
+
+    // ---- the spawning half: world objects from the planned records ----
+    // The scene's parents and the templates by path, filled by the scene's SpawnerController when it is
+    // made (replacing the previous scene's).
+    static inline engine::Ref<engine::GameObject> Wrapper;
+    static inline engine::Ref<engine::GameObject> WallWrapper;
+    static inline engine::Ref<engine::GameObject> PlatformWrapper;
+    static inline std::string Collectable;
+    static inline std::string CollectableGas;
+    static inline std::string LevelTextReminderPrefab;
+
+    // Column c and level n in the world.
+    static float X(std::int32_t column) { return static_cast<float>(column - 4) * XBias; }
+    static float Y(std::int32_t level) { return static_cast<float>(level) * YBias; }
+
+    // Turns a planned batch into world objects in the theme and palette in force: per level its
+    // platforms with their items, its two wall pieces and, outside mode None, its markers.
+    static void DoSpawn(std::int32_t fromLevel, const std::vector<LevelDataModel>& map);
+    static engine::GameObject* DoSpawnAPlatform(std::int32_t level, const PlatformDataModel& dataModel);
+    static void DoSpawnWall(const LevelDataModel& dataModel);
+    static engine::GameObject* DoSpawnAWall(Direction direction, std::int32_t sideEdgeIndex,
+                                            std::int32_t levelNumber, std::int32_t prevSideEdgeIndex,
+                                            WallType wallType);
+    static engine::GameObject* DoSpawnLevelLine(const LevelDataModel& dataModel);
+    static engine::GameObject* DoSpawnHighScoreLine(const LevelDataModel& dataModel);
+    // The item of a platform's record, made and linked; nothing for the kinds that make no object (the
+    // platform trap and the spider come with the hazards).
+    static engine::GameObject* DoSpawnPlatformItem(engine::GameObject* platform,
+                                                   const PlatformDataModel& dataModel);
+
+    // Puts a diamond on an empty platform (any other item does nothing); a platform whose item is still
+    // there keeps it. Returns the new diamond, or nullptr.
+    static engine::GameObject* SpawnItemForPlatformIfEmpty(engine::GameObject* platform,
+                                                           PlatformSpawnItem item);
+
+    // Repaints every platform, wall, the backdrop and whatever follows the palette in the palette in
+    // force, over SceneColorChangeDuration.
+    static void ChangeSceneColorForExistingObjects();
 };

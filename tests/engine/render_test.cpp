@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets.h"
@@ -313,18 +314,52 @@ TEST_F(RenderTest, MaskedTexturesUseTheMaskOfTheirOwnPlatform) {
     std::sort(textures.begin(), textures.end());
     EXPECT_EQ(textures, (std::vector<std::pair<std::string, std::int32_t>>{{"A", 0}, {"B", 1}}));
 
-    // Without its mask (a theme without texture masks destroys it), A's texture falls back to a mask
-    // whose bounds hold it: none does, so nothing of it is drawn; B is unaffected.
+    // Without its mask (a theme without texture masks destroys it) A's texture is drawn unclipped: losing
+    // the clip must not make it vanish. B keeps its own mask.
     Destroy(a.mask->gameObject());
     const DrawList& after = Frame();
     ASSERT_EQ(after.masks.size(), 1u);
-    int texturesDrawn = 0;
-    for (const DrawCommand& c : after.world)
-        if (reinterpret_cast<GameObject*>(c.source)->name() == "Texture") {
-            ++texturesDrawn;
-            EXPECT_EQ(c.mask, 0);
-        }
-    EXPECT_EQ(texturesDrawn, 1);
+    std::vector<std::tuple<std::string, std::int32_t, MaskMode>> drawn;
+    for (const DrawCommand& c : after.world) {
+        const auto* obj = reinterpret_cast<GameObject*>(c.source);
+        if (obj->name() == "Texture")
+            drawn.emplace_back(obj->transform()->parent()->gameObject()->name(), c.mask, c.maskMode);
+    }
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::tuple<std::string, std::int32_t, MaskMode>>{
+                         {"A", -1, MaskMode::None}, {"B", 0, MaskMode::VisibleInside}}));
+}
+
+TEST_F(RenderTest, DestroyedMaskReleasesOnlyWhatNoOtherFamilyMaskStillClips) {
+    LogCapture quiet;
+    auto* root = GameObject::Create("Wall");
+    auto* first = GameObject::Create("Mask1", root->transform())->AddComponent<SpriteMask>();
+    first->SetSprite("Sprites/Test/Shape");
+    auto* second = GameObject::Create("Mask2", root->transform())->AddComponent<SpriteMask>();
+    second->SetSprite("Sprites/Test/Shape");
+    second->SetCustomRange("Platform", 5, "Platform", 5);  // clips only the decoration
+    auto* texture = MakeSprite("Texture", "Platform", 1, root->transform());
+    texture->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+    auto* item = MakeSprite("Item", "Platform", 5, root->transform());
+    item->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+    // A masked renderer elsewhere in the world is none of this mask's business.
+    auto* elsewhere = MakeSprite("Elsewhere", "Platform", 1);
+    elsewhere->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+    Frame();
+
+    Destroy(first);  // the component alone, as a theme without masks does
+    Frame();
+    EXPECT_EQ(texture->maskInteraction(), SpriteMaskInteraction::None);
+    EXPECT_EQ(item->maskInteraction(), SpriteMaskInteraction::VisibleInsideMask);  // Mask2 still covers it
+    EXPECT_EQ(elsewhere->maskInteraction(), SpriteMaskInteraction::VisibleInsideMask);
+
+    Destroy(second->gameObject());
+    Frame();
+    EXPECT_EQ(item->maskInteraction(), SpriteMaskInteraction::None);
+    // The whole object going with its masks releases nothing that outlives it.
+    Destroy(root);
+    Frame();
+    EXPECT_EQ(elsewhere->maskInteraction(), SpriteMaskInteraction::VisibleInsideMask);
 }
 
 TEST_F(RenderTest, MaskInteractionRangeAndFallback) {

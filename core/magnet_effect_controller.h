@@ -1,0 +1,28 @@
+// The magnet's two pulsing circles, shrinking towards the player one after the other while the magnet
+// runs. Starting again restarts the sequence from circle 1; ending stops everything, restarts included.
+#pragma once
+
+#include "engine/object.h"
+#include "engine/tween.h"
+
+class MagnetEffectController : public engine::Component {
+  public:
+    MagnetEffectController(engine::GameObject* circle1, engine::GameObject* circle2)
+        : _circle1(circle1), _circle2(circle2) {}
+
+    void StartMagnetEffect();
+    void EndMagnetEffect();
+    bool IsRunning() const { return running_; }
+
+    float magnetCircleDuration = 2.2f;
+    float magnetCircleScale = 0.1f;
+    float circleScale = 1.6f;
+    float delayedTimePropotion = 0.7f;
+    engine::Ref<engine::GameObject> _circle1, _circle2;
+    engine::Tween _circle1Animation, _circle2Animation;
+
+  private:
+    void StartCircle(int n);
+    void StopCircles();
+    bool running_ = false;
+};

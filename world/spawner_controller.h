@@ -1,0 +1,33 @@
+// The spawner of one scene: at its creation it hands Spawner the scene's parents and the templates and
+// installs the handlers through which planned batches become world objects and palette changes repaint
+// them; when it is destroyed it takes them away again, so no handler outlives its scene.
+#pragma once
+
+#include <string>
+
+#include "engine/object.h"
+
+struct SpawnerTemplates {
+    std::string collectable;
+    std::string collectableGas;
+    std::string levelTextReminder;
+};
+
+class SpawnerController : public engine::Component {
+  public:
+    // The scene's three parents are found by name ("Wrapper", "WallWrapper", "PlatformWrapper"), so
+    // they are made before this component.
+    explicit SpawnerController(SpawnerTemplates templates) : templates_(std::move(templates)) {}
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The spawner whose handlers are installed now, or nullptr.
+    static SpawnerController* Current() { return current_.get(); }
+    // Forgets it (part of ResetStaticServices).
+    static void ForgetCurrent() { current_.reset(); }
+
+  private:
+    SpawnerTemplates templates_;
+    static inline engine::Ref<SpawnerController> current_;
+};

@@ -1,0 +1,183 @@
+// The spawning half of Spawner: planned records become platforms, items, wall pieces and markers.
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "hazards/collectable_controller.h"
+#include "world/background_controller.h"
+#include "world/game_play_scene_manager.h"
+#include "world/level_text_object_controller.h"
+#include "world/platform_controller.h"
+#include "world/spawn_numbers.h"
+#include "world/spawner.h"
+#include "world/wall_controller.h"
+
+namespace {
+const SceneInfoModel& ThemeNow() {
+    if (const auto* t = GamePlaySceneManager::CurrentSceneInfoModel) return *t;
+    throw std::logic_error("Spawner: no theme is in force (a batch is spawned before it was planned)");
+}
+
+const SceneColorInfoModel& PaletteNow() {
+    if (const auto* p = GamePlaySceneManager::CurrentSceneColorInfoModel) return *p;
+    auto it = GamePlaySceneManager::SceneColorInfoDict.find(GameplaySceneColor::Red);
+    if (it != GamePlaySceneManager::SceneColorInfoDict.end()) return it->second;
+    throw std::logic_error("Spawner: no palette is loaded");
+}
+
+const std::string& PickTemplate(const std::vector<std::string>& list, const char* what) {
+    if (list.empty()) throw std::logic_error(std::string("Spawner: the theme has no ") + what + " templates");
+    return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+}
+
+engine::Transform* ParentOf(const engine::Ref<engine::GameObject>& wrapper) {
+    return wrapper ? wrapper->transform() : nullptr;
+}
+
+engine::GameObject* Make(const std::string& path, engine::Vector3 at,
+                         const engine::Ref<engine::GameObject>& parent) {
+    engine::GameObject* o = engine::Engine::Get().Instantiate(path, at, ParentOf(parent));
+    if (o) o->transform()->SetLocalEulerAngles({0, 0, 0});
+    return o;
+}
+
+void Link(engine::GameObject* platform, engine::GameObject* item) {
+    if (auto* pc = platform->GetComponent<PlatformController>()) pc->AssociatedObject = item;
+    if (auto* ic = item->GetComponent<PlatformItemController>()) ic->Platform = platform;
+}
+}  // namespace
+
+void Spawner::DoSpawn(std::int32_t /*fromLevel*/, const std::vector<LevelDataModel>& map) {
+    for (const LevelDataModel& record : map) {
+        for (const PlatformDataModel& platform : record.PlatformList)
+            DoSpawnAPlatform(record.LevelIndex, platform);
+        DoSpawnWall(record);
+        // The level's own hazard (DoSpawnLevelItem) is made here once the hazards exist.
+        if (_gameMode != GameMode::None) {
+            if (record.LevelIndex % 10 == 0) DoSpawnLevelLine(record);
+            if (_highScore > 0 && _highScore == record.LevelIndex) DoSpawnHighScoreLine(record);
+        }
+    }
+}
+
+engine::GameObject* Spawner::DoSpawnAPlatform(std::int32_t level, const PlatformDataModel& record) {
+    const SceneInfoModel& theme = ThemeNow();
+    const SceneColorInfoModel& palette = PaletteNow();
+    const std::string& path = PickTemplate(theme.platformPrefabList, "platform");
+    engine::GameObject* platform = Make(path, {X(record.Index), Y(level), 0}, PlatformWrapper);
+    if (!platform) return nullptr;
+    if (auto* pc = platform->GetComponent<PlatformController>()) {
+        pc->dataModel = record;
+        pc->SetupPlatformSprites(theme, palette);
+    }
+    DoSpawnPlatformItem(platform, record);
+    return platform;
+}
+
+engine::GameObject* Spawner::DoSpawnPlatformItem(engine::GameObject* platform,
+                                                 const PlatformDataModel& record) {
+    const engine::Vector3 at = platform->transform()->position();
+    engine::GameObject* item = nullptr;
+    switch (record.PlatformSpawnItem) {
+        case PlatformSpawnItem::Gold:
+        case PlatformSpawnItem::RandomBox:
+        case PlatformSpawnItem::Rocket:
+        case PlatformSpawnItem::Magnet:
+        case PlatformSpawnItem::Life:
+        case PlatformSpawnItem::Bomb:
+        case PlatformSpawnItem::Mist:
+        case PlatformSpawnItem::Diamond: {
+            item = Make(Collectable, at, Wrapper);
+            if (!item) return nullptr;
+            if (auto* c = item->GetComponent<CollectableController>()) {
+                c->setCollectableType(record.PlatformSpawnItem);
+                if (record.PlatformSpawnItem == PlatformSpawnItem::Diamond) c->SetValue(record.value);
+            }
+            break;
+        }
+        case PlatformSpawnItem::ToxicGas: {
+            item = Make(CollectableGas, at, Wrapper);
+            if (!item) return nullptr;
+            if (auto* c = item->GetComponent<CollectableController>())
+                c->setCollectableType(PlatformSpawnItem::ToxicGas);
+            break;
+        }
+        // The platform trap and the spider are made here once the hazards exist.
+        default:
+            return nullptr;
+    }
+    Link(platform, item);
+    return item;
+}
+
+void Spawner::DoSpawnWall(const LevelDataModel& r) {
+    DoSpawnAWall(Direction::Left, r.LeftWallIndex, r.LevelIndex, r.PreLeftWallIndex, r.LeftWallType);
+    DoSpawnAWall(Direction::Right, r.RightWallIndex, r.LevelIndex, r.PreRightWallIndex, r.RightWallType);
+}
+
+engine::GameObject* Spawner::DoSpawnAWall(Direction direction, std::int32_t column, std::int32_t level,
+                                          std::int32_t prevColumn, WallType wallType) {
+    const SceneInfoModel& theme = ThemeNow();
+    const std::string& path = PickTemplate(theme.wallPrefabList, "wall");
+    const bool left = direction == Direction::Left;
+    const float x = left ? X(column) - 1.0f : X(column) + 1.0f;
+    engine::GameObject* wall = Make(path, {x, Y(level), 0}, WallWrapper);
+    if (!wall) return nullptr;
+    float wallViewX = 0;
+    if (wallType == WallType::EdgeContent) wallViewX = left ? X(prevColumn) - 1.5f : X(prevColumn) + 1.5f;
+    if (auto* wc = wall->GetComponent<WallController>())
+        wc->SetupWallSprites(theme, PaletteNow(), direction, wallType, wallViewX);
+    return wall;
+}
+
+engine::GameObject* Spawner::DoSpawnLevelLine(const LevelDataModel& r) {
+    const std::int32_t column = (r.LeftWallIndex + r.RightWallIndex) / 2;
+    engine::GameObject* marker =
+        Make(LevelTextReminderPrefab, {X(column), Y(r.LevelIndex) + 1.6f, 0}, Wrapper);
+    if (!marker) return nullptr;
+    if (auto* c = marker->GetComponent<LevelTextObjectController>())
+        c->ConfigureLevelTextObject(r.LevelIndex, PaletteNow().mainColor);
+    return marker;
+}
+
+engine::GameObject* Spawner::DoSpawnHighScoreLine(const LevelDataModel& r) {
+    engine::GameObject* marker =
+        Make(LevelTextReminderPrefab, {X(r.LeftWallIndex), Y(r.LevelIndex) + 0.3f, 0}, Wrapper);
+    if (!marker) return nullptr;
+    if (auto* c = marker->GetComponent<LevelTextObjectController>())
+        c->ConfigureHighestScore(PaletteNow().mainColor);
+    return marker;
+}
+
+engine::GameObject* Spawner::SpawnItemForPlatformIfEmpty(engine::GameObject* platform,
+                                                         PlatformSpawnItem item) {
+    if (item != PlatformSpawnItem::Diamond || !platform || platform->pendingDestroy()) return nullptr;
+    auto* pc = platform->GetComponent<PlatformController>();
+    if (!pc || !pc->IsEmpty()) return nullptr;
+    const engine::Vector3 p = platform->transform()->position();
+    engine::GameObject* diamond = Make(Collectable, {p.x, p.y, 0}, Wrapper);
+    if (!diamond) return nullptr;
+    Link(platform, diamond);
+    if (auto* c = diamond->GetComponent<CollectableController>()) {
+        c->setCollectableType(PlatformSpawnItem::Diamond);
+        c->SetValue(static_cast<float>(SpawnNumbers::DiamondValue()));
+        c->ShowDiamondSpawn();
+    }
+    return diamond;
+}
+
+void Spawner::ChangeSceneColorForExistingObjects() {
+    const SceneColorInfoModel& palette = PaletteNow();
+    constexpr float d = GamePlaySceneManager::SceneColorChangeDuration;
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Platform"))
+        if (auto* c = o->GetComponent<PlatformController>()) c->ChangeSceneColor(palette, d);
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Wall"))
+        if (auto* c = o->GetComponent<WallController>()) c->ChangeSceneColor(palette, d);
+    if (engine::GameObject* bg = engine::GameObject::FindWithTag("Background"))
+        if (auto* c = bg->GetComponent<BackgroundController>()) c->ChangeSceneColor(palette, d);
+    for (const char* tag : {"Trap", "Enermy", "InGameUI"})
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag))
+            for (IChangeColorInterface* c : o->GetComponents<IChangeColorInterface>())
+                c->SetupColor(palette, d);
+}
