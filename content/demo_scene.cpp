@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
+#include "content/templates.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
@@ -250,5 +251,6 @@ void BuildDemoScene() {
 }  // namespace
 
 void RegisterGameContent(engine::Engine& engine) {
+    RegisterTemplates(engine);
     engine.RegisterScene(kDemoSceneIndex, BuildDemoScene);
 }

@@ -35,6 +35,7 @@ Engine::Engine()
 
 Engine::~Engine() {
     // Objects go first, while the systems they unregister from still exist.
+    flushing_ = true;
     std::vector<GameObject*> all;
     for (GameObject* o : order_)
         if (!o->transform()->parent()) all.push_back(o);
@@ -356,6 +357,12 @@ void Engine::DestroyNow(GameObject* obj) {
 }
 
 void Engine::FlushDestroyed() {
+    if (flushing_) return;
+    flushing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{flushing_};
     for (int round = 0; round < 16; ++round) {
         bool any = false;
         std::vector<Component*> comps;

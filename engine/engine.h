@@ -140,6 +140,9 @@ class Engine {
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     bool needsCompaction_ = false;
+    // Inside FlushDestroyed (or the engine's own end): a Destroy called from an OnDestroy only queues, and
+    // the running flush takes it in its next round.
+    bool flushing_ = false;
 
     std::vector<Delayed> delayed_;
     std::vector<Running> routines_;

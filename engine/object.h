@@ -75,10 +75,12 @@ template <typename T>
 class Ref {
   public:
     Ref() = default;
-    Ref(std::nullptr_t) {}                                  // NOLINT
-    Ref(T* p) : p_(p), life_(p ? p->life() : LifeRef()) {}  // NOLINT: handles are made freely
+    Ref(std::nullptr_t) {}  // NOLINT
+    // Through Object, so a game class with a member of its own named `life` still has handles.
+    Ref(T* p) : p_(p), life_(p ? static_cast<const Object*>(p)->life() : LifeRef()) {}  // NOLINT
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : p_(o.get()), life_(o.get() ? o.get()->life() : LifeRef()) {}  // NOLINT
+    Ref(const Ref<U>& o)  // NOLINT: handles convert freely
+        : p_(o.get()), life_(o.get() ? static_cast<const Object*>(o.get())->life() : LifeRef()) {}
 
     T* get() const { return life_.alive() ? p_ : nullptr; }
     T* operator->() const { return get(); }

@@ -52,8 +52,8 @@ class SystemEnvironmentManager : public SingleInstance<SystemEnvironmentManager>
     static constexpr const char* Event_Key_Ads_Reward_Game_Complete_Threshold =
         "Event_Key_Ads_Reward_Game_Complete_Threshold";
 
-    // How a switch reaches the audio manager. The global manager sets these to its audio manager's
-    // TurnMusicOn and TurnPlayingSoundOn while one is present; empty means there is none to tell.
+    // How a switch reaches the audio manager: the audio manager points these at its TurnMusicOn and
+    // TurnPlayingSoundOn while it lives; empty means there is none to tell.
     static inline std::function<void(bool on)> TellAudioManagerMusicOn;
     static inline std::function<void(bool on)> TellAudioManagerSoundOn;
 
