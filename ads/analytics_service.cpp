@@ -134,7 +134,8 @@ void AnalyticsService::LogEvent(const std::string& name, const std::vector<Analy
         if (f) ok = (std::fclose(f) == 0) && ok;
     }
     if (!ok) {
-        if (!s.writeFailed) engine::LogWarning("analytics: cannot write " + FilePath() + "; events are dropped");
+        if (!s.writeFailed)
+            engine::LogWarning("analytics: cannot write " + FilePath() + "; events are dropped");
         s.writeFailed = true;
         return;
     }

@@ -38,7 +38,8 @@ void GlobalManager::OnInstanceAwake() {
     GameRecordManager = ::GameRecordManager::Instance;
     SystemEnvironmentManager = ::SystemEnvironmentManager::Instance;
     LocalizationManager = ::LocalizationManager::Instance;
-    if (!transitionController) transitionController = gameObject()->GetComponentInChildren<::SceneTransitionController>(true);
+    if (!transitionController)
+        transitionController = gameObject()->GetComponentInChildren<::SceneTransitionController>(true);
 
     if (SystemEnvironmentManager) SystemEnvironmentManager->InitializSystemEnvironment();
     if (CharacterManager) CharacterManager->InitializeCharacters();

@@ -126,6 +126,10 @@ void SdlBackend::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) UpdateLetterbox();
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            engine_.clock().focused = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            engine_.clock().focused = true;
         switch (input_->Handle(e)) {
             case SdlInput::Action::Quit:
                 quit_ = true;
