@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
-#include "content/templates.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
@@ -250,7 +249,6 @@ void BuildDemoScene() {
 
 }  // namespace
 
-void RegisterGameContent(engine::Engine& engine) {
-    RegisterTemplates(engine);
+void RegisterDemoScene(engine::Engine& engine) {
     engine.RegisterScene(kDemoSceneIndex, BuildDemoScene);
 }

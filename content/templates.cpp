@@ -1,15 +1,18 @@
-// The table of template paths and the registration of each family.
+// The registration of each family of templates.
 #include "content/templates.h"
 
 #include "content/audio_content.h"
+#include "content/template_families.h"
 
 const std::vector<std::string>& RegisteredTemplatePaths() {
-    static const std::vector<std::string> paths = {
-        TemplatePaths::Audio3D,
-    };
-    return paths;
+    return TemplatePaths::All();
 }
 
 void RegisterTemplates(engine::Engine& engine) {
+    RegisterPlatformTemplates(engine);
+    RegisterWallTemplates(engine);
+    RegisterCollectableTemplates(engine);
+    RegisterMarkerTemplates(engine);
+    RegisterEffectTemplates(engine);
     RegisterAudioTemplates(engine);
 }

@@ -1,20 +1,17 @@
-// Every object template the game registers, by path: the paths as constants for the code that names them,
-// the list of them all, and the one call that registers each family of templates.
+// Registering every family of object templates, each from its own file. Their paths are in the one table
+// of template paths (content/template_paths.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "content/template_paths.h"
+
 namespace engine {
 class Engine;
 }
 
-namespace TemplatePaths {
-// The carrier of a positional sound (audio_content.cpp).
-inline constexpr const char* Audio3D = "Prefabs/Audio/Audio3D";
-}  // namespace TemplatePaths
-
-// Every path RegisterTemplates registers.
+// Every path RegisterTemplates registers: the table's list.
 const std::vector<std::string>& RegisteredTemplatePaths();
 
 // Registers every family of templates with the engine.

@@ -19,6 +19,7 @@ const char* const kGameUsage =
     "  --lang en|zh-CN    interface language (default: from the system locale)\n"
     "  --seed N           seed the game's random source (runs repeat exactly)\n"
     "  --headless         run without a window or sound\n"
+    "  --demo             show the engine demonstration scene instead of the game scene\n"
     "  --frames N         stop after N frames\n"
     "  --screenshot FILE  with --frames N: save the last frame as PNG, then exit\n"
     "  --size WxH         window size in pixels (default 720x1280 scaled to the screen)\n"
@@ -42,6 +43,8 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             o.version = true;
         } else if (r.Is("--headless")) {
             o.headless = true;
+        } else if (r.Is("--demo")) {
+            o.demo = true;
         } else if (r.Is("--fullscreen")) {
             o.fullscreen = true;
         } else if (r.Is("--data-dir") || r.Is("--content-dir") || r.Is("--screenshot")) {

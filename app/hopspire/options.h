@@ -12,7 +12,8 @@ struct GameOptions {
     std::string lang;
     std::optional<std::uint64_t> seed;
     bool headless = false;
-    long frames = -1;  // -1: until the window closes
+    bool demo = false;  // the engine demonstration scene instead of the game scene
+    long frames = -1;   // -1: until the window closes
     std::string screenshot;
     int width = 0, height = 0;
     bool fullscreen = false;

@@ -81,7 +81,7 @@ int RunGame(const GameOptions& options) {
     engine::Engine eng;
     try {
         RegisterGameContent(eng);
-        eng.LoadScene(kDemoSceneIndex);
+        eng.LoadScene(options.demo ? kDemoSceneIndex : kGameSceneIndex);
     } catch (const engine::ContentError& e) {
         std::fprintf(stderr, "hopspire: bad content: %s\n", e.what());
         return 2;

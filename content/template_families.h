@@ -1,0 +1,12 @@
+// The families of object templates, one file each; RegisterGameContent registers them all.
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+void RegisterPlatformTemplates(engine::Engine& engine);
+void RegisterWallTemplates(engine::Engine& engine);
+void RegisterCollectableTemplates(engine::Engine& engine);
+void RegisterMarkerTemplates(engine::Engine& engine);
+void RegisterEffectTemplates(engine::Engine& engine);

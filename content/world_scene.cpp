@@ -1,0 +1,131 @@
+#include "content/world_scene.h"
+
+#include "content/template_kit.h"
+#include "content/template_paths.h"
+#include "core/garbadge_controller.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/time.h"
+#include "world/background_controller.h"
+#include "world/foreground_effect_controller.h"
+#include "world/game_play_scene_manager.h"
+#include "world/spawner.h"
+#include "world/spawner_controller.h"
+
+WorldRig BuildWorldRig(engine::GameObject* followed) {
+    WorldRig rig;
+    rig.wrapper = engine::GameObject::Create("Wrapper");
+    rig.wallWrapper = engine::GameObject::Create("WallWrapper");
+    rig.platformWrapper = engine::GameObject::Create("PlatformWrapper");
+
+    engine::GameObject* bg = engine::GameObject::Create("Background");
+    bg->SetTag("Background");
+    auto* backdrop = kit::AddSprite(bg, kit::Picture("Sprites/Background/Backdrop"), "Background", 0);
+    backdrop->SetSize({64, 64});
+    rig.background = bg->AddComponent<BackgroundController>(followed, TemplatePaths::BackgroundItem);
+
+    engine::GameObject* fg = engine::GameObject::Create("Foreground");
+    rig.foreground = fg->AddComponent<ForegroundEffectController>(followed, TemplatePaths::WindStrip);
+
+    // Trails 50 units below and spans the whole width of the world.
+    engine::GameObject* collector = engine::GameObject::Create("Garbadge");
+    collector->AddComponent<engine::BoxCollider2D>(engine::Vector2{60, 40});
+    if (followed) {
+        const engine::Vector3 p = followed->transform()->position();
+        collector->transform()->SetPosition({0, p.y - GarbadgeController::kTrailDistance, 0});
+    }
+    rig.collector = collector->AddComponent<GarbadgeController>(followed);
+
+    engine::GameObject* spawner = engine::GameObject::Create("Spawner");
+    rig.spawner = spawner->AddComponent<SpawnerController>(
+        SpawnerTemplates{TemplatePaths::Collectable, TemplatePaths::Gas, TemplatePaths::LevelTextObject});
+    return rig;
+}
+
+void WorldClimb::Start(GameMode mode, std::int32_t highScore) {
+    Spawner::InitializeSettings(mode, highScore);
+    GamePlaySceneManager::InitializeSettings();
+    currentLevel_ = 0;
+    spawned_ = 0;
+    latest_ = ColumnSet{4};
+    Spawner::SpawnColorIfNeeded(0);
+    SpawnBatchIfDue(PlatformSpawnItem::Random, LevelSpawnItem::Random);
+    const auto* theme = GamePlaySceneManager::CurrentSceneInfoModel;
+    const auto* palette = GamePlaySceneManager::CurrentSceneColorInfoModel;
+    if (rig_.background && theme && palette) {
+        for (std::int32_t level = 1; level <= 5; ++level)
+            rig_.background->SpawnBackgroundItemAtLevel(*theme, *palette, level);
+        rig_.background->ChangeSceneColor(*palette, 0);
+    }
+}
+
+void WorldClimb::SpawnBatchIfDue(PlatformSpawnItem spawnItem, LevelSpawnItem levelItem) {
+    if (spawned_ != 0 && !(currentLevel_ % 5 == 0 && currentLevel_ % 10 != 0)) return;
+    const SpawnLevelsResult r = Spawner::SpawnLevels(spawned_ + 1, latest_, Spawner::SpawnLevelBatchNumber,
+                                                     false, currentLevel_, spawnItem, levelItem);
+    latest_ = r.nextIndices;
+    spawned_ += r.count;
+}
+
+void WorldClimb::ReachNextLevel(PlatformSpawnItem spawnItem, LevelSpawnItem levelItem) {
+    ++currentLevel_;
+    Spawner::SpawnColorIfNeeded(currentLevel_);
+    SpawnBatchIfDue(spawnItem, levelItem);
+    const auto* theme = GamePlaySceneManager::CurrentSceneInfoModel;
+    const auto* palette = GamePlaySceneManager::CurrentSceneColorInfoModel;
+    if (rig_.background && theme && palette) rig_.background->SpawnBackgroundItemAtTop(*theme, *palette);
+}
+
+void WorldClimb::Fly(std::int32_t levels) {
+    if (rig_.foreground) rig_.foreground->StartWindStripEffect();
+    for (std::int32_t i = 0; i < levels; ++i) ReachNextLevel(PlatformSpawnItem::None, LevelSpawnItem::None);
+    if (rig_.foreground) rig_.foreground->EndWindStripEffect();
+}
+
+namespace {
+// Climbs the stand-in up one level at a time, the camera a little above it, so the game scene shows the
+// world being spawned, recoloured and collected as a run will.
+class WorldPreviewController : public engine::Component {
+  public:
+    WorldPreviewController(WorldRig rig, engine::GameObject* climber, engine::GameObject* camera)
+        : climb_(rig), climber_(climber), camera_(camera) {}
+
+    void Start() override { climb_.Start(GameMode::Arcade, 0); }
+    void Update() override {
+        timer_ += engine::Time::deltaTime();
+        const float y =
+            (static_cast<float>(climb_.currentLevel()) + std::min(timer_ / kSecondsPerLevel, 1.0f)) *
+                Spawner::YBias +
+            0.5f;
+        if (climber_) climber_->transform()->SetPosition({0, y, 0});
+        if (camera_) camera_->transform()->SetPosition({0, y + 5, -10});
+        if (timer_ >= kSecondsPerLevel) {
+            timer_ = 0;
+            climb_.ReachNextLevel();
+        }
+    }
+
+  private:
+    static constexpr float kSecondsPerLevel = 0.8f;
+    WorldClimb climb_;
+    engine::Ref<engine::GameObject> climber_, camera_;
+    float timer_ = 0;
+};
+
+void BuildWorldScene() {
+    engine::GameObject* camera = engine::GameObject::Create("Main Camera Game");
+    camera->SetTag("MainCamera");
+    camera->transform()->SetPosition({0, 5.5f, -10});
+    auto* cam = camera->AddComponent<engine::Camera>();
+    cam->SetOrthographicSize(14);
+    engine::GameObject* climber = engine::GameObject::Create("Climber");
+    climber->transform()->SetPosition({0, 0.5f, 0});
+    const WorldRig rig = BuildWorldRig(climber);
+    engine::GameObject::Create("WorldPreview")->AddComponent<WorldPreviewController>(rig, climber, camera);
+}
+}  // namespace
+
+void RegisterWorldScene(engine::Engine& engine) {
+    engine.RegisterScene(static_cast<int>(SceneId::Game), BuildWorldScene);
+}
