@@ -4,10 +4,7 @@
 
 #include "ads/event_track_manager.h"
 #include "core/audio_manager.h"
-#if __has_include("core/camera_controller.h")
 #include "core/camera_controller.h"
-#define HS_HAS_CAMERA 1
-#endif
 #include "core/global_manager.h"
 #include "core/lava_controller.h"
 #include "core/player_stats_controller.h"
@@ -131,12 +128,7 @@ void GamePlayStatusManager::CheckSpawnIfNeeded() {
         LatestLevelIndexSet = r.nextIndices;
         SpawnedLevelCounter += r.count;
         const auto [angle, speed] = SpawnNumbers::RotationAngleAndSpeed();
-#ifdef HS_HAS_CAMERA
         if (CameraController) CameraController->StartRotation(angle, speed);
-#else
-        (void)angle;
-        (void)speed;
-#endif
     }
     if (_backgroundController && GamePlaySceneManager::CurrentSceneInfoModel &&
         GamePlaySceneManager::CurrentSceneColorInfoModel)
@@ -256,15 +248,11 @@ void GamePlayStatusManager::PrepareToFly() {
         foregroundEffectController->windStripSpawnTimer = 0;
         foregroundEffectController->isSpawningWindStrips = true;
     }
-#ifdef HS_HAS_CAMERA
     if (CameraController) CameraController->shouldSmoothFollow = false;
-#endif
 }
 
 void GamePlayStatusManager::EndFly() {
-#ifdef HS_HAS_CAMERA
     if (CameraController) CameraController->shouldSmoothFollow = true;
-#endif
     if (foregroundEffectController) {
         foregroundEffectController->windStripSpawnTimer = 0;
         foregroundEffectController->isSpawningWindStrips = false;
@@ -276,14 +264,12 @@ void GamePlayStatusManager::EndFly() {
 }
 
 void GamePlayStatusManager::StartPoisonEffect(float duration, std::function<void()> complete) {
-#ifdef HS_HAS_CAMERA
     if (CameraController)
         CameraController->DoZoomIn(duration, [complete = std::move(complete)] {
             if (complete) complete();
         });
-#else
-    if (complete) complete();
-#endif
+    else if (complete)
+        complete();
     StartSpecialStatus(SpecialStatus::ToxicGas,
                        duration + Utility::zoominStationaryDuration + Utility::zoominDuration);
 }

@@ -215,8 +215,9 @@ void PlayerController::Fall() {
     Invoke([this] { EndFall(); }, 0.5f);
 }
 
+// The pictures' wrapper goes by its reference: the camera rig's wrapper may carry the same name.
 void PlayerController::EndFall() {
-    DestroyByName("ShakeWrapper");
+    if (_shakeWrapper) engine::Destroy(_shakeWrapper.get());
     DestroyByName("Spirit");
     EndGame();
 }
@@ -235,7 +236,7 @@ void PlayerController::Die() {
             lifetime = p->settings.startLifetime.constant();
         }
     if (boxClr) boxClr->SetEnabled(false);
-    DestroyByName("ShakeWrapper");
+    if (_shakeWrapper) engine::Destroy(_shakeWrapper.get());
     DestroyByName("Spirit");
     Invoke([this] { EndGame(); }, lifetime);
 }
