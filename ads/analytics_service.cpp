@@ -98,13 +98,13 @@ std::int64_t AnalyticsService::EventsLogged() {
 void AnalyticsService::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
     State& s = S();
     if (s.session.empty()) s.session = engine::NewGuid();
-    nlohmann::json line;
-    line["session"] = s.session;
+    nlohmann::ordered_json line;
     line["seq"] = s.sequence + 1;
+    line["session"] = s.session;
     line["event"] = name;
-    nlohmann::json params = nlohmann::json::array();
+    nlohmann::ordered_json params = nlohmann::ordered_json::array();
     for (const AnalyticsParameter& p : parameters) {
-        nlohmann::json e;
+        nlohmann::ordered_json e;
         e["name"] = p.name;
         switch (p.kind) {
             case AnalyticsParameter::Kind::Text:

@@ -40,8 +40,9 @@ const std::vector<ThemeTemplates>& Themes() {
 const std::vector<std::string>& All() {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> v = {
-            Collectable,    Gas,       LevelTextObject, DiamondBurst, DiamondGetText,
-            BackgroundItem, WindStrip, Audio3D};
+            Collectable, Gas,        LevelTextObject, DiamondBurst, DiamondGetText, BackgroundItem, WindStrip,
+            Audio3D,     DieEmitter, BreathLeft,      BreathRight,  Explosion,      LavaBrick,      LifeIcon};
+        v.insert(v.end(), Companions.begin(), Companions.end());
         for (const auto& t : Themes()) {
             v.insert(v.end(), t.platforms.begin(), t.platforms.end());
             v.insert(v.end(), t.walls.begin(), t.walls.end());

@@ -13,6 +13,17 @@ inline constexpr const char* DiamondBurst = "Prefabs/Effects/DiamondBurst";
 inline constexpr const char* DiamondGetText = "Prefabs/Effects/DiamondGetText";
 inline constexpr const char* BackgroundItem = "Prefabs/Background/BGItem";
 inline constexpr const char* WindStrip = "Prefabs/Foreground/WindStrip";
+// A run's own pieces (run_templates.cpp).
+inline constexpr const char* DieEmitter = "Prefabs/Player/DieEmitter";
+inline constexpr const char* BreathLeft = "Prefabs/Player/BreathLeft";
+inline constexpr const char* BreathRight = "Prefabs/Player/BreathRight";
+inline constexpr const char* Explosion = "Prefabs/Effects/Explosion";
+inline constexpr const char* LavaBrick = "Prefabs/Lava/LavaBrick";
+inline constexpr const char* LifeIcon = "Prefabs/UI/GamePlay/LifeIcon";
+// The companion effect of each character, by CharacterId.
+inline const std::vector<std::string> Companions = {
+    "Prefabs/Player/Companion/Robin", "Prefabs/Player/Companion/Molly", "Prefabs/Player/Companion/Baby",
+    "Prefabs/Player/Companion/Bird"};
 // The carrier of a positional sound (audio_content.cpp).
 inline constexpr const char* Audio3D = "Prefabs/Audio/Audio3D";
 

@@ -2,6 +2,7 @@
 #include "content/templates.h"
 
 #include "content/audio_content.h"
+#include "content/run_content.h"
 #include "content/template_families.h"
 
 const std::vector<std::string>& RegisteredTemplatePaths() {
@@ -15,4 +16,5 @@ void RegisterTemplates(engine::Engine& engine) {
     RegisterMarkerTemplates(engine);
     RegisterEffectTemplates(engine);
     RegisterAudioTemplates(engine);
+    RegisterRunTemplates(engine);
 }

@@ -121,10 +121,13 @@ void GamePlayStatusManager::CheckSpawnIfNeeded() {
     const int level = PlayerCurrentLevelCounter;
     const bool batchLevel = level % 5 == 0 && level % 10 != 0;
     if (SpawnedLevelCounter == 0 || batchLevel) {
-        const int from = SpawnedLevelCounter == 0 ? 1 : SpawnedLevelCounter + 1;
+        const bool first = SpawnedLevelCounter == 0;
+        const int from = first ? 1 : SpawnedLevelCounter + 1;
         const SpawnLevelsResult r =
             Spawner::SpawnLevels(from, LatestLevelIndexSet, Spawner::SpawnLevelBatchNumber, false, level,
                                  SpawnItemForPlatform, SpawnItemForLevel);
+        // The ground the run starts on, under the column the first level grows from, in the first theme.
+        if (first) Spawner::DoSpawnAPlatform(0, PlatformDataModel{4, PlatformSpawnItem::None, 0, 0});
         LatestLevelIndexSet = r.nextIndices;
         SpawnedLevelCounter += r.count;
         const auto [angle, speed] = SpawnNumbers::RotationAngleAndSpeed();

@@ -1,6 +1,7 @@
 #include "core/gameloading_controller.h"
 
 #include "core/global_manager.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/routine.h"
@@ -39,6 +40,12 @@ engine::Routine GameloadingController::StartToLoad() {
             _loadingBarText->text = *t;
     if (_startButton) _startButton->interactable = true;
     complete_ = true;
+}
+
+void GameloadingController::Update() {
+    if (complete_ && _startButton && _startButton->IsInteractable() &&
+        engine::Input::GetKeyDown(engine::Key::Enter))
+        _startButton->onClick.Invoke();
 }
 
 void GameloadingController::StartGame() {

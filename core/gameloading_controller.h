@@ -17,6 +17,8 @@ class GameloadingController : public engine::Component {
     engine::Ref<engine::Button> _startButton;
 
     void Start() override;
+    // Enter presses the start button once it is enabled.
+    void Update() override;
     // The start button: hides the banner and moves to the game scene.
     void StartGame();
 

@@ -2,6 +2,7 @@
 #include "core/global_manager.h"
 
 #include "ads/analytics_service.h"
+#include "core/audio_manager.h"
 #include "core/scene_transition_controller.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -38,6 +39,7 @@ void GlobalManager::OnInstanceAwake() {
     GameRecordManager = ::GameRecordManager::Instance;
     SystemEnvironmentManager = ::SystemEnvironmentManager::Instance;
     LocalizationManager = ::LocalizationManager::Instance;
+    AudioManager = ::AudioManager::Instance;
     if (!transitionController)
         transitionController = gameObject()->GetComponentInChildren<::SceneTransitionController>(true);
 

@@ -14,6 +14,7 @@ class GameItemManager;
 class GameRecordManager;
 class SystemEnvironmentManager;
 class LocalizationManager;
+class AudioManager;
 class SceneTransitionController;
 struct AnalyticsApp;
 
@@ -27,9 +28,10 @@ class GlobalManager : public SingleInstance<GlobalManager, InstancePolicy::First
     ::GameRecordManager* GameRecordManager = nullptr;
     ::SystemEnvironmentManager* SystemEnvironmentManager = nullptr;
     ::LocalizationManager* LocalizationManager = nullptr;
+    ::AudioManager* AudioManager = nullptr;
 
-    // The explosion the player's bomb makes (a registered template path).
-    std::string _explosionAnimationPrefab = "Prefabs/Effects/Explosion";
+    // The explosion the player's bomb makes (a registered template path, set by the start-up scene).
+    std::string _explosionAnimationPrefab;
     ::SceneTransitionController* transitionController = nullptr;
     const AnalyticsApp* app = nullptr;
     bool AnalyticsReadyForAndroid = false;

@@ -29,6 +29,14 @@ GamePlayStatusManager* Status() {
 void DestroyByName(const char* name) {
     if (engine::GameObject* o = engine::GameObject::Find(name)) engine::Destroy(o);
 }
+// The character's picture in the place, size and scale the template gave the default one.
+void SetPicture(const engine::Ref<engine::GameObject>& o, const std::string& path) {
+    auto* r = o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (!r || path.empty()) return;
+    engine::Sprite s = engine::Sprite::Load(path, r->sprite().pixelsPerUnit);
+    s.pivot = r->sprite().pivot;
+    r->SetSprite(s);
+}
 constexpr engine::Color kGroundHit{0, 1, 0, 1};
 constexpr engine::Color kGroundMiss{1, 0, 0, 1};
 }  // namespace
@@ -46,10 +54,8 @@ void PlayerController::Start() {
 
     _dead = false;
     if (info) {
-        if (_spriteBody)
-            if (auto* r = _spriteBody->GetComponent<engine::SpriteRenderer>()) r->SetSprite(info->bodySprite);
-        if (_spriteHat)
-            if (auto* r = _spriteHat->GetComponent<engine::SpriteRenderer>()) r->SetSprite(info->hatSprite);
+        SetPicture(_spriteBody, info->bodySprite);
+        SetPicture(_spriteHat, info->hatSprite);
         if (_itemEmitter) {
             if (info->id == CharacterId::Robin || info->id == CharacterId::Bird)
                 _itemEmitter->SetStartSize(1.1f);

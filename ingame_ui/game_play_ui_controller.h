@@ -13,6 +13,7 @@
 #include "core/single_instance.h"
 #include "engine/math.h"
 #include "engine/tween.h"
+#include "persistence/item_info_model.h"
 #include "vocabulary/vocabulary.h"
 
 namespace engine {
@@ -20,8 +21,6 @@ class Text;
 class Image;
 class Button;
 }  // namespace engine
-struct ItemInfoModel;
-struct ItemModel;
 class UIParticleEffect;
 
 class GamePlayUIController : public SingleInstance<GamePlayUIController>, public IRewardAdsActionInterface {

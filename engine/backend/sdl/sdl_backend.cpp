@@ -151,7 +151,9 @@ bool SdlBackend::StepFrame() {
     const float dt = options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds
                                                     : static_cast<float>(Seconds(now - lastFrame_));
     lastFrame_ = now;
+    if (beforeStep_) beforeStep_();
     engine_.Step(dt);
+    if (afterStep_) afterStep_();
     if (audio_) audio_->Pump();
     engine_.BuildDrawList(list_);
     SDL_RendererInfo info;

@@ -1,0 +1,146 @@
+// A whole game on the headless backend at 60 frames a second: the game's content, a fresh data folder,
+// start-up in scene 0 and the run in scene 2, with helpers to hold directions, press buttons and find
+// the run's pieces.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ads/analytics_service.h"
+#include "content/content.h"
+#include "core/game_play_status_manager.h"
+#include "core/gameloading_controller.h"
+#include "core/global_manager.h"
+#include "core/lava_controller.h"
+#include "core/player_controller.h"
+#include "core/static_services.h"
+#include "engine/assets.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "ingame_ui/game_play_ui_controller.h"
+#include "support/temp_dir.h"
+#include "world/platform_controller.h"
+
+class RunTest : public ::testing::Test {
+  protected:
+    RunTest() {
+        engine::SetDataFolder(data.path());
+        ResetStaticServices();
+        engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
+        engine::Random::Seed(11);
+        RegisterGameContent(eng);
+    }
+    ~RunTest() override {
+        ResetStaticServices();
+        engine::SetDataFolder("");
+    }
+
+    // Scene 0 with its managers, progress loaded; nothing stepped yet.
+    void StartUp() { eng.LoadScene(kStartUpSceneIndex); }
+
+    // Start-up, then straight to the game-loading screen in the mode, its start button pressed once it is
+    // enabled; returns once the game scene has run its first frame.
+    void StartRun(GameMode mode = GameMode::Arcade) {
+        StartUp();
+        GlobalManager::Instance->StartRunFromStartUp(mode);
+        for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
+            if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
+            Frame();
+        }
+        ASSERT_EQ(eng.activeScene(), ToInt(SceneId::Game));
+        Frame();
+        ASSERT_NE(status(), nullptr);
+        ASSERT_NE(player(), nullptr);
+    }
+
+    void PressStartIfReady() {
+        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+        auto* loading = canvas ? canvas->GetComponent<GameloadingController>() : nullptr;
+        if (!loading || !loading->loadingComplete()) return;
+        Tap(loading->_startButton->gameObject());
+    }
+
+    void Frame(long n = 1) { backend.Run(n); }
+    void Seconds(float s) { backend.RunSeconds(s); }
+
+    // Holds the direction (-1, 0, +1) from the next frame on.
+    void Hold(float direction) { eng.input().SetVirtual("Horizontal", direction); }
+    // One hop: the direction held for two frames, then released; returns when the hop has had time to land.
+    void Hop(float direction) {
+        Hold(direction);
+        Frame(2);
+        Hold(0);
+        Seconds(0.3f);
+    }
+    // Runs frames until the condition holds or the frames run out; true when it held.
+    template <class F>
+    bool RunUntil(F cond, long maxFrames = 3600) {
+        for (long i = 0; i < maxFrames; ++i) {
+            if (cond()) return true;
+            Frame();
+        }
+        return cond();
+    }
+
+    // Whether level `level` has a platform in column `column`.
+    static bool PlatformAt(int level, int column) {
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Platform"))
+            if (auto* pc = o->GetComponent<PlatformController>())
+                if (pc->dataModel.level == level && pc->dataModel.Index == column && !o->pendingDestroy())
+                    return true;
+        return false;
+    }
+    // The player's column (1 to 7).
+    int column() const { return static_cast<int>(std::lround(playerAt().x / 2.5f)) + 4; }
+    // A direction that lands on a platform of the next level (the right one when both do), or 0.
+    float SafeDirection() const {
+        const int next = status()->PlayerCurrentLevelCounter + 1;
+        if (PlatformAt(next, column() + 1)) return +1;
+        if (PlatformAt(next, column() - 1)) return -1;
+        return 0;
+    }
+    // A direction that lands on nothing, or 0.
+    float GapDirection() const {
+        const int next = status()->PlayerCurrentLevelCounter + 1;
+        if (!PlatformAt(next, column() + 1)) return +1;
+        if (!PlatformAt(next, column() - 1)) return -1;
+        return 0;
+    }
+
+    void Tap(engine::GameObject* widget) {
+        const engine::Vector2 at = widget->GetComponent<engine::RectTransform>()->CanvasPosition();
+        eng.input().PushPointer({engine::PointerEvent::Type::Down, 0, at});
+        eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
+        Frame();
+    }
+    void Key(engine::Key k) {
+        eng.input().SetKey(k, true);
+        Frame();
+        eng.input().SetKey(k, false);
+        Frame();
+    }
+
+    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance; }
+    GamePlayUIController* screen() const { return GamePlayUIController::Instance; }
+    PlayerController* player() const {
+        engine::GameObject* o = engine::GameObject::Find("RobinWrapper");
+        return o ? o->GetComponent<PlayerController>() : nullptr;
+    }
+    LavaController* lava() const {
+        engine::GameObject* o = engine::GameObject::Find("Lava");
+        return o ? o->GetComponent<LavaController>() : nullptr;
+    }
+    engine::Vector3 playerAt() const { return player()->transform()->position(); }
+
+    TempDir data;
+    engine::Engine eng;
+    engine::HeadlessBackend backend{eng, 1.0f / 60.0f};
+};
