@@ -1,6 +1,7 @@
 // One reset for every static service of the game.
 #include "core/static_services.h"
 
+#include "ads/analytics_service.h"
 #include "engine/debug_draw.h"
 #include "engine/settings_store.h"
 #include "persistence/system_environment_manager.h"
@@ -10,6 +11,7 @@
 #include "world/spawner_controller.h"
 
 void ResetStaticServices() {
+    AnalyticsService::Reset();
     SpawnNumbers::ClearLoadedSettings();
     GamePlaySceneManager::ClearLoadedSettings();
     Spawner::ResetState();

@@ -28,6 +28,10 @@
 #include "ingame_ui/game_play_ui_controller.h"
 #include "support/temp_dir.h"
 #include "world/platform_controller.h"
+#include "world/spawner.h"
+#include "hazards/collectable_controller.h"
+#include "engine/physics.h"
+#include "content/template_paths.h"
 
 class RunTest : public ::testing::Test {
   protected:
@@ -114,6 +118,40 @@ class RunTest : public ::testing::Test {
         if (!PlatformAt(next, column() - 1)) return -1;
         return 0;
     }
+
+    // Takes away every platform above level 0, every wall piece and every item, so a test lays out the
+    // levels it needs (batches spawned later add their own).
+    void ClearWorld() {
+        for (const char* tag : {"Platform", "Wall", "Trap", "Enermy"})
+            for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+                auto* pc = o->GetComponent<PlatformController>();
+                if (pc && pc->dataModel.level == 0) continue;
+                engine::Destroy(o);
+            }
+        for (engine::GameObject* o : eng.objects())
+            if (o->GetComponent<CollectableController>()) engine::Destroy(o);
+        Frame();
+    }
+    engine::GameObject* PlacePlatform(int level, int column, PlatformSpawnItem item = PlatformSpawnItem::None,
+                                      float value = 0) {
+        return Spawner::DoSpawnAPlatform(level, PlatformDataModel{column, item, value, level});
+    }
+    // An object on a layer with a contact area where the player stands (or at `at`), counting the
+    // notifications it hears.
+    struct Probe : engine::Component, IPlayerCollisionInterface {
+        int touched = 0, bombed = 0;
+        void HandlePlayerCollision() override { ++touched; }
+        void HandleBombCollision() override { ++bombed; }
+    };
+    Probe* PlaceProbe(const char* layer, const char* tag, engine::Vector3 at) {
+        engine::GameObject* o = engine::GameObject::Create(std::string("Probe") + layer);
+        o->SetLayer(layer);
+        o->SetTag(tag);
+        o->transform()->SetPosition(at);
+        o->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.6f, 0.6f});
+        return o->AddComponent<Probe>();
+    }
+    engine::Vector3 Feet() const { return playerAt() + engine::Vector3{0, 0.2f, 0}; }
 
     void Tap(engine::GameObject* widget) {
         const engine::Vector2 at = widget->GetComponent<engine::RectTransform>()->CanvasPosition();
