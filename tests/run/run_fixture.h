@@ -27,6 +27,10 @@
 #include "engine/ui.h"
 #include "ingame_ui/game_play_ui_controller.h"
 #include "support/temp_dir.h"
+#include "persistence/character_manager.h"
+#include "persistence/game_item_manager.h"
+#include "persistence/game_record_manager.h"
+#include <optional>
 #include "world/platform_controller.h"
 #include "world/spawner.h"
 #include "hazards/collectable_controller.h"
@@ -52,8 +56,10 @@ class RunTest : public ::testing::Test {
 
     // Start-up, then straight to the game-loading screen in the mode, its start button pressed once it is
     // enabled; returns once the game scene has run its first frame.
-    void StartRun(GameMode mode = GameMode::Arcade) {
+    void StartRun(GameMode mode = GameMode::Arcade, std::optional<CharacterId> who = {}, int startLevel = 0) {
         StartUp();
+        if (who) Choose(*who);
+        GlobalManager::Instance->_designerStartLevel = startLevel;
         GlobalManager::Instance->StartRunFromStartUp(mode);
         for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
             if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
@@ -63,6 +69,16 @@ class RunTest : public ::testing::Test {
         Frame();
         ASSERT_NE(status(), nullptr);
         ASSERT_NE(player(), nullptr);
+    }
+
+    // The character for the run, unlocked for the test as the menu would have it.
+    static void Choose(CharacterId id) {
+        auto* cm = CharacterManager::Instance;
+        for (std::size_t i = 0; i < cm->CharacterList.size(); ++i)
+            if (cm->CharacterList[i]->id == id) {
+                cm->CharacterList[i]->characterUnlock = true;
+                cm->SetCurrentCharacterIndex(static_cast<int>(i));
+            }
     }
 
     void PressStartIfReady() {
@@ -151,7 +167,22 @@ class RunTest : public ::testing::Test {
         o->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.6f, 0.6f});
         return o->AddComponent<Probe>();
     }
-    engine::Vector3 Feet() const { return playerAt() + engine::Vector3{0, 0.2f, 0}; }
+    // Where something touches the standing player's contact box.
+    engine::Vector3 Touch() const { return playerAt() + engine::Vector3{0, 0.5f, 0}; }
+    CollectableController* PlaceCollectable(PlatformSpawnItem type, engine::Vector3 at, float value = 0) {
+        const char* path = type == PlatformSpawnItem::ToxicGas ? TemplatePaths::Gas : TemplatePaths::Collectable;
+        engine::GameObject* o = eng.Instantiate(path, at);
+        auto* c = o->GetComponent<CollectableController>();
+        c->setCollectableType(type);
+        if (type == PlatformSpawnItem::Diamond) c->SetValue(value);
+        return c;
+    }
+    // Lands from level L to L + 1 on a platform the test places; the world is cleared first.
+    void HopUpOnce() {
+        const int next = status()->PlayerCurrentLevelCounter + 1;
+        PlacePlatform(next, column() + 1);
+        Hop(+1);
+    }
 
     void Tap(engine::GameObject* widget) {
         const engine::Vector2 at = widget->GetComponent<engine::RectTransform>()->CanvasPosition();
