@@ -177,11 +177,13 @@ class RunTest : public ::testing::Test {
         if (type == PlatformSpawnItem::Diamond) c->SetValue(value);
         return c;
     }
-    // Lands from level L to L + 1 on a platform the test places; the world is cleared first.
+    // Lands from level L to L + 1 on a platform the test places, zig-zagging between two columns; the
+    // world is cleared first.
     void HopUpOnce() {
         const int next = status()->PlayerCurrentLevelCounter + 1;
-        PlacePlatform(next, column() + 1);
-        Hop(+1);
+        const float dir = column() >= 5 ? -1 : +1;
+        PlacePlatform(next, column() + static_cast<int>(dir));
+        Hop(dir);
     }
 
     void Tap(engine::GameObject* widget) {
