@@ -1,7 +1,7 @@
 // The gameplay screen's layout: the heads-up display, the jump and ability buttons, the item button, the
 // screen flash, the pause menu and the first-run tutorial, on the object "Canvas".
 #include "content/run_content.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "content/ui_kit.h"
 #include "core/player_controller.h"
 #include "engine/input.h"
@@ -153,8 +153,8 @@ void Tutorial(GamePlayUIController* ui, engine::GameObject* canvas) {
         (*r.label)->alignment = engine::TextAlign::MiddleLeft;
         y -= 88;
     }
-    ui->_tutorialConfirmButton = PanelButton(panel, "TutorialOK", {0, -410}, kGold, ui->_textTutorialOK,
-                                             [ui] { ui->ConfirmTutorial(); }, ui);
+    ui->_tutorialConfirmButton = PanelButton(
+        panel, "TutorialOK", {0, -410}, kGold, ui->_textTutorialOK, [ui] { ui->ConfirmTutorial(); }, ui);
     panel->SetActive(false);
     cover->SetActive(false);
 }

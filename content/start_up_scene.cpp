@@ -2,7 +2,7 @@
 // them survive every scene load), and a title card shown for the two seconds of start-up.
 #include "content/audio_content.h"
 #include "content/scenes.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "content/ui_kit.h"
 #include "core/global_manager.h"
 #include "core/scene_transition_controller.h"

@@ -35,7 +35,7 @@
 #include "world/spawner.h"
 #include "hazards/collectable_controller.h"
 #include "engine/physics.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 
 class RunTest : public ::testing::Test {
   protected:
