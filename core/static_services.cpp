@@ -4,6 +4,7 @@
 #include "ads/analytics_service.h"
 #include "engine/debug_draw.h"
 #include "engine/settings_store.h"
+#include "engine/storage.h"
 #include "persistence/system_environment_manager.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
@@ -21,4 +22,5 @@ void ResetStaticServices() {
     SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
     engine::SettingsStore::ResetShared();
     engine::DebugDraw::Clear();
+    engine::ClearStorageFault();
 }

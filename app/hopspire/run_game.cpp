@@ -1,5 +1,5 @@
 // Running the game: the engine with the game's content, the start-up scene (or the demo), the command
-// line's session around the frames, headless or in a window.
+// line's session around the frames, headless or in a window, and the last save on the way out.
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "persistence/database_manager.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include "engine/backend/sdl/sdl_backend.h"
@@ -109,6 +110,9 @@ int RunGame(const GameOptions& options) {
         script = std::move(*events);
     }
 
+    // What interrupted saves of an earlier session left behind goes before anything is read.
+    DatabaseManager::RemoveStaleTemporaryFiles();
+
     engine::Engine eng;
     RunSession session(eng, options, std::move(script), seed);
     try {
@@ -124,9 +128,14 @@ int RunGame(const GameOptions& options) {
             return 2;
         }
 #ifdef HOPSPIRE_HAS_SDL
-    if (!options.headless) return RunWindow(eng, options, session);
+    const int status =
+        options.headless ? RunHeadless(eng, options, session) : RunWindow(eng, options, session);
 #else
     if (!options.headless) engine::Log("hopspire: built without the SDL front end; running headless");
+    const int status = RunHeadless(eng, options, session);
 #endif
-    return RunHeadless(eng, options, session);
+    // On the way out, with the engine still there: a save that failed gets its last try, and what still
+    // cannot be written is named in the log rather than lost silently.
+    DatabaseManager::FlushAllBeforeQuit();
+    return status;
 }
