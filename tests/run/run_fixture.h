@@ -6,36 +6,37 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "ads/analytics_service.h"
 #include "content/content.h"
+#include "content/templates.h"
 #include "core/game_play_status_manager.h"
 #include "core/gameloading_controller.h"
 #include "core/global_manager.h"
 #include "core/lava_controller.h"
 #include "core/player_controller.h"
+#include "core/scene_transition_controller.h"
 #include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "hazards/collectable_controller.h"
 #include "ingame_ui/game_play_ui_controller.h"
-#include "support/temp_dir.h"
 #include "persistence/character_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
-#include <optional>
+#include "support/temp_dir.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
-#include "hazards/collectable_controller.h"
-#include "engine/physics.h"
-#include "content/templates.h"
 
 class RunTest : public ::testing::Test {
   protected:
@@ -167,10 +168,20 @@ class RunTest : public ::testing::Test {
         o->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.6f, 0.6f});
         return o->AddComponent<Probe>();
     }
+    // The lava over the player's feet, held there.
+    void DropLavaOnPlayer() {
+        lava()->PauseMoving();
+        lava()->transform()->SetPosition(playerAt() + engine::Vector3{0, 0.5f, 0});
+    }
+    // Once the transition into the run has faded back in.
+    void WaitForTransition() {
+        RunUntil([&] { return !GlobalManager::Instance->transitionController->isTransitioning(); }, 120);
+    }
     // Where something touches the standing player's contact box.
     engine::Vector3 Touch() const { return playerAt() + engine::Vector3{0, 0.5f, 0}; }
     CollectableController* PlaceCollectable(PlatformSpawnItem type, engine::Vector3 at, float value = 0) {
-        const char* path = type == PlatformSpawnItem::ToxicGas ? TemplatePaths::Gas : TemplatePaths::Collectable;
+        const char* path =
+            type == PlatformSpawnItem::ToxicGas ? TemplatePaths::Gas : TemplatePaths::Collectable;
         engine::GameObject* o = eng.Instantiate(path, at);
         auto* c = o->GetComponent<CollectableController>();
         c->setCollectableType(type);

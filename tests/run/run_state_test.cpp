@@ -106,7 +106,7 @@ TEST_F(RunTest, NothingIsRecordedBeforeTheAnalyticsServiceIsReadyNorSentLater) {
     EXPECT_NE(GlobalManager::Instance->app, nullptr);
     HopUpOnce();
     EXPECT_EQ(AnalyticsService::EventsLogged(), 0) << "the start happened before ready: dropped, not queued";
-    lava()->transform()->SetPosition(playerAt());
+    DropLavaOnPlayer();
     ASSERT_TRUE(RunUntil([&] { return status()->gameEnded(); }, 120));
     const auto events = Events();
     ASSERT_EQ(events.size(), 1u);
@@ -137,9 +137,12 @@ TEST_F(RunTest, AdvertEventsAreNamedByPlacementAndHappeningAndSentInPairs) {
     const auto e = Events();
     ASSERT_EQ(e.size(), 7u);
     const std::pair<const char*, const char*> expected[] = {
-        {"ad_reward_complete", "ad_reward_event_show"}, {"ad_reward_event_show", nullptr},
-        {"ad_banner", "ad_reward_event_loaded"},        {"ad_reward_event_loaded", nullptr},
-        {"wrongPlace", "wrongAdEvent"},                 {"wrongAdEvent", nullptr},
+        {"ad_reward_complete", "ad_reward_event_show"},
+        {"ad_reward_event_show", nullptr},
+        {"ad_banner", "ad_reward_event_loaded"},
+        {"ad_reward_event_loaded", nullptr},
+        {"wrongPlace", "wrongAdEvent"},
+        {"wrongAdEvent", nullptr},
     };
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(e[i]["event"], expected[i].first);
@@ -202,6 +205,7 @@ TEST_F(RunTest, LosingTheWindowFocusPausesTheRunAndThePlayerResumesIt) {
 
 TEST_F(RunTest, LeavingAPausedRunRestoresTheTimeScaleAndLeavesNothingOfTheOldScene) {
     StartRun();
+    WaitForTransition();
     screen()->Pause();
     Frame();
     screen()->GotoMenuScene();
