@@ -2,6 +2,10 @@
 // line's session around the frames, headless or in a window, and the last save on the way out.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/hopspire/commands.h"
 #include "app/hopspire/run_session.h"
@@ -115,18 +119,27 @@ int RunGame(const GameOptions& options) {
 
     engine::Engine eng;
     RunSession session(eng, options, std::move(script), seed);
+    // Start-up's log lines wait until its options are accepted: a refusal is one line and nothing else.
+    std::vector<std::pair<engine::LogLevel, std::string>> held;
+    engine::LogSink previous = engine::SetLogSink([&held](engine::LogLevel level, std::string_view line) {
+        held.emplace_back(level, std::string(line));
+    });
+    std::optional<std::string> refused;
     try {
         RegisterGameContent(eng);
         eng.LoadScene(options.demo ? kDemoSceneIndex : kStartUpSceneIndex);
+        if (!options.demo) refused = session.ApplyStartUpOptions();
     } catch (const engine::ContentError& e) {
+        engine::SetLogSink(previous);
         std::fprintf(stderr, "hopspire: bad content: %s\n", e.what());
         return 2;
     }
-    if (!options.demo)
-        if (auto refused = session.ApplyStartUpOptions()) {
-            std::fprintf(stderr, "hopspire: %s\n", refused->c_str());
-            return 2;
-        }
+    engine::SetLogSink(previous);
+    if (refused) {
+        std::fprintf(stderr, "hopspire: %s\n", refused->c_str());
+        return 2;
+    }
+    for (const auto& [level, line] : held) engine::LogAt(level, line);
 #ifdef HOPSPIRE_HAS_SDL
     const int status =
         options.headless ? RunHeadless(eng, options, session) : RunWindow(eng, options, session);
