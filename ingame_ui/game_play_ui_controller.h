@@ -121,5 +121,6 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     bool paused_ = false;
     bool focusSeen_ = true;
     bool runOver_ = false;
+    int flashesRunning_ = 0;
     GameItemStatus itemStatus_ = GameItemStatus::None;
 };
