@@ -25,7 +25,8 @@ WorldRig BuildWorldRig(engine::GameObject* followed) {
 
     engine::GameObject* bg = engine::GameObject::Create("Background");
     bg->SetTag("Background");
-    auto* backdrop = kit::AddSprite(bg, kit::Picture("Sprites/Background/Backdrop"), "Background", 0);
+    // A plain rectangle in the palette's colour: as a picture it would be rasterised at 64 units across.
+    auto* backdrop = kit::AddSprite(bg, engine::Sprite{}, "Background", 0);
     backdrop->SetSize({64, 64});
     rig.background = bg->AddComponent<BackgroundController>(followed, TemplatePaths::BackgroundItem);
 
