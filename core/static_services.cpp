@@ -1,6 +1,7 @@
 // One reset for every static service of the game.
 #include "core/static_services.h"
 
+#include "ads/analytics_service.h"
 #include "engine/debug_draw.h"
 #include "engine/settings_store.h"
 #include "engine/storage.h"
@@ -11,6 +12,7 @@
 #include "world/spawner_controller.h"
 
 void ResetStaticServices() {
+    AnalyticsService::Reset();
     SpawnNumbers::ClearLoadedSettings();
     GamePlaySceneManager::ClearLoadedSettings();
     Spawner::ResetState();

@@ -3,6 +3,7 @@
 // limiter, sound through SDL2_mixer and PNG screenshots of a frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,10 @@ class SdlBackend {
     void Run(long frames = -1);
     // One frame: events, engine step, draw, present, frame limit. False once quitting was asked for.
     bool StepFrame();
+    // Called in every frame after the window's events and before the engine steps (scripted input), and
+    // after it steps.
+    void SetBeforeStep(std::function<void()> fn) { beforeStep_ = std::move(fn); }
+    void SetAfterStep(std::function<void()> fn) { afterStep_ = std::move(fn); }
     // The next frame is saved to this PNG file when drawn (before it is presented).
     void RequestScreenshot(const std::string& file) { screenshotFile_ = file; }
     const std::string& screenshotError() const { return screenshotError_; }
@@ -68,12 +73,16 @@ class SdlBackend {
     const DrawList& drawList() const { return list_; }
     SdlAudioDevice* audio() const { return audio_.get(); }
     const char* rendererName() const;
+    // What OpenGL said draws when the accelerated renderer was tried ("" when it was not).
+    const std::string& glRenderer() const { return glRenderer_; }
 
   private:
     void PumpEvents();
     void UpdateLetterbox();
     bool SaveScreenshot(const std::string& file);
     void Limit();
+    // Whether an OpenGL renderer is drawn by Mesa's CPU rasterisers (llvmpipe, softpipe, swrast).
+    bool IsCpuRasteriser(SDL_Renderer* renderer);
 
     Engine& engine_;
     SdlOptions options_;
@@ -91,6 +100,8 @@ class SdlBackend {
     bool screenshotSaved_ = false;
     unsigned long long started_ = 0, lastFrame_ = 0;
     double firstPresent_ = 0;
+    std::function<void()> beforeStep_, afterStep_;
+    std::string glRenderer_;
 };
 
 }  // namespace engine::sdl
