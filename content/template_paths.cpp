@@ -43,6 +43,7 @@ const std::vector<std::string>& All() {
             Collectable, Gas,        LevelTextObject, DiamondBurst, DiamondGetText, BackgroundItem, WindStrip,
             Audio3D,     DieEmitter, BreathLeft,      BreathRight,  Explosion,      LavaBrick,      LifeIcon};
         v.insert(v.end(), Companions.begin(), Companions.end());
+        v.insert(v.end(), EndOfRunUI.begin(), EndOfRunUI.end());
         for (const auto& t : Themes()) {
             v.insert(v.end(), t.platforms.begin(), t.platforms.end());
             v.insert(v.end(), t.walls.begin(), t.walls.end());

@@ -24,6 +24,13 @@ inline constexpr const char* LifeIcon = "Prefabs/UI/GamePlay/LifeIcon";
 inline const std::vector<std::string> Companions = {
     "Prefabs/Player/Companion/Robin", "Prefabs/Player/Companion/Molly", "Prefabs/Player/Companion/Baby",
     "Prefabs/Player/Companion/Bird"};
+// The end of a run, the item picker and the status cells (end_of_run_templates.cpp).
+inline constexpr const char* BonusBox = "Prefabs/UI/GamePlay/BonusBox";
+inline constexpr const char* RankCell = "Prefabs/UI/GamePlay/RankCell";
+inline constexpr const char* GameItemPickerCell = "Prefabs/UI/GamePlay/GameItemPickerCell";
+inline constexpr const char* SpecialStatusCell = "Prefabs/UI/GamePlay/SpecialStatusCell";
+inline const std::vector<std::string> EndOfRunUI = {BonusBox, RankCell, GameItemPickerCell,
+                                                    SpecialStatusCell};
 // The carrier of a positional sound (audio_content.cpp).
 inline constexpr const char* Audio3D = "Prefabs/Audio/Audio3D";
 

@@ -17,4 +17,5 @@ void RegisterTemplates(engine::Engine& engine) {
     RegisterEffectTemplates(engine);
     RegisterAudioTemplates(engine);
     RegisterRunTemplates(engine);
+    RegisterEndOfRunTemplates(engine);
 }
