@@ -16,6 +16,7 @@ struct State {
     std::string session;  // made at the first event of the process
     std::int64_t sequence = 0;
     bool writeFailed = false;  // logged once per session
+    AnalyticsService::Observer observer;
 };
 State& S() {
     static State s;
@@ -140,6 +141,11 @@ void AnalyticsService::LogEvent(const std::string& name, const std::vector<Analy
         return;
     }
     ++s.sequence;
+    if (s.observer) s.observer(name, parameters);
+}
+
+void AnalyticsService::SetObserver(Observer observer) {
+    S().observer = std::move(observer);
 }
 
 void AnalyticsService::Reset() {

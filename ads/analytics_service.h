@@ -64,6 +64,10 @@ class AnalyticsService {
     // cannot be written is logged once and the event is dropped; the game goes on.
     static void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters = {});
 
+    // Hears every event as it is written (tests check what the game had done by then); empty: nobody.
+    using Observer = std::function<void(const std::string& name, const std::vector<AnalyticsParameter>&)>;
+    static void SetObserver(Observer observer);
+
     // The file the events go to: "<data folder>/analytics.jsonl".
     static std::string FilePath();
     // Events written in this session (the last sequence number).

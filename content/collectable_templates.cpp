@@ -1,8 +1,7 @@
 // The collectables on platforms ("Prefabs/Collectable" for every kind but the gas, "Prefabs/Gas") and the
 // burst a diamond leaves.
-#include "content/template_families.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "hazards/collectable_controller.h"

@@ -1,8 +1,7 @@
 // Small effect templates of the game scene: a background decoration, a wind streak and the rising "+n"
 // of a collected diamond.
-#include "content/template_families.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "core/diamond_get_text_object_controller.h"
 #include "engine/world_text.h"
 #include "world/bg_item_controller.h"

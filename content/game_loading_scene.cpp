@@ -12,7 +12,7 @@ void BuildGameLoadingScene() {
     ui_kit::Fill("Backdrop", canvas)->AddComponent<engine::Image>()->color = engine::Color::Bytes(43, 45, 66);
     ui_kit::ShadowedLabel("Title", canvas, {0.5f, 0.5f}, {0, 330}, {680, 150}, 100, "Hopspire")->color =
         engine::Color::Bytes(255, 201, 74);
-    ui_kit::ImageAt("Lava", canvas, {0.5f, 0}, {0, 0}, {1440, 480}, "Sprites/Lava/Lava");
+    ui_kit::ImageAt("LavaPicture", canvas, {0.5f, 0}, {0, 0}, {1440, 480}, "Sprites/Lava/Lava");
 
     engine::GameObject* bar = ui_kit::Rect("ProgressBar", canvas, {0.5f, 0.5f}, {0, -40}, {480, 40});
     ui_kit::Picture(bar, "Sprites/HUD/BarBack")->raycastTarget = false;
@@ -32,6 +32,7 @@ void BuildGameLoadingScene() {
     engine::Button* start = ui_kit::ButtonAt(
         "StartButton", canvas, {0.5f, 0.5f}, {0, -260}, {320, 116}, "Sprites/HUD/Button",
         [controller] { controller->StartGame(); }, controller);
+    start->interactable = false;  // until the bar is full
     start->colors.disabledColor = engine::Color{0.55f, 0.55f, 0.6f, 0.7f};
     start->gameObject()->GetComponent<engine::Image>()->color = engine::Color::Bytes(255, 201, 74);
     engine::Text* startText =

@@ -1,7 +1,7 @@
 // The gameplay screen's layout: the heads-up display, the jump and ability buttons, the item button, the
 // screen flash, the pause menu and the first-run tutorial, on the object "Canvas".
 #include "content/run_content.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "content/ui_kit.h"
 #include "core/player_controller.h"
 #include "engine/input.h"
@@ -26,31 +26,32 @@ engine::Button* HoldButton(engine::GameObject* canvas, const char* name, Vector2
 }
 
 void Hud(GamePlayUIController* ui, engine::GameObject* canvas) {
-    ui_kit::ImageAt("DiamondIcon", canvas, kTopLeft, {150, -50}, {52, 52}, "Sprites/Collectables/Diamond1");
-    ui->diamondText = ui_kit::ShadowedLabel("DiamondText", canvas, kTopLeft, {245, -50}, {130, 60}, 40, "0");
+    ui_kit::ImageAt("DiamondIcon", canvas, kTopLeft, {130, -30}, {48, 48}, "Sprites/Collectables/Diamond1");
+    ui->diamondText = ui_kit::ShadowedLabel("DiamondText", canvas, kTopLeft, {186, -24}, {120, 60}, 38, "0");
     ui->diamondText->alignment = engine::TextAlign::MiddleLeft;
-    ui_kit::ImageAt("BoxIcon", canvas, kTopLeft, {150, -112}, {52, 52}, "Sprites/Collectables/Box");
-    ui->bonusBoxText = ui_kit::ShadowedLabel("BoxText", canvas, kTopLeft, {245, -112}, {130, 60}, 40, "0");
+    ui_kit::ImageAt("BoxIcon", canvas, kTopLeft, {130, -88}, {48, 48}, "Sprites/Collectables/Box");
+    ui->bonusBoxText = ui_kit::ShadowedLabel("BoxText", canvas, kTopLeft, {186, -82}, {120, 60}, 38, "0");
     ui->bonusBoxText->alignment = engine::TextAlign::MiddleLeft;
-    ui->levelText = ui_kit::ShadowedLabel("LevelText", canvas, kTop, {0, -150}, {360, 130}, 110, "0");
+    ui->levelText = ui_kit::ShadowedLabel("LevelText", canvas, kTop, {0, -16}, {230, 120}, 88, "0");
+    ui->levelText->wrap = false;
 
-    engine::GameObject* lives = ui_kit::Rect("LifePanel", canvas, kTopRight, {-24, -50}, {330, 64});
+    engine::GameObject* lives = ui_kit::Rect("LifePanel", canvas, kTopRight, {-20, -30}, {230, 60});
     auto* row = lives->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 6;
+    row->spacing = 4;
     row->childAlignment = engine::TextAlign::MiddleRight;
     ui->lifePanel = lives;
     ui->lifeIconPrefab = TemplatePaths::LifeIcon;
 
-    engine::GameObject* item = ui_kit::Rect("GameItemPanel", canvas, kTopRight, {-24, -110}, {128, 128});
+    engine::GameObject* item = ui_kit::Rect("GameItemPanel", canvas, kTopRight, {-20, -104}, {112, 112});
     ui_kit::Picture(item, "Sprites/HUD/ItemSlot")->raycastTarget = false;
     ui->_gameItemPanel = item;
-    ui->_gameItemImage = ui_kit::ImageAt("ItemImage", item, kCentre, {0, 0}, {84, 84}, "Sprites/HUD/Plus");
+    ui->_gameItemImage = ui_kit::ImageAt("ItemImage", item, kCentre, {0, 0}, {72, 72}, "Sprites/HUD/Plus");
     ui->itemPickAddImage = "Sprites/HUD/Plus";
-    ui->_pickItemButton = ui_kit::ButtonAt("PickItemButton", item, kCentre, {0, 0}, {128, 128}, "", {});
+    ui->_pickItemButton = ui_kit::ButtonAt("PickItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
     ui->_pickItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    ui->_useItemButton = ui_kit::ButtonAt("UseItemButton", item, kCentre, {0, 0}, {128, 128}, "", {});
+    ui->_useItemButton = ui_kit::ButtonAt("UseItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
     ui->_useItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    ui->_specialStatusPanel = ui_kit::Rect("SpecialStatusPanel", canvas, kTopRight, {-24, -260}, {128, 360});
+    ui->_specialStatusPanel = ui_kit::Rect("SpecialStatusPanel", canvas, kTopRight, {-20, -230}, {112, 360});
 
     ui->leftJumpButton =
         HoldButton(canvas, "LeftJumpButton", kBottomLeft, {24, 24}, "Sprites/HUD/ArrowLeft", -1);
@@ -122,32 +123,38 @@ void PauseMenu(GamePlayUIController* ui, engine::GameObject* canvas) {
         ui);
 }
 
+// The first-run tutorial: a card that names every control of the screen, each beside its picture.
 void Tutorial(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* cover = ui_kit::Fill("TutorialCover", canvas);
     ui_kit::Picture(cover, "", engine::Color{0, 0, 0, 0.6f});
     ui->_tutorialCoverPanel = cover;
-    engine::GameObject* panel = ui_kit::Fill("TutorialPanel", canvas);
+    engine::GameObject* panel = ui_kit::Rect("TutorialPanel", canvas, kCentre, {0, 0}, {640, 1000});
+    ui_kit::Picture(panel, "Sprites/HUD/Panel")->raycastTarget = false;
     ui->_tutorialPanel = panel;
-    struct Hint {
+    struct Row {
         engine::Ref<engine::Text>* label;
-        Vector2 anchor, at, size;
+        const char* picture;
     };
-    const Hint hints[] = {
-        {&ui->_textTutorialDiamond, kTopLeft, {230, -190}, {320, 90}},
-        {&ui->_textTutorialGift, kTopLeft, {230, -290}, {320, 90}},
-        {&ui->_textTutorialMenu, kTopLeft, {130, -120}, {220, 60}},
-        {&ui->_textTutorialLevel, kTop, {0, -250}, {360, 70}},
-        {&ui->_textTutorialLives, kTopRight, {-160, -110}, {300, 60}},
-        {&ui->_textTutorialItem, kTopRight, {-170, -250}, {300, 90}},
-        {&ui->_textTutorialAbility, kBottom, {0, 300}, {340, 110}},
-        {&ui->_textTutorialLeftJump, kBottomLeft, {150, 300}, {260, 90}},
-        {&ui->_textTutorialRightJump, kBottomRight, {-150, 300}, {260, 90}},
+    const Row rows[] = {
+        {&ui->_textTutorialLevel, "Sprites/HUD/Level"},
+        {&ui->_textTutorialDiamond, "Sprites/Collectables/Diamond1"},
+        {&ui->_textTutorialGift, "Sprites/Collectables/Box"},
+        {&ui->_textTutorialLives, "Sprites/Characters/Robin/Life"},
+        {&ui->_textTutorialItem, "Sprites/HUD/Plus"},
+        {&ui->_textTutorialAbility, "Sprites/Abilities/Life"},
+        {&ui->_textTutorialMenu, "Sprites/HUD/Pause"},
+        {&ui->_textTutorialLeftJump, "Sprites/HUD/ArrowLeft"},
+        {&ui->_textTutorialRightJump, "Sprites/HUD/ArrowRight"},
     };
-    for (const Hint& h : hints) {
-        *h.label = ui_kit::ShadowedLabel("Hint", panel, h.anchor, h.at, h.size, 30, "", true);
+    float y = -50;
+    for (const Row& r : rows) {
+        ui_kit::ImageAt("Icon", panel, kTopLeft, {36, y}, {64, 64}, r.picture);
+        *r.label = ui_kit::Label("Hint", panel, kTopLeft, {124, y + 8}, {490, 80}, 28, "", false);
+        (*r.label)->alignment = engine::TextAlign::MiddleLeft;
+        y -= 88;
     }
     ui->_tutorialConfirmButton = PanelButton(
-        panel, "TutorialOK", {0, 40}, kGold, ui->_textTutorialOK, [ui] { ui->ConfirmTutorial(); }, ui);
+        panel, "TutorialOK", {0, -410}, kGold, ui->_textTutorialOK, [ui] { ui->ConfirmTutorial(); }, ui);
     panel->SetActive(false);
     cover->SetActive(false);
 }

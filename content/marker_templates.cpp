@@ -1,8 +1,7 @@
 // The level marker ("Prefabs/UI/GameObject/LevelTextObject"): world text, the high-score underline and
 // a thin area across the world that the player passes through.
-#include "content/template_families.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "engine/physics.h"
 #include "engine/world_text.h"
 #include "world/level_text_object_controller.h"

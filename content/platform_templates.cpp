@@ -1,8 +1,7 @@
 // The platform templates of every theme: the tinted platform, its texture clipped to its shape by a
 // mask, and the ground area the player's ray and the diamond spawning meet.
-#include "content/template_families.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "engine/physics.h"
 #include "world/platform_controller.h"
 

@@ -1,7 +1,7 @@
 // The player of a run and the lava below it, as the game scene builds them.
 #include "content/run_content.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "core/diamond_spawn_controller.h"
 #include "core/lava_controller.h"
 #include "core/magnet_effect_controller.h"

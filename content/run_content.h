@@ -10,8 +10,6 @@ class PlayerController;
 class LavaController;
 class GamePlayUIController;
 
-void RegisterRunTemplates(engine::Engine& engine);
-
 // The player ("RobinWrapper", standing on level 0) and the "Spirit" that follows it.
 PlayerController* BuildPlayer();
 // The lava ("Lava") a rest distance below the player.

@@ -2,7 +2,7 @@
 // of each character, the bomb's explosion, a brick of the lava and a life icon of the gameplay screen.
 #include "content/run_content.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "core/lava_controller.h"
 #include "engine/particles.h"
 #include "engine/render_tweens.h"

@@ -3,7 +3,7 @@
 #include "ads/ads_manager.h"
 #include "content/audio_content.h"
 #include "content/scenes.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "content/ui_kit.h"
 #include "core/global_manager.h"
 #include "core/scene_transition_controller.h"

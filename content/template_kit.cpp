@@ -1,6 +1,6 @@
 #include "content/template_kit.h"
 
-#include "content/template_paths.h"
+#include "content/templates.h"
 
 void kit::Register(engine::Engine& engine, const std::string& path, engine::Engine::TemplateBuilder build) {
     TemplatePaths::Require(path);

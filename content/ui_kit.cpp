@@ -48,7 +48,12 @@ class ShadowFollow : public engine::Component {
   public:
     engine::Ref<engine::Text> from, to;
     void Update() override {
-        if (from && to && to->text != from->text) to->text = from->text;
+        if (!from || !to) return;
+        if (to->text != from->text) to->text = from->text;
+        to->alignment = from->alignment;
+        to->wrap = from->wrap;
+        to->fontSize = from->fontSize;
+        to->color.a = 0.45f * from->color.a;
     }
 };
 }  // namespace

@@ -3,18 +3,18 @@
 // authored beside each picture ("Sprites/Walls/<Theme>/WallN.json", convex polygons in picture pixels).
 #include <memory>
 
-#include "content/template_families.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "engine/assets.h"
 #include "world/wall_controller.h"
 
 namespace {
-// A piece is 7 units wide and 4 high; its inner edge lies 2 units right of its position, so a left
+// A piece is 10 units wide and 4 high; its inner edge lies 2 units right of its position, so a left
 // piece at X(column) - 1 ends one unit right of its column, well clear of the next column's player.
-constexpr float kWidthPx = 448;
+constexpr float kWidthPx = 640;
 constexpr float kHeightPx = 256;
-constexpr engine::Vector2 kPivot{5.0f / 7.0f, 0.5f};
+constexpr engine::Vector2 kPivot{8.0f / 10.0f, 0.5f};
+constexpr engine::Vector2 kViewPivot{5.5f / 8.0f, 0.5f};
 
 using Outline = std::vector<std::vector<engine::Vector2>>;
 

@@ -1,15 +1,19 @@
 #include "content/world_scene.h"
 
+#include <cstdlib>
+
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "core/garbadge_controller.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/time.h"
+#include "engine/tween.h"
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
 #include "world/game_play_scene_manager.h"
+#include "world/platform_controller.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
 
@@ -28,7 +32,8 @@ WorldRig BuildWorldRig(engine::GameObject* followed) {
     engine::GameObject* fg = engine::GameObject::Create("Foreground");
     rig.foreground = fg->AddComponent<ForegroundEffectController>(followed, TemplatePaths::WindStrip);
 
-    // Trails 50 units below and spans the whole width of the world.
+    // Trails 50 units below and spans the whole width of the world; it rises at most half its area's
+    // height a frame, so a long step of the followed object skips nothing.
     engine::GameObject* collector = engine::GameObject::Create("Garbadge");
     collector->AddComponent<engine::BoxCollider2D>(engine::Vector2{60, 40});
     if (followed) {
@@ -78,14 +83,19 @@ void WorldClimb::ReachNextLevel(PlatformSpawnItem spawnItem, LevelSpawnItem leve
 }
 
 void WorldClimb::Fly(std::int32_t levels) {
+    const SpawnLevelsResult r = Spawner::SpawnLevels(spawned_ + 1, latest_, levels, true, currentLevel_,
+                                                     PlatformSpawnItem::None, LevelSpawnItem::None);
+    latest_ = r.nextIndices;
+    spawned_ += r.count;
     if (rig_.foreground) rig_.foreground->StartWindStripEffect();
     for (std::int32_t i = 0; i < levels; ++i) ReachNextLevel(PlatformSpawnItem::None, LevelSpawnItem::None);
     if (rig_.foreground) rig_.foreground->EndWindStripEffect();
 }
 
 namespace {
-// Climbs the stand-in up one level at a time, the camera a little above it, so the game scene shows the
-// world being spawned, recoloured and collected as a run will.
+// Hops the stand-in up one level at a time onto a platform of the next level (one column aside where
+// there is one), the camera a little above it, so the game scene shows the world being spawned,
+// recoloured and collected as a run will.
 class WorldPreviewController : public engine::Component {
   public:
     WorldPreviewController(WorldRig rig, engine::GameObject* climber, engine::GameObject* camera)
@@ -94,23 +104,35 @@ class WorldPreviewController : public engine::Component {
     void Start() override { climb_.Start(GameMode::Arcade, 0); }
     void Update() override {
         timer_ += engine::Time::deltaTime();
-        const float y =
-            (static_cast<float>(climb_.currentLevel()) + std::min(timer_ / kSecondsPerLevel, 1.0f)) *
-                Spawner::YBias +
-            0.5f;
-        if (climber_) climber_->transform()->SetPosition({0, y, 0});
-        if (camera_) camera_->transform()->SetPosition({0, y + 5, -10});
-        if (timer_ >= kSecondsPerLevel) {
-            timer_ = 0;
-            climb_.ReachNextLevel();
+        if (camera_ && climber_) {
+            const float y = climber_->transform()->position().y;
+            camera_->transform()->SetPosition({0, y + 5, kCameraZ});
         }
+        if (timer_ < kSecondsPerLevel) return;
+        timer_ = 0;
+        const int next = climb_.currentLevel() + 1;
+        int best = -1;
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Platform")) {
+            const auto* p = o->GetComponent<PlatformController>();
+            if (!p || p->dataModel.level != next) continue;
+            if (best < 0 ||
+                std::abs(std::abs(p->dataModel.Index - column_) - 1) < std::abs(std::abs(best - column_) - 1))
+                best = p->dataModel.Index;
+        }
+        if (best > 0) column_ = best;
+        if (climber_)
+            engine::Tweens::Move(climber_->transform(), {Spawner::X(column_), Spawner::Y(next) + 0.5f, 0},
+                                 0.2f);
+        climb_.ReachNextLevel();
     }
 
   private:
     static constexpr float kSecondsPerLevel = 0.8f;
+    static constexpr float kCameraZ = -10;
     WorldClimb climb_;
     engine::Ref<engine::GameObject> climber_, camera_;
     float timer_ = 0;
+    int column_ = 4;
 };
 
 void BuildWorldScene() {
@@ -121,6 +143,7 @@ void BuildWorldScene() {
     cam->SetOrthographicSize(14);
     engine::GameObject* climber = engine::GameObject::Create("Climber");
     climber->transform()->SetPosition({0, 0.5f, 0});
+    kit::AddSprite(climber, kit::Picture("Sprites/Demo/Hopper"), "Player", 0)->SetSize({1, 1});
     const WorldRig rig = BuildWorldRig(climber);
     engine::GameObject::Create("WorldPreview")->AddComponent<WorldPreviewController>(rig, climber, camera);
 }

@@ -44,7 +44,8 @@ class WorldClimb {
     // Reaches the next level; items and hazards follow the override (Random in a run, None in a flight).
     void ReachNextLevel(PlatformSpawnItem spawnItem = PlatformSpawnItem::Random,
                         LevelSpawnItem levelItem = LevelSpawnItem::Random);
-    // A rocket flight of `levels`: wind on, every level reached with no items or hazards, wind off.
+    // A rocket flight of `levels`: the rocket batch up to where it lands (no items or hazards), wind on,
+    // every level reached with no items or hazards, wind off.
     void Fly(std::int32_t levels);
 
     std::int32_t currentLevel() const { return currentLevel_; }

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "persistence/localization_manager.h"
 
@@ -28,12 +29,20 @@ void GameloadingController::Start() {
 
 engine::Routine GameloadingController::StartToLoad() {
     const float stepWait = engine::Random::Range(0.8f, 1.2f) / 100.0f;
+    // Steps fall due every stepWait seconds of game time; a frame longer than that takes every step that
+    // fell due in it, so the bar fills in about a second at any frame rate.
+    float due = 0;
+    float elapsed = 0;
     for (int i = 0; i <= 100; ++i) {
         if (_progressBar) {
             const float sum = _progressBar->value() + engine::Random::Range(0.005f, 0.015f);
             _progressBar->SetValue(sum > 0.95f ? 0.96f : sum);
         }
-        co_await engine::WaitSeconds(stepWait);
+        due += stepWait;
+        while (elapsed + 1e-6f < due) {
+            co_await engine::NextFrame();
+            elapsed += engine::Time::deltaTime();
+        }
     }
     if (_progressBar) _progressBar->SetValue(1);
     if (_loadingBarText)

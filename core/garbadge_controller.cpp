@@ -1,5 +1,7 @@
 #include "core/garbadge_controller.h"
 
+#include <algorithm>
+
 #include "engine/physics.h"
 
 namespace {
@@ -14,7 +16,7 @@ void GarbadgeController::Update() {
     const float ty = target->transform()->position().y;
     engine::Vector3 p = transform()->position();
     if (ty - p.y >= kTrailDistance) {
-        p.y = ty - kTrailDistance;
+        p.y = std::min(ty - kTrailDistance, p.y + kMaxRisePerFrame);
         transform()->SetPosition(p);
     }
 }

@@ -8,6 +8,10 @@
 class GarbadgeController : public engine::Component {
   public:
     static constexpr float kTrailDistance = 50;
+    // It rises at most this much a frame: half the height of its area (40), so that even two frames
+    // between physics steps leave no gap it has not swept; after a long step of its target it catches
+    // up over a few frames instead of jumping over what lies between.
+    static constexpr float kMaxRisePerFrame = 20;
 
     explicit GarbadgeController(engine::GameObject* target) : target(target) {}
     void Update() override;

@@ -117,11 +117,15 @@ void PlayerController::Update() {
 void PlayerController::FixedUpdate() {
     if (_isFalling) return;
     PhysicsCheck();
-    if (pendingStartFlight_ > 0 && IsStanding()) {
-        const int levels = pendingStartFlight_;
+    if ((pendingStartFlight_ > 0 || pendingStartTarget_ > 0) && IsStanding()) {
+        const int current = GamePlayStatusManager::Instance ? GamePlayStatusManager::Instance->PlayerCurrentLevelCounter : 0;
+        const int levels = pendingStartTarget_ > 0 ? pendingStartTarget_ - current : pendingStartFlight_;
         pendingStartFlight_ = 0;
-        IsFly = FlyType::Large;
-        RocketFly(levels);
+        pendingStartTarget_ = 0;
+        if (levels > 0) {
+            IsFly = FlyType::Large;
+            RocketFly(levels);
+        }
     }
     Movement();
     FlyingCheck();

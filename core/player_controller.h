@@ -116,6 +116,8 @@ class PlayerController : public engine::Component {
     std::shared_ptr<const CharacterModel> character_;
     engine::Tween jumpRotate_;
     engine::Tween flight_;
-    int pendingStartFlight_ = 0;  // levels of a start rocket waiting for the player to stand
+    // A start rocket waiting for the player to stand: its levels, or the level it flies to (designers).
+    int pendingStartFlight_ = 0;
+    int pendingStartTarget_ = 0;
     std::vector<engine::Ref<engine::GameObject>> taken_;
 };

@@ -164,11 +164,13 @@ void PlayerController::EmitItem() {
 // ---- rocket flight ----
 
 void PlayerController::InitialFly() {
-    const int designerLevel = GlobalManager::Instance ? GlobalManager::Instance->_designerStartLevel : 0;
-    const int levels = designerLevel > 0 ? designerLevel : Levels(CharacterStats::RocketStart);
-    if (levels <= 0 || _dead) return;
+    if (_dead) return;
     // Picked up by the physics step as soon as the player stands: never inside a hop or another flight.
-    pendingStartFlight_ = levels;
+    const int designerLevel = GlobalManager::Instance ? GlobalManager::Instance->_designerStartLevel : 0;
+    if (designerLevel > 0)
+        pendingStartTarget_ = designerLevel;
+    else
+        pendingStartFlight_ = Levels(CharacterStats::RocketStart);
 }
 
 void PlayerController::RocketFly(int byLevel) {

@@ -1,8 +1,12 @@
 // One reset for every static service of the game.
 #include "core/static_services.h"
 
+#include "ads/ads_settings.h"
+#include "ads/analytics_service.h"
 #include "engine/debug_draw.h"
+#include "engine/platform.h"
 #include "engine/settings_store.h"
+#include "engine/storage.h"
 #include "persistence/system_environment_manager.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
@@ -10,6 +14,9 @@
 #include "world/spawner_controller.h"
 
 void ResetStaticServices() {
+    AnalyticsService::Reset();
+    AdsSettings::ResetOverrides();
+    engine::PinClockSeconds(0);
     SpawnNumbers::ClearLoadedSettings();
     GamePlaySceneManager::ClearLoadedSettings();
     Spawner::ResetState();
@@ -19,4 +26,5 @@ void ResetStaticServices() {
     SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
     engine::SettingsStore::ResetShared();
     engine::DebugDraw::Clear();
+    engine::ClearStorageFault();
 }

@@ -131,20 +131,14 @@ void RenderWorld::Remove(SpriteMask* m) {
     masks_.erase(std::remove(masks_.begin(), masks_.end(), m), masks_.end());
 }
 namespace {
-// Whether a mask other than `gone` that still lives is in r's family (on its object, or a direct child of
-// its object or of an ancestor) and covers r's sorting position.
-bool OtherFamilyMaskCovers(const Renderer& r, const SpriteMask* gone) {
-    const int rank = SortingLayers::Rank(r.sortingLayerID());
-    auto covers = [&](const GameObject* o) {
-        for (SpriteMask* m : o->GetComponents<SpriteMask>())
-            if (m != gone && !m->pendingDestroy() && m->Covers(rank, r.sortingOrder())) return true;
-        return false;
-    };
-    const Transform* own = r.transform();
-    if (covers(own->gameObject())) return true;
-    for (const Transform* t = own; t; t = t->parent())
-        for (const Transform* child : t->children())
-            if (!child->gameObject()->pendingDestroy() && covers(child->gameObject())) return true;
+bool Covers(const SpriteMask* m, const SpriteMask* gone, const Renderer& r) {
+    return m != gone && !m->pendingDestroy() &&
+           m->Covers(SortingLayers::Rank(r.sortingLayerID()), r.sortingOrder());
+}
+
+bool AnyOnCovers(const GameObject* o, const SpriteMask* gone, const Renderer& r) {
+    for (SpriteMask* m : o->GetComponents<SpriteMask>())
+        if (Covers(m, gone, r)) return true;
     return false;
 }
 }  // namespace
@@ -159,9 +153,29 @@ void RenderWorld::ReleaseMasked(SpriteMask* m) {
     if (root->pendingDestroy()) return;
     const std::vector<Renderer*> family =
         parent ? root->GetComponentsInChildren<Renderer>(true) : own->GetComponents<Renderer>();
-    for (Renderer* r : family)
-        if (r->maskInteraction() == SpriteMaskInteraction::VisibleInsideMask && !OtherFamilyMaskCovers(*r, m))
-            r->SetMaskInteraction(SpriteMaskInteraction::None);
+    // Masks further out that serve the whole family too: direct children of the root's ancestors (rare;
+    // found once from the list of masks rather than by walking the ancestors' children).
+    std::vector<const SpriteMask*> outer;
+    for (const SpriteMask* other : masks_) {
+        const Transform* op = other->transform()->parent();
+        if (other != m && op && op != root->transform() && root->transform()->IsChildOf(op))
+            outer.push_back(other);
+    }
+    for (Renderer* r : family) {
+        if (r->maskInteraction() != SpriteMaskInteraction::VisibleInsideMask) continue;
+        // Another mask of r's family within the root's subtree, or further out, keeps it clipped.
+        bool covered = AnyOnCovers(r->gameObject(), m, *r);
+        for (const Transform* t = r->transform(); !covered && t; t = t->parent()) {
+            for (const Transform* child : t->children())
+                if (!child->gameObject()->pendingDestroy() && AnyOnCovers(child->gameObject(), m, *r)) {
+                    covered = true;
+                    break;
+                }
+            if (t == root->transform()) break;
+        }
+        for (const SpriteMask* o : outer) covered = covered || Covers(o, m, *r);
+        if (!covered) r->SetMaskInteraction(SpriteMaskInteraction::None);
+    }
 }
 
 void RenderWorld::Add(Camera* c) {

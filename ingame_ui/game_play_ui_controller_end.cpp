@@ -37,8 +37,10 @@ void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float 
     _bonusBoxNumber = bonusBoxNumber;
     isOpeningBonus = false;
     _boxItems.clear();
-    // A run can end before its first level (a fall from the start): nothing may be picked or offered now.
+    // A run can end before its first level (a fall from the start): nothing may be picked or offered now,
+    // and the first run's tutorial, if still up, would cover the end menu.
     CloseGameItemPicker();
+    ConfirmTutorial();
     if (!startAdvert_) ConfigureStartAd(false);
 
     if (mode == GameMode::Hero || mode == GameMode::Arcade)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/log.h"
+#include "core/audio_manager.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "engine/world_text.h"
@@ -17,8 +17,6 @@ engine::Color WithAlpha(engine::Color c, float a) {
 
 // The caption in the current language; a scene without the language manager (a test, the level tool)
 // reads the system language's texts itself.
-void PlayHighScoreBarSound() {}  // AUDIO-PENDING
-
 std::string HighScoreCaption() {
     if (LocalizationManager::Instance && LocalizationManager::Instance->LanguageScrpit)
         return LocalizationManager::Instance->LanguageScrpit->ui_high_score_bar;
@@ -63,5 +61,5 @@ void LevelTextObjectController::SetupColor(const SceneColorInfoModel& palette, f
 void LevelTextObjectController::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer("Player")) return;
     if (_levelText) _levelText->SetColor(WithAlpha(_levelText->color(), kPassedAlpha));
-    if (isHighScore) PlayHighScoreBarSound();  // AUDIO-PENDING
+    if (isHighScore && AudioManager::Instance) AudioManager::Instance->PlayAudio(AudioType::HighScoreBar);
 }

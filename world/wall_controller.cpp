@@ -58,7 +58,9 @@ void WallController::SetupWallSprites(const SceneInfoModel& theme, const SceneCo
         const auto pick =
             static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pictures.size())));
         if (auto* sr = wallView->GetComponent<engine::SpriteRenderer>()) {
-            sr->SetSprite(engine::Sprite::Load(pictures[pick], sr->sprite().pixelsPerUnit));
+            engine::Sprite picture = engine::Sprite::Load(pictures[pick], sr->sprite().pixelsPerUnit);
+            picture.pivot = sr->sprite().pivot;  // the template places the view by its pivot
+            sr->SetSprite(picture);
         }
         PaintPart(wallView.get(), palette.wallViewColor, 0);
     } else {

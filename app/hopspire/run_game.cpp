@@ -1,7 +1,11 @@
 // Running the game: the engine with the game's content, the start-up scene (or the demo), the command
-// line's session around the frames, headless or in a window.
+// line's session around the frames, headless or in a window, and the last save on the way out.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/ads_settings.h"
 #include "app/hopspire/commands.h"
@@ -13,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "persistence/database_manager.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include "engine/backend/sdl/sdl_backend.h"
@@ -114,24 +119,41 @@ int RunGame(const GameOptions& options) {
         script = std::move(*events);
     }
 
+    // What interrupted saves of an earlier session left behind goes before anything is read.
+    DatabaseManager::RemoveStaleTemporaryFiles();
+
     engine::Engine eng;
     RunSession session(eng, options, std::move(script), seed);
+    // Start-up's log lines wait until its options are accepted: a refusal is one line and nothing else.
+    std::vector<std::pair<engine::LogLevel, std::string>> held;
+    engine::LogSink previous = engine::SetLogSink([&held](engine::LogLevel level, std::string_view line) {
+        held.emplace_back(level, std::string(line));
+    });
+    std::optional<std::string> refused;
     try {
         RegisterGameContent(eng);
         eng.LoadScene(options.demo ? kDemoSceneIndex : kStartUpSceneIndex);
+        if (!options.demo) refused = session.ApplyStartUpOptions();
     } catch (const engine::ContentError& e) {
+        engine::SetLogSink(previous);
         std::fprintf(stderr, "hopspire: bad content: %s\n", e.what());
         return 2;
     }
-    if (!options.demo)
-        if (auto refused = session.ApplyStartUpOptions()) {
-            std::fprintf(stderr, "hopspire: %s\n", refused->c_str());
-            return 2;
-        }
+    engine::SetLogSink(previous);
+    if (refused) {
+        std::fprintf(stderr, "hopspire: %s\n", refused->c_str());
+        return 2;
+    }
+    for (const auto& [level, line] : held) engine::LogAt(level, line);
 #ifdef HOPSPIRE_HAS_SDL
-    if (!options.headless) return RunWindow(eng, options, session);
+    const int status =
+        options.headless ? RunHeadless(eng, options, session) : RunWindow(eng, options, session);
 #else
     if (!options.headless) engine::Log("hopspire: built without the SDL front end; running headless");
+    const int status = RunHeadless(eng, options, session);
 #endif
-    return RunHeadless(eng, options, session);
+    // On the way out, with the engine still there: a save that failed gets its last try, and what still
+    // cannot be written is named in the log rather than lost silently.
+    DatabaseManager::FlushAllBeforeQuit();
+    return status;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli_args.h"
+#include "app/levelgen/level_picture.h"
 #include "engine/assets.h"
 #include "world/level_preview.h"
 
@@ -16,7 +17,8 @@
 
 namespace {
 const char* const kUsage =
-    "usage: hopspire-levelgen --seed N --mode arcade|hero [--levels N] [--high-score H] [--json]\n"
+    "usage: hopspire-levelgen --seed N --mode arcade|hero [--levels N] [--high-score H] [--json | --png "
+    "FILE]\n"
     "\n"
     "Plans levels the way a run does (the first batch at the start, a batch on reaching levels 5, 15, 25, "
     "...,\n"
@@ -31,12 +33,20 @@ const char* const kUsage =
     "  --levels N         how many levels to print, from level 1 (default 30, at most 1000000)\n"
     "  --high-score H     best level of the mode, 0 for none (default 0)\n"
     "  --json             print one JSON document instead of the text picture\n"
+    "  --png FILE         spawn the levels as the game does (platforms, walls, items, markers, each level "
+    "in\n"
+    "                     its palette) and save them as one tall picture, at most 16384 pixels high\n"
+    "                     (--levels defaults to 120 here). Spawning draws from the same random source as\n"
+    "                     planning, so the picture shows what the seed plans, not the levels of a game run\n"
+    "                     with that seed; the same seed gives the same picture\n"
     "  --content-dir DIR  read the game's content from DIR\n";
 
 struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<GameMode> mode;
     std::int32_t levels = 30;
+    bool levelsGiven = false;
+    std::string png;
     std::int32_t highScore = 0;
     bool json = false;
     bool help = false;
@@ -77,10 +87,15 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
             auto v = r.Number<std::int32_t>(1, 1000000, "a whole number from 1 to 1000000");
             if (!v) return fail();
             o.levels = *v;
+            o.levelsGiven = true;
         } else if (r.Is("--high-score")) {
             auto v = r.Number<std::int32_t>(0, INT32_MAX, "a whole number from 0 up");
             if (!v) return fail();
             o.highScore = *v;
+        } else if (r.Is("--png")) {
+            auto v = r.Value("a PNG file to write");
+            if (!v) return fail();
+            o.png = *v;
         } else if (r.Is("--content-dir")) {
             auto v = r.Value("a folder");
             if (!v) return fail();
@@ -91,6 +106,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
         }
     }
     if (o.help || o.version) return o;
+    if (!o.png.empty() && o.json) {
+        error = "--png and --json cannot be used together";
+        return std::nullopt;
+    }
+    if (!o.png.empty() && !o.levelsGiven) o.levels = 120;
     if (!o.seed) {
         error = "--seed N is required (see hopspire-levelgen --help)";
         return std::nullopt;
@@ -122,6 +142,16 @@ int main(int argc, char** argv) {
     try {
         const LevelPreview preview =
             PlanLevelPreview(*options->seed, *options->mode, options->levels, options->highScore);
+        if (!options->png.empty()) {
+            std::string why;
+            if (!SaveLevelPicture(preview, options->png, why)) {
+                std::fprintf(stderr, "hopspire-levelgen: %s\n", why.c_str());
+                return 1;
+            }
+            std::printf("hopspire-levelgen: saved levels 1 to %d to %s\n", options->levels,
+                        options->png.c_str());
+            return 0;
+        }
         const std::string text =
             options->json ? PreviewToJson(preview).dump(2) + "\n" : PreviewToText(preview);
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {

@@ -133,3 +133,73 @@ TEST(LevelgenCliTest, TextPictureAndErrors) {
         EXPECT_FALSE(r.out.empty()) << args;
     }
 }
+
+namespace {
+// Width and height from a PNG file's header; (0, 0) when it is not a PNG.
+std::pair<unsigned, unsigned> PngSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be = [&](int at) {
+        return (unsigned(h[at]) << 24) | (unsigned(h[at + 1]) << 16) | (unsigned(h[at + 2]) << 8) | h[at + 3];
+    };
+    return {be(16), be(20)};
+}
+std::string Slurp(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(LevelgenCliTest, PngOfTheSpawnedLevelsIsRepeatableAndAtMost16384High) {
+    TempDir dir;
+    const std::string a = dir.path() + "/a.png", b = dir.path() + "/b.png", c = dir.path() + "/c.png";
+    ASSERT_EQ(RunCommand(kLevelgen + " --seed 5 --mode hero --high-score 37 --png " + a).status, 0);
+    ASSERT_EQ(RunCommand(kLevelgen + " --seed 5 --mode hero --high-score 37 --png " + b).status, 0);
+    const auto [w, h] = PngSize(a);
+    EXPECT_EQ(w, 720u);
+    // 120 levels by default: 480 world units at the full width's scale.
+    EXPECT_GT(h, 12000u);
+    EXPECT_LE(h, 16384u);
+    EXPECT_EQ(Slurp(a), Slurp(b));
+    ASSERT_EQ(RunCommand(kLevelgen + " --seed 6 --mode hero --high-score 37 --png " + c).status, 0);
+    EXPECT_NE(Slurp(a), Slurp(c));
+
+    // A long climb is scaled down to stay within the height.
+    ASSERT_EQ(RunCommand(kLevelgen + " --seed 5 --mode arcade --levels 1500 --png " + c).status, 0);
+    EXPECT_LE(PngSize(c).second, 16384u);
+    EXPECT_GT(PngSize(c).second, 10000u);
+
+    const Result both = RunCommand(kLevelgen + " --seed 5 --mode arcade --json --png " + c, true);
+    EXPECT_EQ(both.status, 2);
+    const Result unwritable =
+        RunCommand(kLevelgen + " --seed 5 --mode arcade --png " + dir.path() + "/no/such/x.png", true);
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.out.find("cannot write"), std::string::npos) << unwritable.out;
+    const Result help = RunCommand(kLevelgen + " --help");
+    EXPECT_NE(help.out.find("not the levels of a game run"), std::string::npos);
+}
+
+TEST(HopspireCliTest, TheGameSceneShowsASpawnedWorldAndTheDemoStaysReachable) {
+    const Result game = RunCommand(kGame + " --headless --frames 120 --seed 4");
+    const Result demo = RunCommand(kGame + " --headless --frames 120 --seed 4 --demo");
+    ASSERT_EQ(game.status, 0);
+    ASSERT_EQ(demo.status, 0);
+    EXPECT_NE(game.out, demo.out);  // the object counts differ
+}
+
+TEST(HopspireCliTest, TheGameRemovesWhatInterruptedSavesLeftAndProgressDoesNot) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("SavedData"));
+    const std::string leftovers[] = {dir.File("SavedData/GameItem.dat.tmp-Ab12Cd"),
+                                     dir.File("settings.json.tmp-000aaa")};
+    for (const auto& f : leftovers) std::ofstream(f) << "half a save";
+    ASSERT_EQ(RunCommand(kGame + " progress --data-dir " + dir.path()).status, 0);
+    for (const auto& f : leftovers) EXPECT_TRUE(std::filesystem::exists(f)) << "progress changes nothing";
+    const Result r = RunCommand(kGame + " --headless --frames 2 --data-dir " + dir.path(), true);
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const auto& f : leftovers) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    EXPECT_NE(r.out.find("temporary file(s) of interrupted saves"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("SavedData")));
+}

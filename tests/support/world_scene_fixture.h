@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/templates.h"
 #include "content/world_scene.h"
 #include "core/diamond_spawn_controller.h"
 #include "core/garbadge_controller.h"

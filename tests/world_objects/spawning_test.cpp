@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "content/audio_content.h"
 #include "hazards/collectable_controller.h"
 #include "support/world_scene_fixture.h"
 #include "world/game_play_scene_manager.h"
@@ -234,4 +235,27 @@ TEST_F(SpawningTest, TheSpawnerControllerTakesItsHandlersAwayWhenItsSceneGoes) {
     EXPECT_EQ(All<PlatformController>().size(), before);
 }
 
+}  // namespace
+
+namespace {
+class MarkerSoundTest : public SpawningTest {};
+
+TEST_F(MarkerSoundTest, PassingTheHighScoreBarSoundsEveryTimeAndANumberNever) {
+    AddAudioManager(engine::GameObject::Create("Audio"));
+    Ready(GameMode::Arcade, 20);
+    Spawner::DoSpawn(20, {Level(20, {{4, PlatformSpawnItem::None}}, 1, 8)});
+    auto plays = [&] {
+        int n = 0;
+        for (const auto& c : backend.audio().calls())
+            n += c.kind == engine::HeadlessAudioDevice::Call::Kind::Play &&
+                 c.clip.find("HighScoreBar") != std::string::npos;
+        return n;
+    };
+    const float bar = Spawner::Y(20) + 0.3f, number = Spawner::Y(20) + 1.6f;
+    for (float y : {number, 0.0f, bar, 0.0f, bar, 0.0f}) {
+        player->transform()->SetPosition({0, y, 0});
+        Frames(3);
+    }
+    EXPECT_EQ(plays(), 2);
+}
 }  // namespace
