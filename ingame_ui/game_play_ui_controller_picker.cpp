@@ -90,6 +90,7 @@ void GamePlayUIController::StartSpecialStatus(SpecialStatus status, float durati
         return;
     }
     if (!_specialStatusPanel || _specialStatusCellObject.empty()) return;
+    Show(_specialStatusPanel, true);
     engine::GameObject* o =
         engine::Engine::Get().Instantiate(_specialStatusCellObject, _specialStatusPanel->transform());
     auto* cell = o ? o->GetComponent<SpecialStatusCellController>() : nullptr;
