@@ -66,12 +66,7 @@ TEST_F(StartOfferTest, NoOfferWithin90SecondsOfTheLastStartAdvert) {
     AdsManager::Instance->LoadRewardAds(RewardAdsPlace::GameStart);
     SystemEnvironmentManager::SetEventTimeSpan(
         SystemEnvironmentManager::Event_Key_Ads_Reward_Game_Start_Threshold);
-    GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-    for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-        if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
-        Frame();
-    }
-    Frame();
+    GoToRun();
     EXPECT_TRUE(AdsManager::IsReady(AdsManager::Instance->rewardedAdGameStart));
     EXPECT_FALSE(screen()->startOfferOpen());
 }
