@@ -150,3 +150,34 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, EndPathTest,
                              }
                              return out;
                          });
+
+TEST_F(EndOfRunTest, TheCompletionOfferWaits90SecondsAfterTheLastOneToTheFractionOfASecond) {
+    using Env = SystemEnvironmentManager;
+    const double t0 = 1'800'000'000.75;
+    engine::PinClockSeconds(t0);
+    Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Complete_Threshold);  // an offer 89.5 s before
+    engine::PinClockSeconds(t0 + 89.5);
+    StartRun();
+    Prepare();
+    ClimbAndDie(1, 0, 0);
+    EXPECT_FALSE(screen()->completeOfferOpen()) << "89.5 s is not 90";
+    ASSERT_TRUE(screen()->resultShown());
+    EXPECT_TRUE(AdsManager::IsReady(AdsManager::Instance->rewardedAdComplete)) << "the advert was there";
+
+    engine::PinClockSeconds(t0 + 90);
+    Seconds(0.4f);
+    TapButton(screen()->restartButton);
+    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
+    for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
+        PressStartIfReady();
+        Frame();
+    }
+    Frame();
+    ClearWorld();
+    ClimbAndDie(1, 0, 0);
+    EXPECT_TRUE(screen()->completeOfferOpen()) << "at 90 s it is offered again";
+    TapButton(screen()->CompleteAdsCancelButton);
+    EXPECT_FALSE(Env::CheckEventReady(Env::Event_Key_Ads_Reward_Game_Complete_Threshold,
+                                      Env::Complete_Ads_Threshold_Time))
+        << "declining starts the wait again";
+}
