@@ -140,3 +140,14 @@ TEST_F(StartOfferTest, ClosedWithoutTheRewardWithdrawsTheOfferAndGivesNothing) {
     EXPECT_EQ(Held(), before);
     EXPECT_NEAR(engine::Time::timeScale(), 1.0f, 1e-6f);
 }
+
+TEST_F(StartOfferTest, TheOffersItemIsDrawnApartFromTheRunsNumbers) {
+    StartRunWithStartAdvert();
+    engine::Random::Seed(9);
+    const std::uint32_t next = engine::Random::Next();
+    engine::Random::Seed(9);
+    for (int i = 0; i < 20; ++i) screen()->ConfigureStartAd(true);
+    ASSERT_TRUE(screen()->StartItemReward);
+    EXPECT_EQ(engine::Random::Next(), next)
+        << "an advert that filled leaves the levels as they would be without";
+}
