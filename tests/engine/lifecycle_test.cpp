@@ -368,20 +368,23 @@ TEST_F(LifecycleTest, ChildrenHearOnDestroyBeforeTheirParentAndCanStillReachIt) 
     auto* rootTracer = root->AddComponent<Tracer>("root", &log);
     a->AddComponent<Tracer>("a", &log);
     b->AddComponent<Tracer>("b", &log);
+    // Outside a frame Destroy frees at once: the answer is kept outside the component.
+    bool parentThere = false;
     struct Unregister : Component {
         Ref<Tracer> parentPart;
-        bool parentThere = false;
-        void OnDestroy() override { parentThere = static_cast<bool>(parentPart); }
+        bool* parentThere = nullptr;
+        void OnDestroy() override { *parentThere = static_cast<bool>(parentPart); }
     };
     auto* leaving = a1->AddComponent<Unregister>();
     leaving->parentPart = rootTracer;
+    leaving->parentThere = &parentThere;
     a1->AddComponent<Tracer>("a1", &log);
     backend.StepFrame();
     log.clear();
     Destroy(root);
     EXPECT_EQ(log,
               (std::vector<std::string>{"a1.OnDestroy", "a.OnDestroy", "b.OnDestroy", "root.OnDestroy"}));
-    EXPECT_TRUE(leaving->parentThere) << "the parent's components are still alive for the children";
+    EXPECT_TRUE(parentThere) << "the parent's components are still alive for the children";
 }
 
 TEST_F(LifecycleTest, AnObjectDestroyedEarlierInTheFrameIsNotFound) {
@@ -408,8 +411,9 @@ TEST_F(LifecycleTest, AnObjectDestroyedEarlierInTheFrameIsNotFound) {
     };
     auto* r = root->AddComponent<Replacer>();
     r->victim = old;
+    const Transform* oldTransform = old->transform();  // only compared once old is freed
     backend.StepFrame();
-    EXPECT_NE(r->direct, old->transform()) << "the destroyed child is passed over";
+    EXPECT_NE(r->direct, oldTransform) << "the destroyed child is passed over";
     EXPECT_EQ(r->nested, nullptr) << "nor is anything found through it";
     EXPECT_NE(r->byName, nullptr);
     EXPECT_NE(r->byName, old);
