@@ -209,6 +209,45 @@ TEST_F(LifecycleTest, WhatAnOnDestroyDestroysOutsideAFrameGoesAfterItWithoutHarm
     keeper->AddComponent<TakesAlong>()->other = GameObject::Create("Late");
 }
 
+namespace {
+// Refuses to stay: destroys its object, or only itself, as soon as it is made.
+class LeavesAtOnce : public Component {
+  public:
+    explicit LeavesAtOnce(bool wholeObject) : wholeObject_(wholeObject) {}
+    void Awake() override {
+        if (wholeObject_)
+            Destroy(gameObject());
+        else
+            Destroy(this);
+    }
+    void Update() override { ++updates; }
+    void OnDestroy() override { g_calls.push_back("left"); }
+    int updates = 0;
+    bool wholeObject_;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, WhatAnAwakeDestroysOutsideAFrameOutlivesTheAddComponentThatMadeIt) {
+    for (bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "the object" : "the component");
+        g_calls.clear();
+        GameObject* o = GameObject::Create("Leaver");
+        auto* c = o->AddComponent<LeavesAtOnce>(wholeObject);
+        // The caller still holds what AddComponent returned: it is on its way out, not freed.
+        EXPECT_TRUE(wholeObject ? o->pendingDestroy() : c->pendingDestroy());
+        EXPECT_EQ(c->gameObject(), o);
+        EXPECT_EQ(GameObject::Find("Leaver") == nullptr, wholeObject);
+        EXPECT_TRUE(g_calls.empty());
+        Ref<LeavesAtOnce> ref = c;
+        Ref<GameObject> obj = o;
+        backend.StepFrame();
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(static_cast<bool>(obj), !wholeObject);
+        EXPECT_EQ(g_calls, std::vector<std::string>{"left"}) << "gone before the frame, OnDestroy once";
+        if (obj) Destroy(obj.get());
+    }
+}
+
 TEST_F(LifecycleTest, TemplatesByPath) {
     engine.RegisterTemplate("Prefabs/Traps/Cannon", [] {
         auto* o = GameObject::Create("Cannon");
