@@ -358,13 +358,17 @@ void Engine::DestroyNow(GameObject* obj) {
         for (Transform* t : o->transform()->children()) stack.push_back(t->gameObject());
     }
     for (GameObject* o : subtree) o->pendingDestroy_ = true;
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
-        for (auto& comp : (*it)->components_)
-            if (!comp->destroyed_) {
-                comp->destroyed_ = true;
-                comp->OnDestroy();
-                comp->MarkDead();
-            }
+    // By index: an OnDestroy may add components to its own object, and those go with it too.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        auto& comps = (*it)->components_;
+        for (std::size_t k = 0; k < comps.size(); ++k) {
+            Component* comp = comps[k].get();
+            if (comp->destroyed_) continue;
+            comp->destroyed_ = true;
+            comp->OnDestroy();
+            comp->MarkDead();
+        }
+    }
     for (GameObject* o : subtree) o->MarkDead();
     if (Transform* p = obj->transform()->parent()) {
         auto& sib = p->children_;
