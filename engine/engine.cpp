@@ -65,6 +65,8 @@ Engine& Engine::Get() {
 
 void Engine::Step(float realSeconds) {
     CurrentSlot() = this;
+    // What an Awake destroyed outside a frame goes before the frame sees it.
+    if (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) FlushDestroyed();
     inFrame_ = true;
     Clock& c = clock_;
     c.unscaledDeltaTime = realSeconds;
@@ -325,7 +327,9 @@ GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
 void Engine::AttachComponent(Component* c, std::uint32_t calls) {
     c->calls_ = calls;
     c->creation_ = nextComponent_++;
+    ++awakening_;
     c->Awake();
+    --awakening_;
     if (calls & (kCallsStart | kCallsUpdate | kCallsFixedUpdate)) starting_.push_back(c);
 }
 
@@ -333,14 +337,14 @@ void Engine::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->pendingDestroy_) return;
     if (delay <= 0) obj->pendingDestroy_ = true;
     destroyQueue_.push_back({Ref<GameObject>(obj), delay <= 0 ? -1.0 : clock_.time + delay});
-    if (!inFrame_ && delay <= 0) FlushDestroyed();
+    if (!inFrame_ && delay <= 0 && awakening_ == 0) FlushDestroyed();
 }
 
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyed_ || c->pendingDestroy_) return;
     c->pendingDestroy_ = true;
     componentDestroyQueue_.push_back(c);
-    if (!inFrame_) FlushDestroyed();
+    if (!inFrame_ && awakening_ == 0) FlushDestroyed();
 }
 
 void Engine::DestroyNow(GameObject* obj) {
@@ -354,13 +358,17 @@ void Engine::DestroyNow(GameObject* obj) {
         for (Transform* t : o->transform()->children()) stack.push_back(t->gameObject());
     }
     for (GameObject* o : subtree) o->pendingDestroy_ = true;
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
-        for (auto& comp : (*it)->components_)
-            if (!comp->destroyed_) {
-                comp->destroyed_ = true;
-                comp->OnDestroy();
-                comp->MarkDead();
-            }
+    // By index: an OnDestroy may add components to its own object, and those go with it too.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        auto& comps = (*it)->components_;
+        for (std::size_t k = 0; k < comps.size(); ++k) {
+            Component* comp = comps[k].get();
+            if (comp->destroyed_) continue;
+            comp->destroyed_ = true;
+            comp->OnDestroy();
+            comp->MarkDead();
+        }
+    }
     for (GameObject* o : subtree) o->MarkDead();
     if (Transform* p = obj->transform()->parent()) {
         auto& sib = p->children_;

@@ -12,8 +12,10 @@
 // after everything made before it, even a component that waited, inactive, to start.
 //
 // Destruction: Destroy marks an object (or a component) at once and removes it at the end of the frame;
-// a delayed Destroy counts game time, so a paused game keeps its objects. OnDestroy runs children before
-// their parent (depth first, siblings in order), so a child can still reach its parent while it goes.
+// a delayed Destroy counts game time, so a paused game keeps its objects. Outside a frame it takes effect at
+// once, except from an Awake: the AddComponent that runs it still returns the component, so the object
+// only goes at the start of the next frame (or with the next Destroy outside one). OnDestroy runs children
+// before their parent (depth first, siblings in order), so a child can still reach its parent while it goes.
 #pragma once
 
 #include <cstdint>
@@ -156,6 +158,8 @@ class Engine {
     // Inside FlushDestroyed (or the engine's own end): a Destroy called from an OnDestroy only queues, and
     // the running flush takes it in its next round.
     bool flushing_ = false;
+    // Inside an Awake: a Destroy outside a frame waits, so AddComponent never returns freed memory.
+    int awakening_ = 0;
 
     std::vector<Delayed> delayed_;
     std::vector<Running> routines_;

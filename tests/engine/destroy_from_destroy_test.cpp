@@ -65,6 +65,31 @@ TEST(DestroyFromDestroyTest, TheEngineMayEndWhileOnDestroyDestroys) {
     EXPECT_EQ(gone, 2);
 }
 
+namespace {
+// Leaves a last component behind on its own object as it goes (a dying enemy's "puff").
+class LeavesAPart : public Component {
+  public:
+    int* destroyedCount = nullptr;
+    void OnDestroy() override {
+        for (int i = 0; i < 8; ++i) gameObject()->AddComponent<TakesAlong>()->destroyedCount = destroyedCount;
+    }
+};
+}  // namespace
+
+TEST(DestroyFromDestroyTest, PartsAddedToADyingObjectByItsOnDestroyGoWithIt) {
+    Engine engine;
+    HeadlessBackend backend(engine);
+    int gone = 0;
+    GameObject* o = GameObject::Create("Dying");
+    o->AddComponent<LeavesAPart>()->destroyedCount = &gone;
+    Ref<GameObject> ref = o;
+    Destroy(o);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(gone, 8) << "each added part hears OnDestroy once";
+    backend.Run(1);
+    EXPECT_TRUE(engine.objects().empty());
+}
+
 TEST(DestroyFromDestroyTest, AClassWithAMemberNamedLifeHasHandles) {
     Engine engine;
     auto* c = GameObject::Create("Owner")->AddComponent<WithALifeField>();

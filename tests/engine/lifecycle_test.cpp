@@ -209,6 +209,45 @@ TEST_F(LifecycleTest, WhatAnOnDestroyDestroysOutsideAFrameGoesAfterItWithoutHarm
     keeper->AddComponent<TakesAlong>()->other = GameObject::Create("Late");
 }
 
+namespace {
+// Refuses to stay: destroys its object, or only itself, as soon as it is made.
+class LeavesAtOnce : public Component {
+  public:
+    explicit LeavesAtOnce(bool wholeObject) : wholeObject_(wholeObject) {}
+    void Awake() override {
+        if (wholeObject_)
+            Destroy(gameObject());
+        else
+            Destroy(this);
+    }
+    void Update() override { ++updates; }
+    void OnDestroy() override { g_calls.push_back("left"); }
+    int updates = 0;
+    bool wholeObject_;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, WhatAnAwakeDestroysOutsideAFrameOutlivesTheAddComponentThatMadeIt) {
+    for (bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "the object" : "the component");
+        g_calls.clear();
+        GameObject* o = GameObject::Create("Leaver");
+        auto* c = o->AddComponent<LeavesAtOnce>(wholeObject);
+        // The caller still holds what AddComponent returned: it is on its way out, not freed.
+        EXPECT_TRUE(wholeObject ? o->pendingDestroy() : c->pendingDestroy());
+        EXPECT_EQ(c->gameObject(), o);
+        EXPECT_EQ(GameObject::Find("Leaver") == nullptr, wholeObject);
+        EXPECT_TRUE(g_calls.empty());
+        Ref<LeavesAtOnce> ref = c;
+        Ref<GameObject> obj = o;
+        backend.StepFrame();
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(static_cast<bool>(obj), !wholeObject);
+        EXPECT_EQ(g_calls, std::vector<std::string>{"left"}) << "gone before the frame, OnDestroy once";
+        if (obj) Destroy(obj.get());
+    }
+}
+
 TEST_F(LifecycleTest, TemplatesByPath) {
     engine.RegisterTemplate("Prefabs/Traps/Cannon", [] {
         auto* o = GameObject::Create("Cannon");
@@ -368,20 +407,23 @@ TEST_F(LifecycleTest, ChildrenHearOnDestroyBeforeTheirParentAndCanStillReachIt) 
     auto* rootTracer = root->AddComponent<Tracer>("root", &log);
     a->AddComponent<Tracer>("a", &log);
     b->AddComponent<Tracer>("b", &log);
+    // Outside a frame Destroy frees at once: the answer is kept outside the component.
+    bool parentThere = false;
     struct Unregister : Component {
         Ref<Tracer> parentPart;
-        bool parentThere = false;
-        void OnDestroy() override { parentThere = static_cast<bool>(parentPart); }
+        bool* parentThere = nullptr;
+        void OnDestroy() override { *parentThere = static_cast<bool>(parentPart); }
     };
     auto* leaving = a1->AddComponent<Unregister>();
     leaving->parentPart = rootTracer;
+    leaving->parentThere = &parentThere;
     a1->AddComponent<Tracer>("a1", &log);
     backend.StepFrame();
     log.clear();
     Destroy(root);
     EXPECT_EQ(log,
               (std::vector<std::string>{"a1.OnDestroy", "a.OnDestroy", "b.OnDestroy", "root.OnDestroy"}));
-    EXPECT_TRUE(leaving->parentThere) << "the parent's components are still alive for the children";
+    EXPECT_TRUE(parentThere) << "the parent's components are still alive for the children";
 }
 
 TEST_F(LifecycleTest, AnObjectDestroyedEarlierInTheFrameIsNotFound) {
@@ -408,8 +450,9 @@ TEST_F(LifecycleTest, AnObjectDestroyedEarlierInTheFrameIsNotFound) {
     };
     auto* r = root->AddComponent<Replacer>();
     r->victim = old;
+    const Transform* oldTransform = old->transform();  // only compared once old is freed
     backend.StepFrame();
-    EXPECT_NE(r->direct, old->transform()) << "the destroyed child is passed over";
+    EXPECT_NE(r->direct, oldTransform) << "the destroyed child is passed over";
     EXPECT_EQ(r->nested, nullptr) << "nor is anything found through it";
     EXPECT_NE(r->byName, nullptr);
     EXPECT_NE(r->byName, old);

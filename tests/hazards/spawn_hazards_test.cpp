@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "hazards/barrier_controller.h"
 #include "hazards/cannon_ball_controller.h"
@@ -27,9 +28,13 @@ class SpawnHazardsTest : public WorldSceneTest {
     }
     static engine::Vector3 At(const engine::GameObject* o) { return o->transform()->position(); }
     static const SceneColorInfoModel& Palette() { return *GamePlaySceneManager::CurrentSceneColorInfoModel; }
+    // Outside a frame a Destroy frees at once, children with it: a tagged child found with its parent is
+    // reached through a handle.
     void Clear() {
-        for (auto* o : engine::GameObject::FindGameObjectsWithTag("Trap")) engine::Destroy(o);
-        for (auto* o : engine::GameObject::FindGameObjectsWithTag("Enermy")) engine::Destroy(o);
+        std::vector<engine::Ref<engine::GameObject>> found;
+        for (const char* tag : {"Trap", "Enermy"})
+            for (auto* o : engine::GameObject::FindGameObjectsWithTag(tag)) found.emplace_back(o);
+        for (const auto& o : found) engine::Destroy(o.get());
         Frames(1);
     }
 };

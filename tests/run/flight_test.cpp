@@ -29,9 +29,13 @@ TEST_F(RunTest, AFlightOfNLevelsFromLEndsAtExactlyLPlusNStandingOnAPlatformOfTha
     EXPECT_FALSE(status()->isEnergyDropPaused);
     EXPECT_EQ(status()->SpawnItemForPlatform, PlatformSpawnItem::Random);
     // Levels planned during the flight carry no items.
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Platform"))
-        if (auto* pc = o->GetComponent<PlatformController>(); pc->dataModel.level > 10)
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Platform")) {
+        auto* pc = o->GetComponent<PlatformController>();
+        ASSERT_NE(pc, nullptr) << o->name();
+        if (pc->dataModel.level > 10) {
             EXPECT_EQ(pc->dataModel.PlatformSpawnItem, PlatformSpawnItem::None) << pc->dataModel.level;
+        }
+    }
 }
 
 TEST_F(RunTest, ARocketTouchedInMidHopWaitsForTheLanding) {

@@ -89,10 +89,11 @@ TEST_F(CollectablesTest, GasCloudsStartDriftingAtTheirOwnMomentsAndMoveDownAndBa
     EXPECT_NE(startA, startB);
     EXPECT_NEAR(lowest, y0 - 0.12f, 0.01f);
     EXPECT_GE(a->_gasTexture->transform()->localPosition().y, y0 - 0.12f - 1e-4f);
-    // Destroying a cloud stops its drift with it.
+    // Destroying a cloud stops its drift with it (the handle is kept: the cloud is freed at once).
+    const engine::Sequence drift = a->SequenceGasTexture;
     engine::Destroy(a->gameObject());
     Frames(1);
-    EXPECT_FALSE(a->SequenceGasTexture.IsActive());
+    EXPECT_FALSE(drift.IsActive());
 }
 
 TEST_F(CollectablesTest, TouchedItemsDissolveOnceAndAreNoLongerThereForAnyone) {
