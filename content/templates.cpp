@@ -75,4 +75,5 @@ void RegisterTemplates(engine::Engine& engine) {
     RegisterMarkerTemplates(engine);
     RegisterEffectTemplates(engine);
     RegisterRunTemplates(engine);
+    RegisterEndOfRunTemplates(engine);
 }
