@@ -1,39 +1,13 @@
-// Audio sources, the audio system that drives them through the backend's device, and clips by path.
+// Audio sources and the audio system that drives them through the backend's device.
 #include "engine/audio.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
-#include "engine/assets.h"
-#include "engine/audio_synth.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 
 namespace engine {
-
-// ---- clips ----
-
-namespace {
-std::map<std::string, std::shared_ptr<const AudioClip>>& ClipCache() {
-    static std::map<std::string, std::shared_ptr<const AudioClip>> cache;
-    return cache;
-}
-}  // namespace
-
-std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path) {
-    auto& cache = ClipCache();
-    auto it = cache.find(path);
-    if (it != cache.end()) return it->second;
-    const DataAsset recipe = Assets::LoadData(path);
-    std::shared_ptr<const AudioClip> clip = Synthesize(recipe.root(), path);
-    cache.emplace(path, clip);
-    return clip;
-}
-
-void AudioClips::ClearCache() {
-    ClipCache().clear();
-}
 
 // ---- AudioSource ----
 

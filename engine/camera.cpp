@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/render.h"
+#include "engine/render_world.h"
 
 namespace engine {
 

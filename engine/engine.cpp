@@ -9,9 +9,9 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
-#include "engine/render.h"
+#include "engine/render_world.h"
 #include "engine/tween.h"
-#include "engine/ui.h"
+#include "engine/ui_system.h"
 
 namespace engine {
 
@@ -106,6 +106,18 @@ void Engine::BuildDrawList(DrawList& out) {
     ui_->Build(out);
 }
 
+void Engine::InsertByCreation(std::vector<Component*>& list, Component* c) {
+    // Nearly always the newest component: it goes at the end.
+    if (list.empty() || list.back()->creation_ < c->creation_) {
+        list.push_back(c);
+        return;
+    }
+    const auto at = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
+        return a->creation_ < b->creation_;
+    });
+    list.insert(at, c);
+}
+
 void Engine::StartPending() {
     // Components made during a Start are started in the same pass.
     std::vector<Component*> waiting;
@@ -118,8 +130,8 @@ void Engine::StartPending() {
         }
         comp->started_ = true;
         if (comp->calls_ & kCallsStart) comp->Start();
-        if (comp->calls_ & kCallsUpdate) updating_.push_back(comp);
-        if (comp->calls_ & kCallsFixedUpdate) fixedUpdating_.push_back(comp);
+        if (comp->calls_ & kCallsUpdate) InsertByCreation(updating_, comp);
+        if (comp->calls_ & kCallsFixedUpdate) InsertByCreation(fixedUpdating_, comp);
     }
     starting_.swap(waiting);
 }
@@ -312,6 +324,7 @@ GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
 
 void Engine::AttachComponent(Component* c, std::uint32_t calls) {
     c->calls_ = calls;
+    c->creation_ = nextComponent_++;
     c->Awake();
     if (calls & (kCallsStart | kCallsUpdate | kCallsFixedUpdate)) starting_.push_back(c);
 }

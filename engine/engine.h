@@ -3,6 +3,17 @@
 // Frame order: input and pointer events, Start of newly made components, fixed steps (every 0.02 s of
 // game time: FixedUpdate, then bodies and trigger contacts), Update, delayed calls, routines, tweens,
 // audio, end-of-frame destruction and scene loads. The backend then asks for the draw list.
+//
+// Order within a phase: Start, FixedUpdate and Update run component by component in the order the
+// components were made (AddComponent), across objects and within one object alike. A scene builder
+// decides who goes first by making it first: the player before the camera that follows it. A component
+// made during a frame (in an Update, a delayed call, a Start of another...) starts at the beginning of the
+// next frame, or in the same pass when made by a Start, and from then on takes its place by creation:
+// after everything made before it, even a component that waited, inactive, to start.
+//
+// Destruction: Destroy marks an object (or a component) at once and removes it at the end of the frame;
+// a delayed Destroy counts game time, so a paused game keeps its objects. OnDestroy runs children before
+// their parent (depth first, siblings in order), so a child can still reach its parent while it goes.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +118,7 @@ class Engine {
     };
 
     void AttachComponent(Component* c, std::uint32_t calls);
+    static void InsertByCreation(std::vector<Component*>& list, Component* c);
     void StartPending();
     void RunFixedStep();
     void RunUpdate();
@@ -137,6 +149,7 @@ class Engine {
     std::vector<Component*> starting_;
     std::vector<Component*> updating_;
     std::vector<Component*> fixedUpdating_;
+    std::uint64_t nextComponent_ = 1;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     bool needsCompaction_ = false;

@@ -211,22 +211,31 @@ void GameObject::Attach(Component* c, std::uint32_t calls) {
     engine_->AttachComponent(c, calls);
 }
 
+namespace {
+// Active and not on its way out, all the way up: a child goes with the object destroyed above it.
+bool Findable(const GameObject* o) {
+    for (const Transform* t = o->transform(); t; t = t->parent())
+        if (!t->gameObject()->activeSelf() || t->gameObject()->pendingDestroy()) return false;
+    return true;
+}
+}  // namespace
+
 GameObject* GameObject::Find(const std::string& name) {
     for (GameObject* o : Engine::Get().objects())
-        if (!o->pendingDestroy_ && o->name_ == name && o->activeInHierarchy()) return o;
+        if (o->name_ == name && Findable(o)) return o;
     return nullptr;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
     for (GameObject* o : Engine::Get().objects())
-        if (!o->pendingDestroy_ && o->tag_ == tag && o->activeInHierarchy()) return o;
+        if (o->tag_ == tag && Findable(o)) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
     for (GameObject* o : Engine::Get().objects())
-        if (!o->pendingDestroy_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o);
+        if (o->tag_ == tag && Findable(o)) out.push_back(o);
     return out;
 }
 

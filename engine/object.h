@@ -150,6 +150,7 @@ class Component : public Object {
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    std::uint64_t creation_ = 0;  // the engine's count of components made before it: its place in every phase
     std::uint32_t calls_ = 0;
     bool enabled_ = true;
     bool started_ = false;
@@ -196,7 +197,7 @@ class Transform {
     int GetSiblingIndex() const;
     void SetAsLastSibling();
     void SetAsFirstSibling();
-    // A direct child by name, active or not; "a/b" looks further down.
+    // A direct child by name, active or not, that is not being destroyed; "a/b" looks further down.
     Transform* Find(const std::string& name) const;
     bool IsChildOf(const Transform* other) const;
 
@@ -265,7 +266,8 @@ class GameObject : public Object {
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Look-ups in the current engine: active objects only, in creation order.
+    // Look-ups in the current engine: active objects only, in creation order; an object destroyed earlier
+    // in the frame (or under one that was) is no longer found.
     static GameObject* Find(const std::string& name);
     static GameObject* FindWithTag(const std::string& tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);

@@ -6,14 +6,10 @@
 
 #include "engine/draw_list.h"
 #include "engine/math.h"
+#include "engine/picture_size.h"
 #include "engine/render.h"
 
 namespace engine {
-
-// The natural size in pixels of a picture, read once from its file under the content folder: an SVG's
-// width and height (or its viewBox), or a PNG's header. A picture that is missing or unreadable logs one
-// warning and counts as 100 x 100.
-Vector2 PictureSize(PictureId id);
 
 constexpr float kDefaultPixelsPerUnit = 100;
 

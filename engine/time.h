@@ -11,7 +11,9 @@ struct Clock {
     double sceneLoadTime = 0;     // `time` when the active scene was loaded
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
-    float maximumDeltaTime = 1.0f / 3.0f;  // a long hitch advances game time by at most this
+    // A long hitch counts as at most this much real time; the time scale applies after it, so game time
+    // always runs at exactly timeScale times the (capped) frame.
+    float maximumDeltaTime = 1.0f / 3.0f;
     int targetFrameRate = 60;
     long frameCount = 0;
     double fixedAccumulator = 0;

@@ -12,6 +12,7 @@
 #include "engine/ease.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/tween_options.h"
 
 namespace engine {
 
@@ -19,16 +20,6 @@ class TweenManager;
 namespace detail {
 struct TweenPool;
 }
-
-enum class LoopType : std::uint8_t {
-    Restart,  // every cycle runs from the start values to the end values
-    Yoyo,     // odd cycles run forwards, even cycles backwards
-};
-
-enum class PathType : std::uint8_t {
-    Linear,      // straight segments between the points
-    CatmullRom,  // a smooth curve through every point
-};
 
 // A handle to one tween (or sequence). Cheap to copy; a default one refers to nothing. Every call on a
 // handle whose tween has finished, was killed or lost its target does nothing, so keeping a handle in a

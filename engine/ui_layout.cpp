@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/ui.h"
 #include "engine/ui_geometry.h"
+#include "engine/ui_system.h"
 
 namespace engine {
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "engine/tween.h"
-#include "engine/ui.h"
+#include "engine/ui_layout.h"
+#include "engine/ui_widgets.h"
 
 namespace engine {
 

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/picture_size.h"
 #include "engine/ui_geometry.h"
+#include "engine/ui_rich_text.h"
+#include "engine/ui_system.h"
 
 namespace engine {
 
@@ -71,11 +73,10 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 bool Image::SetNativeSize() {
-    const auto size = UISystem::PictureSize(picture);
     RectTransform* rt = rectTransform();
-    if (!size || !rt) return false;
-    rt->SetSize(*size);
-    return true;
+    if (!rt || picture == kNoPicture) return false;
+    rt->SetSize(PictureSize(picture));
+    return PictureSizeKnown(picture);
 }
 
 const TextBlock& Text::Block() const {

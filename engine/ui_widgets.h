@@ -42,7 +42,8 @@ class Image : public Graphic {
     int fillOrigin = 0;
 
     void SetPicture(const std::string& path) { picture = Pictures::Intern(path); }
-    // Gives the rectangle the picture's own size; false (and unchanged) when that size is unknown.
+    // Gives the rectangle the picture's size in pixels as reference units, the size a sprite of it takes
+    // (see picture_size.h); false when the picture's file did not give it, so it got the placeholder.
     bool SetNativeSize();
 };
 

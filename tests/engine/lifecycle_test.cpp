@@ -233,3 +233,168 @@ TEST(LayersTest, NamesAndMasks) {
     EXPECT_EQ(Layers::NameToLayer("Default"), 0);
     EXPECT_EQ(Layers::Mask({"Wall", "Default"}), (1u << wall) | 1u);
 }
+
+// ---- order of components within a phase ----
+
+namespace {
+// Records every callback as "<name>.<callback>" into one shared log.
+class Tracer : public Component {
+  public:
+    Tracer(std::string n, std::vector<std::string>* log) : name_(std::move(n)), log_(log) {}
+    void Start() override { log_->push_back(name_ + ".Start"); }
+    void FixedUpdate() override { log_->push_back(name_ + ".FixedUpdate"); }
+    void Update() override { log_->push_back(name_ + ".Update"); }
+    void OnDestroy() override { log_->push_back(name_ + ".OnDestroy"); }
+
+  private:
+    std::string name_;
+    std::vector<std::string>* log_;
+};
+
+// The calls of one frame, phase by phase, for the named components.
+std::vector<std::string> Phases(const std::vector<std::string>& names, bool withStart) {
+    std::vector<std::string> out;
+    for (const char* phase : {"Start", "FixedUpdate", "Update"}) {
+        if (!withStart && std::string(phase) == "Start") continue;
+        for (const auto& n : names) out.push_back(n + "." + phase);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentsRunInTheOrderTheyWereMadeAcrossAndWithinObjects) {
+    auto& log = g_calls;  // outlives the objects, which log again as the engine goes
+    auto* player = GameObject::Create("player");
+    player->AddComponent<Tracer>("move", &log);
+    auto* camera = GameObject::Create("camera");
+    camera->AddComponent<Tracer>("follow", &log);
+    player->AddComponent<Tracer>("jump", &log);  // made after the camera: runs after it
+    auto* waiting = GameObject::Create("waiting");
+    waiting->AddComponent<Tracer>("lava", &log);
+    waiting->SetActive(false);
+    camera->AddComponent<Tracer>("zoom", &log);
+
+    backend.StepFrame();
+    EXPECT_EQ(log, Phases({"move", "follow", "jump", "zoom"}, true));
+
+    // One that waited to start takes its place by creation, not by when it started.
+    log.clear();
+    waiting->SetActive(true);
+    backend.StepFrame();
+    std::vector<std::string> want{"lava.Start"};
+    for (const auto& c : Phases({"move", "follow", "jump", "lava", "zoom"}, false)) want.push_back(c);
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(LifecycleTest, ComponentsMadeDuringAFrameStartNextFrameAndRunAfterTheOlderOnes) {
+    auto& log = g_calls;  // outlives the objects, which log again as the engine goes
+    struct Maker : Component {
+        std::vector<std::string>* log = nullptr;
+        GameObject* host = nullptr;
+        int frame = 0;
+        void Update() override {
+            if (++frame != 1) return;
+            host->AddComponent<Tracer>("madeInUpdate", log);
+            // A component made by a Start starts in the same pass, after the one that made it.
+            struct StartMaker : Component {
+                std::vector<std::string>* log = nullptr;
+                void Start() override {
+                    log->push_back("starter.Start");
+                    gameObject()->AddComponent<Tracer>("madeInStart", log);
+                }
+            };
+            GameObject::Create("starter")->AddComponent<StartMaker>()->log = log;
+        }
+    };
+    auto* host = GameObject::Create("host");
+    auto* maker = host->AddComponent<Maker>();
+    maker->log = &log;
+    maker->host = host;
+    GameObject::Create("old")->AddComponent<Tracer>("old", &log);
+    backend.StepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"old.Start", "old.FixedUpdate", "old.Update"}))
+        << "nothing made during the Update runs in that frame";
+    log.clear();
+    backend.StepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"madeInUpdate.Start", "starter.Start", "madeInStart.Start",
+                                             "old.FixedUpdate", "madeInUpdate.FixedUpdate",
+                                             "madeInStart.FixedUpdate", "old.Update", "madeInUpdate.Update",
+                                             "madeInStart.Update"}));
+}
+
+// ---- destruction ----
+
+TEST_F(LifecycleTest, ChildrenHearOnDestroyBeforeTheirParentAndCanStillReachIt) {
+    auto& log = g_calls;  // outlives the objects, which log again as the engine goes
+    auto* root = GameObject::Create("root");
+    auto* a = GameObject::Create("a", root->transform());
+    auto* a1 = GameObject::Create("a1", a->transform());
+    auto* b = GameObject::Create("b", root->transform());
+    auto* rootTracer = root->AddComponent<Tracer>("root", &log);
+    a->AddComponent<Tracer>("a", &log);
+    b->AddComponent<Tracer>("b", &log);
+    struct Unregister : Component {
+        Ref<Tracer> parentPart;
+        bool parentThere = false;
+        void OnDestroy() override { parentThere = static_cast<bool>(parentPart); }
+    };
+    auto* leaving = a1->AddComponent<Unregister>();
+    leaving->parentPart = rootTracer;
+    a1->AddComponent<Tracer>("a1", &log);
+    backend.StepFrame();
+    log.clear();
+    Destroy(root);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a1.OnDestroy", "a.OnDestroy", "b.OnDestroy", "root.OnDestroy"}));
+    EXPECT_TRUE(leaving->parentThere) << "the parent's components are still alive for the children";
+}
+
+TEST_F(LifecycleTest, AnObjectDestroyedEarlierInTheFrameIsNotFound) {
+    auto* root = GameObject::Create("Wrapper");
+    auto* old = GameObject::Create("Platform", root->transform());
+    GameObject::Create("Item", old->transform());
+    struct Replacer : Component {
+        GameObject* victim = nullptr;
+        Transform* direct = nullptr;
+        Transform* nested = nullptr;
+        GameObject* byName = nullptr;
+        GameObject* itemByName = nullptr;
+        void Update() override {
+            if (!victim) return;
+            Destroy(victim);
+            auto* fresh = GameObject::Create("Platform", transform());
+            direct = transform()->Find("Platform");
+            nested = transform()->Find("Platform/Item");
+            byName = GameObject::Find("Platform");
+            itemByName = GameObject::Find("Item");
+            EXPECT_EQ(direct, fresh->transform());
+            victim = nullptr;
+        }
+    };
+    auto* r = root->AddComponent<Replacer>();
+    r->victim = old;
+    backend.StepFrame();
+    EXPECT_NE(r->direct, old->transform()) << "the destroyed child is passed over";
+    EXPECT_EQ(r->nested, nullptr) << "nor is anything found through it";
+    EXPECT_NE(r->byName, nullptr);
+    EXPECT_NE(r->byName, old);
+    EXPECT_EQ(r->itemByName, nullptr) << "a child goes with the object destroyed above it";
+}
+
+TEST(DelayedDestroyTest, CountsGameTimeSoAPausedGameKeepsTheObject) {
+    Engine engine;
+    HeadlessBackend backend{engine, 1.0f / 60};
+    backend.Run(10);
+    Time::SetTimeScale(0);
+    backend.Run(60);  // real time runs a second ahead of game time
+    auto* o = GameObject::Create("spark");
+    Ref<GameObject> ref = o;
+    Destroy(o, 0.5f);  // asked for during the pause
+    backend.Run(120);  // two more seconds of real time, none of game time
+    EXPECT_TRUE(ref) << "a pause does not run the delay down";
+    Time::SetTimeScale(1);
+    backend.Run(29);
+    EXPECT_TRUE(ref);
+    backend.Run(2);
+    EXPECT_FALSE(ref);
+}

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/render_world.h"
 #include "engine/sprite.h"
 #include "engine/world_text.h"
 #include "tests/support/temp_dir.h"

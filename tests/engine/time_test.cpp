@@ -150,6 +150,30 @@ TEST_F(TimeTest, LongFrameAdvancesGameTimeByAtMostTheCap) {
     EXPECT_NEAR(Time::unscaledTime(), 5.0f, 1e-5);
 }
 
+// The cap bounds the real time a frame counts for; the time scale applies to what is left, so slow
+// motion stays exactly as slow through a hitch.
+TEST(TimeCapTest, TheCapComesBeforeTheTimeScale) {
+    const struct {
+        float scale;
+        float frame;
+        float gameDelta;
+    } cases[] = {
+        {1, 1, 1.0f / 3},
+        {0.5f, 1, 1.0f / 6},
+        {2, 1, 2.0f / 3},
+        {0.5f, 0.25f, 0.125f},  // under the cap: only the scale
+        {0.5f, 1.0f / 60, 1.0f / 120},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        Time::SetTimeScale(c.scale);
+        engine.Step(c.frame);
+        EXPECT_NEAR(Time::deltaTime(), c.gameDelta, 1e-6) << "scale " << c.scale << ", frame " << c.frame;
+        EXPECT_NEAR(Time::time(), c.gameDelta, 1e-6);
+        EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), c.frame) << "real time is never capped";
+    }
+}
+
 TEST_F(TimeTest, TargetFrameRate) {
     Application::SetTargetFrameRate(60);
     EXPECT_EQ(Application::targetFrameRate(), 60);

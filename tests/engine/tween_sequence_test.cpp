@@ -2,6 +2,7 @@
 // paths, punches and shakes. Frames are 1/64 s so that times add up exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -442,5 +443,31 @@ TEST_F(SequenceTest, CallbacksThatMakeManyTweensLeaveTheRunningOnesIntact) {
         EXPECT_EQ(m->localPosition().y, 2);
         EXPECT_EQ(m->localScale(), Vector3(3, 3, 3));
     }
+    EXPECT_EQ(engine.tweens().activeCount(), 0);
+}
+
+// An ease that overshoots (OutBack) holds a sequence at its end instead of running over it and back, so
+// what sits at the end happens once.
+TEST(SequenceAtSixtyFramesTest, AnOvershootingEaseReachesTheEndOnce) {
+    Engine engine;
+    HeadlessBackend backend{engine, 1.0f / 60};
+    auto* panel = GameObject::Create("panel");
+    Transform* t = panel->transform();
+    int endCalls = 0, innerDone = 0, done = 0;
+    float furthest = 0;
+    Tweens::NewSequence(panel)
+        .Append(Tweens::LocalMoveX(t, 5, 1).SetEase(Ease::Linear).OnComplete([&] { ++innerDone; }))
+        .AppendCallback([&] { ++endCalls; })
+        .SetEase(Ease::OutBack)
+        .OnUpdate([&] { furthest = std::max(furthest, t->localPosition().x); })
+        .OnComplete([&] { ++done; });
+    backend.Run(30);
+    EXPECT_EQ(t->localPosition().x, 5) << "half way through, the eased time has reached the end";
+    EXPECT_EQ(endCalls, 1);
+    backend.Run(40);
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_EQ(innerDone, 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(furthest, 5);
     EXPECT_EQ(engine.tweens().activeCount(), 0);
 }

@@ -526,3 +526,58 @@ TEST_F(TweenTest, BadInputIsReportedAndHarmless) {
     EXPECT_TRUE(running.IsActive());
     EXPECT_FALSE(running.IsNested());
 }
+
+// ---- callbacks at the end, and delays at 60 frames a second ----
+
+TEST_F(TweenTest, EveryCycleEndsWithItsStepAndOnlyThenComesTheCompletion) {
+    std::vector<std::string> log;
+    auto note = [&](std::string what, Transform* t) {
+        return [&log, what, t] { log.push_back(what + "@" + std::to_string(t->localPosition().x)); };
+    };
+    auto looped = [&](Transform* t, const std::string& name) {
+        return Tweens::LocalMoveX(t, 4, 0.5f)
+            .SetEase(Ease::Linear)
+            .SetLoops(2)
+            .OnStepComplete(note(name + " step", t))
+            .OnComplete(note(name + " complete", t));
+    };
+    const std::string end = "@" + std::to_string(4.0f);
+    // Run to the end.
+    looped(tr, "run");
+    Seconds(1.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"run step" + end, "run step" + end, "run complete" + end}));
+    // Completed half way through.
+    log.clear();
+    tr->SetLocalPosition({});
+    Tween half = looped(tr, "jump");
+    Seconds(0.25f);
+    half.Complete();
+    EXPECT_EQ(log, (std::vector<std::string>{"jump step" + end, "jump step" + end, "jump complete" + end}));
+    // Inside a sequence, which ends after what it holds.
+    log.clear();
+    tr->SetLocalPosition({});
+    Tweens::NewSequence(go)
+        .Append(looped(tr, "inner"))
+        .OnStepComplete(note("sequence step", tr))
+        .OnComplete(note("sequence complete", tr));
+    Seconds(1.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner step" + end, "inner step" + end, "inner complete" + end,
+                                             "sequence step" + end, "sequence complete" + end}));
+}
+
+TEST(TweenAtSixtyFramesTest, TheFrameInWhichADelayEndsCarriesOnIntoTheTween) {
+    Engine engine;
+    HeadlessBackend backend{engine, 1.0f / 60};
+    Transform* t = GameObject::Create("t")->transform();
+    long startFrame = 0;
+    Tween move = Tweens::MoveX(t, 10, 1).SetEase(Ease::Linear).SetDelay(0.11f).OnStart([&] {
+        startFrame = Time::frameCount();
+    });
+    backend.Run(30);  // half a second
+    EXPECT_EQ(startFrame, 7) << "the first frame past 0.11 s";
+    EXPECT_NEAR(move.elapsed(), 0.5f - 0.11f, 1e-4f) << "no part of a frame is lost to the delay";
+    EXPECT_NEAR(t->position().x, 3.9f, 1e-3f);
+    backend.Run(37);  // 1.1166 s in all: the end was at 1.11 s
+    EXPECT_EQ(t->position().x, 10);
+    EXPECT_FALSE(move.IsActive());
+}

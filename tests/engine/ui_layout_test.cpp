@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
 #include "support/temp_dir.h"
 #include "ui_fixture.h"
 
@@ -304,24 +306,29 @@ TEST_F(UiLayoutTest, NativeSizeComesFromTheSvgOrPngFile) {
     }
     std::ofstream(dir.File("Sprites/Broken.svg")) << "not a picture";
     Assets::SetRoot(dir.path());
+    LogCapture log;
     Image* img = ImageBox("img", nullptr, {0, 0}, {1, 1});
     struct Case {
         const char* path;
         bool known;
         Vector2 size;
     };
+    // A picture without a usable size gets the placeholder a sprite of it is drawn at, and one warning.
     const Case cases[] = {{"Sprites/Wide", true, {64, 32}},
                           {"Sprites/Box", true, {20, 30}},
                           {"Sprites/Dot", true, {258, 7}},
-                          {"Sprites/Broken", false, {}},
-                          {"Sprites/Missing", false, {}}};
+                          {"Sprites/Broken", false, {100, 100}},
+                          {"Sprites/Missing", false, {100, 100}}};
     for (const Case& c : cases) {
         img->rectTransform()->sizeDelta = {1, 1};
         img->SetPicture(c.path);
         EXPECT_EQ(img->SetNativeSize(), c.known) << c.path;
-        const Vector2 want = c.known ? c.size : Vector2{1, 1};
-        EXPECT_EQ(img->rectTransform()->size(), want) << c.path;
+        EXPECT_EQ(img->rectTransform()->size(), c.size) << c.path;
+        EXPECT_EQ(Sprite::Load(c.path).pixelSize, c.size) << c.path;  // the world agrees
     }
+    img->SetNativeSize();
+    EXPECT_EQ(log.Count("Sprites/Missing"), 1);
+    EXPECT_EQ(log.Count("Sprites/Broken"), 1);
     Assets::SetRoot(oldRoot);
 }
 

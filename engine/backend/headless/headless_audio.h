@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
+#include "engine/audio_device.h"
 #include "engine/time.h"
 
 namespace engine {

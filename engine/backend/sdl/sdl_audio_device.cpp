@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/math.h"
 
 namespace engine::sdl {
 

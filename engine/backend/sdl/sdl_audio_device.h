@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio.h"
+#include "engine/audio_device.h"
 
 struct Mix_Chunk;
 

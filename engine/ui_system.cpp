@@ -1,18 +1,15 @@
 // The UI system: layout passes, drawing of the canvases, pointer hit-testing and event delivery.
-#include "engine/ui.h"
+#include "engine/ui_system.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iterator>
 
-#include "engine/assets.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui_geometry.h"
+#include "engine/ui_layout.h"
+#include "engine/ui_widgets.h"
 
 namespace engine {
 
@@ -201,86 +198,14 @@ void ForEachActive(Transform* t, Fn&& fn) {
     for (Transform* child : t->children()) ForEachActive(child, fn);
 }
 
-// ---- picture sizes ----
-
-std::map<PictureId, std::optional<Vector2>>& SizeTable() {
-    static std::map<PictureId, std::optional<Vector2>> t;
-    return t;
-}
-
-std::optional<float> LeadingNumber(const std::string& s) {
-    float v = 0;
-    int used = 0;
-    if (std::sscanf(s.c_str(), "%f%n", &v, &used) != 1) return std::nullopt;
-    const std::string unit = s.substr(static_cast<std::size_t>(used));
-    if (!unit.empty() && unit != "px") return std::nullopt;  // percentages and print units say nothing here
-    return v;
-}
-
-std::optional<std::string> Attribute(const std::string& tag, const std::string& name) {
-    std::size_t at = 0;
-    while ((at = tag.find(name, at)) != std::string::npos) {
-        const bool boundary = at == 0 || std::isspace(static_cast<unsigned char>(tag[at - 1]));
-        std::size_t eq = at + name.size();
-        while (eq < tag.size() && std::isspace(static_cast<unsigned char>(tag[eq]))) ++eq;
-        if (boundary && eq < tag.size() && tag[eq] == '=') {
-            std::size_t q = eq + 1;
-            while (q < tag.size() && std::isspace(static_cast<unsigned char>(tag[q]))) ++q;
-            if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
-                const std::size_t end = tag.find(tag[q], q + 1);
-                if (end != std::string::npos) return tag.substr(q + 1, end - q - 1);
-            }
-        }
-        at += name.size();
-    }
-    return std::nullopt;
-}
-
-std::optional<Vector2> SvgSize(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string head(8192, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    const std::size_t open = head.find("<svg");
-    if (open == std::string::npos) return std::nullopt;
-    const std::size_t close = head.find('>', open);
-    if (close == std::string::npos) return std::nullopt;
-    const std::string tag = head.substr(open + 4, close - open - 4);
-    const auto w = Attribute(tag, "width"), h = Attribute(tag, "height");
-    if (w && h) {
-        const auto wv = LeadingNumber(*w), hv = LeadingNumber(*h);
-        if (wv && hv && *wv > 0 && *hv > 0) return Vector2{*wv, *hv};
-    }
-    if (const auto vb = Attribute(tag, "viewBox")) {
-        float x = 0, y = 0, vw = 0, vh = 0;
-        std::string s = *vb;
-        std::replace(s.begin(), s.end(), ',', ' ');
-        if (std::sscanf(s.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0 && vh > 0)
-            return Vector2{vw, vh};
-    }
-    return std::nullopt;
-}
-
-std::optional<Vector2> PngSize(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char b[24] = {};
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return std::nullopt;
-    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return std::nullopt;
-    auto be = [&](int i) {
-        return (std::uint32_t(b[i]) << 24) | (std::uint32_t(b[i + 1]) << 16) |
-               (std::uint32_t(b[i + 2]) << 8) | std::uint32_t(b[i + 3]);
-    };
-    const std::uint32_t w = be(16), h = be(20);
-    if (w == 0 || h == 0) return std::nullopt;
-    return Vector2{static_cast<float>(w), static_cast<float>(h)};
-}
-
 }  // namespace
 
 UISystem::UISystem() = default;
 UISystem::~UISystem() = default;
+
+void UISystem::SetSelected(Selectable* s) {
+    selected_ = s;
+}
 
 void UISystem::RegisterCanvas(Canvas* c) {
     c->creation_ = nextCanvas_++;
@@ -500,22 +425,6 @@ void UISystem::Up(int id, Vector2 p) {
     // A lifted finger is over nothing; the mouse stays where it is.
     UpdateHover(id, st, p, id == 0);
     if (id != 0) pointers_.erase(id);
-}
-
-void UISystem::SetPictureSize(PictureId picture, Vector2 size) {
-    SizeTable()[picture] = size;
-}
-
-std::optional<Vector2> UISystem::PictureSize(PictureId picture) {
-    if (picture == kNoPicture) return std::nullopt;
-    auto& table = SizeTable();
-    if (auto it = table.find(picture); it != table.end()) return it->second;
-    const std::string& path = Pictures::PathOf(picture);
-    std::optional<Vector2> size;
-    if (Assets::Exists(path, ".svg")) size = SvgSize(Assets::FileOf(path, ".svg"));
-    if (!size && Assets::Exists(path, ".png")) size = PngSize(Assets::FileOf(path, ".png"));
-    table[picture] = size;
-    return size;
 }
 
 }  // namespace engine
