@@ -2,7 +2,7 @@
 // result panel with its two rankings and the high-score burst, the item picker, the start-advert offer and
 // its reward notice, and the column of status cells.
 #include "content/run_content.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "content/ui_kit.h"
 #include "engine/ui.h"
 #include "ingame_ui/game_play_ui_controller.h"

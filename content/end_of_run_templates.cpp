@@ -1,8 +1,7 @@
 // The cells the gameplay screen makes at run time: a bonus box, a ranking row, an item picker cell and a
 // status cell, each a UI object laid out by the container it is made in.
-#include "content/template_families.h"
 #include "content/template_kit.h"
-#include "content/template_paths.h"
+#include "content/templates.h"
 #include "content/ui_kit.h"
 #include "engine/ui.h"
 #include "ingame_ui/bonus_box_controller.h"

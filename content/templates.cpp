@@ -58,6 +58,7 @@ const std::vector<std::string>& RegisteredTemplatePaths() {
             TemplatePaths::LavaBrick,      TemplatePaths::LifeIcon,
         };
         v.insert(v.end(), TemplatePaths::Companions.begin(), TemplatePaths::Companions.end());
+        v.insert(v.end(), TemplatePaths::EndOfRunUI.begin(), TemplatePaths::EndOfRunUI.end());
         for (const auto& t : TemplatePaths::Themes()) {
             v.insert(v.end(), t.platforms.begin(), t.platforms.end());
             v.insert(v.end(), t.walls.begin(), t.walls.end());
