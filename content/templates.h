@@ -10,6 +10,9 @@ class Engine;
 }
 
 namespace TemplatePaths {
+// The menu's character pages and their stat buttons (menu_templates.cpp).
+inline constexpr const char* CharacterPanel = "Prefabs/UI/Menu/CharacterPanel";
+inline constexpr const char* StatsButton = "Prefabs/UI/Menu/StatsButton";
 // The carrier of a positional sound (audio_content.cpp).
 inline constexpr const char* Audio3D = "Prefabs/Audio/Audio3D";
 // Collectables (collectable_templates.cpp).
@@ -71,3 +74,4 @@ void RegisterEffectTemplates(engine::Engine& engine);
 void RegisterRunTemplates(engine::Engine& engine);
 // The gameplay screen's boxes, rank rows, picker cells and status cells.
 void RegisterEndOfRunTemplates(engine::Engine& engine);
+void RegisterMenuTemplates(engine::Engine& engine);

@@ -256,7 +256,8 @@ void GamePlayUIController::UpdateShouldShowItem(GameItemStatus status,
 }
 
 void GamePlayUIController::FlashScreen(float duration, float maxAlpha, engine::Color color) {
-    if (!_flashImage) return;
+    // The player asked for no flashing in the settings.
+    if (!_flashImage || SystemEnvironmentManager::MotionReduced()) return;
     _flashImage->color = color.WithAlpha(0);
     engine::Image* img = _flashImage.get();
     engine::UITweens::Fade(img, maxAlpha, duration / 5)
