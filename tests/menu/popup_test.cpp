@@ -9,7 +9,7 @@ const std::string kEnUnlockShort =
     "\nUnlock this character with diamonds and cards:\n\n"
     "<b><sprite=0> <color=red>120</color> / 500\n"
     "<sprite=1> <color=green>4</color> / 4\n"
-    "</b>\nCharacter cards drop from the bonus boxes\nyou open at the end of a run.";
+    "</b>\nCharacter cards drop from the bonus boxes you open at the end of a run.";
 
 // The colour of the first run that shows `text` in a parsed body.
 std::optional<engine::Color> ColourOf(const std::string& body, const std::string& text) {
@@ -29,7 +29,7 @@ TEST_F(MenuTest, TheBodiesAreComposedExactlyInEnglish) {
               "\nUnlock this character with diamonds and cards:\n\n"
               "<b><sprite=0> <color=green>500</color> / 500\n"
               "<sprite=1> <color=red>3</color> / 4\n"
-              "</b>\nCharacter cards drop from the bonus boxes\nyou open at the end of a run.");
+              "</b>\nCharacter cards drop from the bonus boxes you open at the end of a run.");
     EXPECT_EQ(MainMenuPopupController::HeroModeUnlockBody(t, 3000, 3000),
               "\nUnlock the hero mode now: after the first few levels, every climb is at its hardest.\n\n"
               "<b><sprite=0> <color=green>3000</color> / 3000\n");

@@ -32,7 +32,7 @@ Result Game(const std::string& args) {
 const char* const kScript =
     R"(# the menu (scene 1): Molly's page, her unlock popup, Confirm, then an Arcade run
 1:60 tap 668 738
-1:120 tap 360 588
+1:120 tap 360 572
 1:160 tap 360 332
 1:220 tap 188 165
 # the game-loading screen (scene 3): start once the bar is full
