@@ -37,8 +37,10 @@ void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float 
     _bonusBoxNumber = bonusBoxNumber;
     isOpeningBonus = false;
     _boxItems.clear();
-    // A run can end before its first level (a fall from the start): nothing may be picked or offered now.
+    // A run can end before its first level (a fall from the start): nothing may be picked or offered now,
+    // and the first run's tutorial, if still up, would cover the end menu.
     CloseGameItemPicker();
+    ConfirmTutorial();
     if (!startAdvert_) ConfigureStartAd(false);
 
     if (mode == GameMode::Hero || mode == GameMode::Arcade)
@@ -77,9 +79,7 @@ void GamePlayUIController::ShowBonusMenu() {
     Sound(AudioType::ButtonShow);
     ShowWidget(bgButton, true);
     SetBonusDoneButtonActive(false);
-    if (_boxPanel)
-        for (engine::Transform* child : _boxPanel->transform()->children())
-            engine::Destroy(child->gameObject());
+    DestroyChildren(_boxPanel.get());
     pageBoxCount_ = std::min(_bonusBoxNumber, BoxesPerPage);
     pageOpened_ = 0;
     if (_boxPanel && !_bonusBoxObject.empty())
