@@ -106,7 +106,7 @@ TEST_F(StartOfferTest, TheAdvertMutesTheMusicWithoutTouchingTheSettingAndEveryWa
         } else {
             GamePlayUIController* old = screen();
             old->GotoMenuScene();  // the scene goes with the advert on
-            ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
+            ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 120));
             Frame(2);
             EXPECT_FALSE(AudioManager::Instance->musicAudioSource->isPaused()) << "given back on leaving";
             // The advert's late events reach nobody.
