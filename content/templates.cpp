@@ -53,7 +53,9 @@ const std::vector<std::string>& RegisteredTemplatePaths() {
         std::vector<std::string> v = {
             TemplatePaths::Audio3D,        TemplatePaths::Collectable,     TemplatePaths::Gas,
             TemplatePaths::DiamondBurst,   TemplatePaths::LevelTextObject, TemplatePaths::DiamondGetText,
-            TemplatePaths::BackgroundItem, TemplatePaths::WindStrip,
+            TemplatePaths::BackgroundItem, TemplatePaths::WindStrip,       TemplatePaths::TrapWrapper,
+            TemplatePaths::Cannon,         TemplatePaths::CannonBall,      TemplatePaths::Obstacle,
+            TemplatePaths::Barrier,        TemplatePaths::Enermy,          TemplatePaths::HazardBurst,
         };
         for (const auto& t : TemplatePaths::Themes()) {
             v.insert(v.end(), t.platforms.begin(), t.platforms.end());
@@ -71,4 +73,5 @@ void RegisterTemplates(engine::Engine& engine) {
     RegisterCollectableTemplates(engine);
     RegisterMarkerTemplates(engine);
     RegisterEffectTemplates(engine);
+    RegisterHazardTemplates(engine);
 }

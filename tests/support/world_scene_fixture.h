@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,23 +39,44 @@ class StandInPlayer : public engine::Component {
         const bool hazard = layer == "Trap" || layer == "Enermy" || layer == "Barrier";
         if (hazard && invincible) return;
         if (layer != "Wall" && layer != "Collectable" && !hazard) return;
+        if (hazard) Hurt();
         for (IPlayerCollisionInterface* c : o->GetComponents<IPlayerCollisionInterface>()) {
             ++notified;
             c->HandlePlayerCollision();
         }
     }
-    // The bomb's visit: every "Trap", then every "Enermy"; objects without the contract simply go.
+    // The bomb's visit: every "Trap" (an explosion at each one less than 20 units above or below), then
+    // every "Enermy"; objects without the contract simply go.
     void Bomb() {
+        const float y = transform()->position().y;
         for (const char* tag : {"Trap", "Enermy"})
             for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+                if (std::string(tag) == "Trap" && std::abs(o->transform()->position().y - y) < 20)
+                    ++explosions;
                 auto handlers = o->GetComponents<IPlayerCollisionInterface>();
-                if (handlers.empty()) engine::Destroy(o);
+                if (handlers.empty()) {
+                    destroyedOutright.push_back(o->name());
+                    engine::Destroy(o);
+                }
                 for (auto* h : handlers) h->HandleBombCollision();
             }
     }
     bool invincible = false;
+    // Above 0, a hit makes it invincible for that long, as the player's hurt invincibility does.
+    float hurtInvincibleSeconds = 0;
     int notified = 0;
-    std::vector<std::string> met;  // layer names of every contact, in order
+    int hits = 0;                                // hazard contacts that hurt
+    int explosions = 0;                          // bomb explosions at traps within reach
+    std::vector<std::string> met;                // layer names of every contact, in order
+    std::vector<std::string> destroyedOutright;  // names of what a bomb took without the contract
+
+  private:
+    void Hurt() {
+        ++hits;
+        if (hurtInvincibleSeconds <= 0) return;
+        invincible = true;
+        Invoke([this] { invincible = false; }, hurtInvincibleSeconds);
+    }
 };
 
 class WorldSceneTest : public ::testing::Test {
