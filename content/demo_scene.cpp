@@ -5,8 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
-#include "content/templates.h"
-#include "content/world_scene.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
@@ -251,9 +249,6 @@ void BuildDemoScene() {
 
 }  // namespace
 
-void RegisterGameContent(engine::Engine& engine) {
-    engine::SortingLayers::SetOrder(kSortingLayers);
-    RegisterTemplates(engine);
-    RegisterWorldScene(engine);
+void RegisterDemoScene(engine::Engine& engine) {
     engine.RegisterScene(kDemoSceneIndex, BuildDemoScene);
 }

@@ -56,7 +56,10 @@ const std::vector<std::string>& RegisteredTemplatePaths() {
             TemplatePaths::BackgroundItem, TemplatePaths::WindStrip,       TemplatePaths::TrapWrapper,
             TemplatePaths::Cannon,         TemplatePaths::CannonBall,      TemplatePaths::Obstacle,
             TemplatePaths::Barrier,        TemplatePaths::Enermy,          TemplatePaths::HazardBurst,
+            TemplatePaths::DieEmitter,     TemplatePaths::BreathLeft,      TemplatePaths::BreathRight,
+            TemplatePaths::Explosion,      TemplatePaths::LavaBrick,       TemplatePaths::LifeIcon,
         };
+        v.insert(v.end(), TemplatePaths::Companions.begin(), TemplatePaths::Companions.end());
         for (const auto& t : TemplatePaths::Themes()) {
             v.insert(v.end(), t.platforms.begin(), t.platforms.end());
             v.insert(v.end(), t.walls.begin(), t.walls.end());
@@ -74,4 +77,5 @@ void RegisterTemplates(engine::Engine& engine) {
     RegisterMarkerTemplates(engine);
     RegisterEffectTemplates(engine);
     RegisterHazardTemplates(engine);
+    RegisterRunTemplates(engine);
 }

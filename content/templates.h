@@ -31,6 +31,18 @@ inline constexpr const char* Barrier = "Prefabs/Traps/Barrier";
 inline constexpr const char* Enermy = "Prefabs/Traps/Enermy";
 inline constexpr const char* HazardBurst = "Prefabs/Effects/HazardBurst";
 
+// A run's own pieces (run_templates.cpp).
+inline constexpr const char* DieEmitter = "Prefabs/Player/DieEmitter";
+inline constexpr const char* BreathLeft = "Prefabs/Player/BreathLeft";
+inline constexpr const char* BreathRight = "Prefabs/Player/BreathRight";
+inline constexpr const char* Explosion = "Prefabs/Effects/Explosion";
+inline constexpr const char* LavaBrick = "Prefabs/Lava/LavaBrick";
+inline constexpr const char* LifeIcon = "Prefabs/UI/GamePlay/LifeIcon";
+// The companion effect of each character, by CharacterId.
+inline const std::vector<std::string> Companions = {
+    "Prefabs/Player/Companion/Robin", "Prefabs/Player/Companion/Molly", "Prefabs/Player/Companion/Baby",
+    "Prefabs/Player/Companion/Bird"};
+
 // The platform and wall templates of each theme, as the shipped themes name them
 // (platform_templates.cpp, wall_templates.cpp).
 struct ThemeTemplates {
@@ -58,3 +70,4 @@ void RegisterCollectableTemplates(engine::Engine& engine);
 void RegisterMarkerTemplates(engine::Engine& engine);
 void RegisterEffectTemplates(engine::Engine& engine);
 void RegisterHazardTemplates(engine::Engine& engine);
+void RegisterRunTemplates(engine::Engine& engine);

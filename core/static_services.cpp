@@ -1,8 +1,10 @@
 // One reset for every static service of the game.
 #include "core/static_services.h"
 
+#include "ads/analytics_service.h"
 #include "engine/debug_draw.h"
 #include "engine/settings_store.h"
+#include "engine/storage.h"
 #include "persistence/system_environment_manager.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
@@ -10,6 +12,7 @@
 #include "world/spawner_controller.h"
 
 void ResetStaticServices() {
+    AnalyticsService::Reset();
     SpawnNumbers::ClearLoadedSettings();
     GamePlaySceneManager::ClearLoadedSettings();
     Spawner::ResetState();
@@ -19,4 +22,5 @@ void ResetStaticServices() {
     SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
     engine::SettingsStore::ResetShared();
     engine::DebugDraw::Clear();
+    engine::ClearStorageFault();
 }

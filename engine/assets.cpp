@@ -1,7 +1,11 @@
 #include "engine/assets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "engine/storage.h"
 
@@ -19,23 +23,55 @@ std::string DisplayName(const std::string& path, const std::string& ext) {
     return "content/" + path + ext;
 }
 
-DataAsset ParseAsset(const std::string& path, const std::string& file) {
+DataAsset ParseText(const std::string& path, const std::string& text) {
     DataAsset a;
     a.path = path;
     a.file = DisplayName(path, ".json");
     a.name = fs::path(path).filename().string();
-    std::string err;
-    auto text = ReadWholeFile(file, &err);
-    if (!text) throw ContentError(a.file + ": file is missing or unreadable (" + err + ")");
     try {
-        a.json = nlohmann::json::parse(*text);
+        a.json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(a.file + ": not valid JSON at byte " + std::to_string(e.byte));
+    } catch (const nlohmann::json::exception& e) {
+        // A number past the range of a double ("2e308") is refused by the reader as out of range.
+        throw ContentError(a.file + ": not valid JSON (" + e.what() + ")");
     }
     if (!a.json.is_object()) throw ContentError(a.file + ": the top level must be a JSON object");
     return a;
 }
+
+DataAsset ParseAsset(const std::string& path, const std::string& file) {
+    std::string err;
+    auto text = ReadWholeFile(file, &err);
+    if (!text)
+        throw ContentError(DisplayName(path, ".json") + ": file is missing or unreadable (" + err + ")");
+    return ParseText(path, *text);
+}
 }  // namespace
+
+ContentError::ContentError(const std::string& line) : std::runtime_error(OneLine(line)) {}
+
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out.push_back(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            out += hex;
+        }
+    }
+    return out;
+}
 
 // ---- DataNode ----
 
@@ -64,17 +100,31 @@ const nlohmann::json& DataNode::Get(const std::string& field) const {
 }
 
 namespace {
+// Whole numbers of 32 bits, written 12 or 12.0; anything past that range is an error, never wrapped.
 int ToInt(const DataNode& n, const nlohmann::json& j, const std::string& field) {
-    if (j.is_number_integer()) return j.get<int>();
-    if (j.is_number_float()) {
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi))
+            return static_cast<int>(j.get<std::uint64_t>());
+    } else if (j.is_number_integer()) {
+        const auto i = j.get<std::int64_t>();
+        if (i >= lo && i <= hi) return static_cast<int>(i);
+    } else if (j.is_number_float()) {
         const double d = j.get<double>();
-        if (d == static_cast<double>(static_cast<long long>(d))) return static_cast<int>(d);
+        if (d != std::floor(d)) n.Fail(field, "must be a whole number");
+        if (d >= lo && d <= hi) return static_cast<int>(d);
+    } else {
+        n.Fail(field, "must be a whole number");
     }
-    n.Fail(field, "must be a whole number");
+    n.Fail(field, "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
 }
 float ToFloat(const DataNode& n, const nlohmann::json& j, const std::string& field) {
     if (!j.is_number()) n.Fail(field, "must be a number");
-    return j.get<float>();
+    const double d = j.get<double>();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        n.Fail(field, "is past the range of a 32-bit float");
+    return static_cast<float>(d);
 }
 }  // namespace
 
@@ -155,6 +205,10 @@ bool Assets::Exists(const std::string& path, const std::string& extension) {
 
 DataAsset Assets::LoadData(const std::string& path) {
     return ParseAsset(path, FileOf(path, ".json"));
+}
+
+DataAsset Assets::ParseData(const std::string& path, const std::string& text) {
+    return ParseText(path, text);
 }
 
 std::vector<std::string> Assets::ListFolder(const std::string& folder, const std::string& extension) {

@@ -11,11 +11,15 @@
 
 namespace engine {
 
-// Bad content: the message is one line, "<file>: <what is wrong>".
+// Bad content: the message is one line, "<file>: <what is wrong>". Whatever the line quotes from the
+// content (a path, a colour text) has its control characters written as escapes ("\n"), so it stays one.
 class ContentError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ContentError(const std::string& line);
 };
+
+// The text with every control character (line feeds included) written as an escape.
+std::string OneLine(const std::string& text);
 
 // A view of one JSON value inside a data asset, remembering where it came from for error lines.
 class DataNode {
@@ -80,6 +84,8 @@ class Assets {
 
     // One data asset; ContentError when missing or not JSON.
     static DataAsset LoadData(const std::string& path);
+    // A data asset from its text, as LoadData reads it from the file of `path`.
+    static DataAsset ParseData(const std::string& path, const std::string& text);
     // Every data asset in the folder (not its subfolders), in file name order; ContentError when the
     // folder is missing.
     static std::vector<DataAsset> LoadAllData(const std::string& folder);

@@ -286,6 +286,7 @@ void Engine::DoLoadScene(int index) {
     FlushDestroyed();
     activeScene_ = index;
     clock_.sceneLoadTime = clock_.time;
+    ++clock_.sceneLoads;
     scenes_[index]();
 }
 

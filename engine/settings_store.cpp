@@ -1,8 +1,12 @@
 #include "engine/settings_store.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -18,8 +22,12 @@ std::unique_ptr<SettingsStore>& SharedSlot() {
 
 SettingsStore& SettingsStore::Shared() {
     auto& s = SharedSlot();
-    if (!s) s = std::make_unique<SettingsStore>(DataFolder() + "/settings.json");
+    if (!s) s = std::make_unique<SettingsStore>(DataFolder() + "/" + FileName);
     return *s;
+}
+
+SettingsStore* SettingsStore::SharedIfOpen() {
+    return SharedSlot().get();
 }
 
 void SettingsStore::ResetShared() {
@@ -34,33 +42,62 @@ SettingsStore::SettingsStore(std::string file, ReadOnly) : file_(std::move(file)
     Load();
 }
 
+namespace {
+// A stored value as a whole number of 32 bits, or nothing.
+std::optional<int> StoredInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+    } else if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 void SettingsStore::Load() {
     values_.clear();
     if (!FileExists(file_)) return;
     std::string err;
     auto text = ReadWholeFile(file_, &err);
-    bool good = false;
-    if (text) {
-        auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_object()) {
-            good = true;
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                if (!it.value().is_number_integer()) {
-                    good = false;
-                    break;
-                }
-                values_[it.key()] = it.value().get<int>();
-            }
-        }
-    }
-    if (!good) {
-        values_.clear();
+    // Not JSON at all (numbers past the range of a double included) gives a discarded value.
+    const auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!text || !j.is_object()) {
         problem_ = text ? "not a JSON object of whole numbers" : "cannot be read (" + err + ")";
         if (readOnly_) return;
         auto kept = KeepAside(file_);
         LogError("settings store " + file_ + " is unreadable; kept as " +
                  (kept ? *kept : "(could not rename)") + ", starting empty");
+        return;
     }
+    std::vector<std::string> leftOut;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (auto v = StoredInt(it.value()))
+            values_[it.key()] = *v;
+        else
+            leftOut.push_back(it.key());
+    }
+    if (leftOut.empty()) return;
+    partlyRead_ = true;
+    // Keys are quoted as JSON texts, so whatever they hold stays on one line.
+    auto quoted = [](const std::string& k) {
+        return nlohmann::json(k).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    problem_ = "not a whole number of 32 bits:";
+    for (const auto& k : leftOut) problem_ += " " + quoted(k);
+    if (readOnly_) return;
+    auto kept = KeepCopyAside(file_);
+    for (const auto& k : leftOut) {
+        std::string value = j[k].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (value.size() > 40) value = value.substr(0, 40) + "...";
+        LogError("settings store " + file_ + ": key " + quoted(k) + " is not a whole number of 32 bits (" +
+                 value + "); left out, the other keys are read; the file as it was is kept as " +
+                 (kept ? *kept : "(could not copy it)"));
+    }
+    // Written back without what was left out, once the original is safe; otherwise the next change writes.
+    if (kept) Save();
 }
 
 void SettingsStore::Save() {
@@ -69,8 +106,21 @@ void SettingsStore::Save() {
     for (const auto& [k, v] : values_) j[k] = v;
     auto folder = std::filesystem::path(file_).parent_path().string();
     if (!folder.empty()) EnsureDirectory(folder);
-    if (auto r = WriteFileAtomic(file_, j.dump(2) + "\n"); !r)
-        LogError("could not write settings store " + file_ + ": " + r.error);
+    if (auto r = WriteFileAtomic(file_, j.dump(2) + "\n"); !r) {
+        unsaved_ = true;
+        lastError_ = r.error;
+        LogError("could not write settings store " + file_ + ": " + r.error +
+                 "; the values stay in memory and are written with the next change");
+        return;
+    }
+    unsaved_ = false;
+    lastError_.clear();
+}
+
+bool SettingsStore::Flush() {
+    if (!unsaved_ || readOnly_) return true;
+    Save();
+    return !unsaved_;
 }
 
 int SettingsStore::GetInt(const std::string& key, int fallback) const {

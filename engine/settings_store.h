@@ -1,6 +1,7 @@
 // A small key-value store of whole numbers that survives restarts ("MusicMute", "PlayTime"...).
 // Every change is written through at once, atomically, to "settings.json" in the data folder.
-// A file that cannot be read is kept aside and the store starts empty.
+// A file that cannot be read is kept aside and the store starts empty; a key whose value is not a whole
+// number of 32 bits is left out (the rest is read) and the file as it was is kept aside too.
 #pragma once
 
 #include <map>
@@ -10,8 +11,12 @@ namespace engine {
 
 class SettingsStore {
   public:
+    static constexpr const char* FileName = "settings.json";  // in the data folder
+
     // The game's store, in the data folder; opened on first use.
     static SettingsStore& Shared();
+    // The shared store when it has been opened, else nothing (nothing to flush then).
+    static SettingsStore* SharedIfOpen();
     // Closes the shared store so the next Shared() reopens it (after the data folder changed).
     static void ResetShared();
 
@@ -30,8 +35,17 @@ class SettingsStore {
     const std::map<std::string, int>& values() const { return values_; }
     const std::string& file() const { return file_; }
     bool readOnly() const { return readOnly_; }
-    // Why the file could not be read when it was opened; empty when it was fine or absent.
+    // Why the file could not be read (or what of it was left out) when it was opened; empty when it was
+    // fine or absent. partlyRead(): some keys were left out, the others read.
     const std::string& problem() const { return problem_; }
+    bool partlyRead() const { return partlyRead_; }
+
+    // A change that could not be written stays in memory and is written with the next change or Flush.
+    bool unsaved() const { return unsaved_; }
+    // Writes the store when a change is still unsaved; false (and one log line) when it fails again.
+    bool Flush();
+    // The error of the last failed write.
+    const std::string& lastError() const { return lastError_; }
 
   private:
     void Load();
@@ -40,7 +54,10 @@ class SettingsStore {
     std::string file_;
     std::map<std::string, int> values_;
     bool readOnly_ = false;
+    bool partlyRead_ = false;
+    bool unsaved_ = false;
     std::string problem_;
+    std::string lastError_;
 };
 
 }  // namespace engine

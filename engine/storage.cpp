@@ -1,5 +1,6 @@
 #include "engine/storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,54 @@
 
 namespace engine {
 namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6;  // mkstemp's XXXXXX
+
+std::optional<StorageFault> g_fault;
+WriteObserver g_observer;
+
+// The error the fault seam injects at this step, or 0.
+int InjectedError(WriteStep step) {
+    if (!g_fault || g_fault->step != step) return 0;
+    if (g_fault->after > 0) return 0;
+    const int error = g_fault->error;
+    if (g_fault->times > 0 && --g_fault->times == 0) g_fault.reset();
+    return error;
+}
+
+// One save has gone through the steps the seam watches: count it towards `after`.
+void CountCompletedWrite() {
+    if (g_fault && g_fault->after > 0) --g_fault->after;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t left) {
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return stamp;
+}
+
+bool IsLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -43,9 +92,10 @@ FileResult EnsureDirectory(const std::string& path) {
 }
 
 FileResult WriteFileAtomic(const std::string& path, const std::string& data) {
+    if (g_observer) g_observer(path, data);
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (folder / (target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string tmpl = (folder / (target.filename().string() + kTemporaryInfix + "XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return {false, std::strerror(errno)};
     auto fail = [&](int err) {
@@ -53,29 +103,26 @@ FileResult WriteFileAtomic(const std::string& path, const std::string& data) {
         ::unlink(tmpl.c_str());
         return FileResult{false, std::strerror(err)};
     };
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (const int err = InjectedError(WriteStep::Write)) {
+        WriteAll(fd, data.data(), data.size() / 2);  // a full disk takes part of it first
+        return fail(err);
     }
+    if (!WriteAll(fd, data.data(), data.size())) return fail(errno);
     ::fchmod(fd, 0644);
+    if (const int err = InjectedError(WriteStep::Flush)) return fail(err);
     if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
         return {false, std::strerror(err)};
     }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        const int err = errno;
+    const int renameError = InjectedError(WriteStep::Rename);
+    if (renameError || ::rename(tmpl.c_str(), path.c_str()) != 0) {
+        const int err = renameError ? renameError : errno;
         ::unlink(tmpl.c_str());
         return {false, std::strerror(err)};
     }
+    CountCompletedWrite();
     // Make the rename itself durable.
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
@@ -86,18 +133,81 @@ FileResult WriteFileAtomic(const std::string& path, const std::string& data) {
 }
 
 std::optional<std::string> KeepAside(const std::string& path) {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    std::string base = path + ".unreadable-" + stamp;
+    const std::string base = path + ".unreadable-" + UtcStamp();
     std::string candidate = base;
     for (int i = 1; fs::exists(candidate); ++i) candidate = base + "-" + std::to_string(i);
     std::error_code ec;
     fs::rename(path, candidate, ec);
     if (ec) return std::nullopt;
     return candidate;
+}
+
+std::optional<std::string> KeepCopyAside(const std::string& path) {
+    const std::string base = path + ".unreadable-" + UtcStamp();
+    for (int i = 0; i < 1000; ++i) {
+        const std::string candidate = i == 0 ? base : base + "-" + std::to_string(i);
+        if (::link(path.c_str(), candidate.c_str()) == 0) return candidate;
+        if (errno == EEXIST) continue;
+        // No hard links here (some file systems): a copy that never replaces anything.
+        auto bytes = ReadWholeFile(path);
+        if (!bytes) return std::nullopt;
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        const bool ok = WriteAll(fd, bytes->data(), bytes->size()) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (ok) return candidate;
+        ::unlink(candidate.c_str());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool IsTemporaryFileOf(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + kTemporaryInfix;
+    if (entry.size() != prefix.size() + kTemporaryRandomLength ||
+        entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
+        if (!IsLetterOrDigit(entry[i])) return false;
+    return true;
+}
+
+std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& folder,
+                                                   const std::vector<std::string>& names) {
+    std::vector<std::string> removed;
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) return removed;  // no folder yet, or one we do not go into
+    DIR* dir = ::fdopendir(dfd);
+    if (!dir) {
+        ::close(dfd);
+        return removed;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        bool ours = false;
+        for (const auto& n : names) ours = ours || IsTemporaryFileOf(entry, n);
+        if (!ours) continue;
+        struct stat st {};
+        if (::fstatat(dfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlinkat(dfd, entry.c_str(), 0) == 0) removed.push_back(entry);
+    }
+    ::closedir(dir);  // closes dfd too
+    return removed;
+}
+
+void SetStorageFault(const StorageFault& fault) {
+    g_fault = fault;
+}
+
+void ClearStorageFault() {
+    g_fault.reset();
+}
+
+void SetWriteObserver(WriteObserver observer) {
+    g_observer = std::move(observer);
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
-// File access for saved data: whole-file reads, atomic replacement and keeping unreadable files aside.
+// File access for saved data: whole-file reads, atomic replacement, keeping unreadable files aside, removing
+// the temporary files of interrupted saves, and a seam through which tests make the disk fail.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,11 +24,46 @@ bool FileExists(const std::string& path);
 FileResult EnsureDirectory(const std::string& path);
 
 // Replaces the file at path with data so that a crash at any moment leaves either the old or the new
-// file: write a temporary file in the same folder, flush it to disk, rename it over the old one.
+// file: write a temporary file "<name>.tmp-XXXXXX" in the same folder, flush it to disk, rename it over
+// the old one. A failure removes the temporary file; a kill can leave it behind (see
+// RemoveStaleTemporaryFiles).
 FileResult WriteFileAtomic(const std::string& path, const std::string& data);
 
 // Renames an unreadable file to "<path>.unreadable-<UTC time stamp>" (never overwriting another kept
 // file) and returns the new path, or nothing when the rename failed.
 std::optional<std::string> KeepAside(const std::string& path);
+
+// Like KeepAside, but the file stays where it is: a second name (a hard link, or a copy where links are
+// not possible) for a file that was only partly usable and is about to be replaced by what was read of it.
+std::optional<std::string> KeepCopyAside(const std::string& path);
+
+// Removes what interrupted WriteFileAtomic calls left in `folder`: regular files named exactly
+// "<name>.tmp-" plus six letters or digits, for the given names only. Symbolic links are neither followed
+// nor removed, and a folder that is itself a symbolic link is left alone. Returns the removed names.
+std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& folder,
+                                                   const std::vector<std::string>& names);
+
+// Whether `entry` is a temporary file name of WriteFileAtomic for the file `name`.
+bool IsTemporaryFileOf(const std::string& entry, const std::string& name);
+
+// ---- Disk faults, for tests ----------------------------------------------------------------------
+// While a fault is set, WriteFileAtomic fails at the chosen step with the given error number, as a full
+// (ENOSPC), failing (EIO) or read-only (EROFS) disk would: a failed write leaves half the bytes written
+// before it gives up. `after` writes succeed before the fault starts; `times` failures later it clears
+// itself (-1: until ClearStorageFault).
+enum class WriteStep { Write, Flush, Rename };
+struct StorageFault {
+    WriteStep step = WriteStep::Write;
+    int error = 0;
+    int after = 0;
+    int times = -1;
+};
+void SetStorageFault(const StorageFault& fault);
+void ClearStorageFault();
+
+// For a test program that follows its saves from outside (killed in the middle of one): called with the
+// path and the bytes as WriteFileAtomic begins. Empty (the default): nothing is called.
+using WriteObserver = std::function<void(const std::string& path, const std::string& data)>;
+void SetWriteObserver(WriteObserver observer);
 
 }  // namespace engine

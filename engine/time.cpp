@@ -39,5 +39,11 @@ int Application::targetFrameRate() {
 void Application::SetTargetFrameRate(int fps) {
     Engine::Get().clock().targetFrameRate = fps;
 }
+bool Application::isFocused() {
+    return Engine::Get().clock().focused;
+}
+void Application::SetFocused(bool focused) {
+    Engine::Get().clock().focused = focused;
+}
 
 }  // namespace engine

@@ -18,6 +18,8 @@ struct Clock {
     long frameCount = 0;
     double fixedAccumulator = 0;
     bool inFixedStep = false;
+    bool focused = true;  // the window has the input focus (the desktop backend keeps it up to date)
+    long sceneLoads = 0;  // scenes loaded so far (the same scene loaded again counts again)
 };
 
 // Static access to the current engine's clock, in the words game code uses.
@@ -38,6 +40,9 @@ class Application {
   public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
+    // Whether the window has the input focus; always true without a window.
+    static bool isFocused();
+    static void SetFocused(bool focused);
 };
 
 }  // namespace engine

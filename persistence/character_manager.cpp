@@ -43,19 +43,13 @@ void CharacterManager::InitializeCharacters() {
     CharacterDict = std::move(dict);
     CurrentCharacter = nullptr;
 
-    if (auto* db = DatabaseManager::Instance) {
-        const std::string text = db->LoadLocalToJson(DatabasefileType::Character);
-        if (!text.empty()) {
-            try {
-                MergeSavedText(text);
-            } catch (const savefile::ShapeError& e) {
-                db->SetAsideUnreadable(DatabasefileType::Character, e.what());
-            }
-        }
-    }
+    if (auto* db = DatabaseManager::Instance)
+        db->LoadInto(
+            DatabasefileType::Character, [this](const std::string& text) { return ApplySavedText(text); },
+            [this] { PersistCharacterData(); });
 }
 
-void CharacterManager::MergeSavedText(const std::string& text) {
+std::vector<std::string> CharacterManager::ApplySavedText(const std::string& text) {
     struct Saved {
         CharacterId id;
         bool abilityUnlock;
@@ -64,23 +58,28 @@ void CharacterManager::MergeSavedText(const std::string& text) {
     };
     const auto json = savefile::Parse(text);
     savefile::ExpectArray(json, "the character list");
+    std::vector<std::string> skipped;
     std::vector<Saved> saved;
-    for (const auto& e : json) {
-        savefile::ExpectObject(e, "a character entry");
+    savefile::ForEachElement(json, "character entry", skipped, [&](const nlohmann::json& e) {
+        savefile::ExpectObject(e, "it");
         Saved s{static_cast<CharacterId>(savefile::IntMember(e, "id")),
                 savefile::BoolMember(e, "abilityUnlock"),
                 savefile::BoolMember(e, "characterUnlock"),
                 {}};
         if (const auto* statsList = savefile::ArrayMember(e, "statsList")) {
-            for (const auto& st : *statsList) {
-                savefile::ExpectObject(st, "a stat entry");
-                s.grades[static_cast<CharacterStats>(savefile::IntMember(st, "id"))] =
-                    savefile::IntMember(st, "charStatsGrade");
-            }
+            // A broken stat entry costs that grade only, not the character's other grades and flags.
+            const std::string where = "stat entry of character entry with id " + std::to_string(ToInt(s.id));
+            savefile::ForEachElement(*statsList, where, skipped, [&](const nlohmann::json& st) {
+                savefile::ExpectObject(st, "it");
+                const auto id = static_cast<CharacterStats>(savefile::IntMember(st, "id"));
+                const int grade = savefile::IntMember(st, "charStatsGrade");
+                if (grade < 0) throw savefile::ShapeError("member \"charStatsGrade\" is below 0");
+                s.grades[id] = grade;
+            });
         }
         saved.push_back(std::move(s));
-    }
-    // Only now that the whole text is known to be usable does anything change.
+    });
+    // Only now that every usable entry is known does anything change.
     for (const auto& s : saved) {
         auto it = CharacterDict.find(s.id);
         if (it == CharacterDict.end()) continue;
@@ -89,9 +88,20 @@ void CharacterManager::MergeSavedText(const std::string& text) {
         if (!c.characterUnlock) c.characterUnlock = s.characterUnlock;
         for (auto& stat : c.statsList) {
             auto g = s.grades.find(stat.id);
-            if (g != s.grades.end()) stat.charStatsGrade = g->second;
+            if (g == s.grades.end()) continue;
+            stat.charStatsGrade = g->second;
+            // Past the maximum (the content lowered it, or the file was edited): the highest grade there is.
+            const int maxLevel = stat.charStatsInfoModel ? stat.charStatsInfoModel->maxLevel : 0;
+            if (stat.charStatsGrade > maxLevel) {
+                engine::LogWarning("Character.dat: grade " + std::to_string(stat.charStatsGrade) +
+                                   " of stat " + std::to_string(ToInt(stat.id)) + " of character " +
+                                   std::to_string(ToInt(c.id)) + " is above the highest, " +
+                                   std::to_string(maxLevel) + "; taken as " + std::to_string(maxLevel));
+                stat.charStatsGrade = maxLevel;
+            }
         }
     }
+    return skipped;
 }
 
 void CharacterManager::SetCurrentCharacterIndex(int index) {
@@ -124,23 +134,27 @@ void CharacterManager::UnlockCurrentCharacter() {
     CharacterModel& c = *CurrentCharacter;
     const int price = c.characterInfoModel->unlockDiamond;
     if (c.characterUnlock || CardsHeld(c.id) < CardsToUnlock || DiamondsHeld() < price) return;
+    // The gain is saved before the payment: stopped between the two saves, the player may keep a character
+    // without having paid for it, but never pays for one they do not get.
+    c.characterUnlock = true;
+    PersistCharacterData();
     GameItemManager::Instance->ChangeItems(
         {ItemModel{nullptr, GameItem::Diamond, -price},
          ItemModel{nullptr, GameItemManager::ItemIdForCharacterId(c.id), -CardsToUnlock}});
-    c.characterUnlock = true;
-    PersistCharacterData();
 }
 
 void CharacterManager::UpgradeStats(StatsModel& statsModel) {
     if (!statsModel.charStatsInfoModel) return;
     const CharStatsInfoModel& info = *statsModel.charStatsInfoModel;
     if (DiamondsHeld() < info.levelupDiamond) return;
-    const int grade = statsModel.charStatsGrade + 1;
-    if (grade <= info.maxLevel) {
-        statsModel.charStatsGrade = grade;
+    // Compared before adding, so no grade can overflow; a grade below 0 (never saved by the game) is
+    // bought from 0.
+    if (statsModel.charStatsGrade < info.maxLevel) {
+        statsModel.charStatsGrade = std::max(statsModel.charStatsGrade, 0) + 1;
+        // The gain before the payment, as for an unlock.
+        PersistCharacterData();
         if (GameItemManager::Instance)
             GameItemManager::Instance->ChangeItemAmountBy(GameItem::Diamond, -info.levelupDiamond);
-        PersistCharacterData();
     } else {
         statsModel.charStatsGrade = info.maxLevel;
     }

@@ -27,6 +27,10 @@ class CharacterManager : public SingleInstance<CharacterManager> {
     // Builds the list from the data assets (ContentError when one is broken) and merges Character.dat; an
     // unreadable file is set aside and the characters start as their assets make them.
     void InitializeCharacters();
+    // Merges a Character.dat text into the built list and returns one line per skipped entry (a character
+    // or stat entry with a wrong-typed member, a grade below 0); grades above the stat's maximum are
+    // brought down to it. ShapeError (nothing changed) when the text is not a list at all.
+    std::vector<std::string> ApplySavedText(const std::string& text);
 
     void SetCurrentCharacterIndex(int index);
 
@@ -43,8 +47,4 @@ class CharacterManager : public SingleInstance<CharacterManager> {
 
     // The Character.dat text of the whole list.
     std::string CharacterDataJson() const;
-
-  private:
-    // Merges a Character.dat text into the built list; ShapeError (nothing changed) when it is unusable.
-    void MergeSavedText(const std::string& text);
 };

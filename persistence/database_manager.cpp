@@ -1,14 +1,49 @@
-// Reading and writing the four save files.
+// Reading and writing the four save files: the ordered save queue with its retries, lenient loading and
+// keeping unusable files aside.
 #include "persistence/database_manager.h"
+
+#include <algorithm>
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/settings_store.h"
 #include "engine/storage.h"
 #include "persistence/save_format.h"
 
+namespace {
+// Unwritten saves kept at most; past that, the oldest save of a file that is saved again later goes (its
+// contents are in the later one), which gives up the save order only for a disk failing that long.
+constexpr std::size_t kMaxPendingSaves = 64;
+
+const char* WhatIsIn(DatabasefileType type) {
+    switch (type) {
+        case DatabasefileType::Character:
+            return "the characters' unlocks and grades";
+        case DatabasefileType::GameItem:
+            return "the item counts";
+        case DatabasefileType::Record:
+            return "the run records";
+        case DatabasefileType::System:
+            return "the hero-mode flags";
+        default:
+            return "nothing";
+    }
+}
+}  // namespace
+
+std::string DatabaseManager::SaveFolderOfDataFolder() {
+    return engine::DataFolder() + "/" + DatabaseFolderName;
+}
+
 void DatabaseManager::OnInstanceAwake() {
-    FolderPath = engine::DataFolder() + "/" + DatabaseFolderName;
+    FolderPath = SaveFolderOfDataFolder();
     engine::Log("save folder: " + FolderPath);
+}
+
+void DatabaseManager::OnInstanceDestroy() {
+    // Going away with saves still unwritten (the application ends without the run loop's flush): the
+    // last chance to write them, and to say so when it fails.
+    if (!pending_.empty()) FlushBeforeQuit();
 }
 
 std::string DatabaseManager::FilePathForType(DatabasefileType type) const {
@@ -32,26 +67,84 @@ std::string DatabaseManager::FilePathForType(DatabasefileType type) const {
     return FolderPath + "/" + name;
 }
 
+// ---- Saving ----
+
+DatabaseManager::WriteResult DatabaseManager::Write(DatabasefileType type, const std::string& json) {
+    const std::string path = FilePathForType(type);
+    if (stuck_.count(type)) {
+        // The unusable file is still in the way: move it now, or keep our hands off it.
+        if (engine::FileExists(path) && !engine::KeepAside(path))
+            return {false, "the unreadable file there could not be moved aside"};
+        stuck_.erase(type);
+    }
+    if (auto r = engine::EnsureDirectory(FolderPath); !r)
+        return {false, "cannot create the folder (" + r.error + ")"};
+    if (auto r = engine::WriteFileAtomic(path, savefile::Wrap(json)); !r) return {false, r.error};
+    return {true, {}};
+}
+
+void DatabaseManager::Enqueue(DatabasefileType type, const std::string& json) {
+    // A save right behind one of the same file replaces it: the state after it is the later one anyway.
+    if (!pending_.empty() && pending_.back().type == type) {
+        pending_.back().json = json;
+        return;
+    }
+    pending_.push_back({type, json, {}});
+    if (pending_.size() <= kMaxPendingSaves) return;
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        const auto later =
+            std::find_if(it + 1, pending_.end(), [&](const auto& p) { return p.type == it->type; });
+        if (later != pending_.end()) {
+            pending_.erase(it);
+            return;
+        }
+    }
+}
+
+bool DatabaseManager::WritePending(bool logFailure) {
+    while (!pending_.empty()) {
+        PendingSave& next = pending_.front();
+        const auto r = Write(next.type, next.json);
+        if (!r.ok) {
+            // One line per failure: trying the same save again with the same outcome says nothing new.
+            const bool news = next.error != r.error;
+            next.error = r.error;
+            if (logFailure && news) {
+                const std::string path = FilePathForType(next.type);
+                const bool stuck = stuck_.count(next.type) > 0;
+                engine::LogError((stuck ? "not saving " : "could not save ") + path + ": " + r.error +
+                                 "; kept in memory, tried again in " +
+                                 std::to_string(static_cast<int>(RetryDelaySeconds)) +
+                                 " seconds, with the next save and at quit");
+            }
+            return false;
+        }
+        if (!next.error.empty()) engine::Log("saved " + FilePathForType(next.type) + " on a later try");
+        pending_.erase(pending_.begin());
+    }
+    return true;
+}
+
+void DatabaseManager::ScheduleRetry() {
+    if (retryScheduled_ || !gameObject()) return;
+    retryScheduled_ = true;
+    InvokeRealtime(
+        [this] {
+            retryScheduled_ = false;
+            RetryPendingSaves();
+        },
+        RetryDelaySeconds);
+}
+
 bool DatabaseManager::SaveJsonToLocal(const std::string& json, DatabasefileType type) {
     const std::string path = FilePathForType(type);
     if (path.empty() || readOnly_) return false;
-    if (stuck_.count(type)) {
-        // The unreadable file is still in the way: move it now, or keep our hands off it.
-        if (engine::FileExists(path) && !engine::KeepAside(path)) {
-            engine::LogError("not saving " + path + ": the unreadable file there could not be moved aside");
-            return false;
-        }
-        stuck_.erase(type);
-    }
-    if (auto r = engine::EnsureDirectory(FolderPath); !r) {
-        engine::LogError("could not save " + path + ": cannot create the folder (" + r.error + ")");
-        return false;
-    }
-    if (auto r = engine::WriteFileAtomic(path, savefile::Wrap(json)); !r) {
-        engine::LogError("could not save " + path + ": " + r.error);
-        return false;
-    }
-    return true;
+    const bool hadFailed = !pending_.empty();
+    Enqueue(type, json);
+    if (WritePending(true)) return true;
+    // One timed retry per new failure; a retry that fails again waits for the next save or the quit.
+    if (!hadFailed) ScheduleRetry();
+    return false;
 }
 
 bool DatabaseManager::Save(const std::string& json, DatabasefileType type) {
@@ -62,6 +155,53 @@ bool DatabaseManager::Save(const std::string& json, DatabasefileType type) {
     }
     return Instance->SaveJsonToLocal(json, type);
 }
+
+bool DatabaseManager::RetryPendingSaves() {
+    if (pending_.empty()) return true;
+    return WritePending(true);
+}
+
+namespace {
+// The settings store's part of the last try at quit: "" when it is saved.
+std::string FlushSettingsStore() {
+    auto* store = engine::SettingsStore::SharedIfOpen();
+    if (!store || store->Flush()) return {};
+    return "the settings to " + store->file() + " (" + store->lastError() + ")";
+}
+
+void LogLostAtQuit(const std::vector<std::string>& lost) {
+    std::string line = "quitting with unsaved progress: could not save ";
+    for (std::size_t i = 0; i < lost.size(); ++i) line += (i ? "; " : "") + lost[i];
+    engine::LogError(line);
+}
+}  // namespace
+
+bool DatabaseManager::FlushBeforeQuit() {
+    std::vector<std::string> lost;
+    if (!WritePending(false)) {
+        std::set<DatabasefileType> named;
+        std::string reason = pending_.front().error;
+        for (const auto& p : pending_) {
+            if (!named.insert(p.type).second) continue;
+            lost.push_back(std::string(WhatIsIn(p.type)) + " to " + FilePathForType(p.type) + " (" +
+                           (p.error.empty() ? "waiting behind the save before it" : p.error) + ")");
+        }
+    }
+    if (auto s = FlushSettingsStore(); !s.empty()) lost.push_back(s);
+    if (lost.empty()) return true;
+    LogLostAtQuit(lost);
+    return false;
+}
+
+bool DatabaseManager::FlushAllBeforeQuit() {
+    if (Instance) return Instance->FlushBeforeQuit();
+    const std::string s = FlushSettingsStore();
+    if (s.empty()) return true;
+    LogLostAtQuit({s});
+    return false;
+}
+
+// ---- Loading ----
 
 std::string DatabaseManager::LoadLocalToJson(DatabasefileType type) {
     const std::string path = FilePathForType(type);
@@ -80,10 +220,24 @@ std::string DatabaseManager::LoadLocalToJson(DatabasefileType type) {
     return std::move(unwrapped.text);
 }
 
+void DatabaseManager::LoadInto(DatabasefileType type, const ApplySavedText& apply,
+                               const std::function<void()>& persist) {
+    const std::string text = LoadLocalToJson(type);
+    if (text.empty()) return;
+    std::vector<std::string> skipped;
+    try {
+        skipped = apply(text);
+    } catch (const savefile::ShapeError& e) {
+        SetAsideUnreadable(type, e.what());
+        return;
+    }
+    if (!skipped.empty() && KeepPartlyUsable(type, skipped) && persist) persist();
+}
+
 void DatabaseManager::SetAsideUnreadable(DatabasefileType type, const std::string& problem) {
     const std::string path = FilePathForType(type);
     if (path.empty()) return;
-    Problem p{type, path, problem, {}};
+    Problem p{type, path, problem, {}, false};
     if (readOnly_) {
         problems_.push_back(std::move(p));
         return;
@@ -100,4 +254,43 @@ void DatabaseManager::SetAsideUnreadable(DatabasefileType type, const std::strin
             "its defaults");
     }
     problems_.push_back(std::move(p));
+}
+
+bool DatabaseManager::KeepPartlyUsable(DatabasefileType type, const std::vector<std::string>& skipped) {
+    const std::string path = FilePathForType(type);
+    if (path.empty() || skipped.empty()) return false;
+    std::string all;
+    for (const auto& s : skipped) all += (all.empty() ? "" : "; ") + s;
+    Problem p{type, path, all, {}, true};
+    if (readOnly_) {
+        problems_.push_back(std::move(p));
+        return false;
+    }
+    const auto kept = engine::KeepCopyAside(path);
+    if (kept)
+        p.keptAs = *kept;
+    else
+        stuck_.insert(type);  // the next save moves the file aside first, or does not happen
+    for (const auto& s : skipped)
+        engine::LogError("save file " + path + ": skipped " + s +
+                         "; the rest is applied; the file as it was " +
+                         (kept ? "is kept as " + *kept : "stays in place until it can be moved aside"));
+    problems_.push_back(std::move(p));
+    return kept.has_value();
+}
+
+// ---- Start-up ----
+
+void DatabaseManager::RemoveStaleTemporaryFiles() {
+    const std::string folder = SaveFolderOfDataFolder();
+    const auto fromSaves = engine::RemoveStaleTemporaryFiles(
+        folder, {CharacterFileName, GameItemFileName, GameRecordFileName, SystemFileName});
+    const auto fromSettings =
+        engine::RemoveStaleTemporaryFiles(engine::DataFolder(), {engine::SettingsStore::FileName});
+    if (!fromSaves.empty())
+        engine::Log("removed " + std::to_string(fromSaves.size()) +
+                    " temporary file(s) of interrupted saves from " + folder);
+    if (!fromSettings.empty())
+        engine::Log("removed " + std::to_string(fromSettings.size()) +
+                    " temporary file(s) of interrupted settings saves from " + engine::DataFolder());
 }

@@ -35,31 +35,27 @@ void GameItemManager::InitializeItems() {
     AvailableGameItems.clear();
     for (const auto& [id, info] : ItemInfoDict) AvailableGameItems.push_back(id);
 
-    if (auto* db = DatabaseManager::Instance) {
-        const std::string text = db->LoadLocalToJson(DatabasefileType::GameItem);
-        if (!text.empty()) {
-            try {
-                MergeSavedText(text, items);
-            } catch (const savefile::ShapeError& e) {
-                db->SetAsideUnreadable(DatabasefileType::GameItem, e.what());
-            }
-        }
-    }
     ItemDict = std::move(items);
+    if (auto* db = DatabaseManager::Instance)
+        db->LoadInto(
+            DatabasefileType::GameItem, [this](const std::string& text) { return ApplySavedText(text); },
+            [this] { PersistItems(); });
 }
 
-void GameItemManager::MergeSavedText(const std::string& text, OrderedMap<GameItem, ItemModel>& into) {
+std::vector<std::string> GameItemManager::ApplySavedText(const std::string& text) {
     const auto json = savefile::Parse(text);
     savefile::ExpectArray(json, "the item list");
+    std::vector<std::string> skipped;
     std::vector<std::pair<GameItem, int>> saved;
-    for (const auto& e : json) {
-        savefile::ExpectObject(e, "an item entry");
-        saved.emplace_back(static_cast<GameItem>(savefile::IntMember(e, "id")),
-                           savefile::IntMember(e, "amount"));
-    }
+    savefile::ForEachElement(json, "item entry", skipped, [&](const nlohmann::json& e) {
+        savefile::ExpectObject(e, "it");
+        const auto id = static_cast<GameItem>(savefile::IntMember(e, "id"));
+        saved.emplace_back(id, savefile::IntMember(e, "amount"));
+    });
     // Saved amounts are taken as they are: a count the game never writes (below 0) is the file's business.
     for (const auto& [id, amount] : saved)
-        if (auto* item = into.Find(id)) item->amount = amount;
+        if (auto* item = ItemDict.Find(id)) item->amount = amount;
+    return skipped;
 }
 
 void GameItemManager::Apply(GameItem id, int change) {

@@ -23,6 +23,9 @@ class GameItemManager : public SingleInstance<GameItemManager> {
     // Builds the inventory from the item data assets (ContentError when one is broken) and merges
     // GameItem.dat; an unreadable file is set aside and every count starts at 0.
     void InitializeItems();
+    // Sets the counts of known items from a GameItem.dat text and returns one line per skipped entry (a
+    // wrong-typed or out-of-range member); ShapeError (nothing changed) when the text is not a list at all.
+    std::vector<std::string> ApplySavedText(const std::string& text);
 
     // Adds amount (may be negative) to one item, never below 0, saves, and returns the new count (0 for an
     // item without a data asset; the file is saved all the same).
@@ -55,8 +58,6 @@ class GameItemManager : public SingleInstance<GameItemManager> {
     void PersistItems() const;
 
   private:
-    // Reads a GameItem.dat text into `into`; ShapeError (nothing changed) when the text is unusable.
-    static void MergeSavedText(const std::string& text, OrderedMap<GameItem, ItemModel>& into);
     void Apply(GameItem id, int change);
     ItemModel Reward(std::pair<GameItem, int> drawn) const;
 };

@@ -6,6 +6,7 @@
 #include "engine/platform.h"
 #include "persistence/database_manager.h"
 #include "persistence/save_format.h"
+#include "persistence/system_environment_manager.h"
 
 int RecordModel::CompareTo(const RecordModel& other) const {
     if (level != other.level) return level > other.level ? -1 : 1;
@@ -20,28 +21,43 @@ void GameRecordManager::SortRecords(std::vector<RecordModel>& records) {
 
 void GameRecordManager::LoadGameRecordDictFromLocal() {
     RecordDict.clear();
-    auto* db = DatabaseManager::Instance;
-    if (!db) return;
-    const std::string text = db->LoadLocalToJson(DatabasefileType::Record);
-    if (text.empty()) return;
-    try {
-        const auto json = savefile::Parse(text);
-        savefile::ExpectArray(json, "the record list");
-        OrderedMap<GameMode, CharacterRecords> loaded;
-        for (const auto& e : json) {
-            savefile::ExpectObject(e, "a record");
-            RecordModel r;
-            r.gameMode = static_cast<GameMode>(savefile::IntMember(e, "gameMode"));
-            r.charId = static_cast<CharacterId>(savefile::IntMember(e, "charId"));
-            r.level = savefile::IntMember(e, "level");
-            r.time = savefile::FloatMember(e, "time");
-            r.recordId = savefile::StringMember(e, "recordId");
-            loaded[r.gameMode][r.charId].push_back(std::move(r));
+    if (auto* db = DatabaseManager::Instance)
+        db->LoadInto(
+            DatabasefileType::Record, [this](const std::string& text) { return ApplySavedText(text); },
+            [this] { PersistRecords(); });
+    // The hero-mode flags are saved after the record that earned them: what the records show counts.
+    if (auto* system = SystemEnvironmentManager::Instance) system->TakeEvidenceFromRecords(*this);
+}
+
+std::vector<std::string> GameRecordManager::ApplySavedText(const std::string& text) {
+    const auto json = savefile::Parse(text);
+    savefile::ExpectArray(json, "the record list");
+    std::vector<std::string> skipped;
+    OrderedMap<GameMode, CharacterRecords> loaded;
+    savefile::ForEachElement(json, "record", skipped, [&](const nlohmann::json& e) {
+        savefile::ExpectObject(e, "it");
+        RecordModel r;
+        r.gameMode = static_cast<GameMode>(savefile::IntMember(e, "gameMode"));
+        r.charId = static_cast<CharacterId>(savefile::IntMember(e, "charId"));
+        r.level = savefile::IntMember(e, "level");
+        r.time = savefile::FloatMember(e, "time");
+        r.recordId = savefile::StringMember(e, "recordId");
+        loaded[r.gameMode][r.charId].push_back(std::move(r));
+    });
+    for (auto& [mode, byCharacter] : loaded)
+        for (auto& [c, list] : byCharacter) {
+            auto& into = RecordDict[mode][c];
+            into.insert(into.end(), list.begin(), list.end());
         }
-        RecordDict = std::move(loaded);
-    } catch (const savefile::ShapeError& e) {
-        db->SetAsideUnreadable(DatabasefileType::Record, e.what());
-    }
+    return skipped;
+}
+
+bool GameRecordManager::AnyRecord(const std::function<bool(const RecordModel&)>& test) const {
+    for (const auto& [mode, byCharacter] : RecordDict)
+        for (const auto& [c, list] : byCharacter)
+            for (const auto& r : list)
+                if (test(r)) return true;
+    return false;
 }
 
 std::string GameRecordManager::AddNewRecord(GameMode mode, CharacterId charId, int level, float time) {

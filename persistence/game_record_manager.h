@@ -2,6 +2,7 @@
 // are kept after an addition), saved to GameRecord.dat, and the two rankings of the result screen.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ class GameRecordManager : public SingleInstance<GameRecordManager> {
     // file is set aside and the records start empty.
     void LoadGameRecordDictFromLocal();
     void InitializeRecords() { LoadGameRecordDictFromLocal(); }
+    // Appends the records of a GameRecord.dat text in file order and returns one line per skipped record (a
+    // wrong-typed or out-of-range member); ShapeError (nothing changed) when the text is not a list at all.
+    std::vector<std::string> ApplySavedText(const std::string& text);
+
+    // Whether some kept record passes the test.
+    bool AnyRecord(const std::function<bool(const RecordModel&)>& test) const;
 
     // Adds the record of a finished run (a new random identifier), keeps the group's best 3, saves, and
     // returns the new identifier, also when the record itself was not kept.

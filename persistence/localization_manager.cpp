@@ -20,7 +20,10 @@ const std::string* LanguageScript::Text(const std::string& name) const {
 }
 
 LanguageScript LanguageScript::Load(const std::string& assetPath) {
-    const auto asset = engine::Assets::LoadData(assetPath);
+    return FromAsset(engine::Assets::LoadData(assetPath));
+}
+
+LanguageScript LanguageScript::FromAsset(const engine::DataAsset& asset) {
     const auto node = asset.root();
     LanguageScript script;
     for (const auto& [name, member] : Fields()) {

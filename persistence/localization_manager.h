@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/single_instance.h"
+#include "engine/assets.h"
 #include "engine/object.h"
 
 // Every text, in the order the assets declare them.
@@ -99,6 +100,7 @@ struct LanguageScript {
 
     // Reads a language asset; ContentError naming the file and the first missing or empty text.
     static LanguageScript Load(const std::string& assetPath);
+    static LanguageScript FromAsset(const engine::DataAsset& asset);
 };
 
 class LocalizationManager : public SingleInstance<LocalizationManager> {

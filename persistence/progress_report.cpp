@@ -52,7 +52,8 @@ ProgressReport ProgressReport::Read() {
 
     for (const auto& p : db->problems())
         for (std::size_t i = 0; i < std::size(files); ++i)
-            if (files[i].first == p.type) report.files[i] = {files[i].second, "unreadable", p.problem};
+            if (files[i].first == p.type)
+                report.files[i] = {files[i].second, p.partly ? "partly unreadable" : "unreadable", p.problem};
 
     for (const auto& c : characters->CharacterList) {
         Character out{c->id,
@@ -77,7 +78,9 @@ ProgressReport ProgressReport::Read() {
     report.isHeroModeunlockConditionMeet = system->IsHeroModeUnlockConditionMeet();
 
     report.settingsFile = {"settings.json", engine::FileExists(store.file()) ? "read" : "absent", ""};
-    if (!store.problem().empty()) report.settingsFile = {"settings.json", "unreadable", store.problem()};
+    if (!store.problem().empty())
+        report.settingsFile = {"settings.json", store.partlyRead() ? "partly unreadable" : "unreadable",
+                               store.problem()};
     for (const auto& [k, v] : store.values()) report.settings.emplace_back(k, v);
     report.musicOn = system->systemModel.musicOn;
     report.audioEffectOn = system->systemModel.audioEffectOn;
@@ -88,8 +91,8 @@ ProgressReport ProgressReport::Read() {
 
 bool ProgressReport::HasUnreadableFiles() const {
     for (const auto& f : files)
-        if (f.state == "unreadable") return true;
-    return settingsFile.state == "unreadable";
+        if (f.state != "read" && f.state != "absent") return true;
+    return settingsFile.state != "read" && settingsFile.state != "absent";
 }
 
 namespace {
@@ -172,6 +175,9 @@ std::string ProgressReport::ToText() const {
         o << "  " << f.name << ": " << f.state;
         if (f.state == "unreadable")
             o << " (" << f.problem << "); the game would keep it aside and start with its defaults";
+        else if (f.state == "partly unreadable")
+            o << " (" << f.problem
+              << "); the game would keep a copy aside, skip those entries and read the rest";
         o << "\n";
     };
     o << "Saved progress in " << saveFolder << "\n";

@@ -12,8 +12,10 @@
 struct ProgressReport {
     struct File {
         std::string name;
-        std::string state;    // "absent", "read" or "unreadable"
-        std::string problem;  // why it is unreadable; the game would set it aside and start with its defaults
+        std::string state;  // "absent", "read", "partly unreadable" or "unreadable"
+        // Why it is unreadable (the game would set it aside and start with its defaults), or which of its
+        // entries the game would skip (keeping a copy of the file aside and reading the rest).
+        std::string problem;
     };
     struct Stat {
         CharacterStats id;

@@ -206,6 +206,9 @@ nlohmann::json Parse(const std::string& text) {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ShapeError("its text is not JSON (byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        // The reader refuses a number past the range of a double ("1e400") as out of range.
+        throw ShapeError("its text holds a number too large to read");
     }
 }
 
@@ -242,7 +245,10 @@ float FloatMember(const nlohmann::json& object, const char* member, float fallba
     const auto* v = Member(object, member);
     if (!v) return fallback;
     if (!v->is_number()) Wrong(member, "a number");
-    return static_cast<float>(v->get<double>());
+    const double d = v->get<double>();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        Wrong(member, "a number within the range of a 32-bit float");
+    return static_cast<float>(d);
 }
 
 bool BoolMember(const nlohmann::json& object, const char* member, bool fallback) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace savefile {
 
@@ -65,5 +66,20 @@ const nlohmann::json* ArrayMember(const nlohmann::json& object, const char* memb
 // ShapeError unless the value is an array / an object; `what` names it in the message.
 const nlohmann::json& ExpectArray(const nlohmann::json& value, const std::string& what);
 const nlohmann::json& ExpectObject(const nlohmann::json& value, const std::string& what);
+
+// Reads a list element by element: read(element) for each; an element whose reading throws ShapeError is
+// left out, and one line on it ("<what> 3: member "id" is not ...", counting from 1) is added to skipped.
+// One broken entry then costs that entry only, never the rest of the file.
+template <class Read>
+void ForEachElement(const nlohmann::json& list, const std::string& what, std::vector<std::string>& skipped,
+                    Read read) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        try {
+            read(list[i]);
+        } catch (const ShapeError& e) {
+            skipped.push_back(what + " " + std::to_string(i + 1) + ": " + e.what());
+        }
+    }
+}
 
 }  // namespace savefile

@@ -5,9 +5,11 @@
 #include <ctime>
 #include <string_view>
 
+#include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "persistence/database_manager.h"
+#include "persistence/game_record_manager.h"
 #include "persistence/save_format.h"
 
 namespace {
@@ -49,25 +51,48 @@ engine::SettingsStore& SystemEnvironmentManager::Store() const {
 void SystemEnvironmentManager::LoadSystemEnvironmentDictFromLocal() {
     systemModel.isHeroModeunlocked = false;
     systemModel.isHeroModeunlockConditionMeet = false;
-    if (auto* db = DatabaseManager::Instance) {
-        const std::string text = db->LoadLocalToJson(DatabasefileType::System);
-        if (!text.empty()) {
-            try {
-                const auto json = savefile::Parse(text);
-                savefile::ExpectObject(json, "the system settings");
-                const bool unlocked = savefile::BoolMember(json, "isHeroModeunlocked");
-                // Restored too, so a run that reached the unlock level still unlocks the hero mode after a
-                // restart, before the menu has turned the condition into the unlock.
-                const bool met = savefile::BoolMember(json, "isHeroModeunlockConditionMeet");
-                systemModel.isHeroModeunlocked = unlocked;
-                systemModel.isHeroModeunlockConditionMeet = met;
-            } catch (const savefile::ShapeError& e) {
-                db->SetAsideUnreadable(DatabasefileType::System, e.what());
-            }
-        }
-    }
+    if (auto* db = DatabaseManager::Instance)
+        db->LoadInto(
+            DatabasefileType::System, [this](const std::string& text) { return ApplySavedText(text); },
+            [this] { PersistSystem(); });
     systemModel.musicOn = Store().GetInt(MusicMuteKey) <= 0;
     systemModel.audioEffectOn = Store().GetInt(AudioMuteKey) <= 0;
+}
+
+std::vector<std::string> SystemEnvironmentManager::ApplySavedText(const std::string& text) {
+    const auto json = savefile::Parse(text);
+    savefile::ExpectObject(json, "the system settings");
+    std::vector<std::string> skipped;
+    // Each flag on its own: a broken one reads as false and never costs the other.
+    auto flag = [&](const char* member) {
+        try {
+            return savefile::BoolMember(json, member);
+        } catch (const savefile::ShapeError& e) {
+            skipped.push_back(std::string("flag: ") + e.what() + ", read as false");
+            return false;
+        }
+    };
+    systemModel.isHeroModeunlocked = flag("isHeroModeunlocked");
+    // Restored too, so a run that reached the unlock level still unlocks the hero mode after a restart,
+    // before the menu has turned the condition into the unlock.
+    systemModel.isHeroModeunlockConditionMeet = flag("isHeroModeunlockConditionMeet");
+    return skipped;
+}
+
+void SystemEnvironmentManager::TakeEvidenceFromRecords(const GameRecordManager& records) {
+    // A run reached the unlock level: the condition is met, whatever System.dat says (its save comes after
+    // the record's, and may have been cut off or broken). A hero run can only have been played unlocked.
+    if (!systemModel.isHeroModeunlockConditionMeet &&
+        records.AnyRecord([](const RecordModel& r) { return r.level >= HeroModeUnlockLevel; })) {
+        systemModel.isHeroModeunlockConditionMeet = true;
+        engine::Log("a saved run reached level " + std::to_string(HeroModeUnlockLevel) +
+                    ": the hero-mode condition counts as met");
+    }
+    if (!systemModel.isHeroModeunlocked &&
+        records.AnyRecord([](const RecordModel& r) { return r.gameMode == GameMode::Hero; })) {
+        systemModel.isHeroModeunlocked = true;
+        engine::Log("a saved run was played in the hero mode: the hero mode counts as unlocked");
+    }
 }
 
 bool SystemEnvironmentManager::ToggleMusic() {

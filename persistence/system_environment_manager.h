@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/single_instance.h"
 #include "engine/object.h"
@@ -12,6 +13,7 @@
 namespace engine {
 class SettingsStore;
 }
+class GameRecordManager;
 
 struct SystemModel {
     bool musicOn = false;
@@ -67,6 +69,12 @@ class SystemEnvironmentManager : public SingleInstance<SystemEnvironmentManager>
     // Reads System.dat (both hero-mode flags; an unreadable file is set aside and both stay false) and the
     // two audio switches from the store.
     void LoadSystemEnvironmentDictFromLocal();
+    // Takes both flags from a System.dat text; a flag of the wrong type reads as false (one line on it is
+    // returned) and never costs the other. ShapeError when the text is not an object at all.
+    std::vector<std::string> ApplySavedText(const std::string& text);
+    // Once the records are loaded: a kept run at the unlock level means the condition is met, a kept hero
+    // run that the hero mode is unlocked, whatever System.dat says (it is saved after the record).
+    void TakeEvidenceFromRecords(const GameRecordManager& records);
 
     bool ToggleMusic();
     bool ToggleSound();

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "vocabulary/vocabulary.h"
 #include "engine/assets.h"
+#include "vocabulary/vocabulary.h"
 
 template <typename E>
 struct EnumName {
@@ -77,8 +77,9 @@ E ReadEnum(const engine::DataNode& node, const std::string& field) {
         node.Fail(field, "names no known value ('" + j.get<std::string>() + "')");
     }
     if (j.is_number_integer()) {
-        if (auto v = EnumFromInt<E>(j.get<int>())) return *v;
-        node.Fail(field, "is no known value (" + std::to_string(j.get<long long>()) + ")");
+        const int n = node.Int(field);  // past 32 bits: an error, never wrapped onto a known value
+        if (auto v = EnumFromInt<E>(n)) return *v;
+        node.Fail(field, "is no known value (" + std::to_string(n) + ")");
     }
     node.Fail(field, "must be a name or a whole number");
 }

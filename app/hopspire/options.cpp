@@ -16,7 +16,7 @@ const char* const kGameUsage =
     "  --data-dir DIR     keep saved progress and settings in DIR\n"
     "                     (default: $XDG_DATA_HOME/hopspire or ~/.local/share/hopspire)\n"
     "  --content-dir DIR  read the game's content from DIR\n"
-    "  --lang en|zh-CN    interface language (default: from the system locale)\n"
+    "  --lang en|zh-CN    interface language (default: from the system locale; zh is zh-CN)\n"
     "  --seed N           seed the game's random source (runs repeat exactly)\n"
     "  --headless         run without a window or sound\n"
     "  --demo             show the engine demonstration scene instead of the game scene\n"
@@ -25,6 +25,23 @@ const char* const kGameUsage =
     "  --size WxH         window size in pixels (default 720x1280 scaled to the screen)\n"
     "  --fullscreen       start in fullscreen (F11 toggles)\n"
     "  --fps N            cap the frame rate lower, to save battery\n"
+    "\n"
+    "runs from the command line:\n"
+    "  --play arcade|hero load the saved progress, then go straight to the game-loading screen in\n"
+    "                     that mode (a locked Hero mode is refused); headless, or with --screenshot,\n"
+    "                     the start button is pressed, and the end of the run prints one line and\n"
+    "                     exits (headless runs stop after an hour of game time at the latest)\n"
+    "  --character NAME   robin, molly, baby or bird for the run, as the menu would pick it (saves\n"
+    "                     nothing; a locked character is refused)\n"
+    "  --start-level N    the run starts with a rocket flight to level N\n"
+    "  --script FILE      scripted input, one event a line: FRAME EVENT, FRAME counting from the first\n"
+    "                     frame of the game scene, or S:FRAME from the first frame of scene S (0-3);\n"
+    "                     events: axis -1|0|1, tap X Y, press X Y, release X Y (layout points, 720 x\n"
+    "                     1280, origin at the lower left), key left|right|up|space|escape|enter down|up;\n"
+    "                     # starts a comment\n"
+    "  --json             with --play: the end-of-run line as JSON: seed, mode, character, level,\n"
+    "                     diamonds, boxes, time, cause (fall, hit, lava, wall, or frames when --frames\n"
+    "                     stopped it; nothing is saved then) and the game scene's frames\n"
     "\n"
     "commands:\n"
     "  progress           print the saved progress the game would load, changing nothing\n";
@@ -57,11 +74,39 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
         } else if (r.Is("--lang")) {
             auto v = r.Value("en or zh-CN");
             if (!v) return fail();
-            if (*v != "en" && *v != "zh-CN") {
+            if (*v != "en" && *v != "zh-CN" && *v != "zh") {
                 error = "--lang takes en or zh-CN, not '" + *v + "'";
                 return std::nullopt;
             }
-            o.lang = *v;
+            o.lang = *v == "zh" ? "zh-CN" : *v;
+        } else if (r.Is("--play")) {
+            auto v = r.Value("arcade or hero");
+            if (!v) return fail();
+            if (*v != "arcade" && *v != "hero") {
+                error = "--play takes arcade or hero, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.play = *v == "arcade" ? 0 : 1;
+        } else if (r.Is("--character")) {
+            auto v = r.Value("robin, molly, baby or bird");
+            if (!v) return fail();
+            const char* names[] = {"robin", "molly", "baby", "bird"};
+            for (int i = 0; i < 4; ++i)
+                if (*v == names[i]) o.character = i;
+            if (!o.character) {
+                error = "--character takes robin, molly, baby or bird, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (r.Is("--start-level")) {
+            auto v = r.Number<int>(1, 100000, "a level from 1 to 100000");
+            if (!v) return fail();
+            o.startLevel = *v;
+        } else if (r.Is("--script")) {
+            auto v = r.Value("a file name");
+            if (!v) return fail();
+            o.script = *v;
+        } else if (r.Is("--json")) {
+            o.json = true;
         } else if (r.Is("--seed")) {
             auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number");
             if (!v) return fail();
@@ -90,6 +135,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
     }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot draws the frame, so it cannot go with --headless";
+        return std::nullopt;
+    }
+    if (o.json && !o.play) {
+        error = "--json goes with --play (it prints the end of the run)";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.frames < 1) {

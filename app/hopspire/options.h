@@ -20,6 +20,12 @@ struct GameOptions {
     int fps = 0;
     bool help = false;
     bool version = false;
+    // A run straight after start-up.
+    std::optional<int> play;       // GameMode number: --play arcade|hero
+    std::optional<int> character;  // CharacterId number: --character robin|molly|baby|bird
+    int startLevel = 0;            // --start-level N: the run begins with a flight to level N
+    std::string script;            // --script FILE
+    bool json = false;             // --json: the end-of-run line as JSON
 };
 
 // Parses argv[first..]; on a bad option returns nothing and sets error to one line.

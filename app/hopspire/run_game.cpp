@@ -1,7 +1,14 @@
+// Running the game: the engine with the game's content, the start-up scene (or the demo), the command
+// line's session around the frames, headless or in a window, and the last save on the way out.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/hopspire/commands.h"
+#include "app/hopspire/run_session.h"
 #include "content/content.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
@@ -9,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "persistence/database_manager.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include "engine/backend/sdl/sdl_backend.h"
@@ -16,16 +24,30 @@
 
 namespace {
 
-int RunHeadless(engine::Engine& eng, const GameOptions& options) {
+// A --play run nobody watches ends at the latest after an hour of game time.
+constexpr long kHeadlessPlayFrameCap = 60L * 60 * 60;
+
+int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session) {
     engine::HeadlessBackend backend(eng);
-    backend.Run(options.frames > 0 ? options.frames : 600);
+    const long frames = options.frames > 0 ? options.frames : (options.play ? kHeadlessPlayFrameCap : 600);
+    long i = 0;
+    for (; i < frames; ++i) {
+        session.BeforeFrame();
+        backend.StepFrame();
+        session.AfterFrame();
+        if (session.runEnded()) break;
+    }
+    if (options.play) {
+        std::printf("%s\n", session.ReportLine(!session.runEnded()).c_str());
+        return 0;
+    }
     std::printf("hopspire: ran %ld frames headless (%zu objects)\n", eng.clock().frameCount,
                 eng.objects().size());
     return 0;
 }
 
 #ifdef HOPSPIRE_HAS_SDL
-int RunWindow(engine::Engine& eng, const GameOptions& options) {
+int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& session) {
     engine::sdl::SdlOptions sdl;
     sdl.width = options.width;
     sdl.height = options.height;
@@ -43,6 +65,8 @@ int RunWindow(engine::Engine& eng, const GameOptions& options) {
     }
     try {
         engine::sdl::SdlBackend backend(eng, sdl);
+        backend.SetBeforeStep([&session] { session.BeforeFrame(); });
+        backend.SetAfterStep([&session] { session.AfterFrame(); });
         if (screenshot) {
             if (options.frames > 1) backend.Run(options.frames - 1);  // Run(0) would run until closed
             backend.RequestScreenshot(options.screenshot);
@@ -77,19 +101,54 @@ int RunGame(const GameOptions& options) {
         engine::Random::Seed(*options.seed);
     else
         engine::Random::SeedFromSystem();
+    const std::uint64_t seed = engine::Random::CurrentSeed();
+
+    std::vector<ScriptEvent> script;
+    if (!options.script.empty()) {
+        std::string error;
+        auto events = ReadInputScript(options.script, error);
+        if (!events) {
+            std::fprintf(stderr, "hopspire: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::move(*events);
+    }
+
+    // What interrupted saves of an earlier session left behind goes before anything is read.
+    DatabaseManager::RemoveStaleTemporaryFiles();
 
     engine::Engine eng;
+    RunSession session(eng, options, std::move(script), seed);
+    // Start-up's log lines wait until its options are accepted: a refusal is one line and nothing else.
+    std::vector<std::pair<engine::LogLevel, std::string>> held;
+    engine::LogSink previous = engine::SetLogSink([&held](engine::LogLevel level, std::string_view line) {
+        held.emplace_back(level, std::string(line));
+    });
+    std::optional<std::string> refused;
     try {
         RegisterGameContent(eng);
-        eng.LoadScene(options.demo ? kDemoSceneIndex : kGameSceneIndex);
+        eng.LoadScene(options.demo ? kDemoSceneIndex : kStartUpSceneIndex);
+        if (!options.demo) refused = session.ApplyStartUpOptions();
     } catch (const engine::ContentError& e) {
+        engine::SetLogSink(previous);
         std::fprintf(stderr, "hopspire: bad content: %s\n", e.what());
         return 2;
     }
+    engine::SetLogSink(previous);
+    if (refused) {
+        std::fprintf(stderr, "hopspire: %s\n", refused->c_str());
+        return 2;
+    }
+    for (const auto& [level, line] : held) engine::LogAt(level, line);
 #ifdef HOPSPIRE_HAS_SDL
-    if (!options.headless) return RunWindow(eng, options);
+    const int status =
+        options.headless ? RunHeadless(eng, options, session) : RunWindow(eng, options, session);
 #else
     if (!options.headless) engine::Log("hopspire: built without the SDL front end; running headless");
+    const int status = RunHeadless(eng, options, session);
 #endif
-    return RunHeadless(eng, options);
+    // On the way out, with the engine still there: a save that failed gets its last try, and what still
+    // cannot be written is named in the log rather than lost silently.
+    DatabaseManager::FlushAllBeforeQuit();
+    return status;
 }

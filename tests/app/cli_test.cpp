@@ -188,3 +188,18 @@ TEST(HopspireCliTest, TheGameSceneShowsASpawnedWorldAndTheDemoStaysReachable) {
     ASSERT_EQ(demo.status, 0);
     EXPECT_NE(game.out, demo.out);  // the object counts differ
 }
+
+TEST(HopspireCliTest, TheGameRemovesWhatInterruptedSavesLeftAndProgressDoesNot) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("SavedData"));
+    const std::string leftovers[] = {dir.File("SavedData/GameItem.dat.tmp-Ab12Cd"),
+                                     dir.File("settings.json.tmp-000aaa")};
+    for (const auto& f : leftovers) std::ofstream(f) << "half a save";
+    ASSERT_EQ(RunCommand(kGame + " progress --data-dir " + dir.path()).status, 0);
+    for (const auto& f : leftovers) EXPECT_TRUE(std::filesystem::exists(f)) << "progress changes nothing";
+    const Result r = RunCommand(kGame + " --headless --frames 2 --data-dir " + dir.path(), true);
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const auto& f : leftovers) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    EXPECT_NE(r.out.find("temporary file(s) of interrupted saves"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("SavedData")));
+}

@@ -95,6 +95,41 @@ TEST_F(AssetsTest, BadContentGivesOneLineNamingFileAndField) {
     }
 }
 
+TEST_F(AssetsTest, NumbersPastTheirRangeAreContentErrorsNeverWrapped) {
+    // 4294967299 once wrapped to 3; 2e308 aborted the program.
+    Write("Prefabs/N.json", R"({"wrap": 4294967299, "low": -2147483649, "max": 2147483647, "min": -2147483648,
+        "whole": 12.0, "bigWhole": 3.0e9, "huge": 1e300, "u64": 18446744073709551615, "f": 3.4e38})");
+    Write("Prefabs/Inf.json", R"({"id": 2e308})");
+    const DataAsset a = Assets::LoadData("Prefabs/N");
+    const DataNode n = a.root();
+    EXPECT_EQ(n.Int("max"), 2147483647);
+    EXPECT_EQ(n.Int("min"), -2147483648);
+    EXPECT_EQ(n.Int("whole"), 12);
+    EXPECT_FLOAT_EQ(n.Float("f"), 3.4e38f);
+    for (const char* field : {"wrap", "low", "bigWhole", "huge", "u64"})
+        EXPECT_EQ(ErrorOf([&] { n.Int(field); }),
+                  std::string("content/Prefabs/N.json: field '") + field +
+                      "' must be a whole number from -2147483648 to 2147483647");
+    EXPECT_EQ(ErrorOf([&] { n.Float("huge"); }),
+              "content/Prefabs/N.json: field 'huge' is past the range of a 32-bit float");
+    EXPECT_EQ(
+        ErrorOf([] { Assets::LoadData("Prefabs/Inf"); }).rfind("content/Prefabs/Inf.json: not valid JSON", 0),
+        0u);
+}
+
+TEST_F(AssetsTest, ErrorLineStaysOneLineWhateverTheContentHolds) {
+    // A file name and a quoted field value with line breaks and other control characters.
+    Write("Prefabs/Odd/Bad\nName.json", "{");
+    Write("Prefabs/P.json", "{\"path\": \"Sprites/a\\nb\\r\\u0007c\"}");
+    const std::string named = ErrorOf([] { Assets::LoadAllData("Prefabs/Odd"); });
+    EXPECT_EQ(named, "content/Prefabs/Odd/Bad\\nName.json: not valid JSON at byte 2");
+    const DataAsset p = Assets::LoadData("Prefabs/P");
+    const std::string quoted =
+        ErrorOf([&] { p.root().Fail("path", "names a missing picture '" + p.root().String("path") + "'"); });
+    EXPECT_EQ(quoted,
+              "content/Prefabs/P.json: field 'path' names a missing picture 'Sprites/a\\nb\\r\\x07c'");
+}
+
 TEST(ShippedContentTest, RootPointsAtTheRepositoryContent) {
     EXPECT_TRUE(std::filesystem::is_directory(Assets::Root())) << Assets::Root();
 }

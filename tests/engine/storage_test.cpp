@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -94,8 +96,9 @@ TEST(SettingsStoreTest, ValuesSurviveARestart) {
 }
 
 TEST(SettingsStoreTest, UnreadableFileIsKeptAsideAndStoreStartsEmpty) {
-    const std::vector<std::string> broken = {"{not json", "[1,2]", R"({"MusicMute": "yes"})",
-                                             std::string("\0\1\2", 3)};
+    const std::vector<std::string> broken = {"{not json", "[1,2]", std::string("\0\1\2", 3),
+                                             // past the range of a double: refused by the reader
+                                             R"({"PlayTime": 2, "AudioMute": 1e400})"};
     for (const auto& text : broken) {
         TempDir dir;
         const std::string f = dir.File("settings.json");
@@ -111,4 +114,118 @@ TEST(SettingsStoreTest, UnreadableFileIsKeptAsideAndStoreStartsEmpty) {
         s.SetInt("AudioMute", 1);
         EXPECT_EQ(SettingsStore(f).GetInt("AudioMute"), 1);
     }
+}
+
+TEST(SettingsStoreTest, ValueThatIsNotAWholeNumberOf32BitsIsLeftOutAndTheRestRead) {
+    // 4294967297 once wrapped to 1 and was saved so.
+    const std::vector<std::string> texts = {
+        R"({"MusicMute": 1, "PlayTime": 4294967297})", R"({"MusicMute": 1, "PlayTime": -2147483649})",
+        R"({"MusicMute": 1, "PlayTime": "yes"})", R"({"MusicMute": 1, "PlayTime": 2.5})"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        const std::string f = dir.File("settings.json");
+        std::ofstream(f) << text;
+        LogCapture log;
+        {
+            SettingsStore s(f);
+            EXPECT_EQ(s.GetInt("MusicMute"), 1);
+            EXPECT_FALSE(s.HasKey("PlayTime"));
+            EXPECT_TRUE(s.partlyRead());
+            EXPECT_EQ(log.Count("key \"PlayTime\" is not a whole number of 32 bits"), 1);
+        }
+        const auto files = FilesIn(dir.path());
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0], "settings.json");
+        EXPECT_EQ(*ReadWholeFile(dir.File(files[1])), text) << "the file as it was is kept";
+        SettingsStore again(f);  // written back without the bad key: nothing more to say or keep
+        EXPECT_FALSE(again.partlyRead());
+        EXPECT_EQ(again.GetInt("MusicMute"), 1);
+        EXPECT_EQ(FilesIn(dir.path()).size(), 2u);
+        EXPECT_EQ(log.Count("not a whole number"), 1);
+    }
+    // The edges of the range are whole numbers of 32 bits.
+    TempDir dir;
+    std::ofstream(dir.File("settings.json")) << R"({"a": 2147483647, "b": -2147483648})";
+    SettingsStore edges(dir.File("settings.json"));
+    EXPECT_EQ(edges.GetInt("a"), 2147483647);
+    EXPECT_EQ(edges.GetInt("b"), -2147483648);
+    EXPECT_FALSE(edges.partlyRead());
+}
+
+TEST(StorageTest, StaleTemporaryFilesGoByTheirExactNameOnlyAndNoLinkIsFollowed) {
+    TempDir dir;
+    TempDir outside;
+    const std::string victim = outside.File("precious.dat");
+    std::ofstream(victim) << "not ours";
+    const std::vector<std::string> ours = {"GameItem.dat.tmp-Ab3dE9", "System.dat.tmp-000000"};
+    const std::vector<std::string> kept = {
+        "GameItem.dat",
+        "GameItem.dat.tmp-Ab3dE",    // one letter short
+        "GameItem.dat.tmp-Ab3dE9x",  // one too many
+        "GameItem.dat.tmp-Ab3d_9",   // not a letter or digit
+        "Other.dat.tmp-abcdef",      // not one of the names asked for
+        "GameItem.dat.unreadable-20260101T000000Z",
+        "xGameItem.dat.tmp-abcdef",
+    };
+    for (const auto& n : ours) std::ofstream(dir.File(n)) << "half a save";
+    for (const auto& n : kept) std::ofstream(dir.File(n)) << "keep";
+    fs::create_directory(dir.File("System.dat.tmp-folder"));          // a folder, not a file
+    fs::create_symlink(victim, dir.File("GameItem.dat.tmp-LINK00"));  // a link to a file
+    fs::create_directory_symlink(outside.path(), dir.File("System.dat.tmp-DIRLNK"));
+
+    auto removed = RemoveStaleTemporaryFiles(dir.path(), {"GameItem.dat", "System.dat"});
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, ours);
+    for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir.File(n))) << n;
+    EXPECT_TRUE(fs::is_directory(dir.File("System.dat.tmp-folder")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("GameItem.dat.tmp-LINK00")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("System.dat.tmp-DIRLNK")));
+    EXPECT_EQ(*ReadWholeFile(victim), "not ours");
+
+    // A save folder that is itself a link is not gone into.
+    std::ofstream(outside.File("GameItem.dat.tmp-zzzzzz")) << "x";
+    fs::create_directory_symlink(outside.path(), dir.File("linked"));
+    EXPECT_TRUE(RemoveStaleTemporaryFiles(dir.File("linked"), {"GameItem.dat"}).empty());
+    EXPECT_TRUE(fs::exists(outside.File("GameItem.dat.tmp-zzzzzz")));
+    EXPECT_TRUE(RemoveStaleTemporaryFiles(dir.File("missing"), {"GameItem.dat"}).empty());
+}
+
+TEST(StorageTest, FaultSeamFailsTheChosenStepAfterAndForAsLongAsAsked) {
+    TempDir dir;
+    const std::string f = dir.File("a.dat");
+    ASSERT_TRUE(WriteFileAtomic(f, "v1"));
+    SetStorageFault({WriteStep::Write, ENOSPC, 1, 2});  // one more write succeeds, then two fail
+    EXPECT_TRUE(WriteFileAtomic(f, "v2"));
+    const FileResult first = WriteFileAtomic(f, "v3");
+    EXPECT_FALSE(first);
+    EXPECT_EQ(first.error, std::strerror(ENOSPC));
+    EXPECT_FALSE(WriteFileAtomic(f, "v3"));
+    EXPECT_TRUE(WriteFileAtomic(f, "v4"));  // cleared itself
+    EXPECT_EQ(*ReadWholeFile(f), "v4");
+    for (auto step : {WriteStep::Write, WriteStep::Flush, WriteStep::Rename}) {
+        SetStorageFault({step, EROFS, 0, -1});
+        const FileResult r = WriteFileAtomic(f, "never");
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, std::strerror(EROFS));
+        EXPECT_FALSE(WriteFileAtomic(f, "never"));  // until cleared
+        ClearStorageFault();
+        EXPECT_EQ(*ReadWholeFile(f), "v4");
+        EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"a.dat"}));
+    }
+}
+
+TEST(StorageTest, KeptCopyIsTheFileAsItWasAndNeverReplacesAnother) {
+    TempDir dir;
+    const std::string f = dir.File("GameRecord.dat");
+    std::ofstream(f) << "partly broken";
+    auto first = KeepCopyAside(f);
+    auto second = KeepCopyAside(f);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(*ReadWholeFile(f), "partly broken");
+    ASSERT_TRUE(WriteFileAtomic(f, "repaired"));  // replacing the file leaves the copies as they were
+    EXPECT_EQ(*ReadWholeFile(*first), "partly broken");
+    EXPECT_EQ(*ReadWholeFile(*second), "partly broken");
+    EXPECT_FALSE(KeepCopyAside(dir.File("missing")));
 }

@@ -207,13 +207,39 @@ TEST_F(CharacterTest, UpgradeWithoutEnoughDiamondsDoesNothing) {
 TEST_F(CharacterTest, GradeAboveALoweredMaximumIsBroughtDownWithoutCharge) {
     WriteSave("Character.dat", R"([{"id": 1, "statsList": [{"id": 9, "charStatsGrade": 7}]}])");
     StartUp();
-    EXPECT_EQ(Molly().statsList[0].charStatsGrade, 7);  // taken as saved
+    EXPECT_EQ(Molly().statsList[0].charStatsGrade, 2);  // the highest grade the content offers now
+    EXPECT_EQ(log.Count("is above the highest"), 1);
     items->ChangeItemAmountBy(GameItem::Diamond, 500);
     const std::string before = ReadRaw("Character.dat");
     characters->UpgradeStats(Molly().statsList[0]);
     EXPECT_EQ(Molly().statsList[0].charStatsGrade, 2);
     EXPECT_EQ(Diamonds(), 500);
     EXPECT_EQ(ReadRaw("Character.dat"), before);  // nothing saved
+    // A grade raised past the maximum in memory (the character panel may) is brought down the same way.
+    Molly().statsList[0].charStatsGrade = 9;
+    characters->UpgradeStats(Molly().statsList[0]);
+    EXPECT_EQ(Molly().statsList[0].charStatsGrade, 2);
+    EXPECT_EQ(Diamonds(), 500);
+}
+
+TEST_F(CharacterTest, SavedGradesOutsideTheirRangeNeverOverflowOrCostAnything) {
+    // Robin's life stat has a maximum of 3 (100 a grade), magnet 5 (40 a grade).
+    WriteSave("Character.dat", R"([{"id": 0, "statsList": [{"id": 3, "charStatsGrade": 2147483647},
+                                                           {"id": 9, "charStatsGrade": -5}]}])");
+    StartUp();
+    EXPECT_EQ(Robin().statsList[0].charStatsGrade, 3);
+    EXPECT_EQ(Robin().statsList[1].charStatsGrade, 0);  // that entry skipped, with one line
+    EXPECT_EQ(log.Count("skipped stat entry"), 1);
+    items->ChangeItemAmountBy(GameItem::Diamond, 1000);
+    characters->UpgradeStats(Robin().statsList[0]);  // at the maximum: no charge, no overflow
+    EXPECT_EQ(Robin().statsList[0].charStatsGrade, 3);
+    EXPECT_EQ(Diamonds(), 1000);
+    characters->UpgradeStats(Robin().statsList[1]);  // bought from 0, once
+    EXPECT_EQ(Robin().statsList[1].charStatsGrade, 1);
+    EXPECT_EQ(Diamonds(), 960);
+    Restart();
+    EXPECT_EQ(Robin().statsList[0].charStatsGrade, 3);
+    EXPECT_EQ(Robin().statsList[1].charStatsGrade, 1);
 }
 
 TEST_F(CharacterTest, CharacterUpdatedSavesTheWholeList) {
@@ -243,6 +269,13 @@ TEST(CharacterContentTest, BrokenCharacterAssetsNameTheFileAndTheField) {
         {"no stat list", "{\"id\": 0, " + pics + "}", true, file + "'charStatsInfoList' is missing"},
         {"missing picture", "{\"id\": 0, " + pics + ", \"charStatsInfoList\": []}", false,
          file + "'hatSprite' names a missing picture 'Pic'"},
+        {"picture path with a line break",
+         "{\"id\": 0, " + std::string(pics).replace(pics.find("\"Pic\""), 5, "\"P\\nic\"") +
+             ", \"charStatsInfoList\": []}",
+         true, file + "'hatSprite' names a missing picture 'P\\nic'"},
+        {"id past 32 bits (once wrapped to 3, Bird)",
+         "{\"id\": 4294967299, " + pics + ", \"charStatsInfoList\": []}", true,
+         file + "'id' must be a whole number from"},
         {"talent asset missing",
          "{\"id\": 0, " + pics + ", \"charStatsInfoList\": [], \"talentInfoModel\": \"Prefabs/Nope\"}", true,
          file + "'talentInfoModel' names a missing data asset"},

@@ -136,3 +136,24 @@ TEST_F(ProgressTest, FailedWriteOverSomethingThatIsNotAFileKeepsItAndTheNextSave
     EXPECT_TRUE(db->SaveJsonToLocal("[]", DatabasefileType::Character));
     EXPECT_EQ(db->LoadLocalToJson(DatabasefileType::Character), "[]");
 }
+
+TEST_F(ProgressTest, StartUpRemovesWhatInterruptedSavesLeftAndNothingElse) {
+    WriteSave("GameItem.dat", "[]");
+    for (const char* n : {"GameItem.dat.tmp-a1B2c3", "Character.dat.tmp-ZZZZZZ", "GameItem.dat.tmp-short"})
+        WriteRaw(n, "half");
+    std::ofstream(data.File("settings.json.tmp-q9Q9q9")) << "{";
+    std::ofstream(data.File("notes.txt.tmp-q9Q9q9")) << "someone else's";
+
+    // Reading for `hopspire progress` leaves everything where it is.
+    db->SetReadOnly(true);
+    StartUp();
+    EXPECT_EQ(SaveFiles().size(), 4u);
+    db->SetReadOnly(false);
+
+    DatabaseManager::RemoveStaleTemporaryFiles();
+    EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"GameItem.dat", "GameItem.dat.tmp-short"}));
+    EXPECT_FALSE(std::filesystem::exists(data.File("settings.json.tmp-q9Q9q9")));
+    EXPECT_TRUE(std::filesystem::exists(data.File("notes.txt.tmp-q9Q9q9")));
+    EXPECT_EQ(log.Count("removed 2 temporary file(s) of interrupted saves from " + SaveDir()), 1);
+    EXPECT_EQ(log.Count("removed 1 temporary file(s) of interrupted settings saves"), 1);
+}

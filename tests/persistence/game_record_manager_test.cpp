@@ -174,3 +174,48 @@ TEST_F(ProgressTest, FileOfAnEarlierInstallationLoads) {
     records->PersistRecords();
     EXPECT_EQ(ReadRaw("GameRecord.dat"), bytes);
 }
+
+TEST_F(ProgressTest, ARunBetterThanAKeptOneTakesItsPlace) {
+    StartUp();
+    for (int level : {30, 80, 50}) records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, level, 10);
+    struct Step {
+        int level;
+        std::vector<int> kept;  // best first
+    };
+    const Step steps[] = {
+        {60, {80, 60, 50}},  // better than the worst kept
+        {90, {90, 80, 60}},  // better than the best kept
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.level);
+        const std::string id = records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, s.level, 10);
+        EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)), s.kept);
+        EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade)), s.kept);
+        EXPECT_EQ(records->BestLevel(GameMode::Arcade), s.kept[0]);
+        bool shown = false;
+        const auto ranking = *records->RankingList(GameMode::Arcade);
+        for (const auto& r : ranking) shown = shown || r.recordId == id;
+        EXPECT_TRUE(shown);
+        std::vector<int> saved;
+        for (const auto& e : nlohmann::json::parse(ReadSave("GameRecord.dat"))) saved.push_back(e["level"]);
+        EXPECT_EQ(saved, s.kept);
+        Restart();
+        EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)), s.kept);
+        EXPECT_EQ(records->BestLevel(GameMode::Arcade), s.kept[0]);
+    }
+}
+
+TEST_F(ProgressTest, UntrimmedFileWhoseBestRecordsComeLastKeepsTheBestWhenTrimmed) {
+    WriteSave("GameRecord.dat", "[" + Record(0, 0, 1, "1", "r1") + "," + Record(0, 0, 3, "1", "r2") + "," +
+                                    Record(0, 0, 9, "1", "r3") + "," + Record(0, 0, 7, "1", "r4") + "," +
+                                    Record(0, 0, 5, "1", "r5") + "]");
+    StartUp();
+    EXPECT_EQ(records->BestLevel(GameMode::Arcade), 9);
+    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade)), (std::vector<int>{9, 7, 5}));
+    records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 4, 1);
+    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)),
+              (std::vector<int>{9, 7, 5}));
+    Restart();
+    EXPECT_EQ(Levels(*records->RankingList(GameMode::Arcade, CharacterId::Robin)),
+              (std::vector<int>{9, 7, 5}));
+}

@@ -103,7 +103,8 @@ TEST_F(ProgressReportTest, ShowsWhatTheGameWouldLoadAndChangesNothing) {
     EXPECT_EQ(r.records[0].character, CharacterId::Bird);
     EXPECT_EQ(r.records[0].records[0].level, 712);
     EXPECT_EQ(r.records[0].records[0].recordId, recordId);
-    EXPECT_FALSE(r.isHeroModeunlocked);
+    // Never unlocked in that session, but a kept hero run shows it was unlocked when it was played.
+    EXPECT_TRUE(r.isHeroModeunlocked);
     EXPECT_TRUE(r.isHeroModeunlockConditionMeet);
     EXPECT_FALSE(r.musicOn);
     EXPECT_TRUE(r.audioEffectOn);
@@ -142,7 +143,8 @@ TEST_F(ProgressReportTest, UnreadableFilesAreReportedNotKeptAside) {
     EXPECT_EQ(files["GameItem.dat"].problem, "its text is not JSON (byte 3)");
     EXPECT_EQ(files["Character.dat"].state, "unreadable");
     EXPECT_EQ(files["GameRecord.dat"].state, "read");
-    EXPECT_EQ(r.settingsFile.state, "unreadable");
+    EXPECT_EQ(r.settingsFile.state, "partly unreadable");  // the other keys would be read
+    EXPECT_EQ(r.settingsFile.problem, "not a whole number of 32 bits: \"MusicMute\"");
     EXPECT_TRUE(r.musicOn);  // what the game would start with
     // The game would start with those files' defaults.
     for (const auto& i : r.inventory) EXPECT_EQ(i.amount, 0);

@@ -1,5 +1,6 @@
 // Start-up with a broken save file: the file is kept aside byte for byte, logged once, its part of the
 // progress starts from defaults, the other files load as saved, and the next save writes a fresh file.
+// A file of which only some entries are broken: those are skipped, the rest applied, a copy kept aside.
 // And saving into a folder that cannot be written: logged, the game keeps its state, later saves succeed.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,13 +68,14 @@ const Breakage kBreakages[] = {
      [](const std::string&, bool) { return savefile::Wrap("[{\"id\": 0, \"amou"); }},
     {"JSON of the wrong shape",
      [](const std::string&, bool isObject) { return savefile::Wrap(isObject ? "[true]" : "{\"id\": 0}"); }},
-    {"member of the wrong type",
+    {"a text where the list or object belongs",
+     [](const std::string&, bool) { return savefile::Wrap("\"text\""); }},
+    // The reader refuses a number past the range of a double as out of range, not as a parse error.
+    {"number too large to read",
      [](const std::string&, bool isObject) {
-         return savefile::Wrap(isObject ? R"({"isHeroModeunlocked": "yes"})"
-                                        : R"([{"id": "zero", "level": "three"}])");
+         return savefile::Wrap(isObject ? R"({"isHeroModeunlocked": true, "x": 1e400})"
+                                        : R"([{"id": 0, "amount": 1e400}])");
      }},
-    {"element that is not an object",
-     [](const std::string&, bool isObject) { return savefile::Wrap(isObject ? "\"text\"" : "[1, 2, 3]"); }},
 };
 }  // namespace
 
@@ -131,15 +133,17 @@ TEST_F(UnreadableSaveTest, ReadOnlyFolderKeepsTheGameRunningAndTheNextSaveSuccee
         records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 400, 300);
         ::chmod(SaveDir().c_str(), 0700);
     }
-    EXPECT_TRUE(log.Contains("could not save " + SavePath("GameItem.dat")));
-    EXPECT_TRUE(log.Contains("could not save " + SavePath("GameRecord.dat")));
+    // The first failure is logged; the record's save waits behind it, so the files never show the record
+    // without the diamonds saved before it.
+    EXPECT_EQ(log.Count("could not save " + SavePath("GameItem.dat")), 1);
     EXPECT_EQ(ReadRaw("GameItem.dat"), itemsBefore);  // the old file is whole
     EXPECT_EQ(items->itemModelForId(GameItem::Diamond)->amount, 5000 - 800 - 300 + 1000);  // kept in memory
     EXPECT_EQ(records->BestLevel(GameMode::Arcade), 400);
+    // The next save writes everything still unwritten, in order.
     items->ChangeItemAmountBy(GameItem::Diamond, 1);
     Restart();
     EXPECT_EQ(items->itemModelForId(GameItem::Diamond)->amount, 5000 - 800 - 300 + 1001);
-    EXPECT_EQ(records->BestLevel(GameMode::Arcade), 321);  // that record's file was not saved again yet
+    EXPECT_EQ(records->BestLevel(GameMode::Arcade), 400);
 }
 
 TEST_F(UnreadableSaveTest, DataFolderThatCannotHoldASaveFolderKeepsTheGameRunning) {
@@ -150,8 +154,94 @@ TEST_F(UnreadableSaveTest, DataFolderThatCannotHoldASaveFolderKeepsTheGameRunnin
     items->ChangeItemAmountBy(GameItem::Diamond, 200);
     characters->SetCurrentCharacterIndex(0);
     characters->UpgradeStats(characters->CharacterList[0]->statsList[1]);
-    EXPECT_GE(log.Count("could not save " + data.File("not-a-folder") + "/SavedData/"), 2);
+    // One line for the failure; the saves after it wait behind it, unwritten and unlost.
+    EXPECT_EQ(log.Count("could not save " + data.File("not-a-folder") + "/SavedData/"), 1);
+    EXPECT_TRUE(db->HasUnsavedProgress());
     EXPECT_EQ(items->itemModelForId(GameItem::Diamond)->amount, 200 - 150);
     EXPECT_EQ(characters->CharacterList[0]->statsList[1].charStatsGrade, 1);
     EXPECT_EQ(engine::ReadWholeFile(data.File("not-a-folder")).value_or(""), "x");
+}
+
+namespace {
+struct PartlyBroken {
+    const char* file;
+    const char* text;  // one usable entry (or flag) and one broken
+    int skippedLines;  // one per broken entry
+};
+const PartlyBroken kPartlyBroken[] = {
+    {"Character.dat",
+     R"([{"id": 1, "characterUnlock": true, "statsList": [{"id": 9, "charStatsGrade": 2},
+                                                          {"id": 5, "charStatsGrade": "two"}]},
+         {"id": 2, "characterUnlock": "yes"}])",
+     2},
+    {"GameItem.dat", R"([{"id": 0, "amount": 1234}, {"id": 7, "amount": 4294967296}, 17])", 2},
+    {"GameRecord.dat",
+     R"([{"gameMode": 0, "charId": 1, "level": 321, "time": 250.5, "recordId": "a"},
+         {"gameMode": 0, "charId": 0, "level": 999, "time": 1e300, "recordId": "b"},
+         {"gameMode": 0, "charId": 0, "level": 998, "time": 2.5, "recordId": 17}])",
+     2},
+    // A broken condition flag reads as false and never costs the unlocked hero mode.
+    {"System.dat", R"({"isHeroModeunlocked": true, "isHeroModeunlockConditionMeet": "yes"})", 1},
+};
+}  // namespace
+
+TEST_F(UnreadableSaveTest, PartlyBrokenFileSkipsOnlyItsBrokenEntriesAndKeepsACopyAside) {
+    for (const auto& c : kPartlyBroken) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(SaveDir());
+        WriteSave(c.file, c.text);
+        const std::string original = ReadRaw(c.file);
+        const int before = log.Count(std::string(c.file) + ": skipped ");
+        Restart();
+        EXPECT_EQ(log.Count(std::string(c.file) + ": skipped "), before + c.skippedLines);
+        const std::string f = c.file;
+        if (f == "Character.dat") {
+            EXPECT_TRUE(characters->CharacterList[1]->characterUnlock);
+            EXPECT_EQ(characters->CharacterList[1]->statsList[1].charStatsGrade, 2);  // stat 9
+            EXPECT_EQ(characters->CharacterList[1]->statsList[2].charStatsGrade, 0);  // stat 5, skipped
+            EXPECT_FALSE(characters->CharacterList[2]->characterUnlock);
+        } else if (f == "GameItem.dat") {
+            EXPECT_EQ(items->itemModelForId(GameItem::Diamond)->amount, 1234);
+            EXPECT_EQ(items->itemModelForId(GameItem::Gold)->amount, 0);
+        } else if (f == "GameRecord.dat") {
+            EXPECT_EQ(records->BestLevel(GameMode::Arcade), 321);
+            EXPECT_EQ(records->RankingList(GameMode::Arcade)->size(), 1u);
+        } else {
+            EXPECT_TRUE(system->IsHeroModeUnlocked());
+            EXPECT_FALSE(system->IsHeroModeUnlockConditionMeet());
+        }
+        // The file as it was, kept beside what was read of it; what was read is written back at once.
+        const auto names = SaveFiles();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0], c.file);
+        EXPECT_EQ(names[1].rfind(f + ".unreadable-", 0), 0u) << names[1];
+        EXPECT_EQ(ReadRaw(names[1]), original);
+        EXPECT_NE(ReadRaw(c.file), original);
+        // The next start reads the written file without a word and keeps no second copy.
+        const int problems = log.Count("skipped");
+        Restart();
+        EXPECT_EQ(log.Count("skipped"), problems);
+        EXPECT_EQ(SaveFiles(), names);
+    }
+}
+
+TEST_F(UnreadableSaveTest, BrokenSystemFlagsAreRestoredFromTheKeptRuns) {
+    // Neither flag readable, but a run of level 700 and a hero run are kept: the condition was met and the
+    // hero mode unlocked, whatever happened to System.dat.
+    WriteSave("System.dat", R"({"isHeroModeunlocked": 1, "isHeroModeunlockConditionMeet": null})");
+    WriteSave("GameRecord.dat",
+              R"([{"gameMode": 0, "charId": 0, "level": 700, "time": 300.0, "recordId": "a"}])");
+    Restart();
+    EXPECT_FALSE(system->IsHeroModeUnlocked());
+    EXPECT_TRUE(system->IsHeroModeUnlockConditionMeet());
+    records->AddNewRecord(GameMode::Hero, CharacterId::Robin, 12, 10);
+    Restart();
+    EXPECT_TRUE(system->IsHeroModeUnlocked());
+    // A run one level short of the unlock level is no such evidence.
+    std::filesystem::remove_all(SaveDir());
+    WriteSave("GameRecord.dat",
+              R"([{"gameMode": 0, "charId": 0, "level": 699, "time": 300.0, "recordId": "a"}])");
+    Restart();
+    EXPECT_FALSE(system->IsHeroModeUnlockConditionMeet());
+    EXPECT_FALSE(system->IsHeroModeUnlocked());
 }

@@ -256,6 +256,12 @@ TEST_F(SceneManagerTest, BadThemeContentStopsWithOneLineNamingTheFile) {
              t.WriteJson("Prefabs/Scene/SceneInfo/Moon.json", {{"sceneId", "Moon"}});
          },
          "content/Prefabs/Scene/SceneInfo/Moon.json: field 'sceneId' names no known value ('Moon')"},
+        {"theme id past 32 bits (it once wrapped onto a known theme)",
+         [](SceneManagerTest& t) {
+             t.MinimalScenes();
+             t.WriteJson("Prefabs/Scene/SceneInfo/Wrap.json", {{"sceneId", 4294967297LL}});
+         },
+         "content/Prefabs/Scene/SceneInfo/Wrap.json: field 'sceneId' must be a whole number from"},
         {"theme without platform templates",
          [](SceneManagerTest& t) {
              t.MinimalScenes();

@@ -126,6 +126,10 @@ void SdlBackend::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) UpdateLetterbox();
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            engine_.clock().focused = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            engine_.clock().focused = true;
         switch (input_->Handle(e)) {
             case SdlInput::Action::Quit:
                 quit_ = true;
@@ -147,7 +151,9 @@ bool SdlBackend::StepFrame() {
     const float dt = options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds
                                                     : static_cast<float>(Seconds(now - lastFrame_));
     lastFrame_ = now;
+    if (beforeStep_) beforeStep_();
     engine_.Step(dt);
+    if (afterStep_) afterStep_();
     if (audio_) audio_->Pump();
     engine_.BuildDrawList(list_);
     SDL_RendererInfo info;

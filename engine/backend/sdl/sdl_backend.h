@@ -3,6 +3,7 @@
 // limiter, sound through SDL2_mixer and PNG screenshots of a frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,10 @@ class SdlBackend {
     void Run(long frames = -1);
     // One frame: events, engine step, draw, present, frame limit. False once quitting was asked for.
     bool StepFrame();
+    // Called in every frame after the window's events and before the engine steps (scripted input), and
+    // after it steps.
+    void SetBeforeStep(std::function<void()> fn) { beforeStep_ = std::move(fn); }
+    void SetAfterStep(std::function<void()> fn) { afterStep_ = std::move(fn); }
     // The next frame is saved to this PNG file when drawn (before it is presented).
     void RequestScreenshot(const std::string& file) { screenshotFile_ = file; }
     const std::string& screenshotError() const { return screenshotError_; }
@@ -91,6 +96,7 @@ class SdlBackend {
     bool screenshotSaved_ = false;
     unsigned long long started_ = 0, lastFrame_ = 0;
     double firstPresent_ = 0;
+    std::function<void()> beforeStep_, afterStep_;
 };
 
 }  // namespace engine::sdl

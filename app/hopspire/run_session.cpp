@@ -1,0 +1,120 @@
+#include "app/hopspire/run_session.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "core/game_play_status_manager.h"
+#include "core/gameloading_controller.h"
+#include "core/global_manager.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/ui.h"
+#include "persistence/character_manager.h"
+#include "persistence/system_environment_manager.h"
+
+RunSession::RunSession(engine::Engine& engine, const GameOptions& options, std::vector<ScriptEvent> script,
+                       std::uint64_t seed)
+    : engine_(engine), options_(options), script_(std::move(script)), seed_(seed) {
+    pressStart_ = options_.play && (options_.headless || !options_.screenshot.empty());
+}
+
+std::optional<std::string> RunSession::ApplyStartUpOptions() {
+    GlobalManager* global = GlobalManager::Instance;
+    if (!global) return std::nullopt;
+    if (options_.character) {
+        CharacterManager* characters = global->CharacterManager;
+        const auto id = static_cast<CharacterId>(*options_.character);
+        if (!characters || !characters->CharacterDict.count(id))
+            return "there is no such character in the content";
+        if (!characters->CharacterDict.at(id)->characterUnlock)
+            return "that character is locked: unlock it in the menu first";
+        for (std::size_t i = 0; i < characters->CharacterList.size(); ++i)
+            if (characters->CharacterList[i]->id == id)
+                characters->SetCurrentCharacterIndex(static_cast<int>(i));
+    }
+    global->_designerStartLevel = options_.startLevel;
+    if (options_.play) {
+        const auto mode = static_cast<GameMode>(*options_.play);
+        if (mode == GameMode::Hero &&
+            !(global->SystemEnvironmentManager && global->SystemEnvironmentManager->IsHeroModeUnlocked()))
+            return "the Hero mode is locked: reach level 700 in Arcade or unlock it in the menu";
+        global->StartRunFromStartUp(mode);
+    }
+    return std::nullopt;
+}
+
+void RunSession::BeforeFrame() {
+    clock_.BeforeFrame(engine_.clock().sceneLoads, engine_.activeScene());
+    script_.BeforeFrame(clock_, engine_.input());
+    if (pressStart_) PressStartWhenReady();
+}
+
+void RunSession::PressStartWhenReady() {
+    if (engine_.activeScene() != ToInt(SceneId::GameLoading) || pressedInLoad_ == engine_.clock().sceneLoads)
+        return;
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    auto* loading = canvas ? canvas->GetComponent<GameloadingController>() : nullptr;
+    if (!loading || !loading->loadingComplete() || !loading->_startButton) return;
+    auto* rect = loading->_startButton->gameObject()->GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const engine::Vector2 at = rect->CanvasPosition();
+    engine_.input().PushPointer({engine::PointerEvent::Type::Down, 0, at});
+    engine_.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
+    pressedInLoad_ = engine_.clock().sceneLoads;
+}
+
+void RunSession::AfterFrame() {
+    if (ended_ || !options_.play) return;
+    GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+    if (!status || !status->gameEnded()) return;
+    final_ = Snapshot();
+    final_.cause = RunEndCauseName(status->endCause);
+    ended_ = true;
+}
+
+RunSession::Report RunSession::Snapshot() const {
+    Report r;
+    if (GlobalManager* g = GlobalManager::Instance) {
+        r.mode =
+            ToInt(g->_startGameMode == GameMode::None && options_.play ? static_cast<GameMode>(*options_.play)
+                                                                       : g->_startGameMode);
+        if (auto* c = g->CharacterManager; c && c->CurrentCharacter)
+            r.character = ToInt(c->CurrentCharacter->id);
+        else if (options_.character)
+            r.character = *options_.character;
+    }
+    if (GamePlayStatusManager* s = GamePlayStatusManager::Instance) {
+        r.level = s->PlayerCurrentLevelCounter;
+        r.diamonds = s->DiamondNumber;
+        r.boxes = s->BoxNumber;
+        r.time = s->RunTime();
+    }
+    // The frame that just ran is the last one counted.
+    if (auto f = clock_.FrameOf(ToInt(SceneId::Game))) r.frames = *f + 1;
+    return r;
+}
+
+std::string RunSession::ReportLine(bool stoppedByFrames) const {
+    Report r = ended_ ? final_ : Snapshot();
+    if (!ended_ && stoppedByFrames) r.cause = "frames";
+    if (options_.json) {
+        nlohmann::ordered_json j;
+        j["seed"] = seed_;
+        j["mode"] = r.mode;
+        j["character"] = r.character;
+        j["level"] = r.level;
+        j["diamonds"] = r.diamonds;
+        j["boxes"] = r.boxes;
+        j["time"] = r.time;
+        j["cause"] = r.cause;
+        j["frames"] = r.frames;
+        return j.dump();
+    }
+    const std::string how = r.cause == "frames" ? "stopped by --frames" : "ended by " + r.cause;
+    char buf[320];
+    std::snprintf(
+        buf, sizeof buf,
+        "hopspire: run %s at level %d with %d diamonds and %d boxes after %.2f s (%ld frames, seed %llu)",
+        how.c_str(), r.level, r.diamonds, r.boxes, r.time, r.frames, static_cast<unsigned long long>(seed_));
+    return buf;
+}

@@ -1,0 +1,54 @@
+// What the command line adds around the game's own frames: the start-up options (--play, --character,
+// --start-level) applied once progress is loaded, scripted input, the start button pressed for a run
+// nobody watches, and the one line that reports how a run ended.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/hopspire/input_script.h"
+#include "app/hopspire/options.h"
+
+namespace engine {
+class Engine;
+}
+
+class RunSession {
+  public:
+    RunSession(engine::Engine& engine, const GameOptions& options, std::vector<ScriptEvent> script,
+               std::uint64_t seed);
+
+    // After scene 0 was loaded: checks and applies --play, --character and --start-level. Returns an
+    // error line when one is refused (a locked mode or character).
+    std::optional<std::string> ApplyStartUpOptions();
+
+    void BeforeFrame();
+    void AfterFrame();
+
+    // The run of a --play session ended (once true, it stays true).
+    bool runEnded() const { return ended_; }
+    // The report line: JSON with --json, else a sentence. `stoppedByFrames` when --frames ended the run.
+    std::string ReportLine(bool stoppedByFrames) const;
+
+  private:
+    struct Report {
+        int mode = 0, character = 0, level = 0, diamonds = 0, boxes = 0;
+        double time = 0;
+        std::string cause = "frames";
+        long frames = 0;
+    };
+    Report Snapshot() const;
+    void PressStartWhenReady();
+
+    engine::Engine& engine_;
+    GameOptions options_;
+    InputScriptPlayer script_;
+    ScriptClock clock_;
+    std::uint64_t seed_;
+    bool pressStart_ = false;
+    long pressedInLoad_ = -1;  // the scene load in which the start button was pressed
+    bool ended_ = false;
+    Report final_;
+};

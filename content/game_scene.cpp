@@ -1,0 +1,32 @@
+// Scene 2, a run: the gameplay screen on "Canvas", the player and its "Spirit", the lava on "Lava", the
+// spawned world with its "Background", the camera rig following the player, and the run state.
+#include "content/camera_rig.h"
+#include "content/run_content.h"
+#include "content/scenes.h"
+#include "content/world_scene.h"
+#include "core/camera_controller.h"
+#include "core/camera_keep_in_view.h"
+#include "core/game_play_status_manager.h"
+#include "core/player_controller.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "world/foreground_effect_controller.h"
+
+void BuildGameScene() {
+    // The run state finds the screen, the lava and the background by name when it is made.
+    GamePlayUIController* screen = BuildGameplayScreen();
+    // The player comes before the camera and everything that follows it.
+    PlayerController* player = BuildPlayer();
+    BuildLava(player->gameObject());
+    const WorldRig world = BuildWorldRig(player->gameObject());
+    CameraController* camera = BuildCameraRig(player->gameObject());
+    if (engine::Camera* view = camera->_mainCamera.get()) {
+        auto* keep = view->gameObject()->AddComponent<CameraKeepInView>();
+        keep->target = player->gameObject();
+        keep->controller = camera;
+    }
+    auto* status = engine::GameObject::Create("GamePlayStatusManager")->AddComponent<GamePlayStatusManager>();
+    status->CameraController = camera;
+    status->foregroundEffectController = world.foreground;
+    BindGameplayScreen(screen, player);
+}

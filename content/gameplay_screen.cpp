@@ -1,0 +1,207 @@
+// The gameplay screen's layout: the heads-up display, the jump and ability buttons, the item button, the
+// screen flash, the pause menu and the first-run tutorial, on the object "Canvas".
+#include "content/run_content.h"
+#include "content/templates.h"
+#include "content/ui_kit.h"
+#include "core/player_controller.h"
+#include "engine/input.h"
+#include "engine/ui.h"
+#include "ingame_ui/game_play_ui_controller.h"
+#include "ingame_ui/ui_particle_effect.h"
+
+namespace {
+using engine::Vector2;
+const Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0},
+    kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+const engine::Color kInk = engine::Color::Bytes(43, 45, 66);
+const engine::Color kGold = engine::Color::Bytes(255, 201, 74);
+
+engine::Button* HoldButton(engine::GameObject* canvas, const char* name, Vector2 anchor, Vector2 at,
+                           const char* picture, float axis) {
+    engine::Button* b = ui_kit::ButtonAt(name, canvas, anchor, at, {240, 240}, picture, {});
+    // The on-screen buttons hold the virtual axis while pressed, as the player reads it.
+    b->onPointerDown.AddListener([axis] { engine::Input::SetVirtualAxis("Horizontal", axis); }, b);
+    b->onPointerUp.AddListener([] { engine::Input::SetVirtualAxis("Horizontal", 0); }, b);
+    return b;
+}
+
+void Hud(GamePlayUIController* ui, engine::GameObject* canvas) {
+    ui_kit::ImageAt("DiamondIcon", canvas, kTopLeft, {130, -30}, {48, 48}, "Sprites/Collectables/Diamond1");
+    ui->diamondText = ui_kit::ShadowedLabel("DiamondText", canvas, kTopLeft, {186, -24}, {120, 60}, 38, "0");
+    ui->diamondText->alignment = engine::TextAlign::MiddleLeft;
+    ui_kit::ImageAt("BoxIcon", canvas, kTopLeft, {130, -88}, {48, 48}, "Sprites/Collectables/Box");
+    ui->bonusBoxText = ui_kit::ShadowedLabel("BoxText", canvas, kTopLeft, {186, -82}, {120, 60}, 38, "0");
+    ui->bonusBoxText->alignment = engine::TextAlign::MiddleLeft;
+    ui->levelText = ui_kit::ShadowedLabel("LevelText", canvas, kTop, {0, -16}, {230, 120}, 88, "0");
+    ui->levelText->wrap = false;
+
+    engine::GameObject* lives = ui_kit::Rect("LifePanel", canvas, kTopRight, {-20, -30}, {230, 60});
+    auto* row = lives->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 4;
+    row->childAlignment = engine::TextAlign::MiddleRight;
+    ui->lifePanel = lives;
+    ui->lifeIconPrefab = TemplatePaths::LifeIcon;
+
+    engine::GameObject* item = ui_kit::Rect("GameItemPanel", canvas, kTopRight, {-20, -104}, {112, 112});
+    ui_kit::Picture(item, "Sprites/HUD/ItemSlot")->raycastTarget = false;
+    ui->_gameItemPanel = item;
+    ui->_gameItemImage = ui_kit::ImageAt("ItemImage", item, kCentre, {0, 0}, {72, 72}, "Sprites/HUD/Plus");
+    ui->itemPickAddImage = "Sprites/HUD/Plus";
+    ui->_pickItemButton = ui_kit::ButtonAt("PickItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
+    ui->_pickItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
+    ui->_useItemButton = ui_kit::ButtonAt("UseItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
+    ui->_useItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
+    ui->_specialStatusPanel = ui_kit::Rect("SpecialStatusPanel", canvas, kTopRight, {-20, -230}, {112, 360});
+
+    ui->leftJumpButton =
+        HoldButton(canvas, "LeftJumpButton", kBottomLeft, {24, 24}, "Sprites/HUD/ArrowLeft", -1);
+    ui->rightJumpButton =
+        HoldButton(canvas, "RightJumpButton", kBottomRight, {-24, 24}, "Sprites/HUD/ArrowRight", +1);
+
+    engine::GameObject* panel = ui_kit::Rect("AbilityPanel", canvas, kBottom, {0, 60}, {168, 168});
+    ui->abilityPanel = panel;
+    engine::Button* ability =
+        ui_kit::ButtonAt("AbilityButton", panel, kCentre, {0, 0}, {168, 168}, "Sprites/HUD/AbilityRing", {});
+    ability->colors.disabledColor = engine::Color::White();
+    ui->abilityButton = ability->gameObject();
+    engine::Image* fill = ui_kit::ImageAt("AbilityFill", ability->gameObject(), kCentre, {0, 0}, {160, 160},
+                                          "Sprites/HUD/AbilityFill");
+    fill->fillMethod = engine::FillMethod::Radial360;
+    fill->fillAmount = 0;
+    ui->abilityFillImage = fill;
+    ui->abilityIconImage = ui_kit::ImageAt("AbilityIcon", ability->gameObject(), kCentre, {0, 0}, {96, 96},
+                                           "Sprites/Abilities/Life");
+    engine::GameObject* effect = ui_kit::Rect("AbilityEffect", panel, kCentre, {0, 0}, {168, 168});
+    auto* sparkle = effect->AddComponent<UIParticleEffect>();
+    auto& s = sparkle->settings();
+    s.sprite = engine::Sprite::Load("Sprites/Effects/Spark");
+    s.rateOverTime = 16;
+    s.startLifetime = engine::ParticleRange(0.6f, 1.1f);
+    s.startSpeed = engine::ParticleRange(50, 120);
+    s.startSize = engine::ParticleRange(18, 34);
+    s.shapeRadius = 70;
+    s.shapeDirection = 90;
+    s.shapeArc = 120;
+    s.endSize = 0.3f;
+    s.endColor = engine::Color{1, 1, 1, 0};
+    ui->_abilityEffect = sparkle;
+}
+
+engine::Button* PanelButton(engine::GameObject* panel, const char* name, Vector2 at, engine::Color color,
+                            engine::Ref<engine::Text>& label, std::function<void()> onClick,
+                            const engine::Object* owner) {
+    engine::Button* b = ui_kit::ButtonAt(name, panel, kCentre, at, {300, 104}, "Sprites/HUD/Button",
+                                         std::move(onClick), owner);
+    b->gameObject()->GetComponent<engine::Image>()->color = color;
+    label = ui_kit::Label("Text", b->gameObject(), kCentre, {0, 6}, {280, 90}, 40, "", true);
+    label->color = kInk;
+    return b;
+}
+
+void PauseMenu(GamePlayUIController* ui, engine::GameObject* canvas) {
+    engine::GameObject* panel = ui_kit::Rect("PauseMenu", canvas, kCentre, {0, 0}, {560, 640});
+    ui_kit::Picture(panel, "Sprites/HUD/Panel");
+    ui->pauseMenu = panel;
+    ui->_textSettings = ui_kit::ShadowedLabel("Title", panel, kTop, {0, -80}, {520, 90}, 56, "Settings");
+    ui->_textSettings->color = kGold;
+    engine::Button* music = ui_kit::ButtonAt(
+        "MusicButton", panel, kCentre, {-90, 90}, {120, 120}, "Sprites/HUD/MusicOn",
+        [ui] { ui->ToggleMusic(); }, ui);
+    ui->_musicImage = music->gameObject()->GetComponent<engine::Image>();
+    engine::Button* sound = ui_kit::ButtonAt(
+        "SoundButton", panel, kCentre, {90, 90}, {120, 120}, "Sprites/HUD/SoundOn",
+        [ui] { ui->ToggleSound(); }, ui);
+    ui->_soundImage = sound->gameObject()->GetComponent<engine::Image>();
+    ui->_musicOnSprite = "Sprites/HUD/MusicOn";
+    ui->_musicOffSprite = "Sprites/HUD/MusicOff";
+    ui->_soundOnSprite = "Sprites/HUD/SoundOn";
+    ui->_soundOffSprite = "Sprites/HUD/SoundOff";
+    PanelButton(
+        panel, "ResumeButton", {0, -70}, kGold, ui->_textResume, [ui] { ui->Resume(); }, ui);
+    PanelButton(
+        panel, "MenuButton", {0, -200}, engine::Color::White(), ui->_textMenu, [ui] { ui->GotoMenuScene(); },
+        ui);
+}
+
+// The first-run tutorial: a card that names every control of the screen, each beside its picture.
+void Tutorial(GamePlayUIController* ui, engine::GameObject* canvas) {
+    engine::GameObject* cover = ui_kit::Fill("TutorialCover", canvas);
+    ui_kit::Picture(cover, "", engine::Color{0, 0, 0, 0.6f});
+    ui->_tutorialCoverPanel = cover;
+    engine::GameObject* panel = ui_kit::Rect("TutorialPanel", canvas, kCentre, {0, 0}, {640, 1000});
+    ui_kit::Picture(panel, "Sprites/HUD/Panel")->raycastTarget = false;
+    ui->_tutorialPanel = panel;
+    struct Row {
+        engine::Ref<engine::Text>* label;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {&ui->_textTutorialLevel, "Sprites/HUD/Level"},
+        {&ui->_textTutorialDiamond, "Sprites/Collectables/Diamond1"},
+        {&ui->_textTutorialGift, "Sprites/Collectables/Box"},
+        {&ui->_textTutorialLives, "Sprites/Characters/Robin/Life"},
+        {&ui->_textTutorialItem, "Sprites/HUD/Plus"},
+        {&ui->_textTutorialAbility, "Sprites/Abilities/Life"},
+        {&ui->_textTutorialMenu, "Sprites/HUD/Pause"},
+        {&ui->_textTutorialLeftJump, "Sprites/HUD/ArrowLeft"},
+        {&ui->_textTutorialRightJump, "Sprites/HUD/ArrowRight"},
+    };
+    float y = -50;
+    for (const Row& r : rows) {
+        ui_kit::ImageAt("Icon", panel, kTopLeft, {36, y}, {64, 64}, r.picture);
+        *r.label = ui_kit::Label("Hint", panel, kTopLeft, {124, y + 8}, {490, 80}, 28, "", false);
+        (*r.label)->alignment = engine::TextAlign::MiddleLeft;
+        y -= 88;
+    }
+    ui->_tutorialConfirmButton = PanelButton(
+        panel, "TutorialOK", {0, -410}, kGold, ui->_textTutorialOK, [ui] { ui->ConfirmTutorial(); }, ui);
+    panel->SetActive(false);
+    cover->SetActive(false);
+}
+}  // namespace
+
+GamePlayUIController* BuildGameplayScreen() {
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
+    auto* ui = canvas->AddComponent<GamePlayUIController>();
+    Hud(ui, canvas);
+    ui_kit::ButtonAt(
+        "PauseButton", canvas, kTopLeft, {24, -24}, {104, 104}, "Sprites/HUD/Pause", [ui] { ui->Pause(); },
+        ui);
+
+    engine::GameObject* flash = ui_kit::Fill("Flash", canvas);
+    ui->_flashImage = ui_kit::Picture(flash, "", engine::Color{1, 1, 1, 0});
+    ui->_flashImage->raycastTarget = false;
+
+    // Behind every popup: a dark backdrop that keeps taps away from the play area.
+    engine::GameObject* backdrop = ui_kit::Fill("BgButton", canvas);
+    ui_kit::Picture(backdrop, "", engine::Color{0.05f, 0.05f, 0.1f, 0.6f});
+    ui->bgButton = backdrop->AddComponent<engine::Button>();
+    ui->bgButton->colorTint = false;
+    backdrop->SetActive(false);
+    PauseMenu(ui, canvas);
+    Tutorial(ui, canvas);
+    return ui;
+}
+
+void BindGameplayScreen(GamePlayUIController* ui, PlayerController* player) {
+    engine::Ref<PlayerController> p = player;
+    if (auto* b = ui->abilityButton ? ui->abilityButton->GetComponent<engine::Button>() : nullptr)
+        b->onClick.AddListener(
+            [p] {
+                if (p) p->UseAbility();
+            },
+            player);
+    if (ui->_useItemButton)
+        ui->_useItemButton->onClick.AddListener(
+            [p] {
+                if (p) p->UseItemButtonDidTap();
+            },
+            player);
+    if (ui->_pickItemButton)
+        ui->_pickItemButton->onClick.AddListener(
+            [p] {
+                if (p) p->PickItemButtonDidTap();
+            },
+            player);
+}

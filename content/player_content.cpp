@@ -1,0 +1,146 @@
+// The player of a run and the lava below it, as the game scene builds them.
+#include "content/run_content.h"
+#include "content/template_kit.h"
+#include "content/templates.h"
+#include "core/diamond_spawn_controller.h"
+#include "core/lava_controller.h"
+#include "core/magnet_effect_controller.h"
+#include "core/player_controller.h"
+#include "core/rocket_controller.h"
+#include "core/spirit_controller.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+
+namespace {
+engine::ParticleSystem* Emitter(engine::GameObject* parent, const std::string& path, engine::Vector3 at) {
+    engine::GameObject* o = engine::Engine::Get().Instantiate(path, parent->transform());
+    if (!o) return nullptr;
+    o->transform()->SetLocalPosition(at);
+    return o->GetComponent<engine::ParticleSystem>();
+}
+
+// The hat thrown off by a hit: one particle with the hat's picture (set when the run starts).
+engine::ParticleSystem* HatEmitter(engine::GameObject* parent) {
+    engine::GameObject* o = engine::GameObject::Create("ItemEmitter", parent->transform());
+    o->transform()->SetLocalPosition({0, 0.9f, 0});
+    auto* p = o->AddComponent<engine::ParticleSystem>();
+    p->SetSortingLayerName("Foreground");
+    auto& s = p->settings;
+    s.startLifetime = engine::ParticleRange(1.2f);
+    s.startSpeed = engine::ParticleRange(5.0f, 7.0f);
+    s.startSize = engine::ParticleRange(1.1f);
+    s.angularVelocity = engine::ParticleRange(-540, 540);
+    s.gravityModifier = 1.4f;
+    s.shapeDirection = 90;
+    s.shapeArc = 70;
+    s.endColor = engine::Color{1, 1, 1, 0.4f};
+    return p;
+}
+
+MagnetEffectController* MagnetVisual(engine::GameObject* parent) {
+    engine::GameObject* o = engine::GameObject::Create("MagnetEffect", parent->transform());
+    o->transform()->SetLocalPosition({0, 0.3f, 0});
+    engine::GameObject* c1 =
+        kit::SpriteChild(o, "Circle1", kit::Picture("Sprites/Effects/MagnetCircle"), "Player", 5);
+    engine::GameObject* c2 =
+        kit::SpriteChild(o, "Circle2", kit::Picture("Sprites/Effects/MagnetCircle"), "Player", 5);
+    auto* m = o->AddComponent<MagnetEffectController>(c1, c2);
+    o->SetActive(false);
+    return m;
+}
+}  // namespace
+
+PlayerController* BuildPlayer() {
+    engine::GameObject* root = engine::GameObject::Create("RobinWrapper");
+    root->SetTag("Player");
+    root->SetLayer("Player");
+    root->transform()->SetPosition({0, 0.5f, 0});
+    auto* box = root->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.8f, 0.9f});
+    box->SetOffset({0, 0.2f});
+    root->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
+
+    // The pictures stand on the feet (pivot at the bottom), so the idle squash keeps them on the ground.
+    engine::GameObject* wrapper = engine::GameObject::Create("ShakeWrapper", root->transform());
+    engine::GameObject* body =
+        kit::SpriteChild(wrapper, "Body", kit::Picture("Sprites/Characters/Robin/Body", {0.5f, 0}), "Player",
+                         2, {0, -0.28f, 0});
+    body->GetComponent<engine::SpriteRenderer>()->SetSize({1.1f, 1.1f});
+    engine::GameObject* hatAnchor = engine::GameObject::Create("HatAnchor", wrapper->transform());
+    hatAnchor->transform()->SetLocalPosition({0, 1.35f, 0});
+    engine::GameObject* hat = kit::SpriteChild(hatAnchor, "Hat", kit::Picture("Sprites/Characters/Robin/Hat"),
+                                               "Player", 3, {0, -0.5f, 0});
+    hat->GetComponent<engine::SpriteRenderer>()->SetSize({1.0f, 0.5f});
+
+    engine::GameObject* rocket = engine::GameObject::Create("Rocket", wrapper->transform());
+    rocket->transform()->SetLocalPosition({0, -0.45f, 0});
+    kit::AddSprite(rocket, kit::Picture("Sprites/Player/Rocket"), "Player", 1)->SetSize({0.75f, 1.2f});
+    engine::GameObject* flame = kit::SpriteChild(
+        rocket, "Flame", kit::Picture("Sprites/Player/Flame", {0.5f, 1}), "Player", 0, {0, -0.5f, 0});
+    flame->GetComponent<engine::SpriteRenderer>()->SetSize({0.45f, 0.75f});
+    auto* rocketController = rocket->AddComponent<RocketController>();
+    rocketController->_flame = flame;
+
+    engine::GameObject* diamondArea = engine::GameObject::Create("DiamondSpawnArea", root->transform());
+    diamondArea->AddComponent<engine::BoxCollider2D>(engine::Vector2{8, 9});
+    diamondArea->AddComponent<DiamondSpawnController>();
+    diamondArea->SetActive(false);
+
+    auto* player = root->AddComponent<PlayerController>();
+    player->_spriteBody = body;
+    player->_spriteHat = hat;
+    player->_groundLayer = engine::Layers::Mask({"Platform"});
+    player->_movingRocket = rocket;
+    player->_shakeWrapper = wrapper;
+    player->JumpParticelPrefabs = TemplatePaths::Companions;
+    player->_dieEmitterPrefab = TemplatePaths::DieEmitter;
+    player->_breathLeftEmitter = Emitter(root, TemplatePaths::BreathLeft, {-0.35f, -0.2f, 0});
+    player->_breathRightEmitter = Emitter(root, TemplatePaths::BreathRight, {0.35f, -0.2f, 0});
+    player->_magnetEffectController = MagnetVisual(root);
+    player->_itemEmitter = HatEmitter(root);
+    player->_diamondGetTextPrefab = TemplatePaths::DiamondGetText;
+    player->_spawnDiamondCollideObject = diamondArea;
+
+    // The magnet's reach follows the player; it is switched on while a magnet runs.
+    engine::GameObject* spirit = engine::GameObject::Create("Spirit");
+    spirit->SetTag("PlayerSpirit");
+    spirit->transform()->SetPosition(root->transform()->position());
+    spirit->AddComponent<engine::CircleCollider2D>(3.0f)->SetEnabled(false);
+    spirit->AddComponent<SpiritController>(root);
+    return player;
+}
+
+LavaController* BuildLava(engine::GameObject* player) {
+    engine::GameObject* root = engine::GameObject::Create("Lava");
+    root->SetLayer("Wall");  // untagged: a bomb never removes it
+    const float y = player ? player->transform()->position().y - kLavaRestDistance : -kLavaRestDistance;
+    root->transform()->SetPosition({0, y, 0});
+    // The surface is the object's height: the wave crests sit on it and the body hangs below.
+    engine::GameObject* body =
+        kit::SpriteChild(root, "Body", kit::Picture("Sprites/Lava/Lava", {0.5f, 0.97f}), "Foreground", 10);
+    body->GetComponent<engine::SpriteRenderer>()->SetSize({60, 20});
+    auto* area = root->AddComponent<engine::BoxCollider2D>(engine::Vector2{60, 20});
+    area->SetOffset({0, -10.2f});
+
+    engine::GameObject* embers = engine::GameObject::Create("Embers", root->transform());
+    auto* p = embers->AddComponent<engine::ParticleSystem>();
+    p->SetSortingLayerName("Foreground");
+    p->SetSortingOrder(12);
+    auto& s = p->settings;
+    s.sprite = kit::Picture("Sprites/Lava/Ember");
+    s.playOnAwake = true;
+    s.rateOverTime = 14;
+    s.startLifetime = engine::ParticleRange(0.8f, 1.6f);
+    s.startSpeed = engine::ParticleRange(1.5f, 4.0f);
+    s.startSize = engine::ParticleRange(0.15f, 0.35f);
+    s.shapeRadius = 6;
+    s.shapeArc = 50;
+    s.gravityModifier = 0.15f;
+    s.endColor = engine::Color{1, 0.6f, 0.3f, 0};
+
+    auto* lava = root->AddComponent<LavaController>();
+    lava->_target = player;
+    lava->_lavaEmitter = embers;
+    lava->_lavaBrickPrefab = TemplatePaths::LavaBrick;
+    return lava;
+}

@@ -1,0 +1,142 @@
+// hopspire --play from the command line: repeatable runs, scripted input, the end-of-run line, refusals.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+Result Game(const std::string& args, bool withStderr = false) {
+    Result r;
+    const std::string full = std::string(HOPSPIRE_EXE) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+    FILE* p = ::popen(full.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string Script(const TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string file = dir.File(name);
+    std::ofstream(file) << text;
+    return file;
+}
+
+nlohmann::json Line(const Result& r) {
+    auto j = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << r.out;
+    return j;
+}
+}  // namespace
+
+TEST(PlayCliTest, TheSameSeedAndScriptGiveTheSameLineTwiceAndTheLineHasEveryField) {
+    TempDir dir;
+    const std::string script =
+        Script(dir, "s.txt", "# hop, wait, hop\n0 axis 1\n2 axis 0\n60 axis -1\n62 axis 0\n");
+    const std::string args = "--headless --play arcade --json --seed 41 --script " + script;
+    const Result a = Game(args + " --data-dir " + dir.File("a"));
+    const Result b = Game(args + " --data-dir " + dir.File("b"));
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    const auto j = Line(a);
+    for (const char* key :
+         {"seed", "mode", "character", "level", "diamonds", "boxes", "time", "cause", "frames"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["seed"], 41);
+    EXPECT_EQ(j["mode"], 0);
+    EXPECT_EQ(j["character"], 0);
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1);
+}
+
+TEST(PlayCliTest, OneHopOntoAPlatformAndThenStandingStillEndsByLavaAtLevelOne) {
+    // The first level has a platform left or right of the start, or both: one direction lands.
+    int lava = 0;
+    for (const int dir : {-1, 1}) {
+        TempDir data;
+        const std::string script = Script(data, "hop.txt", "0 axis " + std::to_string(dir) + "\n2 axis 0\n");
+        const Result r = Game("--headless --play arcade --json --seed 7 --script " + script + " --data-dir " +
+                              data.File("d"));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto j = Line(r);
+        if (j["cause"] == "lava") {
+            ++lava;
+            EXPECT_EQ(j["level"], 1);
+            EXPECT_GT(j["time"].get<double>(), 2.0) << "two seconds of waiting, then the rise";
+            EXPECT_TRUE(std::filesystem::exists(data.File("d/SavedData/GameRecord.dat")))
+                << "the result is kept";
+        } else {
+            EXPECT_EQ(j["level"], 0);
+            EXPECT_TRUE(j["cause"] == "fall" || j["cause"] == "wall") << j.dump();
+        }
+    }
+    EXPECT_GE(lava, 1);
+}
+
+TEST(PlayCliTest, WithNoInputTheLavaNeverMovesAndOnlyFramesEndsTheRunSavingNothing) {
+    TempDir data;
+    const Result r = Game("--headless --play arcade --json --seed 3 --frames 1500 --data-dir " + data.path());
+    ASSERT_EQ(r.status, 0);
+    const auto j = Line(r);
+    EXPECT_EQ(j["cause"], "frames");
+    EXPECT_EQ(j["level"], 0);
+    EXPECT_GT(j["frames"].get<long>(), 1000);
+    EXPECT_FALSE(std::filesystem::exists(data.File("SavedData"))) << "nothing saved";
+}
+
+TEST(PlayCliTest, TheSeedInForceIsPrintedWhenNoneWasGiven) {
+    TempDir data;
+    const Result a = Game("--headless --play arcade --json --frames 200 --data-dir " + data.File("a"));
+    const auto j = Line(a);
+    ASSERT_TRUE(j["seed"].is_number_unsigned());
+    const Result b = Game("--headless --play arcade --json --frames 200 --seed " +
+                          std::to_string(j["seed"].get<std::uint64_t>()) + " --data-dir " + data.File("b"));
+    EXPECT_EQ(a.out, b.out) << "the printed seed repeats the run";
+}
+
+TEST(PlayCliTest, LockedModesAndCharactersAndBadScriptsAreRefusedWithOneLine) {
+    TempDir data;
+    struct Case {
+        std::string args, message;
+    };
+    const std::string bad = Script(data, "bad.txt", "0 axis 1\n\n# fine so far\n12 jump\n");
+    const std::string badKey = Script(data, "key.txt", "3:0 key shift down\n");
+    const Case cases[] = {
+        {"--headless --play hero", "the Hero mode is locked"},
+        {"--headless --play arcade --character molly", "that character is locked"},
+        {"--headless --play arcade --script " + bad, bad + ":4: unknown event 'jump'"},
+        {"--headless --play arcade --script " + badKey, badKey + ":1: key takes NAME down|up"},
+        {"--headless --play arcade --script " + data.File("missing.txt"), "cannot read the script"},
+        {"--headless --play story", "--play takes arcade or hero"},
+        {"--headless --json", "--json goes with --play"},
+        {"--headless --play arcade --start-level 0", "--start-level takes"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Game(c.args + " --data-dir " + data.File("d"), true);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_EQ(r.out.find("\n"), r.out.size() - 1) << "one line: " << r.out;
+    }
+}
+
+TEST(PlayCliTest, AStartLevelFlightReachesItsLevel) {
+    TempDir data;
+    const Result r = Game(
+        "--headless --play arcade --json --seed 5 --start-level 60 --frames 900 --data-dir " + data.path());
+    ASSERT_EQ(r.status, 0);
+    const auto j = Line(r);
+    EXPECT_EQ(j["level"], 60) << r.out;
+}

@@ -1,0 +1,163 @@
+// The gameplay screen: lives, energy, flash, item button, jump buttons and the first-run tutorial.
+#include "engine/ui_tween.h"
+#include "ingame_ui/ui_particle_effect.h"
+#include "persistence/localization_manager.h"
+#include "persistence/system_environment_manager.h"
+#include "run/run_fixture.h"
+
+TEST_F(RunTest, LifeIconsShowTheSlotsAndTheLivesLeft) {
+    StartRun();
+    ASSERT_EQ(screen()->lifeImages.size(), 3u);
+    EXPECT_EQ(screen()->lifeImages[0]->color.a, 1);
+    EXPECT_EQ(screen()->lifeImages[1]->color.a, 1);
+    EXPECT_FLOAT_EQ(screen()->lifeImages[2]->color.a, 0.3f);
+    screen()->UpdateHat(3, 3);
+    for (const auto& img : screen()->lifeImages) EXPECT_EQ(img->color.a, 1);
+    screen()->UpdateHat(3, 5);
+    EXPECT_EQ(screen()->lifeImages.size(), 3u);
+    for (const auto& img : screen()->lifeImages) EXPECT_EQ(img->color.a, 1);
+}
+
+TEST_F(RunTest, AFullBarEnablesTheAbilityWithOnePunchAndOneSoundAndAnEmptyOneStopsTheEffect) {
+    StartRun();
+    auto* button = screen()->abilityButton->GetComponent<engine::Button>();
+    screen()->UpdateEnergy(50, 100);
+    EXPECT_FLOAT_EQ(screen()->abilityFillImage->fillAmount, 0.5f);
+    EXPECT_FALSE(button->interactable);
+    const auto powerUps = [&] {
+        int n = 0;
+        for (const auto& c : backend.audio().calls())
+            n += c.clip == "Sounds/PowerUp" && c.kind == engine::HeadlessAudioDevice::Call::Kind::Play;
+        return n;
+    };
+    const int before = powerUps();
+    screen()->UpdateEnergy(100, 100);
+    screen()->UpdateEnergy(100, 100);
+    Frame(3);
+    EXPECT_EQ(powerUps(), before + 1);
+    EXPECT_TRUE(button->interactable);
+    EXPECT_EQ(screen()->abilityIconImage->color, engine::Color::White());
+    EXPECT_TRUE(screen()->_abilityEffect->gameObject()->activeSelf());
+    Seconds(0.5f);
+    EXPECT_GT(screen()->_abilityEffect->visibleImages(), 0) << "the sparkle is drawn on the canvas";
+    screen()->UpdateEnergy(0, 100);
+    EXPECT_FALSE(screen()->_abilityEffect->gameObject()->activeSelf());
+    EXPECT_FALSE(button->interactable);
+}
+
+TEST_F(RunTest, AFlashPeaksAtAFifthOfItsTimeAndIsGoneAtItsEnd) {
+    StartRun();
+    WaitForTransition();
+    screen()->FlashScreen(0.6f, 1, engine::Color::White());
+    // A tween starts at the next tween update: the first frame only starts it.
+    Frame();
+    float peak = 0, peakAt = 0, t = 0;
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        t += 1.0f / 60;
+        if (screen()->_flashImage->color.a > peak) {
+            peak = screen()->_flashImage->color.a;
+            peakAt = t;
+        }
+    }
+    EXPECT_NEAR(peak, 1, 0.02f);
+    EXPECT_NEAR(peakAt, 0.12f, 0.02f);
+    EXPECT_NEAR(screen()->_flashImage->color.a, 0, 1e-3);
+    EXPECT_FALSE(screen()->_flashImage->raycastTarget);
+}
+
+TEST_F(RunTest, TheItemButtonFollowsItsState) {
+    StartRun();
+    GamePlayUIController* ui = screen();
+    auto bomb = GameItemManager::Instance->itemInfoModelForId(GameItem::Bomb);
+    struct Case {
+        GameItemStatus status;
+        std::shared_ptr<const ItemInfoModel> item;
+        bool panel, pick, use;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {GameItemStatus::Pick, nullptr, true, true, false, ui->itemPickAddImage},
+        {GameItemStatus::Pick, bomb, true, true, false, bomb->sprite},
+        {GameItemStatus::Use, bomb, true, false, true, bomb->sprite},
+        {GameItemStatus::Use, nullptr, true, false, false, bomb->sprite},
+        {GameItemStatus::None, nullptr, false, false, false, bomb->sprite},
+    };
+    for (const Case& c : cases) {
+        ui->UpdateShouldShowItem(c.status, c.item);
+        EXPECT_EQ(ui->_gameItemPanel->activeSelf(), c.panel);
+        if (!c.panel) continue;
+        EXPECT_EQ(ui->_pickItemButton->gameObject()->activeSelf(), c.pick);
+        EXPECT_EQ(ui->_useItemButton->gameObject()->activeSelf(), c.use);
+        EXPECT_EQ(engine::Pictures::PathOf(ui->_gameItemImage->picture), c.picture);
+    }
+}
+
+TEST_F(RunTest, TheControlsStandOutBeforeTheRunAndFadeOnceItStarts) {
+    StartRun();
+    ClearWorld();
+    EXPECT_FLOAT_EQ(screen()->leftJumpButton->colors.normalColor.a, 0.8f);
+    EXPECT_FLOAT_EQ(screen()->rightJumpButton->colors.pressedColor.a, 0.4f);
+    HopUpOnce();
+    EXPECT_FLOAT_EQ(screen()->leftJumpButton->colors.normalColor.a, 0.15f);
+    EXPECT_FLOAT_EQ(screen()->rightJumpButton->colors.highlightedColor.a, 0.15f);
+    EXPECT_FLOAT_EQ(screen()->abilityButton->GetComponent<engine::Image>()->color.a, 0.15f);
+}
+
+TEST_F(RunTest, TheOnScreenJumpButtonsHopWhileHeldByMouseOrTouch) {
+    StartRun();
+    WaitForTransition();
+    ClearWorld();
+    screen()->ConfirmTutorial();
+    Frame();
+    PlacePlatform(1, 5);
+    PlacePlatform(2, 4);
+    const auto at = [](engine::Button* b) {
+        return b->gameObject()->GetComponent<engine::RectTransform>()->CanvasPosition();
+    };
+    eng.input().PushPointer({engine::PointerEvent::Type::Down, 3, at(screen()->rightJumpButton.get())});
+    Frame(3);
+    eng.input().PushPointer({engine::PointerEvent::Type::Up, 3, at(screen()->rightJumpButton.get())});
+    Seconds(0.3f);
+    EXPECT_EQ(status()->PlayerCurrentLevelCounter, 1) << "a touch";
+    eng.input().PushPointer({engine::PointerEvent::Type::Down, 0, at(screen()->leftJumpButton.get())});
+    Frame(3);
+    eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, at(screen()->leftJumpButton.get())});
+    Seconds(0.3f);
+    EXPECT_EQ(status()->PlayerCurrentLevelCounter, 2) << "the mouse";
+    EXPECT_EQ(column(), 4);
+}
+
+TEST_F(RunTest, TheTutorialShowsOnTheFirstRunOnlyEvenWhenNotConfirmed) {
+    StartRun();
+    ASSERT_TRUE(screen()->_tutorialPanel);
+    EXPECT_TRUE(screen()->_tutorialPanel->activeSelf());
+    EXPECT_EQ(screen()->_textTutorialOK->text, LocalizationManager::Instance->LanguageScrpit->tut_ok);
+    EXPECT_FALSE(SystemEnvironmentManager::Instance->ShouldShowTutorialPanel());
+    WaitForTransition();
+    screen()->Restart();
+    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            PressStartIfReady();
+            return eng.activeScene() == ToInt(SceneId::Game);
+        },
+        300));
+    Frame(2);
+    EXPECT_FALSE(screen()->_tutorialPanel) << "gone on the second run";
+    EXPECT_FALSE(screen()->_tutorialCoverPanel);
+}
+
+TEST_F(RunTest, TheMusicAndSoundSwitchesShowTheirState) {
+    StartRun();
+    const std::string musicBefore = engine::Pictures::PathOf(screen()->_musicImage->picture);
+    screen()->ToggleMusic();
+    EXPECT_NE(engine::Pictures::PathOf(screen()->_musicImage->picture), musicBefore);
+    EXPECT_EQ(engine::Pictures::PathOf(screen()->_musicImage->picture),
+              SystemEnvironmentManager::Instance->systemModel.musicOn ? screen()->_musicOnSprite
+                                                                      : screen()->_musicOffSprite);
+    screen()->ToggleSound();
+    EXPECT_EQ(engine::Pictures::PathOf(screen()->_soundImage->picture),
+              SystemEnvironmentManager::Instance->systemModel.audioEffectOn ? screen()->_soundOnSprite
+                                                                            : screen()->_soundOffSprite);
+}
