@@ -169,6 +169,8 @@ GamePlayUIController* BuildGameplayScreen() {
         "PauseButton", canvas, kTopLeft, {24, -24}, {104, 104}, "Sprites/HUD/Pause", [ui] { ui->Pause(); },
         ui);
 
+    BuildStartAdvertOffer(ui, canvas);
+
     engine::GameObject* flash = ui_kit::Fill("Flash", canvas);
     ui->_flashImage = ui_kit::Picture(flash, "", engine::Color{1, 1, 1, 0});
     ui->_flashImage->raycastTarget = false;
@@ -179,6 +181,7 @@ GamePlayUIController* BuildGameplayScreen() {
     ui->bgButton = backdrop->AddComponent<engine::Button>();
     ui->bgButton->colorTint = false;
     backdrop->SetActive(false);
+    BuildEndOfRunScreens(ui, canvas);
     PauseMenu(ui, canvas);
     Tutorial(ui, canvas);
     return ui;

@@ -1,5 +1,6 @@
 // Scene 0, the start-up: the global manager with the long-lived managers and the scene transition (all of
 // them survive every scene load), and a title card shown for the two seconds of start-up.
+#include "ads/ads_manager.h"
 #include "content/audio_content.h"
 #include "content/scenes.h"
 #include "content/templates.h"
@@ -46,6 +47,7 @@ void BuildStartUpScene() {
     Manager<GameItemManager>(root, "GameItemManager");
     Manager<GameRecordManager>(root, "GameRecordManager");
     Manager<LocalizationManager>(root, "LocalizationManager");
+    Manager<AdsManager>(root, "AdsManager");
     AddAudioManager(engine::GameObject::Create("AudioManager", root->transform()));
 
     // Above every screen; it takes pointers only while a transition runs.

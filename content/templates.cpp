@@ -60,6 +60,7 @@ const std::vector<std::string>& RegisteredTemplatePaths() {
             TemplatePaths::Explosion,      TemplatePaths::LavaBrick,       TemplatePaths::LifeIcon,
         };
         v.insert(v.end(), TemplatePaths::Companions.begin(), TemplatePaths::Companions.end());
+        v.insert(v.end(), TemplatePaths::EndOfRunUI.begin(), TemplatePaths::EndOfRunUI.end());
         for (const auto& t : TemplatePaths::Themes()) {
             v.insert(v.end(), t.platforms.begin(), t.platforms.end());
             v.insert(v.end(), t.walls.begin(), t.walls.end());
@@ -78,4 +79,5 @@ void RegisterTemplates(engine::Engine& engine) {
     RegisterEffectTemplates(engine);
     RegisterHazardTemplates(engine);
     RegisterRunTemplates(engine);
+    RegisterEndOfRunTemplates(engine);
 }

@@ -43,6 +43,14 @@ inline const std::vector<std::string> Companions = {
     "Prefabs/Player/Companion/Robin", "Prefabs/Player/Companion/Molly", "Prefabs/Player/Companion/Baby",
     "Prefabs/Player/Companion/Bird"};
 
+// The end of a run, the item picker and the status cells (end_of_run_templates.cpp).
+inline constexpr const char* BonusBox = "Prefabs/UI/GamePlay/BonusBox";
+inline constexpr const char* RankCell = "Prefabs/UI/GamePlay/RankCell";
+inline constexpr const char* GameItemPickerCell = "Prefabs/UI/GamePlay/GameItemPickerCell";
+inline constexpr const char* SpecialStatusCell = "Prefabs/UI/GamePlay/SpecialStatusCell";
+inline const std::vector<std::string> EndOfRunUI = {BonusBox, RankCell, GameItemPickerCell,
+                                                    SpecialStatusCell};
+
 // The platform and wall templates of each theme, as the shipped themes name them
 // (platform_templates.cpp, wall_templates.cpp).
 struct ThemeTemplates {
@@ -71,3 +79,4 @@ void RegisterMarkerTemplates(engine::Engine& engine);
 void RegisterEffectTemplates(engine::Engine& engine);
 void RegisterHazardTemplates(engine::Engine& engine);
 void RegisterRunTemplates(engine::Engine& engine);
+void RegisterEndOfRunTemplates(engine::Engine& engine);

@@ -291,10 +291,10 @@ void GamePlayStatusManager::ShowGameItemPicker() {
     std::vector<ItemModel> items;
     if (auto* m = GameItemManager::Instance) items = m->AvailableGameItemsToUse();
     _gamePlayUIController->ShowGameItemPicker(
-        items, GameItemToUse, [self = engine::Ref<GamePlayStatusManager>(this)](const ItemInfoModel& picked) {
+        items, GameItemToUse, [self = engine::Ref<GamePlayStatusManager>(this)](const ItemInfoModel* picked) {
             if (!self) return;
             auto* m = GameItemManager::Instance;
-            self->GameItemToUse = m ? m->itemInfoModelForId(picked.id) : nullptr;
+            self->GameItemToUse = m && picked ? m->itemInfoModelForId(picked->id) : nullptr;
         });
 }
 

@@ -1,5 +1,6 @@
 #include "core/gameloading_controller.h"
 
+#include "ads/ads_manager.h"
 #include "core/global_manager.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -18,7 +19,7 @@ const std::string* LanguageText(std::string LanguageScript::*field) {
 }  // namespace
 
 void GameloadingController::Start() {
-    engine::Log("advert manager not built yet: banner not shown");
+    if (auto* ads = AdsManager::Instance) ads->ShowBannerAd(true);
     if (_progressBar) _progressBar->SetValueWithoutNotify(0);
     if (_loadingBarText)
         if (const std::string* t = LanguageText(&LanguageScript::ui_text_loading)) _loadingBarText->text = *t;
@@ -58,6 +59,6 @@ void GameloadingController::Update() {
 }
 
 void GameloadingController::StartGame() {
-    engine::Log("advert manager not built yet: banner not hidden");
+    if (auto* ads = AdsManager::Instance) ads->ShowBannerAd(false);
     if (auto* g = GlobalManager::Instance) g->StartTransition(ToInt(SceneId::Game));
 }

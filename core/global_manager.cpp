@@ -1,6 +1,7 @@
 // Start-up in the designed order, the analytics readiness check and the scene changes of the application.
 #include "core/global_manager.h"
 
+#include "ads/ads_manager.h"
 #include "ads/analytics_service.h"
 #include "core/audio_manager.h"
 #include "core/scene_transition_controller.h"
@@ -40,6 +41,7 @@ void GlobalManager::OnInstanceAwake() {
     SystemEnvironmentManager = ::SystemEnvironmentManager::Instance;
     LocalizationManager = ::LocalizationManager::Instance;
     AudioManager = ::AudioManager::Instance;
+    AdsManager = ::AdsManager::Instance;
     if (!transitionController)
         transitionController = gameObject()->GetComponentInChildren<::SceneTransitionController>(true);
 
@@ -48,7 +50,7 @@ void GlobalManager::OnInstanceAwake() {
     if (GameItemManager) GameItemManager->InitializeItems();
     if (GameRecordManager) GameRecordManager->LoadGameRecordDictFromLocal();
     if (LocalizationManager) LocalizationManager->InitializLocalization();
-    engine::Log("advert manager not built yet: advert set-up skipped");
+    if (AdsManager) AdsManager->InitializAds();
 
     startUpPending_ = true;
     Invoke(

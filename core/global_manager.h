@@ -15,6 +15,7 @@ class GameRecordManager;
 class SystemEnvironmentManager;
 class LocalizationManager;
 class AudioManager;
+class AdsManager;
 class SceneTransitionController;
 struct AnalyticsApp;
 
@@ -29,6 +30,7 @@ class GlobalManager : public SingleInstance<GlobalManager, InstancePolicy::First
     ::SystemEnvironmentManager* SystemEnvironmentManager = nullptr;
     ::LocalizationManager* LocalizationManager = nullptr;
     ::AudioManager* AudioManager = nullptr;
+    ::AdsManager* AdsManager = nullptr;
 
     // The explosion the player's bomb makes (a registered template path, set by the start-up scene).
     std::string _explosionAnimationPrefab;

@@ -1,8 +1,10 @@
 // One reset for every static service of the game.
 #include "core/static_services.h"
 
+#include "ads/ads_settings.h"
 #include "ads/analytics_service.h"
 #include "engine/debug_draw.h"
+#include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "engine/storage.h"
 #include "persistence/system_environment_manager.h"
@@ -13,6 +15,8 @@
 
 void ResetStaticServices() {
     AnalyticsService::Reset();
+    AdsSettings::ResetOverrides();
+    engine::PinClockSeconds(0);
     SpawnNumbers::ClearLoadedSettings();
     GamePlaySceneManager::ClearLoadedSettings();
     Spawner::ResetState();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -19,8 +21,8 @@ std::string& LangOverride() {
     static std::string s;
     return s;
 }
-std::time_t& Pinned() {
-    static std::time_t t = 0;
+double& Pinned() {
+    static double t = 0;
     return t;
 }
 std::string Env(const char* name) {
@@ -84,8 +86,14 @@ void SetLanguageOverride(const std::string& locale) {
     LangOverride() = locale;
 }
 
+double UnixNowSeconds() {
+    if (Pinned()) return Pinned();
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count();
+}
+
 std::time_t UnixNow() {
-    return Pinned() ? Pinned() : std::time(nullptr);
+    return static_cast<std::time_t>(std::floor(UnixNowSeconds()));
 }
 
 std::tm LocalNow() {
@@ -96,6 +104,10 @@ std::tm LocalNow() {
 }
 
 void PinClock(std::time_t t) {
+    Pinned() = static_cast<double>(t);
+}
+
+void PinClockSeconds(double t) {
     Pinned() = t;
 }
 

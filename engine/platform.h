@@ -27,7 +27,10 @@ void SetLanguageOverride(const std::string& locale);
 // Local date and time now (the clock can be pinned for tests).
 std::tm LocalNow();
 std::time_t UnixNow();
-void PinClock(std::time_t t);  // 0 unpins
+// Seconds since the epoch with their fraction (UnixNow is its whole part).
+double UnixNowSeconds();
+void PinClock(std::time_t t);    // 0 unpins
+void PinClockSeconds(double t);  // 0 unpins
 
 // A random version-4 GUID in lowercase, 36 characters, from the operating system's random source
 // (never the game's seedable one, so two installations or seeded runs never share one).

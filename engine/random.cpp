@@ -37,14 +37,24 @@ Pcg32& Gen() {
     return gen;
 }
 
+RandomStream*& Redirect() {
+    static RandomStream* stream = nullptr;
+    return stream;
+}
+
+// The next 32 bits of whichever source is in use.
+std::uint32_t Draw() {
+    return Redirect() ? Redirect()->Next() : Gen().Next();
+}
+
 // Unbiased draw of a number below bound (Lemire's method with rejection).
 std::uint32_t Below(std::uint32_t bound) {
-    std::uint64_t m = static_cast<std::uint64_t>(Gen().Next()) * bound;
+    std::uint64_t m = static_cast<std::uint64_t>(Draw()) * bound;
     auto low = static_cast<std::uint32_t>(m);
     if (low < bound) {
         const std::uint32_t threshold = (0u - bound) % bound;
         while (low < threshold) {
-            m = static_cast<std::uint64_t>(Gen().Next()) * bound;
+            m = static_cast<std::uint64_t>(Draw()) * bound;
             low = static_cast<std::uint32_t>(m);
         }
     }
@@ -66,7 +76,7 @@ std::uint64_t Random::CurrentSeed() {
 }
 
 std::uint32_t Random::Next() {
-    return Gen().Next();
+    return Draw();
 }
 
 int Random::Range(int min, int max) {
@@ -78,19 +88,60 @@ int Random::Range(int min, int max) {
 int Random::RangeInclusive(int min, int max) {
     if (max <= min) return min;
     const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min) + 1;
-    if (span > 0xffffffffULL) return static_cast<int>(static_cast<std::int64_t>(min) + Gen().Next());
+    if (span > 0xffffffffULL) return static_cast<int>(static_cast<std::int64_t>(min) + Draw());
     return static_cast<int>(static_cast<std::int64_t>(min) + Below(static_cast<std::uint32_t>(span)));
 }
 
 float Random::Value() {
     // 24 bits map exactly onto floats; dividing by 2^24 - 1 lets both 0 and 1 come out.
-    return static_cast<float>(Gen().Next() >> 8) / 16777215.0f;
+    return static_cast<float>(Draw() >> 8) / 16777215.0f;
 }
 
 float Random::Range(float min, float max) {
     const float t = Value();
     if (t >= 1.0f) return max;
     return min + (max - min) * t;
+}
+
+// ---- a source of its own ----
+
+void RandomStream::Seed(std::uint64_t seed) {
+    Pcg32 g;
+    g.Seed(seed);
+    state_ = g.state;
+    inc_ = g.inc;
+}
+
+std::uint32_t RandomStream::Next() {
+    Pcg32 g;
+    g.state = state_;
+    g.inc = inc_;
+    const std::uint32_t v = g.Next();
+    state_ = g.state;
+    return v;
+}
+
+int RandomStream::Range(int min, int max) {
+    ScopedRandomSource use(*this);
+    return Random::Range(min, max);
+}
+
+float RandomStream::Range(float min, float max) {
+    ScopedRandomSource use(*this);
+    return Random::Range(min, max);
+}
+
+float RandomStream::Value() {
+    ScopedRandomSource use(*this);
+    return Random::Value();
+}
+
+ScopedRandomSource::ScopedRandomSource(RandomStream& stream) : previous_(Redirect()) {
+    Redirect() = &stream;
+}
+
+ScopedRandomSource::~ScopedRandomSource() {
+    Redirect() = previous_;
 }
 
 }  // namespace engine

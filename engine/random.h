@@ -25,4 +25,33 @@ class Random {
     static std::uint32_t Next();
 };
 
+// A random source of its own, seeded apart from the shared one: what is drawn from it never moves the
+// shared sequence, so a run's levels stay the same whatever it is used for.
+class RandomStream {
+  public:
+    explicit RandomStream(std::uint64_t seed = 0) { Seed(seed); }
+    void Seed(std::uint64_t seed);
+    std::uint32_t Next();
+    // The same mappings as the shared source's.
+    int Range(int min, int max);
+    float Range(float min, float max);
+    float Value();
+
+  private:
+    std::uint64_t state_ = 0, inc_ = 1;
+};
+
+// While one lives, every draw of the shared source (Random::...) comes from `stream` instead; code that
+// only knows the shared source can so be given a source of its own. Nesting restores the outer one.
+class ScopedRandomSource {
+  public:
+    explicit ScopedRandomSource(RandomStream& stream);
+    ~ScopedRandomSource();
+    ScopedRandomSource(const ScopedRandomSource&) = delete;
+    ScopedRandomSource& operator=(const ScopedRandomSource&) = delete;
+
+  private:
+    RandomStream* previous_;
+};
+
 }  // namespace engine

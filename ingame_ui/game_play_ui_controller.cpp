@@ -1,6 +1,7 @@
 // The heads-up display, pause, tutorial and flash of the gameplay screen.
 #include "ingame_ui/game_play_ui_controller.h"
 
+#include "ads/ads_manager.h"
 #include "core/audio_manager.h"
 #include "core/global_manager.h"
 #include "core/utility_mono.h"
@@ -10,23 +11,14 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/ui_tween.h"
-#include "ingame_ui/run_result_keeper.h"
+#include "ingame_ui/screen_widgets.h"
 #include "ingame_ui/ui_particle_effect.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
 
 namespace {
-void Sound(AudioType type) {
-    if (auto* a = AudioManager::Instance) a->PlayAudio(type);
-}
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-template <class W>
-void ShowWidget(const engine::Ref<W>& w, bool on) {
-    if (w) w->gameObject()->SetActive(on);
-}
+using namespace screen_widgets;
 constexpr engine::Color kAbilityGrey = engine::Color::Bytes(170, 170, 170).WithAlpha(0.6f);
 }  // namespace
 
@@ -53,6 +45,18 @@ void GamePlayUIController::FillLabels() {
         {&_textTutorialLeftJump, &t.tut_left},
         {&_textTutorialRightJump, &t.tut_right},
         {&_textTutorialOK, &t.tut_ok},
+        {&_textGift, &t.ui_gift},
+        {&_textItemPickConfirm, &t.ui_confirm},
+        {&_textBonusDone, &t.ui_done},
+        {&_textDiamondCollected, &t.ui_diamond_collected},
+        {&_textDiamondInTotal, &t.ui_diamond_total},
+        {&_textTop, &t.ui_top_game},
+        {&_textTopHero, &t.ui_top_hero},
+        {&_textRestart, &t.ui_restart},
+        {&_textEndMenu, &t.ui_menu},
+        {&CompleteAdsTitleText, &t.ui_ad_complete_title},
+        {&CompleteAdsConfirmButtonText, &t.ui_ad_complete_get},
+        {&CompleteAdsCancelButtonText, &t.ui_ad_complete_cancel},
     };
     for (const auto& [label, text] : labels)
         if (*label) (*label)->text = *text;
@@ -60,10 +64,16 @@ void GamePlayUIController::FillLabels() {
 
 void GamePlayUIController::Start() {
     FillLabels();
-    engine::Log("advert manager not built yet: the gameplay screen is no advert handler");
+    if (auto* ads = AdsManager::Instance) ads->SetupGameAdsHandler(this);
     ShowWidget(bgButton, false);
+    Show(_gameItemPickPanel, false);
     Show(pauseMenu, false);
+    Show(endMenu, false);
+    Show(_bonusPanel, false);
     if (_abilityEffect) _abilityEffect->gameObject()->SetActive(false);
+    Show(StartRewardGetPanel, false);
+    Show(CompleteAdsPanel, false);
+    ShowWidget(StartAdButton, true);
     auto* system = SystemEnvironmentManager::Instance;
     if (system && system->ShouldShowTutorialPanel()) {
         Show(_tutorialPanel, true);
@@ -73,14 +83,25 @@ void GamePlayUIController::Start() {
         if (_tutorialCoverPanel) engine::Destroy(_tutorialCoverPanel.get());
         if (_tutorialPanel) engine::Destroy(_tutorialPanel.get());
     }
-    // The start-advert offer needs the advert manager; until it exists the offer stays hidden.
-    Show(StartAdsPanel, false);
+    if (SystemEnvironmentManager::CheckEventReady(
+            SystemEnvironmentManager::Event_Key_Ads_Reward_Game_Start_Threshold,
+            SystemEnvironmentManager::Start_Ads_Threshold_Time))
+        ShowStartRewardAdsUI();
+    else
+        ConfigureStartAd(false);
     focusSeen_ = engine::Application::isFocused();
+}
+
+void GamePlayUIController::OnInstanceDestroy() {
+    // Leaving the scene while an advert had the music off gives it back.
+    RestoreMusicAfterAdvert();
 }
 
 // ---- each frame: keyboard and focus ----
 
 void GamePlayUIController::Update() {
+    // The keys act on the run only: not over an advert, nor once the run is over.
+    if (runOver_ || advertShowing()) return;
     if (engine::Input::GetKeyDown(engine::Key::Escape)) {
         if (paused_)
             Resume();
@@ -147,9 +168,14 @@ void GamePlayUIController::SetupJumpButtonColors(bool didStart) {
 }
 
 void GamePlayUIController::SetupUIForStart() {
+    runStarted_ = true;
     SetupJumpButtonColors(true);
-    Show(StartAdsPanel, false);
-    engine::Log("advert manager not built yet: no adverts requested for the next occasions");
+    // A hop by keyboard can start the run while the picker is open; the choice stays as last confirmed.
+    CloseGameItemPicker();
+    ConfigureStartAd(false);
+    LoadGameStartRewardAds();
+    LoadGameCompleteRewardAds();
+    LoadBannerAd();
 }
 
 // ---- display ----
@@ -256,7 +282,7 @@ void GamePlayUIController::Resume() {
     Sound(AudioType::ButtonDismiss);
     UtilityMono::AnimateUIDismiss(pauseMenu.get(), [this] {
         Show(pauseMenu, false);
-        ShowWidget(bgButton, false);
+        HideBackdropUnlessNeeded();
     });
     paused_ = false;
     engine::Time::SetTimeScale(1);
@@ -267,13 +293,6 @@ void GamePlayUIController::GotoMenuScene() {
     Sound(AudioType::ButtonNormal);
     if (auto* g = GlobalManager::Instance)
         g->StartTransition(g->MenuSceneOrFallback(), [] { engine::Time::SetTimeScale(1); });
-}
-
-void GamePlayUIController::Restart() {
-    Sound(AudioType::ButtonHigh);
-    ShowWidget(bgButton, false);
-    if (auto* g = GlobalManager::Instance)
-        g->StartTransition(ToInt(SceneId::GameLoading), [] { engine::Time::SetTimeScale(1); });
 }
 
 void GamePlayUIController::ToggleMusic() {
@@ -299,31 +318,14 @@ void GamePlayUIController::ConfirmTutorial() {
     if (_tutorialPanel) engine::Destroy(_tutorialPanel.get());
 }
 
-// ---- the screens still to come ----
+// ---- the backdrop ----
 
-void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float time, int levelScore,
-                                       int diamondScore, int bonusBoxNumber) {
-    _gameMode = mode;
-    _charId = charId;
-    _time = time;
-    _levelScore = levelScore;
-    _diamondScore = diamondScore;
-    _bonusBoxNumber = bonusBoxNumber;
-    runOver_ = true;
-    engine::Log("end-of-run screen not built yet: the result is kept and the run restarts");
-    _boxItems =
-        RunResultKeeper::Keep({mode, charId, time, levelScore, diamondScore, bonusBoxNumber}).boxItems;
-    _bonusBoxNumber = 0;
-    Invoke([this] { Restart(); }, RestartWithoutEndMenuSeconds);
+bool GamePlayUIController::anyPopupOpen() const {
+    auto open = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); };
+    return open(pauseMenu) || open(_gameItemPickPanel) || open(_bonusPanel) || open(endMenu) ||
+           open(CompleteAdsPanel) || open(StartRewardGetPanel);
 }
 
-void GamePlayUIController::ShowGameItemPicker(const std::vector<ItemModel>& /*items*/,
-                                              std::shared_ptr<const ItemInfoModel> /*current*/,
-                                              GameItemPickAction /*action*/) {
-    engine::Log("item picker not built yet: no item picked");
-}
-
-void GamePlayUIController::StartSpecialStatus(SpecialStatus status, float duration) {
-    engine::Log("status cells not built yet: status " + std::to_string(ToInt(status)) + " for " +
-                std::to_string(duration) + " s not shown");
+void GamePlayUIController::HideBackdropUnlessNeeded() {
+    if (!anyPopupOpen()) ShowWidget(bgButton, false);
 }

@@ -1,18 +1,21 @@
 // GamePlayUIController: the overlay of the game scene. The heads-up display of a run (level, diamonds,
 // boxes, lives, energy and the ability button, the item button, the jump buttons), the pause menu with the
-// music and sound switches, the first-run tutorial and the screen flash. The end of the run, the item
-// picker, the status cells and the advert offers come with their own screens; until they exist the steps
-// that would open them are logged and skipped, and the end of a run keeps the player's progress itself
-// (see RunResultKeeper).
+// music and sound switches, the first-run tutorial and the screen flash; the end of the run with its bonus
+// boxes, result and rankings; the item picker and the status cells; the rewarded-advert offers before and
+// after a run, as the advert manager's handler. The display and pause are in game_play_ui_controller.cpp,
+// the end of the run in _end.cpp, the picker and status cells in _picker.cpp, the advert offers in _ads.cpp.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/single_instance.h"
 #include "engine/math.h"
 #include "engine/tween.h"
+#include "ingame_ui/run_result_keeper.h"
 #include "persistence/item_info_model.h"
 #include "vocabulary/vocabulary.h"
 
@@ -22,6 +25,10 @@ class Image;
 class Button;
 }  // namespace engine
 class UIParticleEffect;
+class BonusBoxController;
+class GameResultController;
+class GameItemPickerController;
+class SpecialStatusCellController;
 
 class GamePlayUIController : public SingleInstance<GamePlayUIController>, public IRewardAdsActionInterface {
   public:
@@ -49,22 +56,66 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     std::string _musicOnSprite, _musicOffSprite, _soundOnSprite, _soundOffSprite;
     engine::Ref<engine::GameObject> _tutorialPanel, _tutorialCoverPanel;
     engine::Ref<engine::Button> _tutorialConfirmButton;
+
+    // End of the run: the bonus pages, the result panel on endMenu.
+    engine::Ref<engine::GameObject> endMenu;
+    engine::Ref<GameResultController> ResultUIController;
+    engine::Ref<engine::GameObject> _bonusPanel, _boxPanel;
+    engine::Ref<engine::Button> _bonusDoneButton;
+    std::string _bonusBoxObject;  // template path of one bonus box
+    engine::Ref<engine::Button> restartButton, endMenuButton;
+
+    // The item picker.
+    engine::Ref<engine::GameObject> _gameItemPickPanel, _scrollViewContent;
+    std::string _gameItemPickerCellObject;  // template path of one picker cell
+    engine::Ref<engine::Button> _itemPickConfirmButton;
+
+    // The status cells.
+    std::vector<std::string> _specialStatusSprites;  // by SpecialStatus number
+    std::string _specialStatusCellObject;            // template path of one status cell
+
+    // The advert offers.
     engine::Ref<engine::GameObject> StartAdsPanel;
+    engine::Ref<engine::Image> StartAdRewadImage;
+    engine::Ref<engine::Text> StartAdRewardText;
+    engine::Ref<engine::Button> StartAdButton;
+    engine::Ref<engine::GameObject> StartRewardGetPanel;
+    engine::Ref<engine::Image> StartRewardGetImage;
+    engine::Ref<engine::Text> StartRewardGetText;
+    engine::Ref<engine::GameObject> CompleteAdsPanel;
+    engine::Ref<engine::Text> CompleteAdsTitleText, CompleteAdRewardText, CompleteAdsConfirmButtonText,
+        CompleteAdsCancelButtonText;
+    engine::Ref<engine::Button> CompleteAdsConfirmButton, CompleteAdsCancelButton;
 
     // ---- localized labels ----
     engine::Ref<engine::Text> _textSettings, _textMenu, _textResume, _textSelectItem;
     engine::Ref<engine::Text> _textTutorialDiamond, _textTutorialLevel, _textTutorialGift, _textTutorialLives,
         _textTutorialMenu, _textTutorialAbility, _textTutorialItem, _textTutorialLeftJump,
         _textTutorialRightJump, _textTutorialOK;
+    engine::Ref<engine::Text> _textGift, _textItemPickConfirm, _textBonusDone, _textDiamondCollected,
+        _textDiamondInTotal, _textTop, _textTopHero, _textRestart, _textEndMenu;
 
-    // ---- the end of the run (kept for the end-of-run screen) ----
+    // ---- the end of the run ----
     int _levelScore = 0, _diamondScore = 0, _bonusBoxNumber = 0;
     GameMode _gameMode = GameMode::None;
     CharacterId _charId = CharacterId::Robin;
     float _time = 0;
-    std::vector<ItemModel> _boxItems;
-    // Seconds from the end of a run to the restart while the game has no end-of-run screen.
-    static constexpr float RestartWithoutEndMenuSeconds = 2.0f;
+    std::vector<ItemModel> _boxItems;  // the rewards drawn so far, each already in the inventory
+    bool isOpeningBonus = false;
+    static constexpr int BoxesPerPage = 5;
+
+    // ---- the item picker and status cells ----
+    std::shared_ptr<const ItemInfoModel> _pickedGameItem;
+    std::vector<ItemModel> _availableItems;
+    GameItemPickAction _itemPickAction;
+    std::map<SpecialStatus, engine::Ref<SpecialStatusCellController>> _existingSpecialStatusDict;
+
+    // ---- the advert offers ----
+    std::optional<ItemModel> StartItemReward;
+    bool StartRewardGranted = false;
+    bool ShouldToggleMusicForAds = false;
+    int CompleteItemRewardAmount = 0;
+    static constexpr float StartRewardNoticeSeconds = 2.4f;
 
     void Start() override;
     void Update() override;
@@ -88,6 +139,32 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
                             GameItemPickAction action);
     void StartSpecialStatus(SpecialStatus status, float duration);
 
+    // ---- the end of the run ----
+    void ShowBonusMenu();
+    // The done button of the bonus panel: the next page, or the result after the last.
+    void CompleteBonus();
+    void SetBonusDoneButtonActive(bool active);
+    // A box's open button: draws its reward, which is added to the inventory (and saved) at once.
+    void OpenBonusBox(BonusBoxController* box);
+    void ShowResultMenu();
+
+    // ---- the item picker ----
+    void ResetSelection();
+    void DonePickingItem();
+    // A picker cell's button: chooses its item, or clears the choice when it was the chosen one.
+    void ToggleGameItem(GameItemPickerController* cell);
+
+    // ---- the advert offers ----
+    void ShowStartRewardAdsUI();
+    void ConfigureStartAd(bool show);
+    void ShowRewardAdStartGame();
+    void ShowCompleteAdPanel();
+    void ShowRewardAdCompleteGame();
+    void DismissRewardAdCompleteGame();
+    void LoadGameStartRewardAds();
+    void LoadGameCompleteRewardAds();
+    void LoadBannerAd();
+
     // ---- the screen's buttons ----
     void Pause();
     void Resume();
@@ -104,22 +181,59 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     bool isPaused() const { return paused_; }
     GameItemStatus itemStatus() const { return itemStatus_; }
 
-    // Rewarded adverts come with the advert manager; until then nobody sends these.
-    void HandleRewardedAdClosed(const void*) override {}
-    void HandleUserEarnedReward(const void*) override {}
-    void HandleRewardedAdOpening(const void*) override {}
-    void HandleRewardedAdFailedToShow(const void*) override {}
+    // Where the end of the run stands (for the command line's default path and for tests).
+    bool endMenuShown() const { return runOver_; }
+    bool completeOfferOpen() const { return completeOfferOpen_; }
+    bool bonusOpen() const { return bonusOpen_; }
+    bool resultShown() const { return resultShown_; }
+    bool pickerOpen() const { return pickerOpen_; }
+    bool startOfferOpen() const { return startOfferOpen_; }
+    bool advertShowing() const { return startAdvert_ != nullptr || completeAdvert_ != nullptr; }
+    const RunResultKeeper& keeper() const { return keeper_; }
+    // The boxes of the bonus page now open.
+    std::vector<BonusBoxController*> pageBoxes() const;
+
+    // The rewarded-advert events, forwarded by the advert manager.
+    void HandleRewardedAdClosed(const void* sender) override;
+    void HandleUserEarnedReward(const void* sender) override;
+    void HandleRewardedAdOpening(const void* sender) override;
+    void HandleRewardedAdFailedToShow(const void* sender) override;
 
   protected:
     void OnInstanceAwake() override;
+    void OnInstanceDestroy() override;
 
   private:
     void FillLabels();
     bool abilityEffectShowing() const;
+    // The backdrop stays while another popup still needs it.
+    void HideBackdropUnlessNeeded();
+    bool anyPopupOpen() const;
+    void ContinueAfterCompleteOffer();
+    void CloseGameItemPicker();
+    bool IsStartAdvert(const void* sender) const;
+    bool IsCompleteAdvert(const void* sender) const;
+    void RestoreMusicAfterAdvert();
+    engine::Routine ShowStartRewardGet();
 
     engine::Tween flashIn_, flashOut_;
     bool paused_ = false;
     bool focusSeen_ = true;
     bool runOver_ = false;
+    bool runStarted_ = false;
     GameItemStatus itemStatus_ = GameItemStatus::None;
+
+    RunResultKeeper keeper_;
+    bool bonusOpen_ = false, resultShown_ = false;
+    int bonusPages_ = 0, pageBoxCount_ = 0, pageOpened_ = 0;
+
+    bool pickerOpen_ = false;
+
+    bool startOfferOpen_ = false, completeOfferOpen_ = false;
+    // The advert this screen asked to show, until it closed or failed; events of any other are ignored.
+    const void* startAdvert_ = nullptr;
+    const void* completeAdvert_ = nullptr;
+    std::optional<ItemModel> startRewardOnShow_;  // the item on offer when the start advert was asked for
+    bool startRewardGiven_ = false;
+    std::optional<ItemModel> startRewardShown_;  // for the notice
 };

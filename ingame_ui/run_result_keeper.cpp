@@ -5,21 +5,43 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/system_environment_manager.h"
 
-RunResultKeeper::Kept RunResultKeeper::Keep(const RunResult& r) {
-    Kept kept;
-    GameItemManager* items = GameItemManager::Instance;
-    if (items && r.boxes > 0) {
-        for (int i = 0; i < r.boxes; ++i) kept.boxItems.push_back(items->RandomGenerateItemForBox(r.level));
-        items->ChangeItems(kept.boxItems);
+namespace {
+int Diamonds(const GameItemManager& items) {
+    const ItemModel* d = items.itemModelForId(GameItem::Diamond);
+    return d ? d->amount : 0;
+}
+}  // namespace
+
+bool RunResultKeeper::KeepRun(const RunResult& r) {
+    if (kept_) return false;
+    kept_ = true;
+    result_ = r;
+    if (GameItemManager* items = GameItemManager::Instance) {
+        const int before = Diamonds(*items);
+        items->ChangeItemAmountBy(GameItem::Diamond, r.diamonds);
+        diamondsAdded_ += Diamonds(*items) - before;
     }
-    EventTrackManager::GameLevelTrack(r.level, r.mode, r.time);
-    if (items) items->ChangeItemAmountBy(GameItem::Diamond, r.diamonds);
-    if (auto* records = GameRecordManager::Instance)
-        kept.recordId = records->AddNewRecord(r.mode, r.charId, r.level, r.time);
-    if (auto* system = SystemEnvironmentManager::Instance) {
+    if (GameRecordManager* records = GameRecordManager::Instance)
+        recordId_ = records->AddNewRecord(r.mode, r.charId, r.level, r.time);
+    if (SystemEnvironmentManager* system = SystemEnvironmentManager::Instance) {
         if (r.level >= SystemEnvironmentManager::HeroModeUnlockLevel) system->HeroModeUnlockConditionMeet();
         system->IncreasePlayTimes();
-        system->PromptToRate();
     }
-    return kept;
+    return true;
+}
+
+void RunResultKeeper::KeepBoxReward(const ItemModel& reward) {
+    GameItemManager* items = GameItemManager::Instance;
+    if (!items) return;
+    const int before = Diamonds(*items);
+    items->ChangeItemAmountBy(reward.id, reward.amount);
+    diamondsAdded_ += Diamonds(*items) - before;
+}
+
+bool RunResultKeeper::ReportResult() {
+    if (reported_) return false;
+    reported_ = true;
+    EventTrackManager::GameLevelTrack(result_.level, result_.mode, result_.time);
+    if (SystemEnvironmentManager* system = SystemEnvironmentManager::Instance) system->PromptToRate();
+    return true;
 }

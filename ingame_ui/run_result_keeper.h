@@ -1,9 +1,11 @@
-// RunResultKeeper: what the end of a run stores, for as long as the game has no end-of-run screen to do
-// it with the player: every bonus box opened (rewards drawn as the screen would draw them, added in one
-// change), then the run's diamonds, the record, the hero-mode condition at level 700, the finished-run
-// event and the play count. Once per run.
+// RunResultKeeper: what the end of one run stores, each part exactly once whatever order the player's taps
+// and the advert's events come in. When the end menu opens: the run's diamonds, its record, the hero-mode
+// condition at level 700 and the play count, so a run is not lost if the game is killed during the advert
+// or the bonus pages; each bonus box's reward when its box opens; and, when the result shows, the
+// finished-run event and the rating hook. The result panel only shows what was kept.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "persistence/item_info_model.h"
@@ -20,10 +22,24 @@ struct RunResult {
 
 class RunResultKeeper {
   public:
-    // The box rewards it drew; the record's identifier (empty without a record manager).
-    struct Kept {
-        std::vector<ItemModel> boxItems;
-        std::string recordId;
-    };
-    static Kept Keep(const RunResult& result);
+    // False (and nothing stored) when this run was kept already.
+    bool KeepRun(const RunResult& result);
+    // Adds one box reward to the inventory, which saves it.
+    void KeepBoxReward(const ItemModel& reward);
+    // The finished-run event and the rating hook; false when they were sent already.
+    bool ReportResult();
+
+    bool kept() const { return kept_; }
+    bool reported() const { return reported_; }
+    const RunResult& result() const { return result_; }
+    // The record's identifier (empty without a record manager).
+    const std::string& recordId() const { return recordId_; }
+    // What the run and its boxes added to the held diamonds.
+    int diamondsAdded() const { return diamondsAdded_; }
+
+  private:
+    bool kept_ = false, reported_ = false;
+    RunResult result_;
+    std::string recordId_;
+    int diamondsAdded_ = 0;
 };

@@ -86,7 +86,12 @@
     X(tut_item)                       \
     X(tut_left)                       \
     X(tut_right)                      \
-    X(tut_ok)
+    X(tut_ok)                         \
+    X(ad_sim_notice)                  \
+    X(ad_sim_countdown)               \
+    X(ad_sim_rewarded)                \
+    X(ad_sim_close)                   \
+    X(ad_sim_banner)
 
 struct LanguageScript {
 #define HOPSPIRE_DECLARE_TEXT(name) std::string name;

@@ -2,6 +2,7 @@
 #include "persistence/system_environment_manager.h"
 
 #include <array>
+#include <cmath>
 #include <ctime>
 #include <string_view>
 
@@ -155,11 +156,17 @@ void SystemEnvironmentManager::PersistSystem() const {
 }
 
 double SystemEnvironmentManager::CurrentEventTime() {
-    const std::tm t = engine::LocalNow();
+    // The local date and time to the second, plus the fraction of the current second: whole seconds alone
+    // would let a gap of 89.5 s pass for 90.
+    const double now = engine::UnixNowSeconds();
+    const std::time_t whole = static_cast<std::time_t>(std::floor(now));
+    std::tm t{};
+    localtime_r(&whole, &t);
     const long long days = DaysFromCivil(t.tm_year + 1900LL, static_cast<unsigned>(t.tm_mon + 1),
                                          static_cast<unsigned>(t.tm_mday)) -
                            DaysFromCivil(1970, 1, 9);
-    return static_cast<double>(days * 86400LL + t.tm_hour * 3600LL + t.tm_min * 60LL + t.tm_sec);
+    return static_cast<double>(days * 86400LL + t.tm_hour * 3600LL + t.tm_min * 60LL + t.tm_sec) +
+           (now - static_cast<double>(whole));
 }
 
 void SystemEnvironmentManager::SetEventTimeSpan(const std::string& eventKey) {

@@ -281,8 +281,8 @@ constexpr std::int32_t ToInt(E e) {
 
 // ---- Callback types ----------------------------------------------------------------------------
 
-// The item picker calls this with the item the player chose.
-using GameItemPickAction = std::function<void(const ItemInfoModel&)>;
+// The item picker calls this with the item the player chose, or none (nullptr) when the choice was cleared.
+using GameItemPickAction = std::function<void(const ItemInfoModel*)>;
 // A menu popup calls this with the button that closed it.
 using MainUIPopupAction = std::function<void(UIActionType)>;
 

@@ -1,8 +1,20 @@
 #include "options.h"
 
 #include <cstdint>
+#include <locale>
+#include <sstream>
 
 #include "app/cli_args.h"
+
+namespace {
+// A decimal number that is the whole of the text, read the same way whatever the user's locale.
+bool ParseDecimal(const std::string& text, double& out) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return !in.fail() && in.eof() && !text.empty() && text.find_first_of(" \t") == std::string::npos;
+}
+}  // namespace
 
 const char* const kGameUsage =
     "usage: hopspire [options]\n"
@@ -41,7 +53,15 @@ const char* const kGameUsage =
     "                     # starts a comment\n"
     "  --json             with --play: the end-of-run line as JSON: seed, mode, character, level,\n"
     "                     diamonds, boxes, time, cause (fall, hit, lava, wall, or frames when --frames\n"
-    "                     stopped it; nothing is saved then) and the game scene's frames\n"
+    "                     stopped it; nothing is saved then), the game scene's frames up to the end,\n"
+    "                     and added: the diamonds the run and its bonus boxes added to the inventory.\n"
+    "                     Headless, the end menu takes its default path: the advert offer declined,\n"
+    "                     every box opened, the result shown\n"
+    "\n"
+    "adverts (simulated on this machine; no advert network is ever contacted):\n"
+    "  --ads-fill F       share of advert requests that get an advert, from 0 to 1\n"
+    "  --ads-delay S      seconds an advert request takes to be answered\n"
+    "  --ads-fail-show    every advert fails to show\n"
     "\n"
     "commands:\n"
     "  progress           print the saved progress the game would load, changing nothing\n";
@@ -107,6 +127,21 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             o.script = *v;
         } else if (r.Is("--json")) {
             o.json = true;
+        } else if (r.Is("--ads-fill") || r.Is("--ads-delay")) {
+            const bool fill = r.Is("--ads-fill");
+            const std::string name = r.arg();
+            auto v = r.Value(fill ? "a share from 0 to 1" : "a number of seconds");
+            if (!v) return fail();
+            double d = 0;
+            const double most = fill ? 1 : 600;
+            if (!ParseDecimal(*v, d) || !(d >= 0 && d <= most)) {
+                error = name + (fill ? " takes a share from 0 to 1" : " takes seconds from 0 to 600") +
+                        ", not '" + *v + "'";
+                return std::nullopt;
+            }
+            (fill ? o.adsFill : o.adsDelay) = d;
+        } else if (r.Is("--ads-fail-show")) {
+            o.adsFailShow = true;
         } else if (r.Is("--seed")) {
             auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number");
             if (!v) return fail();

@@ -26,6 +26,10 @@ struct GameOptions {
     int startLevel = 0;            // --start-level N: the run begins with a flight to level N
     std::string script;            // --script FILE
     bool json = false;             // --json: the end-of-run line as JSON
+    // The local advert stand-in: share of requests filled, seconds a request takes, every show failing.
+    std::optional<double> adsFill;   // --ads-fill 0..1
+    std::optional<double> adsDelay;  // --ads-delay SECONDS
+    bool adsFailShow = false;        // --ads-fail-show
 };
 
 // Parses argv[first..]; on a bad option returns nothing and sets error to one line.

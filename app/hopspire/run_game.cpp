@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/ads_settings.h"
 #include "app/hopspire/commands.h"
 #include "app/hopspire/run_session.h"
 #include "content/content.h"
@@ -35,7 +36,7 @@ int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& ses
         session.BeforeFrame();
         backend.StepFrame();
         session.AfterFrame();
-        if (session.runEnded()) break;
+        if (session.finished()) break;
     }
     if (options.play) {
         std::printf("%s\n", session.ReportLine(!session.runEnded()).c_str());
@@ -97,6 +98,10 @@ int RunGame(const GameOptions& options) {
     if (!options.dataDir.empty()) engine::SetDataFolder(options.dataDir);
     if (!options.contentDir.empty()) engine::Assets::SetRoot(options.contentDir);
     if (!options.lang.empty()) engine::SetLanguageOverride(options.lang);
+    AdsSettings::Overrides& ads = AdsSettings::CommandLine();
+    if (options.adsFill) ads.fillRate = options.adsFill;
+    if (options.adsDelay) ads.loadDelaySeconds = options.adsDelay;
+    if (options.adsFailShow) ads.failToShow = true;
     if (options.seed)
         engine::Random::Seed(*options.seed);
     else

@@ -1,5 +1,6 @@
 #include "app/hopspire/run_session.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,8 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "ingame_ui/bonus_box_controller.h"
+#include "ingame_ui/game_play_ui_controller.h"
 #include "persistence/character_manager.h"
 #include "persistence/system_environment_manager.h"
 
@@ -47,6 +50,45 @@ void RunSession::BeforeFrame() {
     clock_.BeforeFrame(engine_.clock().sceneLoads, engine_.activeScene());
     script_.BeforeFrame(clock_, engine_.input());
     if (pressStart_) PressStartWhenReady();
+    if (ended_ && !finished_ && options_.headless) TakeEndMenuDefaultPath();
+}
+
+namespace {
+// Frames between two taps of the default path: the open animation of a panel takes 0.3 s.
+constexpr long kFramesBetweenTaps = 24;
+bool Settled(const engine::Ref<engine::GameObject>& panel) {
+    if (!panel || !panel->activeInHierarchy()) return false;
+    const engine::Vector3 s = panel->transform()->localScale();
+    return std::abs(s.x - 1) < 1e-3f && std::abs(s.y - 1) < 1e-3f;
+}
+}  // namespace
+
+void RunSession::TapWidget(engine::GameObject* widget) {
+    auto* rect = widget ? widget->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    const engine::Vector2 at = rect->CanvasPosition();
+    engine_.input().PushPointer({engine::PointerEvent::Type::Down, 0, at});
+    engine_.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
+    lastTapFrame_ = engine_.clock().frameCount;
+}
+
+void RunSession::TakeEndMenuDefaultPath() {
+    GamePlayUIController* screen = GamePlayUIController::Instance;
+    if (!screen || !screen->endMenuShown() || screen->resultShown()) return;
+    if (engine_.clock().frameCount - lastTapFrame_ < kFramesBetweenTaps) return;
+    if (screen->completeOfferOpen()) {
+        if (Settled(screen->CompleteAdsPanel) && screen->CompleteAdsCancelButton)
+            TapWidget(screen->CompleteAdsCancelButton->gameObject());
+        return;
+    }
+    if (!screen->bonusOpen() || !Settled(screen->_bonusPanel)) return;
+    for (BonusBoxController* box : screen->pageBoxes())
+        if (!box->opened()) {
+            TapWidget(box->gameObject());
+            return;
+        }
+    if (screen->_bonusDoneButton && screen->_bonusDoneButton->IsInteractable())
+        TapWidget(screen->_bonusDoneButton->gameObject());
 }
 
 void RunSession::PressStartWhenReady() {
@@ -64,12 +106,18 @@ void RunSession::PressStartWhenReady() {
 }
 
 void RunSession::AfterFrame() {
-    if (ended_ || !options_.play) return;
-    GamePlayStatusManager* status = GamePlayStatusManager::Instance;
-    if (!status || !status->gameEnded()) return;
-    final_ = Snapshot();
-    final_.cause = RunEndCauseName(status->endCause);
-    ended_ = true;
+    if (finished_ || !options_.play) return;
+    if (!ended_) {
+        GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+        if (!status || !status->gameEnded()) return;
+        final_ = Snapshot();
+        final_.cause = RunEndCauseName(status->endCause);
+        ended_ = true;
+    }
+    GamePlayUIController* screen = GamePlayUIController::Instance;
+    if (screen) final_.added = screen->keeper().diamondsAdded();
+    // Only a headless run waits for its result; a watched one is the player's to go on with.
+    if (!options_.headless || !screen || screen->resultShown()) finished_ = true;
 }
 
 RunSession::Report RunSession::Snapshot() const {
@@ -108,13 +156,15 @@ std::string RunSession::ReportLine(bool stoppedByFrames) const {
         j["time"] = r.time;
         j["cause"] = r.cause;
         j["frames"] = r.frames;
+        j["added"] = r.added;
         return j.dump();
     }
     const std::string how = r.cause == "frames" ? "stopped by --frames" : "ended by " + r.cause;
-    char buf[320];
-    std::snprintf(
-        buf, sizeof buf,
-        "hopspire: run %s at level %d with %d diamonds and %d boxes after %.2f s (%ld frames, seed %llu)",
-        how.c_str(), r.level, r.diamonds, r.boxes, r.time, r.frames, static_cast<unsigned long long>(seed_));
+    char buf[360];
+    std::snprintf(buf, sizeof buf,
+                  "hopspire: run %s at level %d with %d diamonds and %d boxes after %.2f s (%ld frames, seed "
+                  "%llu); %d diamonds added",
+                  how.c_str(), r.level, r.diamonds, r.boxes, r.time, r.frames,
+                  static_cast<unsigned long long>(seed_), r.added);
     return buf;
 }

@@ -1,6 +1,7 @@
 // What the command line adds around the game's own frames: the start-up options (--play, --character,
 // --start-level) applied once progress is loaded, scripted input, the start button pressed for a run
-// nobody watches, and the one line that reports how a run ended.
+// nobody watches, the end menu's default path after it (no advert, every box opened, the result shown),
+// and the one line that reports how a run ended.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@
 
 namespace engine {
 class Engine;
-}
+class GameObject;
+}  // namespace engine
 
 class RunSession {
   public:
@@ -29,18 +31,23 @@ class RunSession {
 
     // The run of a --play session ended (once true, it stays true).
     bool runEnded() const { return ended_; }
+    // The run ended and, headless, its end menu has shown the result: nothing is left to do.
+    bool finished() const { return finished_; }
     // The report line: JSON with --json, else a sentence. `stoppedByFrames` when --frames ended the run.
     std::string ReportLine(bool stoppedByFrames) const;
 
   private:
     struct Report {
-        int mode = 0, character = 0, level = 0, diamonds = 0, boxes = 0;
+        int mode = 0, character = 0, level = 0, diamonds = 0, boxes = 0, added = 0;
         double time = 0;
         std::string cause = "frames";
         long frames = 0;
     };
     Report Snapshot() const;
     void PressStartWhenReady();
+    // One tap a little apart from the last, once the panel it is on has stopped moving.
+    void TakeEndMenuDefaultPath();
+    void TapWidget(engine::GameObject* widget);
 
     engine::Engine& engine_;
     GameOptions options_;
@@ -49,6 +56,7 @@ class RunSession {
     std::uint64_t seed_;
     bool pressStart_ = false;
     long pressedInLoad_ = -1;  // the scene load in which the start button was pressed
-    bool ended_ = false;
+    bool ended_ = false, finished_ = false;
+    long lastTapFrame_ = -1000;
     Report final_;
 };

@@ -91,3 +91,28 @@ TEST(DeterminismTest, AnotherSeedShowsSomethingElse) {
     for (std::size_t i = 0; i < a.hashes.size(); ++i) differing += a.hashes[i] != c.hashes[i];
     EXPECT_GT(differing, 250);
 }
+
+TEST(RandomStreamTest, ASourceOfItsOwnLeavesTheSharedSequenceAlone) {
+    engine::Random::Seed(21);
+    std::vector<std::uint32_t> shared;
+    for (int i = 0; i < 5; ++i) shared.push_back(engine::Random::Next());
+
+    engine::Random::Seed(21);
+    engine::RandomStream own(99);
+    std::vector<int> ownDraws;
+    for (int i = 0; i < 50; ++i) ownDraws.push_back(own.Range(0, 1000));
+    {
+        // Code that only knows the shared source draws from the stream while the scope lives.
+        engine::ScopedRandomSource use(own);
+        for (int i = 0; i < 50; ++i) engine::Random::Range(0, 10);
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(engine::Random::Next(), shared[i]) << i;
+
+    engine::RandomStream again(99);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(again.Range(0, 1000), ownDraws[i]) << "a stream repeats from its seed";
+    engine::RandomStream other(100);
+    int same = 0;
+    for (int i = 0; i < 50; ++i) same += other.Range(0, 1000) == ownDraws[i];
+    EXPECT_LT(same, 5);
+}

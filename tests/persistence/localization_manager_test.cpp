@@ -99,12 +99,12 @@ TEST(LocalizationTest, ManagerLoadsTheChosenTexts) {
 
 TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
     const auto& fields = LanguageScript::Fields();
-    ASSERT_EQ(fields.size(), 74u);
+    ASSERT_EQ(fields.size(), 79u);
     EXPECT_STREQ(fields.front().first, "ui_start");
-    EXPECT_STREQ(fields.back().first, "tut_ok");
+    EXPECT_STREQ(fields.back().first, "ad_sim_banner");
     std::set<std::string> names;
     for (const auto& [name, member] : fields) names.insert(name);
-    EXPECT_EQ(names.size(), 74u);
+    EXPECT_EQ(names.size(), 79u);
 
     const LanguageScript en = LanguageScript::Load(LocalizationManager::EnglishAsset);
     const LanguageScript cn = LanguageScript::Load(LocalizationManager::ChineseAsset);
@@ -125,6 +125,8 @@ TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
     for (const auto* s : {&en, &cn}) {
         EXPECT_NE(s->ui_menu_hero_unlock_condition.find("{level}"), std::string::npos);
         EXPECT_NE(s->ui_menu_hero_unlock_condition.find("{diamond}"), std::string::npos);
+        // The simulated advert fills in its countdown.
+        EXPECT_NE(s->ad_sim_countdown.find("{seconds}"), std::string::npos);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "ads/ads_settings.h"
 #include "ads/event_track_manager.h"
 #include "engine/storage.h"
 #include "run/run_fixture.h"
@@ -67,6 +68,7 @@ TEST_F(RunTest, TheFirstLevelStartsTheClockSpendsThePickedItemOnceAndReportsTheS
 }
 
 TEST_F(RunTest, ADeathAtLevelZeroSpendsNothingAndReportsNoStart) {
+    AdsSettings::CommandLine().loadDelaySeconds = 1e6;  // no advert answers: only the run's events
     StartRun();
     ClearWorld();
     GameItemManager::Instance->ChangeItemAmountBy(GameItem::Bomb, 1);
@@ -93,6 +95,7 @@ TEST_F(RunTest, ADeathAtLevelZeroSpendsNothingAndReportsNoStart) {
 
 TEST_F(RunTest, NothingIsRecordedBeforeTheAnalyticsServiceIsReadyNorSentLater) {
     AnalyticsService::SetSimulatedCheck(AnalyticsDependencyStatus::Available, 30);
+    AdsSettings::CommandLine().loadDelaySeconds = 1e6;  // no completion offer to wait for at the end
     StartRun();
     ClearWorld();
     HopUpOnce();
@@ -128,6 +131,7 @@ TEST_F(RunTest, AnUnavailableAnalyticsServiceLeavesTheGamePlayableAndRecordsNoth
 }
 
 TEST_F(RunTest, AdvertEventsAreNamedByPlacementAndHappeningAndSentInPairs) {
+    AdsSettings::CommandLine().loadDelaySeconds = 1e6;  // the banner's own events stay out of the count
     StartRun();
     Seconds(1);
     EventTrackManager::TrackAd(RewardAdsPlace::GameComplete, AdEvent::Show);

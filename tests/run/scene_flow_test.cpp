@@ -1,8 +1,10 @@
 // Start-up and the scene flow: the managers, the transition, the game-loading screen.
 #include <filesystem>
 
+#include "ads/ads_settings.h"
 #include "core/audio_manager.h"
 #include "core/scene_transition_controller.h"
+#include "ingame_ui/bonus_box_controller.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
 #include "run/run_fixture.h"
@@ -115,7 +117,8 @@ TEST_F(RunTest, TheLoadingBarHoldsAt096UntilDoneAndOnlyThenEnablesStart) {
         << "Enter presses start";
 }
 
-TEST_F(RunTest, TheEndOfARunKeepsTheResultOnceAndTheFlowGoesBackToTheLoadingScreen) {
+TEST_F(RunTest, TheEndOfARunKeepsTheResultOnceAndTheRestartGoesBackToTheLoadingScreen) {
+    AdsSettings::CommandLine().fillRate = 0;  // no completion offer
     StartRun();
     Seconds(1);
     ClearWorld();
@@ -126,6 +129,11 @@ TEST_F(RunTest, TheEndOfARunKeepsTheResultOnceAndTheFlowGoesBackToTheLoadingScre
     const int diamondsBefore = GameItemManager::Instance->itemModelForId(GameItem::Diamond)->amount;
     DropLavaOnPlayer();
     ASSERT_TRUE(RunUntil([&] { return status()->gameEnded(); }, 120));
+    ASSERT_TRUE(screen()->bonusOpen());
+    Seconds(0.5f);
+    for (BonusBoxController* box : screen()->pageBoxes()) Tap(box->gameObject());
+    Tap(screen()->_bonusDoneButton->gameObject());
+    ASSERT_TRUE(screen()->resultShown());
     int fromBoxes = 0;
     for (const ItemModel& m : screen()->_boxItems) fromBoxes += m.id == GameItem::Diamond ? m.amount : 0;
     EXPECT_EQ(GameItemManager::Instance->itemModelForId(GameItem::Diamond)->amount,
@@ -136,6 +144,8 @@ TEST_F(RunTest, TheEndOfARunKeepsTheResultOnceAndTheFlowGoesBackToTheLoadingScre
     EXPECT_EQ(ranking->front().level, 2);
     EXPECT_EQ(screen()->_boxItems.size(), 2u) << "both boxes opened";
     EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), 1);
+    Seconds(0.5f);
+    Tap(screen()->restartButton->gameObject());
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 300));
     EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), 1);
     EXPECT_EQ(GameRecordManager::Instance->RankingList(GameMode::Arcade)->size(), 1u);

@@ -1,0 +1,218 @@
+// The gameplay screen's popups after and before a run: the completion-advert offer, the bonus pages, the
+// result panel with its two rankings and the high-score burst, the item picker, the start-advert offer and
+// its reward notice, and the column of status cells.
+#include "content/run_content.h"
+#include "content/templates.h"
+#include "content/ui_kit.h"
+#include "engine/ui.h"
+#include "ingame_ui/game_play_ui_controller.h"
+#include "ingame_ui/game_result_controller.h"
+#include "ingame_ui/ui_particle_effect.h"
+
+namespace {
+using engine::Vector2;
+const Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f}, kLeft{0, 0.5f}, kRight{1, 0.5f};
+const engine::Color kInk = engine::Color::Bytes(43, 45, 66);
+const engine::Color kGold = engine::Color::Bytes(255, 201, 74);
+const engine::Color kSoft{1, 1, 1, 0.75f};
+
+engine::GameObject* Panel(const char* name, engine::GameObject* canvas, Vector2 size, const char* picture) {
+    engine::GameObject* panel = ui_kit::Rect(name, canvas, kCentre, {0, 0}, size);
+    ui_kit::Picture(panel, picture);  // a raycast target: taps on the panel stay on it
+    panel->SetActive(false);
+    return panel;
+}
+
+engine::Button* Action(engine::GameObject* parent, const char* name, Vector2 anchor, Vector2 at,
+                       engine::Color color, engine::Ref<engine::Text>& label, std::function<void()> onClick,
+                       const engine::Object* owner, Vector2 size = {280, 104}) {
+    engine::Button* b =
+        ui_kit::ButtonAt(name, parent, anchor, at, size, "Sprites/HUD/Button", std::move(onClick), owner);
+    b->gameObject()->GetComponent<engine::Image>()->color = color;
+    b->colors.disabledColor = engine::Color{0.6f, 0.6f, 0.65f, 0.6f};
+    label = ui_kit::Label("Text", b->gameObject(), kCentre, {0, 6}, {size.x - 24, size.y - 14}, 38, "", true);
+    label->color = kInk;
+    return b;
+}
+
+engine::Text* Title(engine::GameObject* panel, Vector2 at, Vector2 size, float fontSize) {
+    engine::Text* t = ui_kit::ShadowedLabel("Title", panel, kTop, at, size, fontSize, "", true);
+    t->color = kGold;
+    return t;
+}
+
+void CompleteOffer(GamePlayUIController* ui, engine::GameObject* canvas) {
+    engine::GameObject* panel = Panel("CompleteAdsPanel", canvas, {600, 640}, "Sprites/EndOfRun/PanelOffer");
+    ui->CompleteAdsPanel = panel;
+    ui->CompleteAdsTitleText = ui_kit::Label("Title", panel, kTop, {0, -40}, {540, 150}, 38, "", true);
+    ui_kit::ImageAt("Box", panel, kCentre, {-70, 60}, {170, 170}, "Sprites/Collectables/BoxSmall");
+    ui_kit::ImageAt("Video", panel, kCentre, {-10, 0}, {72, 72}, "Sprites/EndOfRun/Video");
+    ui->CompleteAdRewardText = ui_kit::ShadowedLabel("Reward", panel, kCentre, {100, 60}, {180, 120}, 84, "");
+    ui->CompleteAdRewardText->color = kGold;
+    ui->CompleteAdsConfirmButton =
+        Action(panel, "ConfirmButton", kBottom, {0, 168}, kGold, ui->CompleteAdsConfirmButtonText,
+               [ui] { ui->ShowRewardAdCompleteGame(); }, ui, {360, 104});
+    ui->CompleteAdsCancelButton =
+        Action(panel, "CancelButton", kBottom, {0, 44}, engine::Color::White(),
+               ui->CompleteAdsCancelButtonText, [ui] { ui->DismissRewardAdCompleteGame(); }, ui, {360, 104});
+}
+
+void BonusPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
+    engine::GameObject* panel = Panel("BonusPanel", canvas, {640, 800}, "Sprites/EndOfRun/PanelBonus");
+    ui->_bonusPanel = panel;
+    ui->_textGift = Title(panel, {0, -36}, {580, 90}, 54);
+    engine::GameObject* boxes = ui_kit::Rect("BoxPanel", panel, kCentre, {0, 30}, {600, 436});
+    auto* grid = boxes->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {168, 200};
+    grid->spacing = {18, 24};
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->childAlignment = engine::TextAlign::MiddleCenter;
+    ui->_boxPanel = boxes;
+    ui->_bonusBoxObject = TemplatePaths::BonusBox;
+    ui->_bonusDoneButton = Action(
+        panel, "DoneButton", kBottom, {0, 40}, kGold, ui->_textBonusDone, [ui] { ui->CompleteBonus(); }, ui);
+}
+
+// One ranking: its title and a column of rows, clipped to the room it has.
+engine::GameObject* Ranking(engine::GameObject* panel, const char* name, Vector2 at,
+                            engine::Ref<engine::Text>& title) {
+    engine::GameObject* column = ui_kit::Rect(name, panel, kTop, at, {300, 410});
+    ui_kit::Picture(column, "Sprites/EndOfRun/RankColumn")->raycastTarget = false;
+    title = ui_kit::Label("Title", column, kTop, {0, -10}, {280, 84}, 28, "", true);
+    title->color = kGold;
+    engine::GameObject* clip = ui_kit::Rect("Rows", column, kTop, {0, -100}, {290, 300});
+    ui_kit::Picture(clip, "", engine::Color{1, 1, 1, 0})->raycastTarget = false;
+    clip->AddComponent<engine::Mask>()->showMaskGraphic = false;
+    engine::GameObject* rows = ui_kit::Rect("RankPanel", clip, kTop, {0, 0}, {280, 300});
+    auto* list = rows->AddComponent<engine::VerticalLayoutGroup>();
+    list->spacing = 8;
+    list->childAlignment = engine::TextAlign::UpperCenter;
+    return rows;
+}
+
+void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
+    engine::GameObject* panel = Panel("EndMenu", canvas, {660, 1180}, "Sprites/EndOfRun/PanelResult");
+    ui->endMenu = panel;
+    auto* result = panel->AddComponent<GameResultController>();
+    ui->ResultUIController = result;
+    result->_scoreTitleText = Title(panel, {0, -36}, {600, 96}, 62);
+    result->_levelText = ui_kit::ShadowedLabel("Level", panel, kTop, {0, -136}, {600, 150}, 132, "0");
+
+    struct Row {
+        engine::Ref<engine::Text>* label;
+        engine::Ref<engine::Text>* number;
+        float y;
+    };
+    const Row rows[] = {{&ui->_textDiamondCollected, &result->_collectedDiamondText, -318},
+                        {&ui->_textDiamondInTotal, &result->_totalDiamondText, -386}};
+    for (const Row& r : rows) {
+        engine::GameObject* line = ui_kit::Rect("DiamondRow", panel, kTop, {0, r.y}, {580, 60});
+        ui_kit::ImageAt("Diamond", line, kLeft, {0, 0}, {52, 52}, "Sprites/Items/Diamond");
+        *r.label = ui_kit::Label("Label", line, kLeft, {66, 0}, {360, 60}, 32, "", false);
+        (*r.label)->alignment = engine::TextAlign::MiddleLeft;
+        (*r.label)->color = kSoft;
+        *r.number = ui_kit::Label("Number", line, kRight, {0, 0}, {170, 60}, 42, "0", true);
+        (*r.number)->alignment = engine::TextAlign::MiddleRight;
+    }
+
+    result->_gameRankPanel = Ranking(panel, "GameRank", {-158, -478}, ui->_textTop);
+    result->_charRankPanel = Ranking(panel, "CharRank", {158, -478}, ui->_textTopHero);
+    result->rankCellObject = TemplatePaths::RankCell;
+
+    ui->restartButton = Action(
+        panel, "RestartButton", kBottom, {-150, 48}, kGold, ui->_textRestart, [ui] { ui->Restart(); }, ui);
+    ui->endMenuButton = Action(
+        panel, "MenuButton", kBottom, {150, 48}, engine::Color::White(), ui->_textEndMenu,
+        [ui] { ui->GotoMenuScene(); }, ui);
+
+    // The high-score burst falls from the top edge of the view, over the panel.
+    engine::GameObject* burst = ui_kit::Rect("HighScoreEffect", canvas, kTop, {0, 0}, {720, 10});
+    auto* effect = burst->AddComponent<UIParticleEffect>();
+    auto& s = effect->settings();
+    s.sprite = engine::Sprite::Load("Sprites/Effects/Spark");
+    s.startLifetime = engine::ParticleRange(1.2f, 2.2f);
+    s.startSpeed = engine::ParticleRange(150, 520);
+    s.startSize = engine::ParticleRange(16, 38);
+    s.startColor = engine::ParticleColorRange(kGold, engine::Color::White());
+    s.shapeRadius = 340;
+    s.shapeDirection = 270;
+    s.shapeArc = 70;
+    s.gravityModifier = 40;
+    s.endSize = 0.4f;
+    s.endColor = engine::Color{1, 1, 1, 0};
+    s.maxParticles = GameResultController::HighScoreParticles;
+    result->highScoreEffect = effect;
+}
+
+void ItemPicker(GamePlayUIController* ui, engine::GameObject* canvas) {
+    engine::GameObject* panel =
+        Panel("GameItemPickPanel", canvas, {640, 620}, "Sprites/EndOfRun/PanelPicker");
+    ui->_gameItemPickPanel = panel;
+    ui->_textSelectItem = Title(panel, {0, -36}, {580, 90}, 50);
+    engine::GameObject* view = ui_kit::Rect("ScrollView", panel, kCentre, {0, 34}, {580, 220});
+    ui_kit::Picture(view, "", engine::Color{1, 1, 1, 0});  // takes the drags between cells
+    view->AddComponent<engine::Mask>()->showMaskGraphic = false;
+    auto* scroll = view->AddComponent<engine::ScrollView>();
+    scroll->vertical = false;
+    scroll->movementType = engine::ScrollView::Movement::Clamped;
+    engine::GameObject* content = ui_kit::Rect("Content", view, kLeft, {0, 0}, {580, 200});
+    auto* row = content->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 16;
+    row->padding = engine::Padding{8, 8, 0, 0};
+    row->childAlignment = engine::TextAlign::MiddleLeft;
+    content->AddComponent<engine::ContentSizeFitter>()->horizontalFit =
+        engine::ContentSizeFitter::Fit::PreferredSize;
+    scroll->content = content->GetComponent<engine::RectTransform>();
+    ui->_scrollViewContent = content;
+    ui->_gameItemPickerCellObject = TemplatePaths::GameItemPickerCell;
+    ui->_itemPickConfirmButton = Action(
+        panel, "ConfirmButton", kBottom, {0, 44}, kGold, ui->_textItemPickConfirm,
+        [ui] { ui->DonePickingItem(); }, ui);
+}
+
+void StartRewardNotice(GamePlayUIController* ui, engine::GameObject* canvas) {
+    engine::GameObject* panel =
+        Panel("StartRewardGetPanel", canvas, {440, 380}, "Sprites/EndOfRun/PanelNotice");
+    ui->StartRewardGetPanel = panel;
+    ui->StartRewardGetImage = ui_kit::ImageAt("Reward", panel, kCentre, {0, 50}, {170, 170}, "");
+    ui->StartRewardGetText = ui_kit::ShadowedLabel("Amount", panel, kCentre, {0, -110}, {400, 100}, 68, "");
+    ui->StartRewardGetText->color = kGold;
+}
+
+void StatusCells(GamePlayUIController* ui) {
+    if (!ui->_specialStatusPanel) return;
+    auto* column = ui->_specialStatusPanel->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 8;
+    column->childAlignment = engine::TextAlign::UpperRight;
+    ui->_specialStatusCellObject = TemplatePaths::SpecialStatusCell;
+    // By SpecialStatus number: magnet, toxic gas, diamonds after gold, shield.
+    ui->_specialStatusSprites = {"Sprites/Status/Magnet", "Sprites/Status/ToxicGas",
+                                 "Sprites/Status/SpawnDiamond", "Sprites/Status/Shield"};
+}
+}  // namespace
+
+void BuildStartAdvertOffer(GamePlayUIController* ui, engine::GameObject* canvas) {
+    engine::GameObject* panel = ui_kit::Rect("StartAdsPanel", canvas, kTop, {0, -236}, {320, 120});
+    ui_kit::Picture(panel, "Sprites/EndOfRun/StartOffer")->raycastTarget = false;
+    ui->StartAdsPanel = panel;
+    ui->StartAdButton = ui_kit::ButtonAt(
+        "StartAdButton", panel, kCentre, {0, 0}, {320, 120}, "", [ui] { ui->ShowRewardAdStartGame(); }, ui);
+    ui->StartAdButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
+    ui->StartAdButton->colors.disabledColor = engine::Color{1, 1, 1, 0.5f};
+    ui_kit::ImageAt("Video", panel, kLeft, {14, 0}, {64, 64}, "Sprites/EndOfRun/Video");
+    ui->StartAdRewadImage = ui_kit::ImageAt("Reward", panel, kLeft, {86, 0}, {76, 76}, "");
+    ui->StartAdRewardText = ui_kit::Label("Text", panel, kLeft, {170, 2}, {140, 90}, 34, "", true);
+    ui->StartAdRewardText->alignment = engine::TextAlign::MiddleLeft;
+    ui->StartAdRewardText->color = kGold;
+    panel->SetActive(false);
+}
+
+void BuildEndOfRunScreens(GamePlayUIController* ui, engine::GameObject* canvas) {
+    StatusCells(ui);
+    ItemPicker(ui, canvas);
+    StartRewardNotice(ui, canvas);
+    CompleteOffer(ui, canvas);
+    BonusPanel(ui, canvas);
+    ResultPanel(ui, canvas);
+}

@@ -1,0 +1,233 @@
+// The rewarded-advert offers of the gameplay screen: an item before the run for watching the start advert,
+// extra bonus boxes after it for watching the completion advert. An advert starts only from its offer's
+// button, once; each reward is granted once; the result goes on however the advert ends.
+#include "ads/ads_manager.h"
+#include "ads/event_track_manager.h"
+#include "core/audio_manager.h"
+#include "core/utility_mono.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/ui.h"
+#include "ingame_ui/game_play_ui_controller.h"
+#include "ingame_ui/screen_widgets.h"
+#include "persistence/game_item_manager.h"
+#include "persistence/localization_manager.h"
+#include "persistence/system_environment_manager.h"
+
+using namespace screen_widgets;
+
+namespace {
+using Env = SystemEnvironmentManager;
+
+std::string Sprite(const ItemModel& item) {
+    if (item.infoModel) return item.infoModel->sprite;
+    if (auto* m = GameItemManager::Instance)
+        if (auto info = m->itemInfoModelForId(item.id)) return info->sprite;
+    return {};
+}
+}  // namespace
+
+// ---- requests for the next occasions ----
+
+void GamePlayUIController::LoadGameStartRewardAds() {
+    if (auto* ads = AdsManager::Instance) ads->LoadRewardAds(RewardAdsPlace::GameStart);
+}
+
+void GamePlayUIController::LoadGameCompleteRewardAds() {
+    if (auto* ads = AdsManager::Instance) ads->LoadRewardAds(RewardAdsPlace::GameComplete);
+}
+
+void GamePlayUIController::LoadBannerAd() {
+    if (auto* ads = AdsManager::Instance) ads->LoadBannerAds();
+}
+
+// ---- the start offer ----
+
+void GamePlayUIController::ShowStartRewardAdsUI() {
+    AdsManager* ads = AdsManager::Instance;
+    ConfigureStartAd(ads && AdsManager::IsReady(ads->rewardedAdGameStart));
+}
+
+void GamePlayUIController::ConfigureStartAd(bool show) {
+    if (!show || runStarted_ || runOver_) {
+        StartItemReward.reset();
+        startOfferOpen_ = false;
+        Show(StartAdsPanel, false);
+        return;
+    }
+    GameItemManager* items = GameItemManager::Instance;
+    AdsManager* ads = AdsManager::Instance;
+    if (!items || !ads) return;
+    {
+        // Drawn apart from the shared source: whether an advert filled must not change the run's levels.
+        engine::ScopedRandomSource offers(ads->offerRandom());
+        StartItemReward = items->RandomGenerateItemForStartAds();
+    }
+    if (StartAdRewadImage) StartAdRewadImage->SetPicture(Sprite(*StartItemReward));
+    if (StartAdRewardText)
+        if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
+            StartAdRewardText->text =
+                l->LanguageScrpit->ui_ad_complete_get + "+" + std::to_string(StartItemReward->amount);
+    if (StartAdButton) StartAdButton->interactable = true;
+    startOfferOpen_ = true;
+    Show(StartAdsPanel, true);
+}
+
+void GamePlayUIController::ShowRewardAdStartGame() {
+    // Only while the offer is open, before the first hop, and once: a double tap shows one advert.
+    if (!startOfferOpen_ || !StartItemReward || runStarted_ || runOver_ || startAdvert_) return;
+    AdsManager* ads = AdsManager::Instance;
+    if (!ads || !AdsManager::IsReady(ads->rewardedAdGameStart)) return;
+    std::shared_ptr<RewardedAd> advert = ads->rewardedAdGameStart;
+    startAdvert_ = advert.get();
+    startRewardOnShow_ = StartItemReward;
+    startRewardGiven_ = false;
+    if (StartAdButton) StartAdButton->interactable = false;
+    advert->Show();
+    Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Start_Threshold);
+}
+
+// ---- the completion offer ----
+
+void GamePlayUIController::ShowCompleteAdPanel() {
+    Sound(AudioType::ButtonShow);
+    const int most = _levelScore < 100 ? 3 : _levelScore < 300 ? 4 : 5;
+    if (AdsManager* ads = AdsManager::Instance)
+        CompleteItemRewardAmount = ads->offerRandom().Range(1, most + 1);
+    else
+        CompleteItemRewardAmount = engine::Random::RangeInclusive(1, most);
+    if (CompleteAdRewardText) CompleteAdRewardText->text = "+" + std::to_string(CompleteItemRewardAmount);
+    if (CompleteAdsConfirmButton) CompleteAdsConfirmButton->interactable = true;
+    if (CompleteAdsCancelButton) CompleteAdsCancelButton->interactable = true;
+    completeOfferOpen_ = true;
+    Show(CompleteAdsPanel, true);
+    ShowWidget(bgButton, true);
+    if (CompleteAdsPanel) UtilityMono::AnimateUIOpen(CompleteAdsPanel.get(), {});
+}
+
+void GamePlayUIController::ShowRewardAdCompleteGame() {
+    if (!completeOfferOpen_ || completeAdvert_) return;
+    AdsManager* ads = AdsManager::Instance;
+    if (!ads || !AdsManager::IsReady(ads->rewardedAdComplete)) return;  // the offer stays open
+    std::shared_ptr<RewardedAd> advert = ads->rewardedAdComplete;
+    completeAdvert_ = advert.get();
+    // Both buttons are off from here: the advert's own end decides what follows.
+    if (CompleteAdsConfirmButton) CompleteAdsConfirmButton->interactable = false;
+    if (CompleteAdsCancelButton) CompleteAdsCancelButton->interactable = false;
+    advert->Show();
+    Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Complete_Threshold);
+}
+
+void GamePlayUIController::DismissRewardAdCompleteGame() {
+    // Once per run, whichever comes first: the cancel button, the advert's close or its failure to show.
+    if (!completeOfferOpen_) return;
+    completeOfferOpen_ = false;
+    Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Complete_Threshold);
+    CompleteItemRewardAmount = 0;
+    Show(CompleteAdsPanel, false);
+    ContinueAfterCompleteOffer();
+}
+
+// ---- advert events ----
+
+bool GamePlayUIController::IsStartAdvert(const void* sender) const {
+    AdsManager* ads = AdsManager::Instance;
+    return sender && ads && sender == ads->rewardedAdGameStart.get() && sender == startAdvert_;
+}
+
+bool GamePlayUIController::IsCompleteAdvert(const void* sender) const {
+    AdsManager* ads = AdsManager::Instance;
+    return sender && ads && sender == ads->rewardedAdComplete.get() && sender == completeAdvert_;
+}
+
+void GamePlayUIController::HandleRewardedAdOpening(const void* sender) {
+    if (IsStartAdvert(sender)) {
+        // Through the audio manager only: the player's saved setting stays as it is, even if the game is
+        // killed during the advert.
+        auto* system = SystemEnvironmentManager::Instance;
+        if (system && system->systemModel.musicOn && !ShouldToggleMusicForAds) {
+            if (auto* audio = AudioManager::Instance) audio->TurnMusicOn(false);
+            ShouldToggleMusicForAds = true;
+        }
+        EventTrackManager::TrackAd(RewardAdsPlace::GameStart, AdEvent::Show);
+    } else if (IsCompleteAdvert(sender)) {
+        EventTrackManager::TrackAd(RewardAdsPlace::GameComplete, AdEvent::Show);
+    }
+}
+
+void GamePlayUIController::HandleUserEarnedReward(const void* sender) {
+    if (IsStartAdvert(sender)) {
+        EventTrackManager::TrackAd(RewardAdsPlace::GameStart, AdEvent::GetRewarded);
+        if (startRewardOnShow_ && !startRewardGiven_) {
+            startRewardGiven_ = true;
+            if (auto* items = GameItemManager::Instance)
+                items->ChangeItemAmountBy(startRewardOnShow_->id, startRewardOnShow_->amount);
+            StartRewardGranted = true;
+        }
+    } else if (IsCompleteAdvert(sender)) {
+        EventTrackManager::TrackAd(RewardAdsPlace::GameComplete, AdEvent::GetRewarded);
+        // Counts only while the offer is open (the reward came before the close), and once.
+        if (completeOfferOpen_ && CompleteItemRewardAmount > 0) {
+            _bonusBoxNumber += CompleteItemRewardAmount;
+            CompleteItemRewardAmount = 0;
+        }
+    }
+}
+
+void GamePlayUIController::HandleRewardedAdClosed(const void* sender) {
+    if (IsStartAdvert(sender)) {
+        startAdvert_ = nullptr;
+        RestoreMusicAfterAdvert();
+        EventTrackManager::TrackAd(RewardAdsPlace::GameStart, AdEvent::Close);
+        if (StartRewardGranted)
+            StartRoutine(ShowStartRewardGet());
+        else
+            ConfigureStartAd(false);
+    } else if (IsCompleteAdvert(sender)) {
+        completeAdvert_ = nullptr;
+        EventTrackManager::TrackAd(RewardAdsPlace::GameComplete, AdEvent::Close);
+        DismissRewardAdCompleteGame();
+    }
+}
+
+void GamePlayUIController::HandleRewardedAdFailedToShow(const void* sender) {
+    if (IsStartAdvert(sender)) {
+        startAdvert_ = nullptr;
+        RestoreMusicAfterAdvert();
+        EventTrackManager::TrackAd(RewardAdsPlace::GameStart, AdEvent::FailToShow);
+        ConfigureStartAd(false);
+    } else if (IsCompleteAdvert(sender)) {
+        completeAdvert_ = nullptr;
+        EventTrackManager::TrackAd(RewardAdsPlace::GameComplete, AdEvent::FailToShow);
+        DismissRewardAdCompleteGame();
+    }
+}
+
+void GamePlayUIController::RestoreMusicAfterAdvert() {
+    if (!ShouldToggleMusicForAds) return;
+    ShouldToggleMusicForAds = false;
+    auto* system = SystemEnvironmentManager::Instance;
+    if (system && system->systemModel.musicOn)
+        if (auto* audio = AudioManager::Instance) audio->TurnMusicOn(true);
+}
+
+engine::Routine GamePlayUIController::ShowStartRewardGet() {
+    Sound(AudioType::end);
+    startRewardShown_ = startRewardOnShow_;
+    // Over a run that started meanwhile (a hop by keyboard) the notice shows without the backdrop, which
+    // would hold the jump buttons for its whole time.
+    const bool backdrop = !runStarted_ && !runOver_;
+    Show(StartRewardGetPanel, true);
+    if (backdrop) ShowWidget(bgButton, true);
+    if (startRewardShown_) {
+        if (StartRewardGetImage) StartRewardGetImage->SetPicture(Sprite(*startRewardShown_));
+        if (StartRewardGetText) StartRewardGetText->text = "+ " + std::to_string(startRewardShown_->amount);
+    }
+    if (StartRewardGetPanel) UtilityMono::AnimateUIOpen(StartRewardGetPanel.get(), {});
+    StartRewardGranted = false;
+    ConfigureStartAd(false);
+    co_await engine::WaitSeconds(StartRewardNoticeSeconds);
+    Show(StartRewardGetPanel, false);
+    HideBackdropUnlessNeeded();
+    co_await engine::NextFrame();
+}

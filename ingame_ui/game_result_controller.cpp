@@ -1,0 +1,60 @@
+#include "ingame_ui/game_result_controller.h"
+
+#include "core/audio_manager.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "ingame_ui/rank_cell_controller.h"
+#include "ingame_ui/ui_particle_effect.h"
+#include "persistence/character_manager.h"
+#include "persistence/game_record_manager.h"
+#include "persistence/localization_manager.h"
+
+namespace {
+// Removes the rows of an earlier result and fills the container with one row per record. Returns the
+// first record's level and whether it is this run's record.
+std::pair<int, bool> FillRanking(engine::GameObject* panel, const std::string& cellPath,
+                                 const std::vector<RecordModel>& records, const std::string& recordId) {
+    std::pair<int, bool> best{0, false};
+    if (!panel) return best;
+    for (engine::Transform* child : panel->transform()->children())
+        if (child->gameObject()->CompareTag(RankCellController::Tag)) engine::Destroy(child->gameObject());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const RecordModel& r = records[i];
+        const bool mine = r.recordId && *r.recordId == recordId;
+        if (i == 0) best = {r.level, mine};
+        engine::GameObject* cell = engine::Engine::Get().Instantiate(cellPath, panel->transform());
+        auto* rank = cell ? cell->GetComponent<RankCellController>() : nullptr;
+        if (rank)
+            rank->ConfigureRank(r, GameResultController::PortraitFor(r.charId), static_cast<int>(i), mine);
+    }
+    return best;
+}
+}  // namespace
+
+std::string GameResultController::PortraitFor(CharacterId id) {
+    CharacterManager* characters = CharacterManager::Instance;
+    if (!characters) return {};
+    const auto it = characters->CharacterDict.find(id);
+    if (it == characters->CharacterDict.end() || !it->second || !it->second->characterInfoModel) return {};
+    return it->second->characterInfoModel->portraitImage;
+}
+
+void GameResultController::ConfigureResult(int level, int collectedDiamond, int totalDiamond,
+                                           const std::string& recordId,
+                                           const std::vector<RecordModel>& gameRankList,
+                                           const std::vector<RecordModel>& gameHeroRankList,
+                                           GameMode /*mode*/) {
+    if (_levelText) _levelText->text = std::to_string(level);
+    if (_collectedDiamondText) _collectedDiamondText->text = std::to_string(collectedDiamond);
+    if (_totalDiamondText) _totalDiamondText->text = std::to_string(totalDiamond);
+    const auto [bestLevel, bestIsMine] =
+        FillRanking(_gameRankPanel.get(), rankCellObject, gameRankList, recordId);
+    FillRanking(_charRankPanel.get(), rankCellObject, gameHeroRankList, recordId);
+    newBest_ = level > bestLevel || (level == bestLevel && bestIsMine);
+    if (_scoreTitleText)
+        if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
+            _scoreTitleText->text = newBest_ ? l->LanguageScrpit->ui_high_score : l->LanguageScrpit->ui_score;
+    if (!newBest_) return;
+    if (highScoreEffect) highScoreEffect->Emit(HighScoreParticles);
+    if (auto* a = AudioManager::Instance) a->PlayAudio(AudioType::HighScore);
+}
