@@ -1,4 +1,5 @@
-// The positional sound carrier and the audio manager's clips, each a recipe under Sounds/.
+// The positional sound carrier and the audio manager's clips, each a recipe under Sounds/ (the music made
+// over the first frames, the effects at once).
 #include "content/audio_content.h"
 
 #include "content/templates.h"
@@ -12,6 +13,10 @@ using namespace engine;
 namespace {
 AudioManager::Clip Sound(const char* name) {
     return AudioClips::Load(std::string("Sounds/") + name);
+}
+
+AudioManager::Clip Music(const char* name) {
+    return AudioClips::LoadInSlices(std::string("Sounds/") + name);
 }
 
 GameObject* BuildAudio3D() {
@@ -52,7 +57,9 @@ AudioManager* AddAudioManager(GameObject* host) {
     a->cannonFire = Sound("CannonFire");
     a->cannonBallExplosion = Sound("CannonBallExplosion");
     a->bombClips = {Sound("Bomb1"), Sound("Bomb2"), Sound("Bomb3")};
-    a->bgm = {Sound("MusicRun1"), Sound("MusicRun2"), Sound("MusicMenu")};  // the menu's is last
+    // Music is long: it is made a slice a frame, the menu's first since it is heard first.
+    const AudioManager::Clip menu = Music("MusicMenu");
+    a->bgm = {Music("MusicRun1"), Music("MusicRun2"), menu};  // the menu's is last
     a->buttons = {Sound("ButtonNormal"), Sound("ButtonShow"), Sound("ButtonDismiss"), Sound("ButtonHigh")};
     a->highScoreBar = Sound("HighScoreBar");
     a->upgradeStats = Sound("UpgradeStats");

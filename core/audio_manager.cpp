@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/audio_synth.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "persistence/system_environment_manager.h"
@@ -266,15 +267,32 @@ void AudioManager::StartSceneMusic() {
         clip = bgm[static_cast<std::size_t>(Random::Range(0, count - 1))];
     else if (_sceneMusic == SceneMusic::Menu && count >= 3)
         clip = bgm.back();
+    _musicWaiting.reset();
     if (!clip) return;
     musicAudioSource->SetClip(clip);
+    if (!AudioClips::Ready(*clip)) {
+        // Still being made: it goes first in line and starts from Update when done.
+        _musicWaiting = clip;
+        AudioClips::Hurry(*clip);
+        return;
+    }
     musicAudioSource->Play();
+}
+
+void AudioManager::Update() {
+    if (AudioClips::Pending() > 0) AudioClips::Pump(SynthesisSliceSeconds);
+    if (!_musicWaiting || !AudioClips::Ready(*_musicWaiting)) return;
+    const Clip clip = std::move(_musicWaiting);
+    _musicWaiting.reset();
+    if (MusicOn() && _sceneMusic != SceneMusic::None && musicAudioSource->clip() == clip)
+        musicAudioSource->Play();
 }
 
 void AudioManager::PlaySceneMusic(SceneMusic music) {
     _sceneMusic = music;
     if (!MusicOn()) {
         // The last scene's music, paused by the switch, must not come back in this one.
+        _musicWaiting.reset();
         musicAudioSource->Stop();
         return;
     }
@@ -291,6 +309,7 @@ void AudioManager::PlayBGMOnMenu() {
 
 void AudioManager::StopBGM() {
     _sceneMusic = SceneMusic::None;
+    _musicWaiting.reset();
     musicAudioSource->Stop();
 }
 

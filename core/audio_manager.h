@@ -21,6 +21,8 @@ class AudioManager : public SingleInstance<AudioManager> {
     static constexpr float BombMinDistance = 5;
     static constexpr float BombMaxDistance = 25;
     static constexpr const char* RocketAudioName = "RocketAudio";
+    // Music made a slice at a time (engine::AudioClips::LoadInSlices) gets this much of each frame.
+    static constexpr double SynthesisSliceSeconds = 0.0005;
 
     // Clips, set by the content that makes the manager. A missing clip plays silence.
     Clip jump, fall, diamond, poison, life, box, magnet, gold, trap, enermy, highScore, openBox, powerUp, end;
@@ -66,6 +68,12 @@ class AudioManager : public SingleInstance<AudioManager> {
     // The rocket sound object of the running flight, or nullptr.
     engine::GameObject* rocketAudio() const { return _rocketAudio.get(); }
 
+    // The music the scene asked for while it was still being made; it starts once it is ready.
+    const Clip& musicWaiting() const { return _musicWaiting; }
+
+    // Keeps music that is still being made going, a slice a frame, and starts it when it is ready.
+    void Update() override;
+
   protected:
     void OnInstanceAwake() override;
     void OnInstanceDestroy() override;
@@ -91,6 +99,7 @@ class AudioManager : public SingleInstance<AudioManager> {
     void ForgetRocketWatch();
 
     SceneMusic _sceneMusic = SceneMusic::None;  // what the current scene asked for, played or not
+    Clip _musicWaiting;
     engine::Ref<engine::GameObject> _rocketAudio;
     engine::Ref<engine::GameObject> _rocketWatch;  // in the flight's scene: leaving it ends the sound
     bool _rocketPausedByGame = false;

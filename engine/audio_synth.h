@@ -1,18 +1,35 @@
-// Sound synthesis from recipes: the data asset content/Sounds/<name>.json describes tones and note tracks;
-// Synthesize turns it into a clip; AudioClips loads and shares clips by asset path. The same recipe always
-// gives the same samples (noise included).
+// Sound synthesis from recipes: the data asset content/Sounds/<name>.json describes tones, note tracks or
+// a song; Synthesize turns it into a clip at once, ClipSynthesis a slice at a time; AudioClips loads and
+// shares clips by asset path. The same recipe always gives the same samples (noise included), however it
+// is sliced.
 //
 // A recipe (every field optional unless said):
-//   "volume": master 0..1 (1), "length": seconds (the end of the last sound), "loop": true wraps release
-//   tails past the end back onto the start, so a music loop joins without a click;
+//   "volume": master 0..1 (1); "length": seconds (the end of the last sound, or of the beats of a loop);
+//   "kind": a text naming the family the clip is levelled with (the synthesiser only checks it is a text);
+//   "loop": true brings what sounds past the end back onto the start, so a music loop joins without a
+//   click;
 //   "tones": layered sounds, each {"waveform" (required: "sine", "square", "triangle", "saw", "noise"),
 //     "frequency" (required, Hz), "frequencyEnd" (Hz, a sweep over the tone), "sweep" ("linear" or
 //     "exponential"), "start" (s), "duration" (required, s, how long the note is held), "volume",
-//     "attack", "decay" (s), "sustain" (level 0..1), "release" (s, after the hold), "duty" (square, 0..1)};
-//   "tracks": note sequences for music, each {"waveform" (required), "bpm" (required), "volume", the
-//     envelope fields and "duty" as above, "notes" (required): entries "C4", "A#3:0.5", "Eb5:2" or
-//     "rest:1" (name and beats, one beat by default), or objects {"note": "C4", "beats": 1}}.
-// Noise changes value `frequency` times a second. At least one tone or track is needed; a clip is at most
+//     "attack", "decay" (s), "sustain" (level 0..1), "release" (s, after the hold), "curve" (1..4, the
+//     envelope raised to that power, for decays that die away naturally), "duty" (square, 0..1),
+//     "lowpass", "highpass" (one-pole cut-offs, Hz), "vibrato" (semitones), "vibratoRate" (Hz),
+//     "drone" (true, loops only: the tone lasts the whole loop at its volume, with no envelope, start or
+//     duration, and joins its own start: its pitch and vibrato are rounded to whole cycles of the loop,
+//     its noise repeats with the loop and its filters begin as they end; a loop of drones needs "length")};
+//   "tracks": note sequences, each {"waveform" (required), "bpm" (required), "gate" (held part of each
+//     note, 0.9), the voice fields of a tone, "notes" (required)};
+//   "song": {"bpm" (required), "step" (beats of a grid step, 0.25),
+//     "instruments" (required): {name: {"volume", "gate", "tones" (required): layers like the tones
+//       above, pitched by "ratio" to the note (1; "ratioEnd" sweeps) or fixed by "frequency" (drums);
+//       "duration" fixes a layer's length, else it lasts as long as the note is held; "start" delays it}},
+//     "patterns" (required): {name: {"beats" (the longest part's by default), instrument: notes or a
+//       grid}} — a part shorter than its pattern repeats to fill it, a whole number of times,
+//     "order" (required): pattern names, played one after another}.
+// Notes: "C4" (one beat), "A#3:0.5", "Eb5:2@0.6" (beats, velocity), chords "C4+E4+G4:2", "x" (a hit at
+// the instrument's own pitch), "rest:1" or "-:1", or {"note": "C4", "beats": 1, "velocity": 1}. A grid is
+// a text of steps: "x" a hit, "X" an accented hit, "." a rest; spaces and "|" only show the bars.
+// Noise changes value `frequency` times a second. At least one sound is needed; a clip is at most
 // kMaxClipSeconds long.
 #pragma once
 
@@ -26,18 +43,62 @@ namespace engine {
 
 constexpr float kMaxClipSeconds = 60;
 
-// Synthesises the recipe; ContentError naming the recipe's file and field when it is broken.
+// Synthesises the recipe at once; ContentError naming the recipe's file and field when it is broken.
 std::shared_ptr<AudioClip> Synthesize(const DataNode& recipe, const std::string& name);
+
+// A recipe synthesised a slice at a time, for music too long to make within a frame. Reading the recipe
+// happens at construction (ContentError when broken); the clip's samples appear all at once when done,
+// and until then the clip is empty.
+class ClipSynthesis {
+  public:
+    ClipSynthesis(const DataNode& recipe, const std::string& name);
+    ~ClipSynthesis();
+    ClipSynthesis(const ClipSynthesis&) = delete;
+    ClipSynthesis& operator=(const ClipSynthesis&) = delete;
+
+    // Does up to `samples` samples' worth of work; true once the clip is done.
+    bool Step(std::size_t samples);
+    // Works in steps of a few microseconds until the seconds have passed; true once the clip is done.
+    bool RunFor(double seconds);
+    bool done() const;
+    // Work done and to do, in samples (every tone's samples, then the clip's own).
+    std::size_t workDone() const;
+    std::size_t workTotal() const;
+    const std::shared_ptr<AudioClip>& clip() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 // Clips by asset path: "Sounds/Jump" is synthesised from content/Sounds/Jump.json once and then shared.
 // A missing or broken recipe throws ContentError naming the file and the field.
 class AudioClips {
   public:
     static std::shared_ptr<const AudioClip> Load(const std::string& path);
+    // The clip at once, empty; its samples are made by Pump over the frames that follow (Ready says when).
+    // Loading the same path with Load finishes it at once.
+    static std::shared_ptr<const AudioClip> LoadInSlices(const std::string& path);
+    static bool Ready(const AudioClip& clip);
+    // Puts the clip's synthesis first in line.
+    static void Hurry(const AudioClip& clip);
+    // Works on the clips in line for about `seconds`; true while some are still to make.
+    static bool Pump(double seconds);
+    static std::size_t Pending();
+    static void FinishAll();
     static void ClearCache();
 };
 
 // The frequency of a note name ("A4" is 440 Hz; sharps "#", flats "b"); 0 when the name is not a note.
 float NoteFrequency(const std::string& name);
+
+// A clip's levels against full scale (an int16 of 32768): peak and RMS over its whole length, in dB
+// (-inf for silence).
+struct ClipLevels {
+    float seconds = 0;
+    float peakDb = 0;
+    float rmsDb = 0;
+};
+ClipLevels MeasureLevels(const AudioClip& clip);
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// The subcommands of hopspire (`hopspire progress ...`) and the game itself.
+// The subcommands of hopspire (`hopspire progress ...`, and the sound tools, which are named like options:
+// `hopspire --sound-report`) and the game itself.
 #pragma once
 
 #include <functional>

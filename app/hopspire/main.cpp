@@ -1,5 +1,6 @@
 // hopspire: the game. Parses the command line, sets up the engine with the game's content, and runs it
-// in a window (or headless); `hopspire progress` prints the saved progress instead.
+// in a window (or headless); `hopspire progress` prints the saved progress instead, and the sound tools
+// report on or write out the game's sounds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,13 +18,14 @@ int main(int argc, char** argv) {
     engine::SetApplicationFolderName("hopspire");
     engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0].rfind("--", 0) != 0) {
-        const std::string command = args[0];
-        args.erase(args.begin());
+    if (!args.empty()) {
+        // Commands come first; the sound tools among them are named like options.
         for (const auto& c : Commands())
-            if (command == c.name) return c.run(args);
-        std::fprintf(stderr, "hopspire: unknown command '%s' (see hopspire --help)\n", command.c_str());
-        return 2;
+            if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (args[0].rfind("--", 0) != 0) {
+            std::fprintf(stderr, "hopspire: unknown command '%s' (see hopspire --help)\n", args[0].c_str());
+            return 2;
+        }
     }
     std::string error;
     auto options = ParseGameOptions(args, error);

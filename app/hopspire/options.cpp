@@ -19,6 +19,7 @@ bool ParseDecimal(const std::string& text, double& out) {
 const char* const kGameUsage =
     "usage: hopspire [options]\n"
     "       hopspire progress [--data-dir DIR] [--json]\n"
+    "       hopspire --sound-report | --render-sound NAME FILE.wav\n"
     "\n"
     "Hop up between the walls, collect diamonds, dodge traps and outrun the lava.\n"
     "\n"
@@ -64,7 +65,10 @@ const char* const kGameUsage =
     "  --ads-fail-show    every advert fails to show\n"
     "\n"
     "commands:\n"
-    "  progress           print the saved progress the game would load, changing nothing\n";
+    "  progress           print the saved progress the game would load, changing nothing\n"
+    "  --sound-report     print every sound's length, peak and RMS, checked against the levels\n"
+    "  --render-sound NAME FILE.wav\n"
+    "                     write one sound (Jump, MusicMenu...) to a WAV file\n";
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
     GameOptions o;
