@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content_root.h"
 #include "app/hopspire/commands.h"
 #include "app/hopspire/options.h"
 #include "engine/assets.h"
@@ -16,7 +17,7 @@
 
 int main(int argc, char** argv) {
     engine::SetApplicationFolderName("hopspire");
-    engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
+    engine::Assets::SetRoot(DefaultContentRoot(HOPSPIRE_CONTENT_DIR));
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty()) {
         // Commands come first; the sound tools among them are named like options.
