@@ -7,6 +7,7 @@
 
 #include "app/content_root.h"
 #include "app/hopspire/commands.h"
+#include "app/hopspire/contact_sheet.h"
 #include "app/hopspire/options.h"
 #include "engine/assets.h"
 #include "engine/platform.h"
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
         std::printf("hopspire %s\n", HOPSPIRE_VERSION);
         return 0;
     }
+    if (!options->contactSheet.empty()) return RunContactSheet(*options);
     return RunGame(*options);
 }
