@@ -11,10 +11,6 @@
 using namespace engine;
 
 namespace {
-SpriteRenderer* SpriteOf(const Ref<GameObject>& o) {
-    return o ? o->GetComponent<SpriteRenderer>() : nullptr;
-}
-
 // A half's bar reaches back from its tip; it is cut to the length this barrier's walls ask for, keeping the
 // tip where it is.
 void FitBar(SpriteRenderer* bar, float length) {

@@ -11,10 +11,6 @@
 using namespace engine;
 
 namespace {
-SpriteRenderer* SpriteOf(const Ref<GameObject>& o) {
-    return o ? o->GetComponent<SpriteRenderer>() : nullptr;
-}
-
 void Show(SpriteRenderer* sprite, const char* layer, int order) {
     if (!sprite) return;
     sprite->SetSortingLayerName(layer);

@@ -17,6 +17,10 @@ void SpawnBurst(const std::string& templatePath, engine::Vector3 position, engin
         ps->Emit(count);
 }
 
+engine::SpriteRenderer* SpriteOf(const engine::Ref<engine::GameObject>& part) {
+    return part ? part->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
 engine::Color ColorOf(const engine::SpriteRenderer* sprite) {
     return sprite ? sprite->color() : engine::Color::White();
 }

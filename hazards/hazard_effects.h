@@ -18,5 +18,8 @@ bool IsGoing(const engine::GameObject* object);
 // own), and emits count particles from it at once. Nothing when the template is missing.
 void SpawnBurst(const std::string& templatePath, engine::Vector3 position, engine::Color tint, int count);
 
+// The sprite of a part, when the part still exists.
+engine::SpriteRenderer* SpriteOf(const engine::Ref<engine::GameObject>& part);
+
 // The colour a sprite shows now; white when there is no sprite.
 engine::Color ColorOf(const engine::SpriteRenderer* sprite);

@@ -11,7 +11,7 @@ using namespace engine;
 
 void ObstacleController::Awake() {
     _sprite = gameObject()->GetComponent<SpriteRenderer>();
-    _textureSprite = _texture ? _texture->GetComponent<SpriteRenderer>() : nullptr;
+    _textureSprite = SpriteOf(_texture);
 }
 
 void ObstacleController::Start() {

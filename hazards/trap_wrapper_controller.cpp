@@ -11,7 +11,7 @@ using namespace engine;
 
 void TrapWrapperController::Awake() {
     _col = gameObject()->GetComponent<BoxCollider2D>();
-    _trapSprite = _trap ? _trap->GetComponent<SpriteRenderer>() : nullptr;
+    _trapSprite = SpriteOf(_trap);
 }
 
 void TrapWrapperController::setDismissEnabled(bool enabled) {

@@ -25,11 +25,7 @@ class BombTest : public WorldSceneTest {
   protected:
     void SetUp() override {
         WorldSceneTest::SetUp();
-        Spawner::InitializeSettings(GameMode::Arcade, 0);
-        GamePlaySceneManager::InitializeSettings();
-        SpawnNumbers::ResetChances(1, GameMode::Arcade);
-        GamePlaySceneManager::ResetScene(1);
-        Spawner::SpawnColorIfNeeded(0);
+        Ready(GameMode::Arcade, 0);
         Place(1, 4);
         // One of each hazard on levels 2 to 7, a trap out of the bomb's reach on level 30, collectables
         // (mist and gas carry the tag a bomb looks for), and a lava-like area below.
@@ -49,22 +45,10 @@ class BombTest : public WorldSceneTest {
         lava->transform()->SetPosition({0, -6, 0});
         for (auto* c : All<CannonController>()) c->fireInterval = 0;
     }
+    // Every level here stands between walls in columns 1 and 7.
     static LevelDataModel Level(int n, std::vector<std::pair<int, PlatformSpawnItem>> platforms,
                                 LevelSpawnItem hazard = LevelSpawnItem::None) {
-        LevelDataModel l;
-        l.LevelIndex = n;
-        for (auto [column, item] : platforms) {
-            PlatformDataModel p;
-            p.Index = column;
-            p.level = n;
-            p.PlatformSpawnItem = item;
-            p.value = 1;
-            l.PlatformList.push_back(p);
-        }
-        l.LeftWallIndex = 1;
-        l.RightWallIndex = 7;
-        l.LevelItemType = hazard;
-        return l;
+        return WorldSceneTest::Level(n, std::move(platforms), 1, 7, hazard);
     }
     int Count(const char* name) const {
         int n = 0;

@@ -120,13 +120,7 @@ TEST_P(HazardRunProperty, HazardsInsideTheirWallsOneBallPerChainedCannonObjectsB
         else
             climb->ReachNextLevel();
         const int level = climb->currentLevel();
-        int column = -1;
-        for (auto* p : All<PlatformController>())
-            if (p->dataModel.level == level &&
-                (column < 0 || std::abs(p->dataModel.Index - 4) < std::abs(column - 4)))
-                column = p->dataModel.Index;
-        ASSERT_GT(column, 0) << "no platform on level " << level;
-        Place(level, column);
+        ASSERT_GT(StandOnNearestPlatform(level), 0) << "no platform on level " << level;
         Frames(10);  // a sixth of a second a level: the hazards move, fire and end as they climb past
         if (level > 100) most = std::max(most, engine.objects().size());
         if (level % 25 != 0) continue;

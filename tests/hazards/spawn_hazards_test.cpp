@@ -22,28 +22,8 @@ class SpawnHazardsTest : public WorldSceneTest {
   protected:
     void SetUp() override {
         WorldSceneTest::SetUp();
-        Spawner::InitializeSettings(GameMode::Arcade, 0);
-        GamePlaySceneManager::InitializeSettings();
-        SpawnNumbers::ResetChances(1, GameMode::Arcade);
-        GamePlaySceneManager::ResetScene(1);
-        Spawner::SpawnColorIfNeeded(0);
+        Ready(GameMode::Arcade, 0);
         Place(0, 4);
-    }
-    static LevelDataModel Level(int n, std::vector<std::pair<int, PlatformSpawnItem>> platforms, int left,
-                                int right, LevelSpawnItem hazard = LevelSpawnItem::None) {
-        LevelDataModel l;
-        l.LevelIndex = n;
-        for (auto [column, item] : platforms) {
-            PlatformDataModel p;
-            p.Index = column;
-            p.level = n;
-            p.PlatformSpawnItem = item;
-            l.PlatformList.push_back(p);
-        }
-        l.LeftWallIndex = left;
-        l.RightWallIndex = right;
-        l.LevelItemType = hazard;
-        return l;
     }
     static engine::Vector3 At(const engine::GameObject* o) { return o->transform()->position(); }
     static const SceneColorInfoModel& Palette() { return *GamePlaySceneManager::CurrentSceneColorInfoModel; }

@@ -27,6 +27,9 @@
 #include "vocabulary/vocabulary.h"
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
+#include "world/game_play_scene_manager.h"
+#include "world/platform_controller.h"
+#include "world/spawn_numbers.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
 
@@ -108,6 +111,43 @@ class WorldSceneTest : public ::testing::Test {
     // Stands the player on `level` in `column`.
     void Place(int level, int column) {
         player->transform()->SetPosition({Spawner::X(column), Spawner::Y(level) + 0.5f, 0});
+    }
+    // Stands the player on the platform of `level` nearest the middle; the column, or -1 for none.
+    int StandOnNearestPlatform(int level) {
+        int column = -1;
+        for (auto* p : All<PlatformController>())
+            if (p->dataModel.level == level &&
+                (column < 0 || std::abs(p->dataModel.Index - 4) < std::abs(column - 4)))
+                column = p->dataModel.Index;
+        if (column >= 0) Place(level, column);
+        return column;
+    }
+    // Theme and palette in force as at a run's start, without planning anything.
+    void Ready(GameMode mode, int highScore) {
+        Spawner::InitializeSettings(mode, highScore);
+        GamePlaySceneManager::InitializeSettings();
+        SpawnNumbers::ResetChances(1, mode);
+        GamePlaySceneManager::ResetScene(1);
+        Spawner::SpawnColorIfNeeded(0);
+    }
+    // A level record: platforms by column with their items (a diamond worth 2), the wall columns and the
+    // level's hazard.
+    static LevelDataModel Level(int n, std::vector<std::pair<int, PlatformSpawnItem>> platforms, int left,
+                                int right, LevelSpawnItem hazard = LevelSpawnItem::None) {
+        LevelDataModel l;
+        l.LevelIndex = n;
+        for (auto [column, item] : platforms) {
+            PlatformDataModel p;
+            p.Index = column;
+            p.level = n;
+            p.PlatformSpawnItem = item;
+            p.value = item == PlatformSpawnItem::Diamond ? 2 : 0;
+            l.PlatformList.push_back(p);
+        }
+        l.LeftWallIndex = left;
+        l.RightWallIndex = right;
+        l.LevelItemType = hazard;
+        return l;
     }
     void Frames(long n) { backend.Run(n); }
     void Seconds(float s) { backend.RunSeconds(s); }
