@@ -74,6 +74,8 @@ class SdlBackend {
     const DrawList& drawList() const { return list_; }
     SdlAudioDevice* audio() const { return audio_.get(); }
     const char* rendererName() const;
+    // What OpenGL said draws when the accelerated renderer was tried ("" when it was not).
+    const std::string& glRenderer() const { return glRenderer_; }
 
   private:
     void SetWindowIcon();
@@ -81,6 +83,8 @@ class SdlBackend {
     void UpdateLetterbox();
     bool SaveScreenshot(const std::string& file);
     void Limit();
+    // Whether an OpenGL renderer is drawn by Mesa's CPU rasterisers (llvmpipe, softpipe, swrast).
+    bool IsCpuRasteriser(SDL_Renderer* renderer);
 
     Engine& engine_;
     SdlOptions options_;
@@ -99,6 +103,7 @@ class SdlBackend {
     unsigned long long started_ = 0, lastFrame_ = 0;
     double firstPresent_ = 0;
     std::function<void()> beforeStep_, afterStep_;
+    std::string glRenderer_;
 };
 
 }  // namespace engine::sdl
