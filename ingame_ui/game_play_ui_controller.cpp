@@ -71,7 +71,7 @@ void GamePlayUIController::Start() {
     Show(endMenu, false);
     Show(_bonusPanel, false);
     if (_flashImage && flashesRunning_ == 0) _flashImage->gameObject()->SetActive(false);
-    // The status cells come with their own screen; until then their panel stays empty and hidden.
+    // Hidden while empty; the first status cell shows it.
     Show(_specialStatusPanel, false);
     if (_abilityEffect) _abilityEffect->gameObject()->SetActive(false);
     Show(StartRewardGetPanel, false);
