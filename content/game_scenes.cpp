@@ -5,6 +5,7 @@
 
 void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene(ToInt(SceneId::InitialLoading), BuildStartUpScene);
+    engine.RegisterScene(ToInt(SceneId::Menu), BuildMenuScene);
     engine.RegisterScene(ToInt(SceneId::Game), BuildGameScene);
     engine.RegisterScene(ToInt(SceneId::GameLoading), BuildGameLoadingScene);
 }

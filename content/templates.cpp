@@ -58,6 +58,7 @@ const std::vector<std::string>& RegisteredTemplatePaths() {
             TemplatePaths::Barrier,        TemplatePaths::Enermy,          TemplatePaths::HazardBurst,
             TemplatePaths::DieEmitter,     TemplatePaths::BreathLeft,      TemplatePaths::BreathRight,
             TemplatePaths::Explosion,      TemplatePaths::LavaBrick,       TemplatePaths::LifeIcon,
+            TemplatePaths::CharacterPanel, TemplatePaths::StatsButton,
         };
         v.insert(v.end(), TemplatePaths::Companions.begin(), TemplatePaths::Companions.end());
         v.insert(v.end(), TemplatePaths::EndOfRunUI.begin(), TemplatePaths::EndOfRunUI.end());
@@ -80,4 +81,5 @@ void RegisterTemplates(engine::Engine& engine) {
     RegisterHazardTemplates(engine);
     RegisterRunTemplates(engine);
     RegisterEndOfRunTemplates(engine);
+    RegisterMenuTemplates(engine);
 }

@@ -10,6 +10,9 @@ class Engine;
 }
 
 namespace TemplatePaths {
+// The menu's character pages and their stat buttons (menu_templates.cpp).
+inline constexpr const char* CharacterPanel = "Prefabs/UI/Menu/CharacterPanel";
+inline constexpr const char* StatsButton = "Prefabs/UI/Menu/StatsButton";
 // The carrier of a positional sound (audio_content.cpp).
 inline constexpr const char* Audio3D = "Prefabs/Audio/Audio3D";
 // Collectables (collectable_templates.cpp).
@@ -42,7 +45,6 @@ inline constexpr const char* LifeIcon = "Prefabs/UI/GamePlay/LifeIcon";
 inline const std::vector<std::string> Companions = {
     "Prefabs/Player/Companion/Robin", "Prefabs/Player/Companion/Molly", "Prefabs/Player/Companion/Baby",
     "Prefabs/Player/Companion/Bird"};
-
 // The end of a run, the item picker and the status cells (end_of_run_templates.cpp).
 inline constexpr const char* BonusBox = "Prefabs/UI/GamePlay/BonusBox";
 inline constexpr const char* RankCell = "Prefabs/UI/GamePlay/RankCell";
@@ -79,4 +81,6 @@ void RegisterMarkerTemplates(engine::Engine& engine);
 void RegisterEffectTemplates(engine::Engine& engine);
 void RegisterHazardTemplates(engine::Engine& engine);
 void RegisterRunTemplates(engine::Engine& engine);
+// The gameplay screen's boxes, rank rows, picker cells and status cells.
 void RegisterEndOfRunTemplates(engine::Engine& engine);
+void RegisterMenuTemplates(engine::Engine& engine);

@@ -9,6 +9,7 @@
 #include "engine/random.h"
 #include "engine/render_tweens.h"
 #include "engine/time.h"
+#include "persistence/system_environment_manager.h"
 
 using namespace engine;
 
@@ -103,8 +104,11 @@ void CameraController::DoRotate() {
     _lastRotateAngle = a;
     _rotateTweener.Kill();
     Ref<CameraController> self(this);
+    // With reduced motion the chain keeps its draws and its timing (the run's random numbers stay the same)
+    // but the camera stays upright.
+    const float to = SystemEnvironmentManager::MotionReduced() ? 0.0f : a;
     _rotateTweener =
-        Tweens::LocalRotate(transform(), {0, 0, a}, duration).SetEase(Ease::Linear).OnComplete([self] {
+        Tweens::LocalRotate(transform(), {0, 0, to}, duration).SetEase(Ease::Linear).OnComplete([self] {
             if (self) self->Invoke([self] { self->DoRotate(); }, Random::Range(0.0f, MaxSwingPause));
         });
 }
@@ -119,6 +123,8 @@ void CameraController::Shake() {
     } else {
         _wrapperRest = wrapper->localPosition();
     }
-    _shakeTween = Tweens::ShakePosition(wrapper, ShakeSeconds, ShakeStrength, ShakeVibrato, ShakeRandomness,
+    // Reduced motion shakes by nothing: the jolts are still drawn, so the run's random numbers stay the same.
+    const float strength = SystemEnvironmentManager::MotionReduced() ? 0.0f : ShakeStrength;
+    _shakeTween = Tweens::ShakePosition(wrapper, ShakeSeconds, strength, ShakeVibrato, ShakeRandomness,
                                         /*snapping=*/false, /*fadeOut=*/false);
 }

@@ -259,7 +259,8 @@ void GamePlayUIController::UpdateShouldShowItem(GameItemStatus status,
 }
 
 void GamePlayUIController::FlashScreen(float duration, float maxAlpha, engine::Color color) {
-    if (!_flashImage) return;
+    // The player asked for no flashing in the settings.
+    if (!_flashImage || SystemEnvironmentManager::MotionReduced()) return;
     // Shown only while a flash runs: at rest it costs the screen nothing.
     _flashImage->gameObject()->SetActive(true);
     ++flashesRunning_;

@@ -91,7 +91,10 @@
     X(ad_sim_countdown)               \
     X(ad_sim_rewarded)                \
     X(ad_sim_close)                   \
-    X(ad_sim_banner)
+    X(ad_sim_banner)                  \
+    X(ui_music)                       \
+    X(ui_sound)                       \
+    X(ui_reduce_motion)
 
 struct LanguageScript {
 #define HOPSPIRE_DECLARE_TEXT(name) std::string name;

@@ -82,6 +82,15 @@ class SystemEnvironmentManager : public SingleInstance<SystemEnvironmentManager>
     void SetDidShowTutorialPanel();
     int PlayTimes() const;
     int IncreasePlayTimes();
+    // For players who need it: the screen flash, the camera shake and the camera swing are left out while
+    // this is on (everything else plays the same). Kept in the settings store, 1 when on, read each time
+    // (system_environment_reduce_motion.cpp).
+    static constexpr const char* ReduceMotionKey = "ReduceMotion";
+    bool IsReduceMotionOn() const;
+    bool ToggleReduceMotion();
+    // The switch of the game's manager; off when there is none (tools, tests of single parts).
+    static bool MotionReduced();
+
     // Hooks for a rating prompt.
     void PromptToRate() const;
     void ShowRate() const {}

@@ -1,0 +1,513 @@
+#include "menu/main_menu_ui_controller.h"
+
+#include "ads/ads_manager.h"
+#include "core/audio_manager.h"
+#include "core/global_manager.h"
+#include "core/scene_transition_controller.h"
+#include "core/utility.h"
+#include "core/utility_mono.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "ingame_ui/screen_widgets.h"
+#include "ingame_ui/ui_particle_effect.h"
+#include "menu/char_scroll_controller.h"
+#include "menu/main_menu_popup_controller.h"
+#include "menu/menu_button_controller.h"
+#include "menu/menu_texts.h"
+#include "persistence/character_manager.h"
+#include "persistence/game_item_manager.h"
+#include "persistence/system_environment_manager.h"
+
+using menu_texts::Texts;
+using screen_widgets::Sound;
+using Env = SystemEnvironmentManager;
+
+namespace {
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+CharacterModel* Current() {
+    auto* cm = CharacterManager::Instance;
+    return cm ? cm->CurrentCharacter.get() : nullptr;
+}
+}  // namespace
+
+void MainMenuUIController::OnInstanceAwake() {
+    // The labels are filled when the screen first runs: the scene gives this component its widgets after
+    // making it.
+}
+
+int MainMenuUIController::DiamondsHeld() {
+    auto* items = GameItemManager::Instance;
+    const ItemModel* d = items ? items->itemModelForId(GameItem::Diamond) : nullptr;
+    return d ? d->amount : 0;
+}
+
+void MainMenuUIController::RefreshDiamondText() {
+    if (diamondText) diamondText->text = std::to_string(DiamondsHeld());
+}
+
+bool MainMenuUIController::settingsOpen() const {
+    return settingPanel && settingPanel->activeSelf();
+}
+
+bool MainMenuUIController::popupOpen() const {
+    return popupPanelController && popupPanelController->isOpen();
+}
+
+bool MainMenuUIController::Accepting() const {
+    if (leaving_) return false;
+    const GlobalManager* g = GlobalManager::Instance;
+    return !(g && g->transitionController && g->transitionController->isTransitioning());
+}
+
+void MainMenuUIController::ShowBG(bool on) {
+    if (_bgButton) _bgButton->SetActive(on);
+}
+
+void MainMenuUIController::ClosePopupAndBG() {
+    if (popupPanelController) popupPanelController->DismissPopup();
+    ShowBG(false);
+}
+
+void MainMenuUIController::Start() {
+    const LanguageScript& t = Texts();
+    if (_settings) _settings->text = t.ui_settings;
+    if (_musicLabel) _musicLabel->text = t.ui_music;
+    if (_soundLabel) _soundLabel->text = t.ui_sound;
+    if (_reduceMotionLabel) _reduceMotionLabel->text = t.ui_reduce_motion;
+
+    if (auto* audio = AudioManager::Instance) audio->PlayBGMOnMenu();
+    RefreshDiamondText();
+    SetupMenu();
+    RefreshAudioImages();
+    if (settingPanel) settingPanel->SetActive(false);
+    // The hero-mode announcement that SetupMenu may have opened keeps its backdrop: without it the menu
+    // behind would take taps meant for the popup.
+    if (!popupOpen()) ShowBG(false);
+    LoadGameStartRewardAds();
+}
+
+void MainMenuUIController::Update() {
+    HandleKeys();
+}
+
+void MainMenuUIController::HandleKeys() {
+    using engine::GamepadButton;
+    using engine::Input;
+    using engine::Key;
+    if (!Accepting()) return;
+    const bool back = Input::GetKeyDown(Key::Escape) || Input::GetButtonDown(GamepadButton::East);
+    const bool enter = Input::GetKeyDown(Key::Enter) || Input::GetButtonDown(GamepadButton::Start) ||
+                       Input::GetButtonDown(GamepadButton::South);
+    const bool left = Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::A) ||
+                      Input::GetButtonDown(GamepadButton::DpadLeft);
+    const bool right = Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::D) ||
+                       Input::GetButtonDown(GamepadButton::DpadRight);
+    if (settingsOpen()) {
+        if (back) ResumeSettings();
+        return;
+    }
+    if (popupOpen()) {
+        if (back)
+            popupPanelController->DidTapDismissButton();
+        else if (enter)
+            popupPanelController->DidTapConfirmButton();
+        return;
+    }
+    if (enter) {
+        // As a tap would: not while the carousel moves.
+        auto* b = startButton ? startButton->GetComponent<engine::Button>() : nullptr;
+        if (!b || b->interactable) StartButtonDidTap();
+        return;
+    }
+    if (left != right)
+        if (auto* carousel = charSelector ? charSelector->GetComponent<CharScrollController>() : nullptr)
+            carousel->TurnPage(left ? -1 : +1);
+}
+
+// ---- mode buttons and the start of a run ----
+
+void MainMenuUIController::SetupMenu() {
+    const LanguageScript& t = Texts();
+    Env* env = Env::Instance;
+    const bool heroUnlocked = env && env->IsHeroModeUnlocked();
+    if (_ArcadeModeMenu) _ArcadeModeMenu->ConfigureMenuButton(t.ui_menu_title_arcade, std::nullopt, true, 0);
+    if (_HeroModeMenu) {
+        const std::string desc = ReplaceAll(
+            ReplaceAll(t.ui_menu_hero_unlock_condition, "{level}", std::to_string(Env::HeroModeUnlockLevel)),
+            "{diamond}", std::to_string(Env::HeroModeUnlockDiamond));
+        _HeroModeMenu->ConfigureMenuButton(t.ui_menu_title_hero, desc, heroUnlocked,
+                                           Env::HeroModeUnlockDiamond);
+        if (_HeroModeMenu->_iconImage) _HeroModeMenu->_iconImage->SetPicture(heroUnlocked ? _strong : _lock);
+    }
+    if (_SettingMenu) _SettingMenu->ConfigureMenuButton(t.ui_menu_title_setting, std::nullopt, true, 0);
+    if (env && !heroUnlocked && env->IsHeroModeUnlockConditionMeet()) ShowUnlockHeroModeDonePopup();
+}
+
+void MainMenuUIController::ArcadeModeMenuButtonDidTap() {
+    StartGame(GameMode::Arcade);
+}
+
+void MainMenuUIController::HeroModeMenuButtonDidTap() {
+    if (!Accepting()) return;
+    if (Env::Instance && Env::Instance->IsHeroModeUnlocked())
+        StartGame(GameMode::Hero);
+    else
+        ShowHeroModeUnlockPopup();
+}
+
+void MainMenuUIController::StartGame(GameMode mode) {
+    if (!Accepting()) return;
+    const CharacterModel* c = Current();
+    if (c && !c->characterUnlock) {
+        ShowCharacterUnlockPopup();
+        return;
+    }
+    GlobalManager* g = GlobalManager::Instance;
+    if (!g) return;
+    g->_startGameMode = mode;
+    Sound(AudioType::ButtonHigh);
+    // Once the way into the run has started, the menu stays as it is: a second tap starts nothing.
+    if (g->StartTransition(ToInt(SceneId::GameLoading))) leaving_ = true;
+}
+
+void MainMenuUIController::unlockHero() {
+    if (!Accepting()) return;
+    if (const CharacterModel* c = Current(); c && !c->characterUnlock) ShowCharacterUnlockPopup();
+}
+
+void MainMenuUIController::StartButtonDidTap() {
+    if (!Accepting()) return;
+    const CharacterModel* c = Current();
+    if (c && !c->characterUnlock)
+        ShowCharacterUnlockPopup();
+    else
+        StartGame(GameMode::Arcade);
+}
+
+void MainMenuUIController::ConfigureStartButton() {
+    const CharacterModel* c = Current();
+    if (!startButton || !c) return;
+    auto* image = startButton->GetComponent<engine::Image>();
+    auto* label = startButton->GetComponentInChildren<engine::Text>(true);
+    const LanguageScript& t = Texts();
+    engine::Color color = Utility::buttonColor;
+    if (c->characterUnlock) {
+        if (label) label->text = t.ui_start;
+    } else {
+        if (label) label->text = t.ui_unlock;
+        color = CharacterManager::Instance->CanUnlockCurrentCharacter() ? Utility::buttonActionColor
+                                                                        : Utility::buttonDisableColor;
+    }
+    if (image) {
+        image->color = color.WithAlpha(1);
+        image->raycastTarget = true;
+    }
+}
+
+// ---- the hero mode ----
+
+void MainMenuUIController::ShowHeroModeUnlockPopup() {
+    if (!popupPanelController) return;
+    ShowBG(true);
+    engine::Ref<MainMenuUIController> self(this);
+    popupPanelController->ShowHeroModeUnlockPopup(
+        "", DiamondsHeld(), Env::HeroModeUnlockDiamond, [self](UIActionType action) {
+            if (!self) return;
+            self->ClosePopupAndBG();
+            if (action != UIActionType::Confirm) return;
+            Env* env = Env::Instance;
+            auto* items = GameItemManager::Instance;
+            // Checked again now: the price was shown when the popup opened.
+            if (!env || !items || env->IsHeroModeUnlocked() || DiamondsHeld() < Env::HeroModeUnlockDiamond)
+                return;
+            // The gain is saved before the payment, so a failure between the two never costs diamonds.
+            env->UnlockHeroMode();
+            const int left = items->ChangeItemAmountBy(GameItem::Diamond, -Env::HeroModeUnlockDiamond);
+            if (self->diamondText) self->diamondText->text = std::to_string(left);
+            self->ShowUnlockHeroModeDonePopup();
+        });
+}
+
+void MainMenuUIController::ShowUnlockHeroModeDonePopup() {
+    if (!popupPanelController) return;
+    ShowBG(true);
+    // Saved once: a paid unlock has saved it already.
+    if (Env* env = Env::Instance; env && !env->IsHeroModeUnlocked()) env->UnlockHeroMode();
+    const LanguageScript& t = Texts();
+    engine::Ref<MainMenuUIController> self(this);
+    popupPanelController->ShowGeneralInfoPopup("", t.ui_unlock_hero_mode_done_title,
+                                               t.ui_unlock_hero_mode_done_desc, [self](UIActionType) {
+                                                   if (!self) return;
+                                                   self->ClosePopupAndBG();
+                                                   self->SetupMenu();
+                                               });
+}
+
+// ---- characters ----
+
+void MainMenuUIController::ShowCharacterUnlockPopup() {
+    auto* cm = CharacterManager::Instance;
+    if (!popupPanelController || !cm || !cm->CurrentCharacter || !cm->CurrentCharacter->characterInfoModel)
+        return;
+    std::shared_ptr<CharacterModel> shown = cm->CurrentCharacter;
+    ShowBG(true);
+    auto* items = GameItemManager::Instance;
+    const int cards = items ? items->NumberOfCardsDidCollect(shown->id) : 0;
+    // The second inline picture is the card of the character shown.
+    if (popupPanelController->text) {
+        auto& sprites = popupPanelController->text->sprites;
+        sprites.resize(2);
+        sprites[0] = engine::Pictures::Intern(_diamondSprite);
+        if (auto info =
+                items ? items->itemInfoModelForId(GameItemManager::ItemIdForCharacterId(shown->id)) : nullptr)
+            sprites[1] = engine::Pictures::Intern(info->sprite);
+    }
+    engine::Ref<MainMenuUIController> self(this);
+    popupPanelController->ShowCharacterUnlockPopup(
+        shown->characterInfoModel->partialPortraitImage0, DiamondsHeld(),
+        shown->characterInfoModel->unlockDiamond, cards, CharacterManager::CardsToUnlock,
+        [self, shown](UIActionType action) {
+            if (!self) return;
+            auto* cm = CharacterManager::Instance;
+            // Only for the character the popup was opened for.
+            if (action == UIActionType::Confirm && cm && cm->CurrentCharacter == shown) {
+                const bool wasUnlocked = shown->characterUnlock;
+                cm->UnlockCurrentCharacter();
+                if (auto* c = self->charSelector ? self->charSelector->GetComponent<CharScrollController>()
+                                                 : nullptr)
+                    c->RefreshCharPanels();
+                if (self->popupPanelController) self->popupPanelController->DismissPopup();
+                self->RefreshDiamondText();
+                self->ConfigureStartButton();
+                // A refused unlock must never look like one.
+                if (!wasUnlocked && shown->characterUnlock) self->PlayUnlockEffect();
+            } else if (self->popupPanelController) {
+                self->popupPanelController->DismissPopup();
+            }
+            self->ShowBG(false);
+        });
+}
+
+void MainMenuUIController::PlayUnlockEffect() {
+    const CharacterModel* c = Current();
+    if (_unlockEmitter && c && c->characterInfoModel) {
+        const CharacterInfoModel& info = *c->characterInfoModel;
+        _unlockEmitter->settings().startColor =
+            engine::ParticleColorRange(info.charColor, info.charSecondaryColor);
+        _unlockEmitter->Emit(unlockBurstCount);
+    }
+    Sound(AudioType::UnlockChar);
+}
+
+namespace {
+const std::string& StatsDescription(const LanguageScript& t, CharacterStats id) {
+    static const std::string none;
+    switch (id) {
+        case CharacterStats::Life:
+            return t.stats_desc_life;
+        case CharacterStats::RocketStart:
+            return t.stats_desc_rocket_start;
+        case CharacterStats::RocketSmall:
+            return t.stats_desc_rocket_small;
+        case CharacterStats::MagnetDuration:
+            return t.stats_desc_magnet_duration;
+        case CharacterStats::EnergyLevel:
+            return t.stats_desc_energy;
+        default:
+            return none;
+    }
+}
+
+const std::string& TalentDescription(const LanguageScript& t, CharacterTalent id) {
+    static const std::string none;
+    switch (id) {
+        case CharacterTalent::Strong:
+            return t.talent_desc_strong;
+        case CharacterTalent::RocketStart:
+            return t.talent_desc_rocket;
+        case CharacterTalent::Rich:
+            return t.talent_desc_rich;
+        case CharacterTalent::Energy:
+            return t.talent_desc_energy;
+        default:
+            return none;
+    }
+}
+
+const std::string& AbilityDescription(const LanguageScript& t, CharacterAbility id) {
+    static const std::string none;
+    switch (id) {
+        case CharacterAbility::Life:
+            return t.ability_desc_life;
+        case CharacterAbility::Rocket:
+            return t.ability_desc_rocket;
+        case CharacterAbility::Bomb:
+            return t.ability_desc_bomb;
+        case CharacterAbility::Magnet:
+            return t.ability_desc_magnet;
+        default:
+            return none;
+    }
+}
+}  // namespace
+
+void MainMenuUIController::ShowStatsUpgradePopup(StatsModel& statsModel, bool charUnlock) {
+    if (!Accepting() || !popupPanelController) return;
+    ShowBG(true);
+    const LanguageScript& t = Texts();
+    engine::Ref<MainMenuUIController> self(this);
+    if (!charUnlock) {
+        popupPanelController->ShowGeneralInfoPopup("", t.ui_stats_title, t.ui_desc_unlock,
+                                                   [self](UIActionType) {
+                                                       if (self) self->ClosePopupAndBG();
+                                                   });
+        return;
+    }
+    const std::string icon = statsModel.statsInfoModel ? statsModel.statsInfoModel->icon : "";
+    const std::string desc = StatsDescription(t, statsModel.id);
+    auto price = [&statsModel] {
+        return statsModel.charStatsInfoModel ? statsModel.charStatsInfoModel->levelupDiamond : 0;
+    };
+    auto max = [&statsModel] {
+        return statsModel.charStatsInfoModel ? statsModel.charStatsInfoModel->maxLevel : 0;
+    };
+    StatsModel* stats = &statsModel;
+    popupPanelController->ShowStatsUpgradePopup(
+        icon, desc, DiamondsHeld(), price(), statsModel.charStatsGrade, max(),
+        [self, stats, icon, desc, price, max](UIActionType action) {
+            if (!self) return;
+            if (action != UIActionType::Confirm) {
+                self->ClosePopupAndBG();
+                return;
+            }
+            const int before = stats->charStatsGrade;
+            if (auto* cm = CharacterManager::Instance) cm->UpgradeStats(*stats);
+            if (auto* c =
+                    self->charSelector ? self->charSelector->GetComponent<CharScrollController>() : nullptr)
+                c->RefreshCharPanels();
+            if (self->popupPanelController)
+                self->popupPanelController->UpdateStatsUpgradePopup(icon, desc, DiamondsHeld(), price(),
+                                                                    stats->charStatsGrade, max());
+            self->RefreshDiamondText();
+            // Only a grade bought sounds like one.
+            if (stats->charStatsGrade > before) Sound(AudioType::UpgradeStats);
+        });
+}
+
+void MainMenuUIController::ShowTalentInfoPopup(const CharTalentInfoModel* talentModel, bool charUnlock) {
+    if (!Accepting() || !popupPanelController) return;
+    ShowBG(true);
+    const LanguageScript& t = Texts();
+    engine::Ref<MainMenuUIController> self(this);
+    auto close = [self](UIActionType) {
+        if (self) self->ClosePopupAndBG();
+    };
+    if (charUnlock)
+        popupPanelController->ShowGeneralInfoPopup(
+            talentModel ? talentModel->icon : "", t.ui_talent_title,
+            TalentDescription(t, talentModel ? talentModel->id : CharacterTalent::None), close);
+    else
+        popupPanelController->ShowGeneralInfoPopup("", t.ui_talent_title, t.ui_desc_unlock, close);
+}
+
+void MainMenuUIController::ShowAbilityInfoPopup(const CharAbilityInfoModel* abilityModel, bool charUnlock) {
+    if (!Accepting() || !popupPanelController) return;
+    ShowBG(true);
+    const LanguageScript& t = Texts();
+    engine::Ref<MainMenuUIController> self(this);
+    auto close = [self](UIActionType) {
+        if (self) self->ClosePopupAndBG();
+    };
+    if (charUnlock)
+        popupPanelController->ShowGeneralInfoPopup(
+            abilityModel ? abilityModel->icon : "", t.ui_ability_title,
+            AbilityDescription(t, abilityModel ? abilityModel->id : CharacterAbility::None), close);
+    else
+        popupPanelController->ShowGeneralInfoPopup("", t.ui_ability_title, t.ui_desc_unlock, close);
+}
+
+// ---- settings ----
+
+void MainMenuUIController::Settings() {
+    if (!Accepting()) return;
+    ShowBG(true);
+    Sound(AudioType::ButtonShow);
+    if (!settingPanel) return;
+    settingPanel->SetActive(true);
+    UtilityMono::AnimateUIOpen(settingPanel.get(), {});
+}
+
+void MainMenuUIController::ResumeSettings() {
+    Sound(AudioType::ButtonDismiss);
+    engine::Ref<MainMenuUIController> self(this);
+    UtilityMono::AnimateUIDismiss(settingPanel.get(), [self] {
+        if (!self) return;
+        if (self->settingPanel) self->settingPanel->SetActive(false);
+        self->ShowBG(false);
+    });
+}
+
+void MainMenuUIController::ToggleMusic() {
+    if (Env::Instance) Env::Instance->ToggleMusic();
+    RefreshAudioImages();
+}
+
+void MainMenuUIController::ToggleSound() {
+    if (Env::Instance) Env::Instance->ToggleSound();
+    RefreshAudioImages();
+}
+
+void MainMenuUIController::ToggleReduceMotion() {
+    if (Env::Instance) Env::Instance->ToggleReduceMotion();
+    RefreshAudioImages();
+}
+
+void MainMenuUIController::RefreshAudioImages() {
+    const Env* env = Env::Instance;
+    const bool music = env && env->systemModel.musicOn;
+    const bool sound = env && env->systemModel.audioEffectOn;
+    const bool still = env && env->IsReduceMotionOn();
+    if (_musicImage) _musicImage->SetPicture(music ? _musicOnSprite : _musicOffSprite);
+    if (_soundImage) _soundImage->SetPicture(sound ? _soundOnSprite : _soundOffSprite);
+    if (_musicSwitch) _musicSwitch->SetPicture(music ? _switchOnSprite : _switchOffSprite);
+    if (_soundSwitch) _soundSwitch->SetPicture(sound ? _switchOnSprite : _switchOffSprite);
+    if (_reduceMotionSwitch) _reduceMotionSwitch->SetPicture(still ? _switchOnSprite : _switchOffSprite);
+}
+
+void MainMenuUIController::BGDismiss() {
+    if (settingsOpen()) {
+        ResumeSettings();
+    } else if (popupOpen()) {
+        // Through the popup's own Dismiss, so its action's work (the menu set up again after the hero-mode
+        // announcement) is never skipped.
+        popupPanelController->DidTapDismissButton();
+    }
+}
+
+// ---- adverts ----
+
+void MainMenuUIController::LoadAds() {
+    LoadGameStartRewardAds();
+}
+
+void MainMenuUIController::LoadGameStartRewardAds() {
+    if (auto* ads = AdsManager::Instance) ads->LoadRewardAds(RewardAdsPlace::GameStart);
+}
+
+void MainMenuUIController::LoadBannerAds() {
+    if (auto* ads = AdsManager::Instance) ads->LoadBannerAds();
+}
+
+void MainMenuUIController::LoadRewardAds() {
+    if (auto* ads = AdsManager::Instance) ads->LoadRewardAds(RewardAdsPlace::HeroPick, this);
+}
+
+void MainMenuUIController::HandleRewardedAdClosed(const void*) {
+    engine::Log("HandleRewardedAdClosed event received");
+}

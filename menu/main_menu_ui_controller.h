@@ -1,0 +1,111 @@
+// MainMenuUIController: the menu screen. The diamond count, the mode buttons (arcade, hero, settings), the
+// settings panel with its switches, the start button, and every popup of the menu: what each tap does,
+// the prices shown, the progression operations it calls and the start of a run. Keys and a gamepad work
+// it too: left and right turn the carousel's pages, Enter presses the start button, Escape closes the
+// popup or the settings panel.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/single_instance.h"
+#include "engine/object.h"
+#include "vocabulary/vocabulary.h"
+
+namespace engine {
+class Text;
+class Image;
+class Button;
+}  // namespace engine
+class MainMenuPopupController;
+class MenuButtonController;
+class UIParticleEffect;
+struct StatsModel;
+struct CharTalentInfoModel;
+struct CharAbilityInfoModel;
+
+class MainMenuUIController : public SingleInstance<MainMenuUIController>, public IRewardAdsActionInterface {
+  public:
+    engine::Ref<MainMenuPopupController> popupPanelController;
+    engine::Ref<engine::GameObject> charSelector;  // holds the carousel
+    engine::Ref<engine::Text> diamondText;
+    engine::Ref<engine::GameObject> settingPanel;
+    engine::Ref<engine::Image> _musicImage, _soundImage;
+    std::string _musicOnSprite, _musicOffSprite, _soundOnSprite, _soundOffSprite;
+    engine::Ref<engine::GameObject> _bgButton;
+    engine::Ref<engine::GameObject> startButton;  // a Button, an Image and a child Text
+    // The unlock burst: a particle effect drawn on the menu's canvas (over the portrait), so it shows in
+    // front of the menu rather than in the world behind it.
+    engine::Ref<UIParticleEffect> _unlockEmitter;
+    int unlockBurstCount = 60;
+    engine::Ref<engine::Text> _settings;
+    engine::Ref<MenuButtonController> _ArcadeModeMenu, _HeroModeMenu, _SettingMenu;
+    std::string _lock, _strong;
+
+    // The settings panel's own labels and the switches' on/off marks (the music and sound icons above
+    // are the state pictures; these are the switches beside them).
+    engine::Ref<engine::Text> _musicLabel, _soundLabel, _reduceMotionLabel;
+    engine::Ref<engine::Image> _musicSwitch, _soundSwitch, _reduceMotionSwitch;
+    std::string _switchOnSprite, _switchOffSprite;
+    // The card picture of each character for the unlock popup's second inline picture.
+    std::string _diamondSprite;
+
+    void Start() override;
+    void Update() override;
+
+    // ---- bound to the screen's controls ----
+    void ArcadeModeMenuButtonDidTap();
+    void HeroModeMenuButtonDidTap();
+    void Settings();
+    void ResumeSettings();
+    void ToggleMusic();
+    void ToggleSound();
+    void ToggleReduceMotion();
+    void BGDismiss();
+    void unlockHero();
+    // The start button: a locked character's unlock popup, or an Arcade run with an unlocked one.
+    void StartButtonDidTap();
+
+    // ---- called by the carousel's pages ----
+    void ShowStatsUpgradePopup(StatsModel& statsModel, bool charUnlock);
+    void ShowTalentInfoPopup(const CharTalentInfoModel* talentModel, bool charUnlock);
+    void ShowAbilityInfoPopup(const CharAbilityInfoModel* abilityModel, bool charUnlock);
+
+    void StartGame(GameMode mode);
+    void SetupMenu();
+    void ShowUnlockHeroModeDonePopup();
+    void ShowHeroModeUnlockPopup();
+    void ShowCharacterUnlockPopup();
+    void PlayUnlockEffect();
+    void RefreshAudioImages();
+    void ConfigureStartButton();
+    void RefreshDiamondText();
+
+    void LoadAds();
+    void LoadGameStartRewardAds();
+    void LoadBannerAds();
+    void LoadRewardAds();
+
+    void HandleRewardedAdClosed(const void* sender) override;
+    void HandleUserEarnedReward(const void*) override {}
+    void HandleRewardedAdOpening(const void*) override {}
+    void HandleRewardedAdFailedToShow(const void*) override {}
+    void HandleRewardedAdLoaded(const void*) {}
+
+    // The menu has started its way into a run: from then on it takes no more taps or keys.
+    bool leaving() const { return leaving_; }
+    bool settingsOpen() const;
+    bool popupOpen() const;
+    static int DiamondsHeld();
+
+  protected:
+    void OnInstanceAwake() override;
+
+  private:
+    bool Accepting() const;
+    void ShowBG(bool on);
+    void HandleKeys();
+    void ClosePopupAndBG();
+
+    bool leaving_ = false;
+};
