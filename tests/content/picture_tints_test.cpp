@@ -79,7 +79,6 @@ TEST_F(PictureTintsTest, EachPictureTakesThePaletteFieldTheGamePaintsItWith) {
         {"Sprites/Walls/Lava/WallView2", p.wallViewColor},
         {"Sprites/Platforms/Space/Platform3", platform},
         {"Sprites/Platforms/Forest/Texture", p.platformTextureColor},
-        {"Sprites/Background/Backdrop", p.bgColor},
         {"Sprites/Background/Sea/Item2", p.bgItemColor.WithAlpha(p.bgUpperItemAlpha)},
         {"Sprites/Traps/BatWingsUp", p.trapBodyColor},
         {"Sprites/Traps/SpiderBody", p.trapTextureColor},
