@@ -5,10 +5,12 @@ README's pictures section); `draw_all.py FAMILY...` redraws only those families.
 import sys
 
 import kit
+import characters
 import walls
 import world
 
 FAMILIES = {
+    "characters": characters.draw,
     "walls": walls.draw,
     "world": world.draw,
 }
