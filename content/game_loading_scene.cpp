@@ -17,7 +17,7 @@ void BuildGameLoadingScene() {
     ui_kit::ImageAt("LavaBody", canvas, {0.5f, 0}, {0, 0}, {1440, 154}, "",
                     engine::Color::Bytes(122, 15, 30));
 
-    engine::GameObject* bar = ui_kit::Rect("ProgressBar", canvas, {0.5f, 0.5f}, {0, -190}, {480, 40});
+    engine::GameObject* bar = ui_kit::Rect("ProgressBar", canvas, {0.5f, 0.5f}, {0, -172}, {480, 40});
     ui_kit::Picture(bar, "Sprites/HUD/BarBack")->raycastTarget = false;
     engine::Image* fill = ui_kit::Picture(ui_kit::Fill("Fill", bar), "Sprites/HUD/BarFill");
     fill->raycastTarget = false;
@@ -29,11 +29,11 @@ void BuildGameLoadingScene() {
     slider->fillRect = fill->gameObject()->GetComponent<engine::RectTransform>();
 
     engine::Text* text =
-        ui_kit::ShadowedLabel("LoadingText", canvas, {0.5f, 0.5f}, {0, -250}, {680, 60}, 34, "", false);
+        ui_kit::ShadowedLabel("LoadingText", canvas, {0.5f, 0.5f}, {0, -228}, {680, 60}, 34, "", false);
 
     auto* controller = canvas->AddComponent<GameloadingController>();
     engine::Button* start = ui_kit::ButtonAt(
-        "StartButton", canvas, {0.5f, 0.5f}, {0, -390}, {320, 116}, "Sprites/HUD/Button",
+        "StartButton", canvas, {0.5f, 0.5f}, {0, -334}, {320, 116}, "Sprites/HUD/Button",
         [controller] { controller->StartGame(); }, controller);
     start->interactable = false;  // until the bar is full
     start->colors.disabledColor = engine::Color{0.55f, 0.55f, 0.6f, 0.7f};

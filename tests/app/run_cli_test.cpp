@@ -184,7 +184,9 @@ TEST(PlayCliTest, AHeadlessRunTakesTheEndMenusDefaultPathAndWhatItSavedReadsBack
         starts += e["event"] == "GameStartedMode";
         shows += e["event"] == "ad_reward_event_show";
         completeLoads += e["event"] == "ad_reward_complete";
-        if (e["event"] == "GameLevel") EXPECT_EQ(e["parameters"][0]["value"], 60);
+        if (e["event"] == "GameLevel") {
+            EXPECT_EQ(e["parameters"][0]["value"], 60);
+        }
     }
     EXPECT_EQ(levels, 1);
     EXPECT_EQ(starts, 1);

@@ -146,12 +146,7 @@ TEST_F(BonusTest, RankingsOrderByLevelThenTimeAndTintThisRunsRows) {
     auto* records = GameRecordManager::Instance;
     records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 3, 100.0f);
     records->AddNewRecord(GameMode::Arcade, static_cast<CharacterId>(42), 1, 1.0f);
-    GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-    for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-        if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
-        Frame();
-    }
-    Frame();
+    GoToRun();
     Prepare();
     ClimbAndDie(3, 0, 0);  // level 3 in a few seconds: below the record of 100 s
     ASSERT_TRUE(screen()->resultShown());
@@ -185,12 +180,7 @@ TEST_F(BonusTest, RankingsOrderByLevelThenTimeAndTintThisRunsRows) {
 TEST_F(BonusTest, ALongerRunAtTheBestLevelIsANewBest) {
     StartUp();
     GameRecordManager::Instance->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 2, 0.5f);
-    GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-    for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-        if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
-        Frame();
-    }
-    Frame();
+    GoToRun();
     Prepare();
     ClimbAndDie(2, 0, 0);
     ASSERT_TRUE(screen()->resultShown());

@@ -28,11 +28,8 @@ class EndOfRunTest : public RunTest {
         o.rewardSeconds = 1;
     }
 
-    // Start-up, a start advert asked for (as the menu would) and loaded, then the run.
-    void StartRunWithStartAdvert() {
-        StartUp();
-        Frame();
-        AdsManager::Instance->LoadRewardAds(RewardAdsPlace::GameStart);
+    // After start-up (and whatever a test sets up then): through the loading screen into an Arcade run.
+    void GoToRun() {
         GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
         for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
             if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
@@ -40,6 +37,13 @@ class EndOfRunTest : public RunTest {
         }
         ASSERT_EQ(eng.activeScene(), ToInt(SceneId::Game));
         Frame();
+    }
+    // Start-up, a start advert asked for (as the menu would) and loaded, then the run.
+    void StartRunWithStartAdvert() {
+        StartUp();
+        Frame();
+        AdsManager::Instance->LoadRewardAds(RewardAdsPlace::GameStart);
+        GoToRun();
     }
     // The run as far as its start: analytics ready, the tutorial out of the way, the world cleared.
     void Prepare() {

@@ -1,6 +1,8 @@
 // Every way the end of a run can go with the completion advert, and a start advert before it: each ends
 // with one record, one "GameLevel", the play count one up, every reward counted once and the picked item
 // spent once.
+#include <set>
+
 #include "end_of_run/end_of_run_fixture.h"
 
 namespace {
@@ -150,3 +152,60 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, EndPathTest,
                              }
                              return out;
                          });
+
+TEST_F(EndOfRunTest, TheCompletionOfferWaits90SecondsAfterTheLastOneToTheFractionOfASecond) {
+    using Env = SystemEnvironmentManager;
+    const double t0 = 1'800'000'000.75;
+    engine::PinClockSeconds(t0);
+    Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Complete_Threshold);  // an offer 89.5 s before
+    engine::PinClockSeconds(t0 + 89.5);
+    StartRun();
+    Prepare();
+    ClimbAndDie(1, 0, 0);
+    EXPECT_FALSE(screen()->completeOfferOpen()) << "89.5 s is not 90";
+    ASSERT_TRUE(screen()->resultShown());
+    EXPECT_TRUE(AdsManager::IsReady(AdsManager::Instance->rewardedAdComplete)) << "the advert was there";
+
+    engine::PinClockSeconds(t0 + 90);
+    Seconds(0.4f);
+    TapButton(screen()->restartButton);
+    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
+    for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
+        PressStartIfReady();
+        Frame();
+    }
+    Frame();
+    ClearWorld();
+    ClimbAndDie(1, 0, 0);
+    EXPECT_TRUE(screen()->completeOfferOpen()) << "at 90 s it is offered again";
+    TapButton(screen()->CompleteAdsCancelButton);
+    EXPECT_FALSE(Env::CheckEventReady(Env::Event_Key_Ads_Reward_Game_Complete_Threshold,
+                                      Env::Complete_Ads_Threshold_Time))
+        << "declining starts the wait again";
+}
+
+TEST_F(EndOfRunTest, TheExtraBoxesOnOfferGrowWithTheLevelAndComeFromTheAdvertsOwnSource) {
+    StartRun();
+    struct Case {
+        int level, most;
+    };
+    for (const Case c : {Case{99, 3}, Case{100, 4}, Case{299, 4}, Case{300, 5}}) {
+        SCOPED_TRACE(c.level);
+        screen()->_levelScore = c.level;
+        std::set<int> seen;
+        engine::Random::Seed(3);
+        const std::uint32_t next = [] {
+            engine::Random::Seed(3);
+            return engine::Random::Next();
+        }();
+        engine::Random::Seed(3);
+        for (int i = 0; i < 200; ++i) {
+            screen()->ShowCompleteAdPanel();
+            seen.insert(screen()->CompleteItemRewardAmount);
+        }
+        EXPECT_EQ(*seen.begin(), 1);
+        EXPECT_EQ(*seen.rbegin(), c.most);
+        EXPECT_EQ(static_cast<int>(seen.size()), c.most) << "every number from 1 drawn";
+        EXPECT_EQ(engine::Random::Next(), next) << "the run's shared sequence did not move";
+    }
+}

@@ -66,12 +66,7 @@ TEST_F(StartOfferTest, NoOfferWithin90SecondsOfTheLastStartAdvert) {
     AdsManager::Instance->LoadRewardAds(RewardAdsPlace::GameStart);
     SystemEnvironmentManager::SetEventTimeSpan(
         SystemEnvironmentManager::Event_Key_Ads_Reward_Game_Start_Threshold);
-    GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-    for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-        if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
-        Frame();
-    }
-    Frame();
+    GoToRun();
     EXPECT_TRUE(AdsManager::IsReady(AdsManager::Instance->rewardedAdGameStart));
     EXPECT_FALSE(screen()->startOfferOpen());
 }
@@ -144,4 +139,15 @@ TEST_F(StartOfferTest, ClosedWithoutTheRewardWithdrawsTheOfferAndGivesNothing) {
     EXPECT_FALSE(screen()->StartRewardGetPanel->activeSelf());
     EXPECT_EQ(Held(), before);
     EXPECT_NEAR(engine::Time::timeScale(), 1.0f, 1e-6f);
+}
+
+TEST_F(StartOfferTest, TheOffersItemIsDrawnApartFromTheRunsNumbers) {
+    StartRunWithStartAdvert();
+    engine::Random::Seed(9);
+    const std::uint32_t next = engine::Random::Next();
+    engine::Random::Seed(9);
+    for (int i = 0; i < 20; ++i) screen()->ConfigureStartAd(true);
+    ASSERT_TRUE(screen()->StartItemReward);
+    EXPECT_EQ(engine::Random::Next(), next)
+        << "an advert that filled leaves the levels as they would be without";
 }
