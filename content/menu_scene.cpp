@@ -53,7 +53,8 @@ engine::Text* ButtonLabel(engine::Button* b, const std::string& text, float size
 }
 
 MenuButtonController* ModeCard(MainMenuUIController* menu, engine::GameObject* canvas, const char* name,
-                               float x, engine::Color tint, void (MainMenuUIController::*tap)()) {
+                               float x, engine::Color tint, engine::Color titleColor,
+                               void (MainMenuUIController::*tap)()) {
     engine::Button* b = ui_kit::ButtonAt(
         name, canvas, kBottom, {x, 40}, {320, 250}, "Sprites/Menu/ModeCard", [menu, tap] { (menu->*tap)(); },
         menu);
@@ -61,11 +62,12 @@ MenuButtonController* ModeCard(MainMenuUIController* menu, engine::GameObject* c
     card->GetComponent<engine::Image>()->color = tint;
     auto* m = card->AddComponent<MenuButtonController>();
     m->_button = b;
-    m->_titleText = ui_kit::Label("Title", card, kTop, {0, -104}, {300, 48}, 38, "", true);
-    m->_titleText->color = kInk;
+    // The locked overlay dims the card, not its title, lock and description.
     engine::Image* overlay =
         ui_kit::ImageAt("Locked", card, kCentre, {}, {320, 250}, "Sprites/Menu/LockedOverlay");
     m->_bgPanel = overlay->gameObject();
+    m->_titleText = ui_kit::Label("Title", card, kTop, {0, -104}, {300, 48}, 38, "", true);
+    m->_titleText->color = titleColor;
     m->_iconImage = ui_kit::ImageAt("Icon", card, kTop, {0, -12}, {88, 88}, "Sprites/Menu/Arcade");
     engine::Image* desc = ui_kit::ImageAt("Desc", card, kBottom, {0, 8}, {300, 84}, "Sprites/Menu/DescPanel");
     m->_descPanel = desc->gameObject();
@@ -121,7 +123,7 @@ CharScrollController* Carousel(MainMenuUIController* menu, engine::GameObject* c
         ui_kit::ButtonAt("NextButton", selector, kRight, {-4, 38}, {96, 120}, "Sprites/Menu/ArrowRight", {});
 
     engine::Button* start = ui_kit::ButtonAt(
-        "StartButton", selector, kCentre, {0, -112}, {280, 104}, "Sprites/HUD/Button",
+        "StartButton", selector, kCentre, {0, -128}, {260, 96}, "Sprites/HUD/Button",
         [menu] { menu->StartButtonDidTap(); }, menu);
     start->colors.disabledColor = engine::Color::White();  // it only waits while the carousel moves
     ButtonLabel(start, "", 44, engine::Color::White());
@@ -195,10 +197,10 @@ MainMenuPopupController* Popup(engine::GameObject* canvas) {
     popup->panel = panel;
     popup->iconImage = ui_kit::ImageAt("Icon", panel, kTop, {0, -36}, {200, 200}, "");
     popup->titleBG =
-        ui_kit::ImageAt("TitleBG", panel, kTop, {0, -70}, {480, 96}, "Sprites/Menu/TitleBar")->gameObject();
-    popup->titleText = ui_kit::Label("Title", panel, kTop, {0, -70}, {460, 96}, 44, "", true);
+        ui_kit::ImageAt("TitleBG", panel, kTop, {0, -110}, {480, 96}, "Sprites/Menu/TitleBar")->gameObject();
+    popup->titleText = ui_kit::Label("Title", panel, kTop, {0, -110}, {460, 96}, 44, "", true);
     popup->titleText->color = kGold;
-    engine::Text* body = ui_kit::Label("Body", panel, kCentre, {0, -30}, {540, 420}, 30, "", false);
+    engine::Text* body = ui_kit::Label("Body", panel, kCentre, {0, -30}, {548, 420}, 28, "", false);
     body->sprites = {engine::Pictures::Intern("Sprites/Items/Diamond"),
                      engine::Pictures::Intern("Sprites/Items/CharCardRobin")};
     popup->text = body;
@@ -219,7 +221,7 @@ MainMenuPopupController* Popup(engine::GameObject* canvas) {
 
 UIParticleEffect* UnlockBurst(engine::GameObject* canvas) {
     // Over the portrait of the page shown.
-    engine::GameObject* o = ui_kit::Rect("UnlockEffect", canvas, kTop, {0, kCarouselTop - 318}, {10, 10});
+    engine::GameObject* o = ui_kit::Rect("UnlockEffect", canvas, kTop, {0, kCarouselTop - 302}, {10, 10});
     auto* effect = o->AddComponent<UIParticleEffect>();
     auto& s = effect->settings();
     s.sprite = engine::Sprite::Load("Sprites/Effects/Spark");
@@ -244,10 +246,10 @@ void BuildMenuScene() {
     auto* menu = canvas->AddComponent<MainMenuUIController>();
     TopBar(menu, canvas);
     Carousel(menu, canvas);
-    menu->_ArcadeModeMenu = ModeCard(menu, canvas, "ArcadeModeMenu", -172, kGold,
+    menu->_ArcadeModeMenu = ModeCard(menu, canvas, "ArcadeModeMenu", -172, kGold, kInk,
                                      &MainMenuUIController::ArcadeModeMenuButtonDidTap);
-    menu->_HeroModeMenu =
-        ModeCard(menu, canvas, "HeroModeMenu", 172, kHero, &MainMenuUIController::HeroModeMenuButtonDidTap);
+    menu->_HeroModeMenu = ModeCard(menu, canvas, "HeroModeMenu", 172, kHero, engine::Color::White(),
+                                   &MainMenuUIController::HeroModeMenuButtonDidTap);
     menu->_lock = "Sprites/Menu/Lock";
     menu->_strong = "Sprites/Menu/Strong";
     menu->_diamondSprite = "Sprites/Items/Diamond";

@@ -21,10 +21,10 @@ engine::GameObject* BuildCharacterPanel() {
     page->charNameText = ui_kit::ShadowedLabel("Name", root, kTop, {0, -30}, {500, 72}, 52, "", true);
     page->charNameText->color = kGold;
     page->charDescText = ui_kit::Label("Desc", root, kTop, {0, -104}, {500, 76}, 26, "", false);
-    page->charImage = ui_kit::ImageAt("Portrait", root, kTop, {0, -186}, {264, 264}, "");
-    page->skill1ButtonObject = ui_kit::ButtonAt("TalentButton", root, kTop, {-206, -262}, {112, 112},
+    page->charImage = ui_kit::ImageAt("Portrait", root, kTop, {0, -182}, {240, 240}, "");
+    page->skill1ButtonObject = ui_kit::ButtonAt("TalentButton", root, kTop, {-206, -246}, {112, 112},
                                                 "Sprites/Menu/SkillLocked", {});
-    page->skill2ButtonObject = ui_kit::ButtonAt("AbilityButton", root, kTop, {206, -262}, {112, 112},
+    page->skill2ButtonObject = ui_kit::ButtonAt("AbilityButton", root, kTop, {206, -246}, {112, 112},
                                                 "Sprites/Menu/SkillLocked", {});
     engine::GameObject* stats = ui_kit::Rect("StatsPanel", root, kBottom, {0, 26}, {530, 140});
     auto* row = stats->AddComponent<engine::HorizontalLayoutGroup>();

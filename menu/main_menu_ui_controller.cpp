@@ -8,6 +8,7 @@
 #include "core/utility_mono.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "ingame_ui/screen_widgets.h"
 #include "ingame_ui/ui_particle_effect.h"
@@ -60,13 +61,15 @@ bool MainMenuUIController::popupOpen() const {
 }
 
 bool MainMenuUIController::Accepting() const {
-    if (leaving_) return false;
+    if (leaving_ || engine::Time::unscaledTime() < quietUntil_) return false;
     const GlobalManager* g = GlobalManager::Instance;
     return !(g && g->transitionController && g->transitionController->isTransitioning());
 }
 
 void MainMenuUIController::ShowBG(bool on) {
-    if (_bgButton) _bgButton->SetActive(on);
+    if (!_bgButton) return;
+    if (!on && _bgButton->activeSelf()) quietUntil_ = engine::Time::unscaledTime() + AfterCloseQuietSeconds;
+    _bgButton->SetActive(on);
 }
 
 void MainMenuUIController::ClosePopupAndBG() {
@@ -481,6 +484,7 @@ void MainMenuUIController::RefreshAudioImages() {
 }
 
 void MainMenuUIController::BGDismiss() {
+    if (!Accepting()) return;
     if (settingsOpen()) {
         ResumeSettings();
     } else if (popupOpen()) {

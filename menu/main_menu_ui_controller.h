@@ -26,6 +26,10 @@ struct CharAbilityInfoModel;
 
 class MainMenuUIController : public SingleInstance<MainMenuUIController>, public IRewardAdsActionInterface {
   public:
+    // After a popup or the settings panel closes, taps this soon (real seconds) are the closing tap
+    // bouncing: they must not reach what lay under the popup.
+    static constexpr float AfterCloseQuietSeconds = 0.3f;
+
     engine::Ref<MainMenuPopupController> popupPanelController;
     engine::Ref<engine::GameObject> charSelector;  // holds the carousel
     engine::Ref<engine::Text> diamondText;
@@ -108,4 +112,6 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     void ClosePopupAndBG();
 
     bool leaving_ = false;
+    // Real time until which taps are taken for the one that just closed a popup (a bouncing finger).
+    double quietUntil_ = 0;
 };

@@ -14,7 +14,8 @@ void MainMenuBGPlayerController::Awake() {
 
 std::int32_t MainMenuBGPlayerController::StartBGContent() {
     const int count = static_cast<int>(std::size(StartLevels));
-    const std::int32_t level = StartLevels[engine::Random::Range(0, count)];
+    const std::int32_t drawn = StartLevels[engine::Random::Range(0, count)];
+    const std::int32_t level = forcedStartLevel > 0 ? forcedStartLevel : drawn;
     InitializeVariables(level);
     return level;
 }

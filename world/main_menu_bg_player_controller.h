@@ -23,6 +23,8 @@ class MainMenuBGPlayerController : public engine::Component {
     LevelSpawnItem SpawnItemForLevel = LevelSpawnItem::None;
     engine::Ref<BackgroundController> backgroundController;  // of the scene object "Background"
     bool firstSpawn = true;
+    // For screenshots and tests: the demo starts at this level instead of a random one of the list (0).
+    std::int32_t forcedStartLevel = 0;
 
     void Awake() override;
 

@@ -42,8 +42,8 @@ int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& ses
         std::printf("%s\n", session.ReportLine(!session.runEnded()).c_str());
         return 0;
     }
-    std::printf("hopspire: ran %ld frames headless (%zu objects)\n", eng.clock().frameCount,
-                eng.objects().size());
+    std::printf("hopspire: ran %ld frames headless (%zu objects, scene %d)\n", eng.clock().frameCount,
+                eng.objects().size(), eng.activeScene());
     return 0;
 }
 

@@ -212,18 +212,23 @@ TEST_F(RunTest, LeavingAPausedRunRestoresTheTimeScaleAndLeavesNothingOfTheOldSce
     WaitForTransition();
     screen()->Pause();
     Frame();
+    const engine::Ref<SpawnerController> runSpawner = SpawnerController::Current();
+    const engine::Ref<engine::GameObject> runPlatforms = Spawner::PlatformWrapper;
+    ASSERT_TRUE(runSpawner && runPlatforms);
     screen()->GotoMenuScene();
-    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120))
+    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 120))
         << "the fade runs on real time while paused";
     EXPECT_EQ(engine::Time::timeScale(), 1);
     Frame();
     EXPECT_EQ(GamePlayStatusManager::Instance, nullptr);
     EXPECT_EQ(GamePlayUIController::Instance, nullptr);
-    EXPECT_EQ(SpawnerController::Current(), nullptr);
-    EXPECT_FALSE(Spawner::PlatformWrapper);
+    // The menu's demo climb has its own spawner and parents; nothing of the run's is left.
+    EXPECT_FALSE(runSpawner);
+    EXPECT_FALSE(runPlatforms);
+    EXPECT_NE(SpawnerController::Current(), nullptr);
     for (engine::GameObject* o : eng.objects())
         EXPECT_TRUE(o->name() != "RobinWrapper" && o->name() != "Lava" && o->name() != "Spirit") << o->name();
-    // Planning without a scene to spawn in reaches no object of the old one.
+    // A repaint now reaches the menu's world, never an object of the old scene.
     EXPECT_NO_THROW(Spawner::SpawnColorIfNeeded(0));
     // The managers and the overlay are still there.
     EXPECT_NE(GlobalManager::Instance, nullptr);

@@ -24,9 +24,9 @@ TEST_F(RunTest, StartUpInitialisesEveryManagerWritesNothingAndTheyAllSurviveInto
     EXPECT_EQ(g->_startGameMode, GameMode::None);
     Seconds(1.9f);
     EXPECT_EQ(eng.activeScene(), ToInt(SceneId::InitialLoading));
-    // Two seconds, then the fade: without a menu scene the flow goes to the game-loading screen.
-    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 60));
-    EXPECT_EQ(g->_startGameMode, GameMode::Arcade);
+    // Two seconds, then the fade to the menu, where no mode is chosen yet.
+    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 60));
+    EXPECT_EQ(g->_startGameMode, GameMode::None);
     EXPECT_EQ(GlobalManager::Instance, g);
     EXPECT_EQ(CharacterManager::Instance, g->CharacterManager);
     EXPECT_EQ(AudioManager::Instance, g->AudioManager);
@@ -47,7 +47,7 @@ TEST_F(RunTest, ASecondGlobalManagerDiscardsItselfAndChangesNothing) {
     Frame();
     EXPECT_EQ(engine::GameObject::Find("Another"), nullptr);
     EXPECT_EQ(GlobalManager::Instance, first);
-    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 200));
+    ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 200));
     const long loads = eng.clock().sceneLoads;
     Seconds(3);
     EXPECT_EQ(eng.clock().sceneLoads, loads) << "one move after start-up, not two";
