@@ -6,11 +6,13 @@ import sys
 
 import kit
 import characters
+import icons
 import walls
 import world
 
 FAMILIES = {
     "characters": characters.draw,
+    "icons": icons.draw,
     "walls": walls.draw,
     "world": world.draw,
 }
