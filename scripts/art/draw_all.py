@@ -6,12 +6,14 @@ import sys
 
 import kit
 import characters
+import hazards
 import icons
 import walls
 import world
 
 FAMILIES = {
     "characters": characters.draw,
+    "hazards": hazards.draw,
     "icons": icons.draw,
     "walls": walls.draw,
     "world": world.draw,
