@@ -8,6 +8,7 @@ import kit
 import characters
 import hazards
 import icons
+import ui
 import walls
 import world
 
@@ -15,6 +16,7 @@ FAMILIES = {
     "characters": characters.draw,
     "hazards": hazards.draw,
     "icons": icons.draw,
+    "ui": ui.draw,
     "walls": walls.draw,
     "world": world.draw,
 }
