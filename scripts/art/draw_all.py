@@ -7,6 +7,7 @@ import sys
 import kit
 import characters
 import hazards
+import demo
 import icons
 import ui
 import walls
@@ -15,6 +16,7 @@ import world
 FAMILIES = {
     "characters": characters.draw,
     "hazards": hazards.draw,
+    "demo": demo.draw,
     "icons": icons.draw,
     "ui": ui.draw,
     "walls": walls.draw,
