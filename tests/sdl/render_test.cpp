@@ -238,6 +238,34 @@ TEST_P(RenderTest, MaskedSpriteIsCompositedOnceWhileNothingChanges) {
     EXPECT_EQ(canvas.At(360 + 32, 640), white);
 }
 
+TEST_P(RenderTest, AMaskedSpriteScrollingWithTheCameraKeepsItsCompositeAndItsPlace) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
+    DrawCommand cmd = World("Test/White", {0, 0}, 0, {1, 1}, {4, 4});
+    cmd.mask = 0;
+    cmd.maskMode = engine::MaskMode::VisibleInside;
+    list.world.push_back(cmd);
+    engine::MaskShape m;
+    m.picture = Pictures::Intern("Test/Circle");
+    m.size = {2, 2};
+    list.masks.push_back(m);
+    // The camera rises a third of a pixel a frame (a pixel is 1/64 unit), for 30 pixels, then back: the
+    // sprite and its mask move together, so the composite made first is the one drawn.
+    for (int i = 0; i <= 90; ++i) {
+        list.camera.position.y = static_cast<float>(i) / (3 * 64.0f);
+        canvas.Draw(list);
+    }
+    EXPECT_EQ(canvas.drawer().compositesBuilt(), 1);
+    // 30 pixels up the world moved 30 pixels down: the circle's centre is there.
+    EXPECT_EQ(canvas.At(360, 640 + 30), white);
+    EXPECT_EQ(canvas.At(360 + 58, 640 + 30 - 58), background) << "outside the circle";
+    // Half off the top edge and back: still the same composite.
+    for (float y : {-9.5f, -10.0f, -10.5f, 0.0f}) {
+        list.camera.position.y = y;
+        canvas.Draw(list);
+    }
+    EXPECT_EQ(canvas.drawer().compositesBuilt(), 1);
+}
+
 TEST_P(RenderTest, FillAmountShowsPartOfAnImage) {
     struct Case {
         engine::FillMethod method;

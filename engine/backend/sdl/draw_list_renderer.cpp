@@ -284,18 +284,37 @@ void DrawListRenderer::DrawRadial(const DrawCommand& cmd, const Matrix2D& m, SDL
     if (direct_) SDL_RenderFlush(renderer_);
 }
 
-void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, const MaskShape& mask,
-                                     const Matrix2D& maskM) {
+void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& drawn, const MaskShape& mask,
+                                     const Matrix2D& drawnMask) {
     const Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
     const Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
-    const SDL_Rect bounds = Intersect(PixelBounds(m, lo, hi), clip_);
-    if (bounds.w <= 0 || bounds.h <= 0) return;
+    // A composite is kept in the sprite's own pixel space and placed at the whole pixel nearest to where the
+    // sprite is drawn, its mask kept where it lies relative to the sprite (to 1/64 pixel): a scrolling
+    // camera then draws the one it made before instead of making a new one every frame.
+    const float sx = std::round(drawn.tx), sy = std::round(drawn.ty);
+    auto quantize = [](float v) { return std::round(v * 64.0f) / 64.0f; };
+    Matrix2D m = drawn;
+    m.tx = sx, m.ty = sy;
+    Matrix2D maskM = drawnMask;
+    maskM.tx = sx + quantize(drawnMask.tx - drawn.tx), maskM.ty = sy + quantize(drawnMask.ty - drawn.ty);
+    const SDL_Rect whole = PixelBounds(m, lo, hi);
+    const SDL_Rect shown = Intersect(whole, clip_);
+    if (shown.w <= 0 || shown.h <= 0) return;
+    // Made whole unless that is far bigger than what shows: one that scrolls in or out over the edge then
+    // needs no new composite for every pixel it moves (the drawing clips it).
+    const bool keepWhole = static_cast<long>(whole.w) * whole.h <= 4L * shown.w * shown.h + 65536;
+    const SDL_Rect bounds = keepWhole ? whole : shown;
+    const int ox = static_cast<int>(sx), oy = static_cast<int>(sy);
 
+    Matrix2D look = m, maskLook = maskM;
+    look.tx = look.ty = 0;
+    maskLook.tx -= sx, maskLook.ty -= sy;
     Fnv key;
-    key.Add(cmd.picture), key.Mat(m), key.Add(cmd.size), key.Add(cmd.pivot), key.Add(cmd.color.r);
+    key.Add(cmd.picture), key.Mat(look), key.Add(cmd.size), key.Add(cmd.pivot), key.Add(cmd.color.r);
     key.Add(cmd.color.g), key.Add(cmd.color.b), key.Add(cmd.color.a), key.Add(cmd.flipX), key.Add(cmd.flipY);
-    key.Add(cmd.uv), key.Add(mask.picture), key.Mat(maskM), key.Add(mask.size), key.Add(mask.pivot);
-    key.Add(cmd.maskMode), key.Add(bounds.x), key.Add(bounds.y), key.Add(bounds.w), key.Add(bounds.h);
+    key.Add(cmd.uv), key.Add(mask.picture), key.Mat(maskLook), key.Add(mask.size), key.Add(mask.pivot);
+    key.Add(cmd.maskMode), key.Add(bounds.x - ox), key.Add(bounds.y - oy), key.Add(bounds.w),
+        key.Add(bounds.h);
     Composite& comp = composites_[key.h];
     comp.lastUsed = frame_;
     if (!comp.texture && !comp.surface) {
@@ -365,20 +384,21 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& m, 
             SDL_UpdateTexture(comp.texture, nullptr, pixels.data(), bounds.w * 4);
             SDL_SetTextureBlendMode(comp.texture, SDL_BLENDMODE_BLEND);
         }
-        comp.x = static_cast<float>(bounds.x);
-        comp.y = static_cast<float>(bounds.y);
+        comp.x = static_cast<float>(bounds.x - ox);
+        comp.y = static_cast<float>(bounds.y - oy);
         comp.w = bounds.w;
         comp.h = bounds.h;
     }
+    const float x = comp.x + sx, y = comp.y + sy;
     if (comp.surface) {
         // Local y runs up: the quad's top edge is the composite's first row.
         const Matrix2D flip{1, 0, 0, -1, 0, 0};
         soft_.Quad(clip_, comp.surface, &comp.spans,
-                   {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)},
-                   {comp.x, -(comp.y + comp.h)}, {comp.x + comp.w, -comp.y}, flip, Color::White());
+                   {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)}, {x, -(y + comp.h)},
+                   {x + comp.w, -y}, flip, Color::White());
         return;
     }
-    const SDL_Rect dst{static_cast<int>(comp.x), static_cast<int>(comp.y), comp.w, comp.h};
+    const SDL_Rect dst{static_cast<int>(x), static_cast<int>(y), comp.w, comp.h};
     SDL_RenderCopy(renderer_, comp.texture, nullptr, &dst);
 }
 
