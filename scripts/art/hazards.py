@@ -9,6 +9,7 @@ from kit import (BAND, BASE, DANGER, DANGER_DARK, DEEP, EMBER, HI, INK, MID, WAR
                  line, path, poly, rect, star_points, write)
 
 OUT = "#6e6e6e"  # the outline grey of tinted hazard bodies: a dark edge in every palette
+EDGE = "#3a1612"  # the outline hazards keep in every palette, drawn in their untinted layers
 
 
 def spike():
@@ -19,6 +20,8 @@ def spike():
         body.append(poly([(xt, yt + 6), (x1 - 3, yb - 1), (xt + 2, yb - 1)], BAND))
         tips.append(poly([(xt, yt), (xt - 3.2, yt + 12), (xt + 3.2, yt + 12)], DANGER))
     body = [rect(3, 44, 52, 12, OUT, 5)] + body + [rect(5, 46, 48, 8, MID, 4)]
+    tips = [poly([(x0, yb), (xt, yt), (x1, yb)], "none", stroke=EDGE, stroke_width=3, stroke_linejoin="round")
+            for x0, yb, xt, yt, x1 in teeth] + tips
     tips += [rect(10, 47, 38, 6, WARN, 3)] + [poly([(x, 53), (x + 5, 47), (x + 9, 47), (x + 4, 53)], INK) for x in (12, 22, 32, 40)]
     write("Traps/Spike", 58, 58, body)
     write("Traps/SpikeTips", 58, 58, tips)
@@ -90,7 +93,8 @@ def guard():
         a = math.radians(k * 60)
         spokes.append(line(f"M{fmt(42 - 20 * math.cos(a))},{fmt(42 - 20 * math.sin(a))} L{fmt(42 + 20 * math.cos(a))},{fmt(42 + 20 * math.sin(a))}", BASE, 6))
     write("Traps/GuardTexture", 84, 84, [circle(42, 42, 21, "none", stroke=BASE, stroke_width=5)] + spokes + [circle(42, 42, 8, BASE)])
-    write("Traps/GuardHub", 84, 84, [circle(42, 42, 6, DANGER, stroke=DANGER_DARK, stroke_width=2.5), circle(40.5, 40.5, 1.8, "#ffd0c8")] +
+    write("Traps/GuardHub", 84, 84, [poly(teeth, "none", stroke=EDGE, stroke_width=3, stroke_linejoin="round"),
+                                     circle(42, 42, 6, DANGER, stroke=DANGER_DARK, stroke_width=2.5), circle(40.5, 40.5, 1.8, "#ffd0c8")] +
           [poly([(42 + 40 * math.cos(math.radians(a)), 42 + 40 * math.sin(math.radians(a))),
                  (42 + 33 * math.cos(math.radians(a - 6)), 42 + 33 * math.sin(math.radians(a - 6))),
                  (42 + 33 * math.cos(math.radians(a + 6)), 42 + 33 * math.sin(math.radians(a + 6)))], DANGER)
@@ -106,7 +110,8 @@ def barrier():
     teeth = [(2, 4), (42, 12), (16, 22), (42, 35), (16, 48), (42, 58), (2, 66)]
     write("Traps/BarrierSpike", 44, 70, [poly(teeth, BASE, stroke=OUT, stroke_width=3, stroke_linejoin="round"),
                                          poly([(2, 50), (30, 54), (2, 64)], BAND), rect(0, 10, 10, 50, MID, 3)])
-    write("Traps/BarrierSpikeTips", 44, 70, [poly([(42, 12), (31, 9), (31, 15)], DANGER), poly([(42, 35), (30, 31.5), (30, 38.5)], DANGER),
+    write("Traps/BarrierSpikeTips", 44, 70, [poly(teeth, "none", stroke=EDGE, stroke_width=3, stroke_linejoin="round"),
+                                             poly([(42, 12), (31, 9), (31, 15)], DANGER), poly([(42, 35), (30, 31.5), (30, 38.5)], DANGER),
                                              poly([(42, 58), (31, 55), (31, 61)], DANGER),
                                              rect(1, 14, 8, 42, WARN, 2)] + [poly([(1, y), (9, y - 6), (9, y - 1), (1, y + 5)], INK) for y in (22, 34, 46)])
 
