@@ -28,7 +28,7 @@ struct Spread {
 std::map<std::string, Spread> Kinds(const std::vector<SoundLevels>& sounds) {
     std::map<std::string, Spread> kinds;
     for (const SoundLevels& s : sounds) {
-        if (s.kind.empty()) continue;
+        if (s.kind.empty() || !std::isfinite(s.levels.rmsDb)) continue;  // said apart
         Spread& k = kinds[s.kind];
         ++k.count;
         if (s.levels.rmsDb > k.high) k.high = s.levels.rmsDb, k.loudest = s.path;

@@ -410,7 +410,9 @@ Recipe ParseRecipe(const DataNode& recipe) {
         recipe.Fail("tones", "hold more than " + std::to_string(kMaxSounds) + " sounds");
     for (const Tone& t : out.tones) natural = std::max(natural, t.end());
 
-    out.length = out.loop && musical > 0 ? musical : natural;
+    // A loop lasts its beats; anything else until its last sound ends, or to the end of its beats when
+    // they end in a rest.
+    out.length = out.loop && musical > 0 ? musical : std::max(natural, musical);
     if (recipe.Has("length")) out.length = CheckedFloat(recipe, "length", 0, kMaxClipSeconds, 0, true);
     if (out.length > kMaxClipSeconds)
         recipe.Fail(recipe.Has("tones") ? "tones" : "tracks",

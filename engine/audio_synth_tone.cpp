@@ -52,25 +52,39 @@ inline float NextNoise(std::uint32_t& state) {
     return static_cast<float>(state >> 8) / 8388607.5f - 1.0f;
 }
 
-// Level of the envelope at t seconds into a tone held for `hold` seconds.
-inline float Envelope(const Voice& v, double t, double hold) {
-    auto held = [&](double at) -> double {
-        if (at < v.attack) return at / v.attack;
-        if (at < v.attack + v.decay) return 1.0 - (1.0 - v.sustain) * (at - v.attack) / v.decay;
-        return v.sustain;
-    };
-    double level;
-    if (t < hold) {
-        level = held(t);
-    } else {
-        if (v.release <= 0) return 0;
-        const double r = 1.0 - (t - hold) / v.release;
-        level = r > 0 ? held(hold) * r : 0.0;
+// The envelope of one tone, its divisions done once: the level at t seconds into a tone held for `hold`.
+struct EnvelopeShape {
+    double attack, decayEnd, decayRate, sustain, hold, releaseRate, atHold;
+    int curve;
+    EnvelopeShape(const Voice& v, double holdSeconds)
+        : attack(v.attack),
+          decayEnd(v.attack + v.decay),
+          decayRate(v.decay > 0 ? (1.0 - v.sustain) / v.decay : 0),
+          sustain(v.sustain),
+          hold(holdSeconds),
+          releaseRate(v.release > 0 ? 1.0 / v.release : 0),
+          curve(v.curve) {
+        atHold = Held(hold);
     }
-    double out = level;
-    for (int i = 1; i < v.curve; ++i) out *= level;
-    return static_cast<float>(out);
-}
+    double Held(double at) const {
+        if (at < attack) return at / attack;
+        if (at < decayEnd) return 1.0 - decayRate * (at - attack);
+        return sustain;
+    }
+    float operator()(double t) const {
+        double level;
+        if (t < hold) {
+            level = Held(t);
+        } else {
+            if (releaseRate <= 0) return 0;
+            const double r = 1.0 - (t - hold) * releaseRate;
+            level = r > 0 ? atHold * r : 0.0;
+        }
+        double out = level;
+        for (int i = 1; i < curve; ++i) out *= level;
+        return static_cast<float>(out);
+    }
+};
 
 float OnePole(float cutoff) {
     return static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / kAudioSampleRate));
@@ -129,65 +143,75 @@ std::size_t RenderSlice(const std::vector<Tone>& tones, RenderCursor& c, float* 
         const float highA = v.highpass > 0 ? OnePole(v.highpass) : 0;
         const double toSeconds = 1.0 / kAudioSampleRate;
         const std::int64_t half = count / 2;  // a drone's warming pass, then the loop itself
+        // The state in locals for the loop: the mix is written through a float pointer, which could
+        // otherwise alias the cursor's own floats and keep them out of registers.
+        double phase = c.phase, vibratoPhase = c.vibratoPhase, freq = c.freq;
+        std::uint32_t noise = c.noise;
+        float held = c.held, low = c.low, high = c.high;
+        const double vibratoStep = v.vibratoRate * toSeconds;
+        const EnvelopeShape envelope(v, tone.duration);
         for (std::int64_t i = c.sample; i < stop; ++i) {
-            double f = c.freq;
+            double f = freq;
             if (sweeps && !tone.exponential) f = tone.f0 + slope * static_cast<double>(i);
             if (vibratoDepth > 0) {
-                f *= 1.0 + vibratoDepth * Sine(table, c.vibratoPhase);
-                c.vibratoPhase += v.vibratoRate * toSeconds;
-                c.vibratoPhase -= std::floor(c.vibratoPhase);
+                f *= 1.0 + vibratoDepth * Sine(table, vibratoPhase);
+                vibratoPhase += vibratoStep;
+                if (vibratoPhase >= 1) vibratoPhase -= 1;
             }
             const double dt = std::min(f * toSeconds, 0.5);
             float s = 0;
             switch (v.wave) {
                 case Wave::Sine:
-                    s = Sine(table, c.phase);
+                    s = Sine(table, phase);
                     break;
                 case Wave::Square: {
-                    double down = c.phase - v.duty;
+                    double down = phase - v.duty;
                     if (down < 0) down += 1;
-                    s = (c.phase < v.duty ? 1.0f : -1.0f) + PolyBlep(c.phase, dt) - PolyBlep(down, dt);
+                    s = (phase < v.duty ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(down, dt);
                     break;
                 }
                 case Wave::Triangle: {
-                    double p = c.phase + 0.25;
-                    p -= std::floor(p);
+                    double p = phase + 0.25;
+                    if (p >= 1) p -= 1;
                     s = static_cast<float>(1.0 - 4.0 * std::fabs(p - 0.5));
                     break;
                 }
                 case Wave::Saw: {
-                    double p = c.phase + 0.5;
-                    p -= std::floor(p);
+                    double p = phase + 0.5;
+                    if (p >= 1) p -= 1;
                     s = static_cast<float>(2.0 * p - 1.0) - PolyBlep(p, dt);
                     break;
                 }
                 case Wave::Noise:
-                    s = c.held;
+                    s = held;
                     break;
             }
             if (highA > 0) {
-                c.high += highA * (s - c.high);
-                s -= c.high;
+                high += highA * (s - high);
+                s -= high;
             }
             if (lowA > 0) {
-                c.low += lowA * (s - c.low);
-                s = c.low;
+                low += lowA * (s - low);
+                s = low;
             }
             if (!tone.drone)
-                out[i] += s * Envelope(v, static_cast<double>(i) * toSeconds, tone.duration) * v.volume;
+                out[i] += s * envelope(static_cast<double>(i) * toSeconds) * v.volume;
             else if (i >= half)
                 out[i - half] += s * v.volume;
-            c.phase += dt;
-            if (c.phase >= 1) {
-                c.phase -= std::floor(c.phase);
-                if (v.wave == Wave::Noise) c.held = NextNoise(c.noise);
+            phase += dt;
+            if (phase >= 1) {
+                phase -= std::floor(phase);
+                if (v.wave == Wave::Noise) held = NextNoise(noise);
             }
-            if (tone.exponential) c.freq *= ratio;
+            if (tone.exponential) freq *= ratio;
             if (tone.drone && i + 1 == half) {  // the noise begins again with the loop
-                c.noise = 0x9E3779B9u * tone.seed;
-                c.held = NextNoise(c.noise);
+                noise = 0x9E3779B9u * tone.seed;
+                held = NextNoise(noise);
             }
         }
+        c.phase = phase, c.vibratoPhase = vibratoPhase, c.freq = freq;
+        c.noise = noise;
+        c.held = held, c.low = low, c.high = high;
         done += static_cast<std::size_t>(stop - c.sample);
         c.sample = stop;
         if (c.sample >= count) {

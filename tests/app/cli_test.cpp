@@ -93,6 +93,104 @@ TEST(HopspireCliTest, ProgressOnAFreshFolderShowsDefaultsAndChangesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+TEST(HopspireCliTest, SoundReportListsEveryClipWithItsLevelsAndKeepsTheRules) {
+    const Result text = RunCommand(kGame + " --sound-report");
+    EXPECT_EQ(text.status, 0) << text.out;
+    for (const char* want :
+         {"Sounds/MusicMenu", "Sounds/Jump", "peak dBFS", "RMS dBFS", "spread dB", "music"})
+        EXPECT_NE(text.out.find(want), std::string::npos) << want;
+    const Result json = RunCommand(kGame + " --sound-report --json");
+    ASSERT_EQ(json.status, 0);
+    const auto j = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << json.out;
+    EXPECT_TRUE(j["problems"].empty());
+    std::size_t recipes = 0;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(HOPSPIRE_TEST_DIR) + "/../content/Sounds"))
+        recipes += e.path().extension() == ".json";
+    ASSERT_EQ(j["clips"].size(), recipes);
+    for (const auto& c : j["clips"]) {
+        EXPECT_GT(c["seconds"].get<double>(), 0) << c;
+        EXPECT_LE(c["peakDb"].get<double>(), -1.0) << c;
+        EXPECT_LT(c["rmsDb"].get<double>(), c["peakDb"].get<double>()) << c;
+    }
+
+    // A clip too loud for its kind, or peaking too high, fails the report with its name.
+    TempDir content;
+    std::filesystem::create_directories(content.path() + "/Sounds");
+    const char* tone =
+        R"({"kind":"reward","volume":VOL,"tones":[{"waveform":"sine","frequency":440,"duration":0.2}]})";
+    auto write = [&](const char* name, const char* volume) {
+        std::string t = tone;
+        t.replace(t.find("VOL"), 3, volume);
+        std::ofstream(content.File(std::string("Sounds/") + name + ".json")) << t;
+    };
+    write("Soft", "0.2");
+    write("Loud", "0.6");
+    const Result loud = RunCommand(kGame + " --sound-report --content-dir " + content.path(), true);
+    EXPECT_EQ(loud.status, 1);
+    EXPECT_NE(loud.out.find("kind reward: Sounds/Loud is 9.5 dB RMS louder than Sounds/Soft"),
+              std::string::npos)
+        << loud.out;
+    write("Loud", "0.99");
+    EXPECT_NE(RunCommand(kGame + " --sound-report --content-dir " + content.path(), true)
+                  .out.find("Sounds/Loud peaks at"),
+              std::string::npos);
+}
+
+TEST(HopspireCliTest, RenderSoundWritesAWaveFile) {
+    TempDir dir;
+    const std::string wav = dir.File("jump.wav");
+    const Result r = RunCommand(kGame + " --render-sound Jump " + wav);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("wrote Sounds/Jump to " + wav), std::string::npos) << r.out;
+    std::ifstream f(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u32(24), 44100u);         // sample rate
+    EXPECT_EQ(u32(20) & 0xFFFFu, 1u);   // PCM
+    EXPECT_EQ(u32(20) >> 16, 1u);       // mono
+    EXPECT_EQ(u32(34) & 0xFFFFu, 16u);  // bits a sample
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), bytes.size() - 44);
+    EXPECT_EQ(u32(4), bytes.size() - 8);
+    // "Sounds/Jump" names the same sound.
+    const std::string again = dir.File("again.wav");
+    ASSERT_EQ(RunCommand(kGame + " --render-sound Sounds/Jump " + again).status, 0);
+    std::ifstream g(again, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(g)), std::istreambuf_iterator<char>()), bytes);
+
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    TempDir broken;
+    std::filesystem::create_directories(broken.path() + "/Sounds");
+    std::ofstream(broken.File("Sounds/Bad.json"))
+        << R"({"tones":[{"waveform":"sine","frequency":-3,"duration":1}]})";
+    for (const Case& c : std::vector<Case>{
+             {"--render-sound Jump", "needs a sound's name and a .wav file"},
+             {"--render-sound Nothing " + wav, "no sound named 'Nothing'"},
+             {"--render-sound Jump " + dir.path() + "/no/such/folder/x.wav", "cannot write"},
+             {"--render-sound Bad x.wav --content-dir " + broken.path(),
+              "Bad.json: field 'tones[0].frequency'"},
+             {"--sound-report --content-dir " + broken.path(), "Bad.json: field 'tones[0].frequency'"},
+             {"--sound-report --all", "unknown option '--all' (see hopspire --sound-report --help)"},
+         }) {
+        const Result bad = RunCommand(kGame + " " + c.args, true);
+        EXPECT_NE(bad.status, 0) << c.args;
+        EXPECT_NE(bad.out.find(c.message), std::string::npos) << c.args << ": " << bad.out;
+    }
+}
+
 TEST(LevelgenCliTest, SameSeedSameOutputAndJsonUsesNumbers) {
     const std::string cmd = kLevelgen + " --seed 11 --mode arcade --levels 40 --json";
     const Result a = RunCommand(cmd), b = RunCommand(cmd);

@@ -52,15 +52,31 @@ TEST(SynthTest, PeriodicWaveformsHaveTheirPitchAndShape) {
         EXPECT_NEAR(Crossings(*clip, 0, 1), c.crossings, 1) << c.wave;
         EXPECT_NEAR(Peak(*clip, 0, 1), 16384, 400) << c.wave;
     }
-    // A square wave only ever sits at its two levels; a duty of 0.25 keeps it high a quarter of the time.
+    // A square wave sits at its two levels but for a sample or two at each edge, where the band-limiting
+    // rounds the corner; a duty of 0.25 keeps it high a quarter of the time.
     const auto sq = Make(
         R"({"tones":[{"waveform":"square","frequency":100,"duration":1,"attack":0,"release":0,"duty":0.25}]})");
-    int high = 0;
+    int high = 0, between = 0;
     for (std::int16_t s : sq->samples) {
-        ASSERT_TRUE(s == 32767 || s == -32767) << s;
         high += s > 0;
+        between += s != 32767 && s != -32767;
     }
     EXPECT_NEAR(high / 44100.0, 0.25, 0.01);
+    EXPECT_LE(between, 100 * 2 * 2);  // 100 periods, two edges each, two samples an edge
+}
+
+TEST(SynthTest, SquaresAndSawsAreBandLimited) {
+    // A naive square at 3 kHz jumps by its full height between two samples at every edge; band-limited,
+    // no step comes near that, and the level between edges is untouched.
+    for (const char* wave : {"square", "saw"}) {
+        const auto c = Make(std::string(R"({"tones":[{"waveform":")") + wave +
+                            R"(","frequency":3001,"duration":0.2,"attack":0,"release":0,"volume":0.5}]})");
+        int biggest = 0;
+        for (std::size_t i = 1; i < c->samples.size(); ++i)
+            biggest = std::max(biggest, std::abs(c->samples[i] - c->samples[i - 1]));
+        EXPECT_LT(biggest, 0.8 * 32767) << wave;
+        EXPECT_GT(Peak(*c, 0, 0.2), 12000) << wave;
+    }
 }
 
 TEST(SynthTest, SweepsRaiseThePitchAcrossTheTone) {
@@ -224,10 +240,10 @@ TEST(SynthTest, TheGamesRecipesMakeAudibleUnclippedClips) {
         const char* path;
         float minSeconds, maxSeconds;
     };
-    for (const Case& c : std::vector<Case>{{"Sounds/Jump", 0.1f, 0.5f},
-                                           {"Sounds/Pickup", 0.1f, 0.5f},
-                                           {"Sounds/Explosion", 0.3f, 1.5f},
-                                           {"Sounds/MusicLoop", 4, 20}}) {
+    for (const Case& c : std::vector<Case>{{"Sounds/Jump", 0.05f, 0.5f},
+                                           {"Sounds/Diamond", 0.1f, 0.5f},
+                                           {"Sounds/Bomb1", 0.3f, 1.5f},
+                                           {"Sounds/MusicMenu", 30, 60}}) {
         const auto clip = AudioClips::Load(c.path);
         EXPECT_GE(clip->length(), c.minSeconds) << c.path;
         EXPECT_LE(clip->length(), c.maxSeconds) << c.path;

@@ -28,20 +28,12 @@ Result Game(const std::string& args) {
     return r;
 }
 
-// Points of the 720 x 1280 layout where the screens put their buttons.
-const char* const kScript =
-    R"(# the menu (scene 1): Molly's page, her unlock popup, Confirm, then an Arcade run
-1:60 tap 668 738
-1:120 tap 360 572
-1:160 tap 360 332
-1:220 tap 188 165
-# the game-loading screen (scene 3): start once the bar is full
-3:150 tap 360 380
-# the run (scene 2): hops to the right until one lands on nothing; then the end menu's Menu button
-2:60 axis 1
-2:600 axis 0
-2:900 tap 510 150
-)";
+// The middle of a widget, as a script's "X Y" (layout points, origin at the lower left).
+std::string At(engine::GameObject* widget) {
+    const engine::Rect r = widget->GetComponent<engine::RectTransform>()->CanvasRect();
+    return std::to_string(static_cast<int>(r.x + r.width / 2)) + " " +
+           std::to_string(static_cast<int>(r.y + r.height / 2));
+}
 }  // namespace
 
 TEST_F(MenuTest, TheWholeFlowByTapsUnlocksPlaysAndComesBackWithEverythingSaved) {
@@ -52,16 +44,41 @@ TEST_F(MenuTest, TheWholeFlowByTapsUnlocksPlaysAndComesBackWithEverythingSaved) 
     SystemEnvironmentManager::Instance->SetDidShowTutorialPanel();
     Frame();
 
-    const std::string script = data.File("flow.txt");
-    std::ofstream(script) << kScript;
-    const Result run = Game("--headless --seed 7 --ads-fill 0 --frames 1800 --data-dir " + data.path() +
+    // The player's progress goes to a folder of its own; this game finds where the screens put their buttons.
+    TempDir player;
+    std::filesystem::copy(data.path(), player.path(), std::filesystem::copy_options::recursive);
+    WaitForMenu();
+    const std::string next = At(carousel()->nextButton->gameObject()), start = At(menu()->startButton.get()),
+                      confirmAt = At(confirm()), arcade = At(menu()->_ArcadeModeMenu->gameObject());
+    eng.LoadScene(ToInt(SceneId::GameLoading));
+    Frame();
+    const std::string go = At(engine::GameObject::Find("Canvas")
+                                  ->GetComponent<GameloadingController>()
+                                  ->_startButton->gameObject());
+    eng.LoadScene(ToInt(SceneId::Game));
+    Frame();
+    const std::string backToMenu = At(screen()->endMenuButton->gameObject());
+
+    const std::string script = player.File("flow.txt");
+    std::ofstream(script) <<
+        // The menu (scene 1): Molly's page, her unlock popup, Confirm, then an Arcade run.
+        "1:60 tap " + next + "\n1:120 tap " + start + "\n1:160 tap " + confirmAt + "\n1:220 tap " + arcade +
+            "\n"
+            // The game-loading screen (scene 3): start once the bar is full.
+            "3:150 tap " +
+            go +
+            "\n"
+            // The run (scene 2): hops to the right until one lands on nothing; then the end menu's way back.
+            "2:60 axis 1\n2:600 axis 0\n2:900 tap " +
+            backToMenu + "\n";
+    const Result run = Game("--headless --seed 7 --ads-fill 0 --frames 1800 --data-dir " + player.path() +
                             " --script " + script);
     ASSERT_EQ(run.status, 0) << run.out;
     // It ends where it came back to: the menu.
     EXPECT_NE(run.out.find("ran 1800 frames headless"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(", scene 1)"), std::string::npos) << run.out;
 
-    const Result progress = Game("progress --json --data-dir " + data.path());
+    const Result progress = Game("progress --json --data-dir " + player.path());
     ASSERT_EQ(progress.status, 0) << progress.out;
     const auto j = nlohmann::json::parse(progress.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << progress.out;

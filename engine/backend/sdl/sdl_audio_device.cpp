@@ -13,7 +13,7 @@
 namespace engine::sdl {
 
 namespace {
-constexpr int kBytesPerFrame = 4;  // stereo, 16 bit
+constexpr int kBytesPerFrame = 2;  // mono, 16 bit: the clips' own format
 SdlAudioDevice::Slot g_slots[SdlAudioDevice::kChannels];
 
 void CountFrames(int channel, void*, int len, void*) {
@@ -32,8 +32,9 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
         return std::shared_ptr<SdlAudioDevice>();
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
-    // The device's own format: SDL converts if the hardware differs, so chunks stay 44.1 kHz stereo.
-    if (Mix_OpenAudioDevice(kAudioSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    // The clips' own format, mono 44.1 kHz: chunks play a clip's samples where they lie, so starting even
+    // a long music loop copies nothing; SDL converts to what the hardware takes as it mixes.
+    if (Mix_OpenAudioDevice(kAudioSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
         const std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return silent(why);
@@ -55,14 +56,11 @@ SdlAudioDevice::~SdlAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SdlAudioDevice::Converted* SdlAudioDevice::Convert(const std::shared_ptr<const AudioClip>& clip) {
-    auto& slot = converted_[clip.get()];
+SdlAudioDevice::Held* SdlAudioDevice::Hold(const std::shared_ptr<const AudioClip>& clip) {
+    auto& slot = held_[clip.get()];
     if (!slot) {
-        slot = std::make_unique<Converted>();
-        slot->clip = clip;  // keeps the clip alive, so its address stays a valid key
-        slot->stereo.resize(clip->samples.size() * 2);
-        for (std::size_t i = 0; i < clip->samples.size(); ++i)
-            slot->stereo[2 * i] = slot->stereo[2 * i + 1] = clip->samples[i];
+        slot = std::make_unique<Held>();
+        slot->clip = clip;  // keeps the clip alive while the mixer may read it, so its address stays a key
     }
     return slot.get();
 }
@@ -78,7 +76,7 @@ VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool 
                              float startSeconds) {
     if (!clip || clip->samples.empty()) return 0;
     Pump();
-    Converted* data = Convert(clip);
+    Held* data = Hold(clip);
     const long frames = static_cast<long>(clip->samples.size());
     long start = static_cast<long>(std::lround(std::max(0.0f, startSeconds) * kAudioSampleRate));
     if (start >= frames) {
@@ -103,7 +101,8 @@ VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool 
     v.loop = loop;
     v.frames = frames;
     v.startFrame = start;
-    auto* bytes = reinterpret_cast<Uint8*>(data->stereo.data());
+    // The mixer only reads a chunk's bytes; it takes them as not const.
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(data->clip->samples.data()));
     const Uint32 total = static_cast<Uint32>(frames * kBytesPerFrame);
     v.chunk = Mix_QuickLoad_RAW(bytes + start * kBytesPerFrame,
                                 total - static_cast<Uint32>(start * kBytesPerFrame));

@@ -1,5 +1,6 @@
-// The desktop audio device on SDL2_mixer: each voice is a mixer channel playing a clip converted once to
-// the device's stereo format; positions are counted from the samples the mixer has really taken.
+// The desktop audio device on SDL2_mixer: each voice is a mixer channel playing a clip's samples where they
+// lie (the device is opened in the clips' own format, mono); positions are counted from the samples the
+// mixer has really taken.
 #pragma once
 
 #include <array>
@@ -45,13 +46,12 @@ class SdlAudioDevice : public AudioDevice {
 
   private:
     SdlAudioDevice() = default;
-    struct Converted {
+    struct Held {
         std::shared_ptr<const AudioClip> clip;
-        std::vector<std::int16_t> stereo;
     };
     struct Voice {
         int channel = -1;
-        Converted* data = nullptr;
+        Held* data = nullptr;
         Mix_Chunk* chunk = nullptr;      // what the channel plays now
         Mix_Chunk* loopChunk = nullptr;  // the whole clip, for a loop that began part-way
         bool loop = false;
@@ -59,11 +59,11 @@ class SdlAudioDevice : public AudioDevice {
         long startFrame = 0;       // where the current chunk begins in the clip
         long frames = 0;           // clip length
     };
-    Converted* Convert(const std::shared_ptr<const AudioClip>& clip);
+    Held* Hold(const std::shared_ptr<const AudioClip>& clip);
     void StartChannel(Voice& v, Mix_Chunk* chunk, int loops);
     void Free(std::map<VoiceId, Voice>::iterator it);
 
-    std::map<const AudioClip*, std::unique_ptr<Converted>> converted_;
+    std::map<const AudioClip*, std::unique_ptr<Held>> held_;
     std::map<VoiceId, Voice> voices_;
     std::array<VoiceId, kChannels> owner_{};
     VoiceId next_ = 1;
