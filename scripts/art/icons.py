@@ -186,7 +186,6 @@ def draw():
     write("Talents/RocketStart", 64, 64, [circle(32, 32, 31, "#e2ecff"), at(rocket(), 10, 4, 0.7), line("M14,58 L50,58", "#39425a", 3, stroke_dasharray="5 4")])
     write("Talents/Strong", 64, 64, [circle(32, 32, 31, "#ffe0e6"), at(heart_icon(), 6, 6, 0.75)] + plus(46, 46, 10))
 
-    write("Status/Badge", 96, 96, [circle(48, 48, 45, "#1f2033", opacity=0.9), circle(48, 48, 40, "none", stroke="#ffffff", stroke_width=5, opacity=0.7)])
     write("Status/Magnet", 96, 96, badge(magnet()))
     write("Status/Shield", 96, 96, badge(shield()))
     write("Status/SpawnDiamond", 96, 96, badge(gem("blue"), ring=GOLD))

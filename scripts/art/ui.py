@@ -94,7 +94,6 @@ def hud():
                                         circle(84, 84, 66, "#3d4060"), circle(84, 84, 74, "none", stroke="#ffffff", stroke_width=3, opacity=0.3)])
     write("HUD/AbilityFill", 168, 168, [circle(84, 84, 80, "#ffffff"), circle(84, 84, 66, "#000000", opacity=0.25),
                                         path("M30,60 A60,60 0 0 1 84,24", "none", stroke="#ffffff", stroke_width=5, stroke_linecap="round", opacity=0.5)])
-    write("HUD/Shade", 8, 8, [rect(0, 0, 8, 8, SHADOW, 0, opacity=0.6)])
 
 
 def end_of_run():
