@@ -83,7 +83,7 @@ def hud():
                                    rect(24, 10, 232, 10, "#ffffff", 5), rect(2, 2, 276, 98, "none", 22, stroke="#c8c8c8", stroke_width=3)])
     write("HUD/Panel", 560, 640, panel(560, 640))
     write("HUD/ItemSlot", 128, 128, [rect(4, 6, 120, 120, SHADOW, 28, opacity=0.3), rect(4, 4, 120, 120, UI_DARK, 28, opacity=0.9),
-                                     rect(14, 14, 100, 100, "none", 20, stroke="#ffffff", stroke_width=4, opacity=0.55, stroke_dasharray="14 8")])
+                                     rect(14, 14, 100, 100, "none", 20, stroke="#ffffff", stroke_width=4, opacity=0.5)])
     write("HUD/Level", 64, 64, [rect(4, 44, 56, 12, "#ffffff", 6, opacity=0.75), rect(14, 28, 36, 10, "#ffffff", 5, opacity=0.9),
                                 rect(22, 14, 20, 8, GOLD, 4), poly([(32, 2), (39, 10), (25, 10)], GOLD)])
     write("HUD/BarBack", 480, 40, [rect(0, 0, 480, 40, SHADOW, 20, opacity=0.45), rect(3, 3, 474, 34, "none", 17, stroke="#ffffff", stroke_width=3, opacity=0.25)])
