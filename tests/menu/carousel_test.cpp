@@ -234,3 +234,26 @@ TEST_F(MenuTest, PageIconsShowOnlyWithBothPicturesAndOneIconPerPage) {
                               "Different count of pages and selection icons - will not show page selection"));
     engine::SetLogSink(previous);
 }
+
+TEST_F(MenuTest, APanelsOwnGrantsChargeNothingSaveOnceAndRefillThePage) {
+    StartUp();
+    Hold(GameItem::Diamond, 50);
+    WaitForMenu();
+    const int baby = PageOf(CharacterId::Baby);
+    CharPanelController* p = page(baby);
+    StatsModel& stat = p->CharacterModel_->statsList[0];
+    const int max = stat.charStatsInfoModel->maxLevel;
+    SaveLog log;
+    p->UnlockCharacter();
+    EXPECT_TRUE(p->CharacterModel_->characterUnlock);
+    EXPECT_EQ(p->charImage->picture,
+              engine::Pictures::Intern(p->CharacterModel_->characterInfoModel->portraitImage));
+    p->UnlockAbility();
+    EXPECT_TRUE(p->CharacterModel_->abilityUnlock);
+    for (int i = 0; i < max + 2; ++i) p->HandleStatsUpgrade(stat);
+    EXPECT_EQ(stat.charStatsGrade, max) << "never past the maximum";
+    EXPECT_EQ(p->statsPanelControllerList[0]->text->text, std::to_string(max) + "/" + std::to_string(max));
+    EXPECT_EQ(log.Saves("Character.dat"), 2 + max + 2);
+    EXPECT_EQ(log.Saves("GameItem.dat"), 0);
+    EXPECT_EQ(Held(GameItem::Diamond), 50);
+}
