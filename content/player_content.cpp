@@ -6,6 +6,7 @@
 #include "core/lava_controller.h"
 #include "core/magnet_effect_controller.h"
 #include "core/player_controller.h"
+#include "core/player_pose_controller.h"
 #include "core/rocket_controller.h"
 #include "core/spirit_controller.h"
 #include "engine/engine.h"
@@ -87,6 +88,7 @@ PlayerController* BuildPlayer() {
     diamondArea->SetActive(false);
 
     auto* player = root->AddComponent<PlayerController>();
+    body->AddComponent<PlayerPoseController>(player);
     player->_spriteBody = body;
     player->_spriteHat = hat;
     player->_groundLayer = engine::Layers::Mask({"Platform"});

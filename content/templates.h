@@ -53,8 +53,6 @@ inline constexpr const char* SpecialStatusCell = "Prefabs/UI/GamePlay/SpecialSta
 inline const std::vector<std::string> EndOfRunUI = {BonusBox, RankCell, GameItemPickerCell,
                                                     SpecialStatusCell};
 
-
-
 // The platform and wall templates of each theme, as the shipped themes name them
 // (platform_templates.cpp, wall_templates.cpp).
 struct ThemeTemplates {

@@ -116,6 +116,7 @@ CharacterInfoModel CharacterInfoModel::FromAsset(const engine::DataAsset& asset)
     m.id = static_cast<CharacterId>(id);
     m.hatSprite = Picture(node, "hatSprite");
     m.bodySprite = Picture(node, "bodySprite");
+    if (node.Has("jumpSprite")) m.jumpSprite = Picture(node, "jumpSprite");
     m.lifeSprite = Picture(node, "lifeSprite");
     m.abilitySprite = Picture(node, "abilitySprite");
     m.charColor = content_fields::ColorField(node, "charColor");

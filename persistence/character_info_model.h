@@ -52,6 +52,7 @@ struct CharAbilityInfoModel {
 struct CharacterInfoModel {
     CharacterId id = CharacterId::Unknown;
     std::string hatSprite, bodySprite;
+    std::string jumpSprite;  // the body in the air; optional (the body picture stays when it is empty)
     std::string lifeSprite, abilitySprite;
     engine::Color charColor, charSecondaryColor;
     std::string portraitImage;

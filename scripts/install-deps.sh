@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream  # the install test validates the desktop entry and the AppStream metadata
   emscripten  # the browser build's compiler: the portable test compiles the engine and the game with it
 )
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/content_root.h"
 #include "app/hopspire/commands.h"
+#include "app/hopspire/contact_sheet.h"
 #include "app/hopspire/options.h"
 #include "engine/assets.h"
 #include "engine/platform.h"
@@ -16,7 +18,7 @@
 
 int main(int argc, char** argv) {
     engine::SetApplicationFolderName("hopspire");
-    engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
+    engine::Assets::SetRoot(DefaultContentRoot(HOPSPIRE_CONTENT_DIR));
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty()) {
         // Commands come first; the sound tools among them are named like options.
@@ -41,5 +43,6 @@ int main(int argc, char** argv) {
         std::printf("hopspire %s\n", HOPSPIRE_VERSION);
         return 0;
     }
+    if (!options->contactSheet.empty()) return RunContactSheet(*options);
     return RunGame(*options);
 }

@@ -35,6 +35,8 @@ const char* const kGameUsage =
     "  --demo             show the engine demonstration scene instead of the game scene\n"
     "  --frames N         stop after N frames\n"
     "  --screenshot FILE  with --frames N: save the last frame as PNG, then exit\n"
+    "  --contact-sheet FILE  save every picture of the content on one PNG, each labelled with its\n"
+    "                     path and tinted as the game tints it in the Color theme's first palette\n"
     "  --size WxH         window size in pixels (default 720x1280 scaled to the screen)\n"
     "  --fullscreen       start in fullscreen (F11 toggles)\n"
     "  --fps N            cap the frame rate lower, to save battery\n"
@@ -88,6 +90,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             o.demo = true;
         } else if (r.Is("--fullscreen")) {
             o.fullscreen = true;
+        } else if (r.Is("--contact-sheet")) {
+            auto v = r.Value("a file name");
+            if (!v) return fail();
+            o.contactSheet = *v;
         } else if (r.Is("--data-dir") || r.Is("--content-dir") || r.Is("--screenshot")) {
             std::string& target = r.Is("--data-dir")      ? o.dataDir
                                   : r.Is("--content-dir") ? o.contentDir

@@ -15,6 +15,7 @@ struct GameOptions {
     bool demo = false;  // the engine demonstration scene instead of the game scene
     long frames = -1;   // -1: until the window closes
     std::string screenshot;
+    std::string contactSheet;  // --contact-sheet FILE: every picture on one PNG, then exit
     int width = 0, height = 0;
     bool fullscreen = false;
     int fps = 0;

@@ -54,6 +54,7 @@ int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& sessi
     sdl.height = options.height;
     sdl.fullscreen = options.fullscreen;
     sdl.fpsCap = options.fps;
+    sdl.iconPicture = "Sprites/App/Icon";
     const bool screenshot = !options.screenshot.empty();
     if (screenshot) {
         // A screenshot needs no display: the dummy video driver and the software renderer give the same

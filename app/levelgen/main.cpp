@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli_args.h"
+#include "app/content_root.h"
 #include "app/levelgen/level_picture.h"
 #include "engine/assets.h"
 #include "world/level_preview.h"
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
         std::printf("hopspire-levelgen %s\n", HOPSPIRE_VERSION);
         return 0;
     }
-    engine::Assets::SetRoot(options->contentDir.empty() ? HOPSPIRE_CONTENT_DIR : options->contentDir);
+    engine::Assets::SetRoot(options->contentDir.empty() ? DefaultContentRoot(HOPSPIRE_CONTENT_DIR)
+                                                        : options->contentDir);
     try {
         const LevelPreview preview =
             PlanLevelPreview(*options->seed, *options->mode, options->levels, options->highScore);

@@ -4,14 +4,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -102,6 +103,7 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) throw SdlError(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 90, 160);
+    if (!options_.iconPicture.empty()) SetWindowIcon();
 
     // Vsync paces the frames when the cap is the display's rate; a lower cap uses the limiter alone.
     vsync_ = accelerated && options_.fpsCap == 0 && options_.fixedFrameSeconds <= 0;
@@ -189,6 +191,21 @@ void SdlBackend::UpdateLetterbox() {
 void SdlBackend::SetFullscreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     UpdateLetterbox();
+}
+
+void SdlBackend::SetWindowIcon() {
+    // A desktop shows the installed icon for the launcher; this one is for the window list and the task
+    // bar while the game runs. A missing icon is only logged: the game plays as well without.
+    const std::string file = Assets::FileOf(options_.iconPicture, ".svg");
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 128, 128) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        LogWarning("window icon unreadable: " + file);
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlBackend::PumpEvents() {

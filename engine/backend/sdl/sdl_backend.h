@@ -38,6 +38,7 @@ struct SdlOptions {
     bool audio = true;
     float fixedFrameSeconds = 0;  // > 0: every frame advances the engine by this, not by real time
     std::string title = "Hopspire";
+    std::string iconPicture;  // asset path of the window's icon (an SVG); none when empty
 };
 
 class SdlBackend {
@@ -77,6 +78,7 @@ class SdlBackend {
     const std::string& glRenderer() const { return glRenderer_; }
 
   private:
+    void SetWindowIcon();
     void PumpEvents();
     void UpdateLetterbox();
     bool SaveScreenshot(const std::string& file);
