@@ -62,7 +62,10 @@ class Collider2D : public Component {
         std::vector<Vector2> corners;
     };
     // Brings the world shape up to date with the Transform (cheap when nothing moved).
-    const WorldShape& worldShape() const;
+    const WorldShape& worldShape() const {
+        const GameObject* go = gameObject();
+        return go ? ShapeAt(go->transform()->chainVersion()) : DetachedShape();
+    }
 
   protected:
     explicit Collider2D(Kind kind) : kind_(kind) {}
@@ -74,6 +77,16 @@ class Collider2D : public Component {
   private:
     friend class Physics2D;
     friend class Rigidbody2D;
+    // The same, given the transforms' counts of changes summed up the chain (the step has it at hand).
+    // Nothing up the chain changed: the shape stands (most areas stand still from step to step).
+    const WorldShape& ShapeAt(std::uint64_t chainVersion) const {
+        if (world_.fresh && chainVersion == world_.chainVersion &&
+            Transform::parentChanges() == world_.parentChanges)
+            return world_;
+        return Refresh(chainVersion);
+    }
+    const WorldShape& Refresh(std::uint64_t chainVersion) const;
+    const WorldShape& DetachedShape() const;
     Kind kind_;
     bool isTrigger_ = true;
     Vector2 offset_{};
