@@ -33,20 +33,33 @@ std::uint32_t SwitchOns(const Collider2D& c) {
     return n;
 }
 
-// Only registered areas are asked, and an area leaves the register before it dies.
-bool TakesPart(const Collider2D& c) {
-    if (!c.enabled() || c.pendingDestroy()) return false;
-    const GameObject* go = c.gameObject();
-    if (!go || !LiveInHierarchy(go)) return false;
-    if (const Rigidbody2D* b = c.attachedRigidbody(); b && !b->simulated()) return false;
-    return c.worldShape().usable;
-}
-
 }  // namespace
 
 // ---- Physics2D: bookkeeping ----
 
 Physics2D::Physics2D() = default;
+
+const Collider2D::WorldShape* Physics2D::Sample(const Collider2D& c, std::uint32_t* switchOns) {
+    // Only registered areas are asked, and an area leaves the register before it dies.
+    if (!c.enabled() || c.pendingDestroy()) return nullptr;
+    const GameObject* go = c.gameObject();
+    if (!go) return nullptr;
+    const Rigidbody2D* body = c.body_;
+    if (body && !body->simulated()) return nullptr;
+    // One walk up the chain answers all three questions: live, switched on how often, moved.
+    std::uint64_t version = 0;
+    std::uint32_t ons = 0;
+    for (const Transform* t = go->transform(); t; t = t->parent()) {
+        const GameObject* o = t->gameObject();
+        if (!o->activeSelf() || o->pendingDestroy()) return nullptr;
+        version += t->version();
+        ons += o->activationCount();
+    }
+    const Collider2D::WorldShape& w = c.ShapeAt(version);
+    if (!w.usable) return nullptr;
+    if (switchOns) *switchOns = ons + c.enableCount() + (body ? body->simulatedCount() : 0);
+    return &w;
+}
 
 Physics2D::~Physics2D() {
     // Whatever outlives the world must not call back into it.
@@ -155,11 +168,12 @@ void Physics2D::FindPairs() {
     double extent = 0;
     for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
         const Collider2D* c = slots_[slot].collider;
-        if (!c || !TakesPart(*c)) continue;
-        const std::uint32_t switchOns = SwitchOns(*c);
+        std::uint32_t switchOns;
+        const Collider2D::WorldShape* shape = c ? Sample(*c, &switchOns) : nullptr;
+        if (!shape) continue;
         slots_[slot].switchedBackOn = switchOns != slots_[slot].seenSwitchOns;
         slots_[slot].seenSwitchOns = switchOns;
-        const Collider2D::WorldShape& w = c->world_;
+        const Collider2D::WorldShape& w = *shape;
         if (!std::isfinite(w.minX) || !std::isfinite(w.minY) || !std::isfinite(w.maxX) ||
             !std::isfinite(w.maxY))
             continue;
@@ -299,7 +313,7 @@ void Physics2D::FindPairs() {
 
 bool Physics2D::StillTakesPart(std::uint32_t slot, std::uint32_t serial) const {
     const Slot& s = slots_[slot];
-    return s.collider && s.serial == serial && TakesPart(*s.collider);
+    return s.collider && s.serial == serial && Sample(*s.collider, nullptr);
 }
 
 void Physics2D::Dispatch() {
@@ -391,8 +405,9 @@ void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std:
     for (std::uint32_t slot : SlotsOnLayers(layerMask)) {
         const Slot& s = slots_[slot];
         Collider2D* c = s.collider;
-        if (!c || !TakesPart(*c)) continue;
-        const Collider2D::WorldShape& w = c->world_;
+        const Collider2D::WorldShape* shape = c ? Sample(*c, nullptr) : nullptr;
+        if (!shape) continue;
+        const Collider2D::WorldShape& w = *shape;
         if (!RayHitsBounds(w, origin, d, maxT)) continue;
         float t;
         Vector2 normal;

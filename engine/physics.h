@@ -263,6 +263,10 @@ class Physics2D {
     void AddBody(Rigidbody2D* b);
     void RemoveBody(Rigidbody2D* b);
 
+    // The area's world shape brought up to date if it takes part now (enabled, its objects active and not
+    // being destroyed, its body simulated, its outline usable), else nullptr; with the count of its
+    // switch-ons when asked.
+    static const Collider2D::WorldShape* Sample(const Collider2D& c, std::uint32_t* switchOns);
     void Integrate(float dt);
     void FindPairs();
     void Dispatch();
