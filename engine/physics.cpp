@@ -79,7 +79,10 @@ void Physics2D::Register(Collider2D* c) {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
     }
-    slots_[slot] = Slot{c, nextSerial_++, SwitchOns(*c), false};
+    slots_[slot] = Slot{};  // nothing of an area that had the slot before
+    slots_[slot].collider = c;
+    slots_[slot].serial = nextSerial_++;
+    slots_[slot].seenSwitchOns = SwitchOns(*c);
     c->physics_ = this;
     c->slot_ = slot;
     c->serial_ = slots_[slot].serial;
@@ -160,155 +163,6 @@ void Physics2D::Integrate(float dt) {
         const Vector3 p = t->position();
         t->SetPosition({p.x + b->velocity_.x * dt, p.y + b->velocity_.y * dt, p.z});
     }
-}
-
-void Physics2D::FindPairs() {
-    // Who takes part this step, with world shapes brought up to date; the cell size follows the areas.
-    proxies_.clear();
-    double extent = 0;
-    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        const Collider2D* c = slots_[slot].collider;
-        std::uint32_t switchOns;
-        const Collider2D::WorldShape* shape = c ? Sample(*c, &switchOns) : nullptr;
-        if (!shape) continue;
-        slots_[slot].switchedBackOn = switchOns != slots_[slot].seenSwitchOns;
-        slots_[slot].seenSwitchOns = switchOns;
-        const Collider2D::WorldShape& w = *shape;
-        if (!std::isfinite(w.minX) || !std::isfinite(w.minY) || !std::isfinite(w.maxX) ||
-            !std::isfinite(w.maxY))
-            continue;
-        extent += std::max(w.maxX - w.minX, w.maxY - w.minY);
-        proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
-                                 c->isTrigger(), w.axisAligned, false});
-    }
-    const std::size_t n = proxies_.size();
-    // Cells three times the mean size measured fastest: fewer entries outweigh a few more candidates.
-    // The few areas far larger than the rest (a collector, a screen-wide area) are met against every
-    // area anyway; left in the mean they would make cells so large that most areas share one.
-    if (n) {
-        const double mean = extent / static_cast<double>(n);
-        double trimmed = 0;
-        std::size_t kept = 0;
-        for (const Proxy& p : proxies_) {
-            const double e = std::max(p.maxX - p.minX, p.maxY - p.minY);
-            if (e > 4 * mean) continue;
-            trimmed += e;
-            ++kept;
-        }
-        if (kept) extent = trimmed * static_cast<double>(n) / static_cast<double>(kept);
-    }
-    const float cell = n ? std::max(static_cast<float>(3 * extent / n), 1e-3f) : 1.0f;
-    const float inv = 1.0f / cell;
-    // Floor without the library call: this runs several times per area and per candidate pair.
-    auto cellOf = [inv](float v) {
-        const float f = v * inv;
-        const auto i = static_cast<std::int64_t>(f);
-        return f < static_cast<float>(i) ? i - 1 : i;
-    };
-
-    current_.clear();
-    auto consider = [&](const Proxy& a, const Proxy& b) {
-        if (b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY) return;
-        if (a.owner == b.owner || (!a.trigger && !b.trigger)) return;
-        if (!(a.exact && b.exact)) {
-            const Collider2D& ca = *slots_[a.slot].collider;
-            const Collider2D& cb = *slots_[b.slot].collider;
-            if (!ShapesOverlap(ca.world_, ca.kind() == Collider2D::Kind::Circle, cb.world_,
-                               cb.kind() == Collider2D::Kind::Circle))
-                return;
-        }
-        const bool aFirst = a.serial < b.serial;
-        const Proxy& lo = aFirst ? a : b;
-        const Proxy& hi = aFirst ? b : a;
-        current_.push_back({(std::uint64_t{lo.serial} << 32) | hi.serial, lo.slot, hi.slot});
-    };
-
-    // Every area goes into the grid cells it covers; one far larger than the rest (a collector, a
-    // screen-wide area) is met against every other area instead of filling thousands of cells.
-    constexpr std::int64_t kMaxCells = 64;
-    cells_.clear();
-    big_.clear();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Proxy& p = proxies_[i];
-        const std::int64_t x0 = cellOf(p.minX), x1 = cellOf(p.maxX), y0 = cellOf(p.minY), y1 = cellOf(p.maxY);
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
-            proxies_[i].big = true;
-            big_.push_back(i);
-            continue;
-        }
-        for (std::int64_t y = y0; y <= y1; ++y)
-            for (std::int64_t x = x0; x <= x1; ++x)
-                cells_.push_back(CellEntry{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                           static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
-                                           p.minX, p.minY, p.maxX, p.maxY, i});
-    }
-    for (std::uint32_t k : big_) {
-        const Proxy& b = proxies_[k];
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (proxies_[i].big && i <= k) continue;  // each pair of big ones once
-            consider(b, proxies_[i]);
-        }
-    }
-
-    // Entries grouped by hashed cell, then pairs within each cell. A pair sharing several
-    // cells is taken only in the cell holding the lower left corner of where their bounds overlap: as
-    // the cell of a coordinate only grows with it, that is the larger of their first cells.
-    std::size_t buckets = 64;
-    while (buckets < cells_.size()) buckets *= 2;
-    const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
-    auto bucketOf = [mask](const CellEntry& e) {
-        return (static_cast<std::uint32_t>(e.x) * 73856093u ^ static_cast<std::uint32_t>(e.y) * 19349663u) &
-               mask;
-    };
-    // Each bucket is a chain through the entries: no entry is moved.
-    constexpr std::uint32_t kEnd = 0xffffffffu;
-    bucketHead_.assign(buckets, kEnd);
-    chain_.resize(cells_.size());
-    for (std::uint32_t e = 0; e < cells_.size(); ++e) {
-        const std::uint32_t h = bucketOf(cells_[e]);
-        chain_[e] = bucketHead_[h];
-        bucketHead_[h] = e;
-    }
-    // The entries carry their bounds, so rejections read nothing but this one array.
-    for (std::size_t b = 0; b < buckets; ++b)
-        for (std::uint32_t i = bucketHead_[b]; i != kEnd; i = chain_[i]) {
-            const CellEntry& ei = cells_[i];
-            for (std::uint32_t j = chain_[i]; j != kEnd; j = chain_[j]) {
-                const CellEntry& ej = cells_[j];
-                if (ej.minX > ei.maxX || ej.maxX < ei.minX || ej.minY > ei.maxY || ej.maxY < ei.minY)
-                    continue;
-                if (ej.x != ei.x || ej.y != ei.y) continue;  // another cell with the same hash
-                if (std::max(ei.firstX, ej.firstX) != ei.x || std::max(ei.firstY, ej.firstY) != ei.y)
-                    continue;
-                consider(proxies_[ei.proxy], proxies_[ej.proxy]);
-            }
-        }
-
-    // New pairs are those not touching at the last step. The touching pairs are kept in a hash set;
-    // only the new ones are put in order.
-    began_.clear();
-    std::size_t size = 64;
-    while (size < current_.size() * 2) size *= 2;
-    nextTouching_.assign(size, 0);
-    const std::size_t nextMask = size - 1, mask2 = touching_.size() - 1;
-    auto home = [](std::uint64_t key, std::size_t m) {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & m;
-    };
-    for (const Pair& p : current_) {
-        bool known = false;
-        if (!touching_.empty())
-            for (std::size_t h = home(p.key, mask2);; h = (h + 1) & mask2) {
-                if (touching_[h] == p.key) known = true;
-                if (touching_[h] == p.key || touching_[h] == 0) break;
-            }
-        if (!known || slots_[p.first].switchedBackOn || slots_[p.second].switchedBackOn) began_.push_back(p);
-        std::size_t h = home(p.key, nextMask);
-        while (nextTouching_[h] != 0) h = (h + 1) & nextMask;  // keys are never 0: serials start at 1
-        nextTouching_[h] = p.key;
-    }
-    touching_.swap(nextTouching_);
-    touchingCount_ = current_.size();
-    std::sort(began_.begin(), began_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 }
 
 bool Physics2D::StillTakesPart(std::uint32_t slot, std::uint32_t serial) const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -53,6 +54,7 @@ class Collider2D : public Component {
         Matrix2D matrix;                 // the object's world matrix it was made from
         std::uint64_t chainVersion = 0;  // and the transforms' counts of changes then
         std::uint32_t parentChanges = 0;
+        std::uint32_t builds = 0;  // how often it was made: a shape that stands keeps its count
         bool fresh = false;
         bool usable = false;       // false for a polygon with fewer than three corners
         bool axisAligned = false;  // a box without turning: its bounds are its shape
@@ -236,6 +238,16 @@ class Physics2D {
         // Switch-ons of the area and its objects seen at the last step; a change means it was off in
         // between, so its touching pairs begin again.
         std::uint32_t seenSwitchOns = 0;
+        // What the last step saw of it: whether it took part, its shape (the count of builds) and whether
+        // it was a trigger. Taking part again unchanged makes it still: the pairs between still areas
+        // are the last step's, without a look.
+        std::uint32_t seenBuilds = 0;
+        // The standing grid that took it in and holds it as it still is (another one's epoch: none).
+        std::uint32_t gridEpoch = 0;
+        bool tookPart = false;
+        bool wasTrigger = false;
+        bool still = false;
+        bool inGrid = false;  // still, and the standing grid holds it
         bool switchedBackOn = false;
     };
     struct Proxy {
@@ -245,17 +257,27 @@ class Physics2D {
         std::uint32_t serial;
         bool trigger;
         bool exact;  // the bounds are the shape
+        bool still;  // see Slot::still
         bool big;    // met against every area rather than put in the grid
     };
     struct CellEntry {
         std::int32_t x, y;            // this cell
         std::int32_t firstX, firstY;  // the area's lower left cell
         float minX, minY, maxX, maxY;
-        std::uint32_t proxy;
+        std::uint32_t id;  // the area's place in the list the grid was made from
     };
     struct Pair {
         std::uint64_t key;            // earlier serial in the high half
         std::uint32_t first, second;  // slots: first holds the earlier serial
+    };
+    // A hashed grid: entries chained by bucket, with the areas far larger than the cells apart.
+    struct Grid {
+        float inv = 1;  // cells per unit
+        std::uint32_t mask = 0;
+        std::vector<CellEntry> cells;
+        std::vector<std::uint32_t> head;
+        std::vector<std::uint32_t> chain;
+        std::vector<std::uint32_t> big;  // ids
     };
 
     void Register(Collider2D* c);
@@ -268,7 +290,21 @@ class Physics2D {
     // switch-ons when asked.
     static const Collider2D::WorldShape* Sample(const Collider2D& c, std::uint32_t* switchOns);
     void Integrate(float dt);
+    // The broad phase (physics_pairs.cpp): the pairs touching now into current_, the new ones among them
+    // in order into began_.
     void FindPairs();
+    struct Census {
+        std::size_t still = 0, inGrid = 0;
+    };
+    Census GatherAreas();
+    void BuildStandingGrid();
+    void DropStandingGrid();
+    template <typename Bounds>
+    static void FillGrid(Grid& g, std::size_t count, Bounds bounds, float cellInAreas);
+    void PairsAmongLoose();
+    void PairsWithStandingGrid(const Proxy& m);
+    void Consider(const Proxy& a, const Proxy& b);
+    void SortOutNewPairs();
     void Dispatch();
     bool StillTakesPart(std::uint32_t slot, std::uint32_t serial) const;
     bool Deliver(Collider2D* self, std::uint32_t selfSlot, std::uint32_t selfSerial, Collider2D* other,
@@ -285,12 +321,19 @@ class Physics2D {
     bool bodiesHaveGaps_ = false;
 
     // Kept from step to step so the steady state allocates nothing.
+    // This step's areas that take part and are not in the standing grid: moved, new, or not taken in yet.
     std::vector<Proxy> proxies_;
-    std::vector<CellEntry> cells_;
-    std::vector<std::uint32_t> bucketHead_;
-    std::vector<std::uint32_t> chain_;
-    std::vector<std::uint32_t> big_;
+    Grid looseGrid_;  // made again at every step
+    // Still areas, put in a grid when enough of them stand still, as they were then: areas that moved
+    // meet them there, so only what moved is placed in a grid at every step.
+    Grid standingGrid_;
+    std::vector<Proxy> standing_;
+    std::vector<Proxy> remade_;  // the next standing_ while it is made
+    std::uint32_t gridEpoch_ = 1;
+    bool keepStill_ = false;  // this step keeps the pairs of still areas (see FindPairs)
     std::vector<Pair> current_;
+    std::vector<Pair> last_;               // the pairs touching at the last step
+    std::vector<Pair> found_;              // this step's pairs with an area that is not still
     std::vector<std::uint64_t> touching_;  // hash set of the pairs touching at the last step (0: empty)
     std::vector<std::uint64_t> nextTouching_;
     std::size_t touchingCount_ = 0;

@@ -37,6 +37,7 @@ const Collider2D::WorldShape& Collider2D::DetachedShape() const {
     if (!world_.fresh) {
         world_.matrix = {};
         world_.fresh = true;
+        ++world_.builds;
         BuildWorldShape(world_.matrix, world_);
     }
     return world_;
@@ -49,6 +50,7 @@ const Collider2D::WorldShape& Collider2D::Refresh(std::uint64_t chainVersion) co
     if (!world_.fresh || !(m == world_.matrix)) {
         world_.matrix = m;
         world_.fresh = true;
+        ++world_.builds;
         BuildWorldShape(m, world_);
     }
     return world_;
