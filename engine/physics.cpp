@@ -39,28 +39,6 @@ std::uint32_t SwitchOns(const Collider2D& c) {
 
 Physics2D::Physics2D() = default;
 
-const Collider2D::WorldShape* Physics2D::Sample(const Collider2D& c, std::uint32_t* switchOns) {
-    // Only registered areas are asked, and an area leaves the register before it dies.
-    if (!c.enabled() || c.pendingDestroy()) return nullptr;
-    const GameObject* go = c.gameObject();
-    if (!go) return nullptr;
-    const Rigidbody2D* body = c.body_;
-    if (body && !body->simulated()) return nullptr;
-    // One walk up the chain answers all three questions: live, switched on how often, moved.
-    std::uint64_t version = 0;
-    std::uint32_t ons = 0;
-    for (const Transform* t = go->transform(); t; t = t->parent()) {
-        const GameObject* o = t->gameObject();
-        if (!o->activeSelf() || o->pendingDestroy()) return nullptr;
-        version += t->version();
-        ons += o->activationCount();
-    }
-    const Collider2D::WorldShape& w = c.ShapeAt(version);
-    if (!w.usable) return nullptr;
-    if (switchOns) *switchOns = ons + c.enableCount() + (body ? body->simulatedCount() : 0);
-    return &w;
-}
-
 Physics2D::~Physics2D() {
     // Whatever outlives the world must not call back into it.
     for (Slot& s : slots_)

@@ -1,5 +1,6 @@
-// Internal to the trigger physics: world corners of an outline, the overlap tests between shapes and
-// the ray tests against them, kept inline because the step runs them for every candidate pair.
+// Internal to the trigger physics: world corners of an outline, the overlap tests between shapes, the
+// ray tests against them and the look at whether an area takes part, kept inline because the step runs
+// them for every area and candidate pair.
 #pragma once
 
 #include <algorithm>
@@ -183,3 +184,30 @@ inline bool RayIntoPolygon(const std::vector<Vector2>& poly, Vector2 o, Vector2 
 }
 
 }  // namespace engine::physics_geometry
+
+namespace engine {
+
+// Inline for the step and the ray casts, which ask it of every area.
+inline const Collider2D::WorldShape* Physics2D::Sample(const Collider2D& c, std::uint32_t* switchOns) {
+    // Only registered areas are asked, and an area leaves the register before it dies.
+    if (!c.enabled() || c.pendingDestroy()) return nullptr;
+    const GameObject* go = c.gameObject();
+    if (!go) return nullptr;
+    const Rigidbody2D* body = c.body_;
+    if (body && !body->simulated()) return nullptr;
+    // One walk up the chain answers all three questions: live, switched on how often, moved.
+    std::uint64_t version = 0;
+    std::uint32_t ons = 0;
+    for (const Transform* t = go->transform(); t; t = t->parent()) {
+        const GameObject* o = t->gameObject();
+        if (!o->activeSelf() || o->pendingDestroy()) return nullptr;
+        version += t->version();
+        ons += o->activationCount();
+    }
+    const Collider2D::WorldShape& w = c.ShapeAt(version);
+    if (!w.usable) return nullptr;
+    if (switchOns) *switchOns = ons + c.enableCount() + (body ? body->simulatedCount() : 0);
+    return &w;
+}
+
+}  // namespace engine

@@ -286,7 +286,16 @@ void Physics2D::PairsWithStandingGrid(const Proxy& m) {
 void Physics2D::SortOutNewPairs() {
     // A pair with an area that is not still is new unless it touched at the last step; the touching
     // pairs are kept in a hash set for that. Only the new ones are put in order.
-    const std::size_t lastMask = touching_.size() - 1;
+    std::size_t size = 64;
+    while (size < (current_.size() + found_.size()) * 2) size *= 2;
+    nextTouching_.assign(size, 0);
+    const std::size_t mask = size - 1, lastMask = touching_.size() - 1;
+    auto remember = [&](std::uint64_t key) {
+        std::size_t h = Home(key, mask);
+        while (nextTouching_[h] != 0) h = (h + 1) & mask;  // keys are never 0: serials start at 1
+        nextTouching_[h] = key;
+    };
+    for (const Pair& p : current_) remember(p.key);
     for (const Pair& p : found_) {
         bool known = false;
         if (!touching_.empty())
@@ -296,15 +305,7 @@ void Physics2D::SortOutNewPairs() {
             }
         if (!known || slots_[p.first].switchedBackOn || slots_[p.second].switchedBackOn) began_.push_back(p);
         current_.push_back(p);
-    }
-    std::size_t size = 64;
-    while (size < current_.size() * 2) size *= 2;
-    nextTouching_.assign(size, 0);
-    const std::size_t mask = size - 1;
-    for (const Pair& p : current_) {
-        std::size_t h = Home(p.key, mask);
-        while (nextTouching_[h] != 0) h = (h + 1) & mask;  // keys are never 0: serials start at 1
-        nextTouching_[h] = p.key;
+        remember(p.key);
     }
     touching_.swap(nextTouching_);
     touchingCount_ = current_.size();
