@@ -37,15 +37,19 @@ inline void PlaceCorners(const Matrix2D& m, const Vector2* local, std::size_t n,
 
 // ---- overlap tests (touching counts as overlapping) ----
 
+// The edges of an outline are walked from the last corner round, so no index wraps by division: the
+// step runs these for every candidate pair, and a division costs more than the rest of an edge.
+
 // Whether some edge normal of `a` separates the two polygons.
 inline bool SeparatedByEdgeOf(const std::vector<Vector2>& a, const std::vector<Vector2>& b) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vector2 p = a[i];
-        const Vector2 e = a[(i + 1) % n] - p;
-        const Vector2 normal{e.y, -e.x};  // outward for a counter-clockwise outline
-        if (normal.x == 0 && normal.y == 0) continue;
+    if (a.empty()) return false;
+    Vector2 p = a.back();
+    for (const Vector2& next : a) {
+        const Vector2 e = next - p;
+        const Vector2 normal{e.y, -e.x};    // outward for a counter-clockwise outline
         const float limit = normal.Dot(p);  // a's extent along the normal ends here
+        p = next;
+        if (normal.x == 0 && normal.y == 0) continue;
         bool allBeyond = true;
         for (const Vector2& q : b)
             if (normal.Dot(q) <= limit) {
@@ -57,14 +61,13 @@ inline bool SeparatedByEdgeOf(const std::vector<Vector2>& a, const std::vector<V
     return false;
 }
 
-inline bool PolygonsOverlap(const std::vector<Vector2>& a, const std::vector<Vector2>& b) {
-    return !SeparatedByEdgeOf(a, b) && !SeparatedByEdgeOf(b, a);
-}
-
 inline bool InsidePolygon(const std::vector<Vector2>& poly, Vector2 p) {
-    const std::size_t n = poly.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Cross(poly[(i + 1) % n] - poly[i], p - poly[i]) < 0) return false;
+    if (poly.empty()) return true;
+    Vector2 from = poly.back();
+    for (const Vector2& to : poly) {
+        if (Cross(to - from, p - from) < 0) return false;
+        from = to;
+    }
     return true;
 }
 
@@ -84,13 +87,17 @@ inline bool PolygonCircleOverlap(const Collider2D::WorldShape& s, Vector2 c, flo
     }
     const std::vector<Vector2>& poly = s.corners;
     if (InsidePolygon(poly, c)) return true;
-    const std::size_t n = poly.size();
     const float r2 = r * r;
-    for (std::size_t i = 0; i < n; ++i)
-        if (SquaredDistanceToSegment(c, poly[i], poly[(i + 1) % n]) <= r2) return true;
+    Vector2 from = poly.back();
+    for (const Vector2& to : poly) {
+        if (SquaredDistanceToSegment(c, from, to) <= r2) return true;
+        from = to;
+    }
     return false;
 }
 
+// For two shapes whose bounds overlap (the only ones the step asks about). A box without turning then
+// needs no test along its own axes: along those, its shape is its bounds, and the bounds overlap.
 inline bool ShapesOverlap(const Collider2D::WorldShape& a, bool aCircle, const Collider2D::WorldShape& b,
                           bool bCircle) {
     if (aCircle && bCircle) {
@@ -100,7 +107,8 @@ inline bool ShapesOverlap(const Collider2D::WorldShape& a, bool aCircle, const C
     }
     if (aCircle) return PolygonCircleOverlap(b, a.center, a.radius);
     if (bCircle) return PolygonCircleOverlap(a, b.center, b.radius);
-    return PolygonsOverlap(a.corners, b.corners);
+    return (a.axisAligned || !SeparatedByEdgeOf(a.corners, b.corners)) &&
+           (b.axisAligned || !SeparatedByEdgeOf(b.corners, a.corners));
 }
 
 // ---- rays (direction of unit length) ----
@@ -152,7 +160,7 @@ inline bool RayIntoPolygon(const std::vector<Vector2>& poly, Vector2 o, Vector2 
     bool entered = false;
     const std::size_t n = poly.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Vector2 e = poly[(i + 1) % n] - poly[i];
+        const Vector2 e = poly[i + 1 == n ? 0 : i + 1] - poly[i];
         const Vector2 out{e.y, -e.x};
         if (out.x == 0 && out.y == 0) continue;
         const float num = out.Dot(poly[i] - o);  // below 0: the origin is outside this edge

@@ -2,6 +2,7 @@
 // layer mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -132,6 +133,86 @@ TEST_F(ShapesTest, AreasFollowTheirParents) {
     parent->transform()->SetPosition({0, 0, 0});  // moving the parent moves the area
     EXPECT_TRUE(box->OverlapPoint({0, 2}));
     EXPECT_FALSE(box->OverlapPoint({5, 2}));
+}
+
+TEST_F(ShapesTest, TouchingMatchesAFullSeparatingAxisCheck) {
+    // Turned and plain boxes, triangles and circles at random: the step skips the axes of boxes without
+    // turning (their bounds stand for them), and must find exactly the pairs a check of every edge of
+    // both outlines finds, once the bounds overlap.
+    using K = Collider2D::Kind;
+    std::uint32_t seed = 99;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto separated = [](const std::vector<Vector2>& a, const std::vector<Vector2>& b) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const Vector2 e = a[(i + 1) % a.size()] - a[i];
+            const Vector2 n{e.y, -e.x};
+            if (n.x == 0 && n.y == 0) continue;
+            if (std::all_of(b.begin(), b.end(), [&](Vector2 q) { return n.Dot(q) > n.Dot(a[i]); }))
+                return true;
+        }
+        return false;
+    };
+    auto circleMeets = [](const std::vector<Vector2>& poly, Vector2 c, float r) {
+        bool inside = true;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            if ((b - a).x * (c - a).y - (b - a).y * (c - a).x < 0) inside = false;
+            const Vector2 ab = b - a;
+            const float t = std::clamp((c - a).Dot(ab) / ab.Dot(ab), 0.0f, 1.0f);
+            const Vector2 d = c - (a + ab * t);
+            if (d.Dot(d) <= r * r) return true;
+        }
+        return inside;
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Collider2D*> areas;
+        for (int i = 0; i < 300; ++i) {
+            Placed p;
+            p.at = {next(-12, 12), next(-12, 12)};
+            switch (i % 4) {
+                case 0:  // a box without turning
+                    p = Square(p.at, next(0.2f, 2));
+                    break;
+                case 1:  // a turned box
+                    p = Placed{K::Box, {next(0.2f, 2), next(0.2f, 2)}, {}, p.at, next(0, 360)};
+                    break;
+                case 2:
+                    p = Placed{K::Polygon, {}, kTriangle, p.at, next(0, 360), {next(0.3f, 2), next(0.3f, 2)}};
+                    break;
+                default:
+                    p = Placed{K::Circle, {next(0.1f, 1), 0}, {}, p.at};
+                    break;
+            }
+            areas.push_back(Make("area", p));
+        }
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                const auto& a = areas[i]->worldShape();
+                const auto& b = areas[j]->worldShape();
+                if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) continue;
+                const bool ca = areas[i]->kind() == K::Circle, cb = areas[j]->kind() == K::Circle;
+                bool touching;
+                if (ca && cb)
+                    touching = (a.center - b.center).Dot(a.center - b.center) <=
+                               (a.radius + b.radius) * (a.radius + b.radius);
+                else if (ca || cb)
+                    touching = ca ? circleMeets(b.corners, a.center, a.radius)
+                                  : circleMeets(a.corners, b.center, b.radius);
+                else
+                    touching = !separated(a.corners, b.corners) && !separated(b.corners, a.corners);
+                expected += touching;
+            }
+        Step();
+        EXPECT_EQ(engine.physics().touchingPairCount(), expected);
+        EXPECT_GT(expected, 50u);  // a crowded field, so many pairs are decided by the outlines
+        for (Collider2D* c : areas) Destroy(c->gameObject());
+        Step();
+    }
 }
 
 TEST_F(ShapesTest, WorldMatrixMatchesTheTransform) {
