@@ -232,6 +232,7 @@ void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std:
         Collider2D* c;
         Vector2 normal;
     };
+    const RaySpan span = RaySpan::Of(origin, d, maxT);
     Found best{kInf, 0, nullptr, {}};
     std::vector<Found> found;
     for (std::uint32_t slot : SlotsOnLayers(layerMask)) {
@@ -240,7 +241,7 @@ void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std:
         const Collider2D::WorldShape* shape = c ? Sample(*c, nullptr) : nullptr;
         if (!shape) continue;
         const Collider2D::WorldShape& w = *shape;
-        if (!RayHitsBounds(w, origin, d, maxT)) continue;
+        if (span.Misses(w) || !RayHitsBounds(w, origin, d, maxT)) continue;
         float t;
         Vector2 normal;
         const bool hit = c->kind() == Collider2D::Kind::Circle

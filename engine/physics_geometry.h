@@ -113,6 +113,32 @@ inline bool ShapesOverlap(const Collider2D::WorldShape& a, bool aCircle, const C
 
 // ---- rays (direction of unit length) ----
 
+// The bounds of a ray, widened far past any rounding: an area outside them cannot be met, which spares
+// the slab test's divisions for nearly every area a short ray passes by.
+struct RaySpan {
+    float minX, minY, maxX, maxY;
+
+    static RaySpan Of(Vector2 o, Vector2 d, float maxT) {
+        RaySpan s;
+        Along(o.x, d.x, maxT, s.minX, s.maxX);
+        Along(o.y, d.y, maxT, s.minY, s.maxY);
+        return s;
+    }
+    bool Misses(const Collider2D::WorldShape& w) const {
+        return w.minX > maxX || w.maxX < minX || w.minY > maxY || w.maxY < minY;
+    }
+
+  private:
+    static void Along(float o, float d, float maxT, float& lo, float& hi) {
+        const float end = d == 0 ? o : o + d * maxT;  // a ray without end reaches infinity
+        lo = std::min(o, end);
+        hi = std::max(o, end);
+        const float slack = 1e-3f * (std::fabs(o) + (std::isfinite(end) ? std::fabs(end) : 0)) + 1e-5f;
+        lo -= slack;
+        hi += slack;
+    }
+};
+
 inline bool RayHitsBounds(const Collider2D::WorldShape& s, Vector2 o, Vector2 d, float maxT) {
     float t0 = 0, t1 = maxT;
     const float lo[2] = {s.minX, s.minY}, hi[2] = {s.maxX, s.maxY};

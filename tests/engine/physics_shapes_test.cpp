@@ -471,3 +471,58 @@ TEST_F(RayTest, RaysSeeWhereAreasAreNowAndOddRaysMeetNothing) {
     EXPECT_TRUE(engine.physics().Raycast({9.5f, 0}, {0, -1}, 10));            // grazing the edge counts
     EXPECT_FALSE(engine.physics().Raycast({9.4f, 0}, {0, -1}, 10));           // just beside it
 }
+
+TEST_F(RayTest, AShortRaySeesWhatTheEndlessOneSeesUpToItsLength) {
+    // Rays of every length and heading, along the axes too and some grazing edges, through a field of
+    // turned and plain boxes, triangles and circles: the cast passes over areas outside the ray's own
+    // bounds at once, and must still find what the endless ray finds within the length.
+    using K = Collider2D::Kind;
+    std::uint32_t seed = 4242;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 120; ++i) {
+        const Vector2 at{next(-20, 20), next(-20, 20)};
+        switch (i % 4) {
+            case 0:
+                Make("area", Square(at, next(0.2f, 3)));
+                break;
+            case 1:
+                Make("area", Placed{K::Box, {next(0.2f, 3), next(0.2f, 3)}, {}, at, next(0, 360)});
+                break;
+            case 2:
+                Make("area",
+                     Placed{K::Polygon, {}, kTriangle, at, next(0, 360), {next(0.5f, 3), next(0.5f, 3)}});
+                break;
+            default:
+                Make("area", Placed{K::Circle, {next(0.1f, 1.5f), 0}, {}, at});
+                break;
+        }
+    }
+    Physics2D& physics = engine.physics();
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vector2 origin{next(-22, 22), next(-22, 22)};
+        Vector2 direction{next(-1, 1), next(-1, 1)};
+        if (i % 5 == 0) direction.x = 0;                // straight up or down
+        if (i % 5 == 1) direction.y = 0;                // straight across
+        if (i % 7 == 0) direction = direction * 1e-3f;  // the length of the direction does not matter
+        const float length = i % 3 == 0 ? next(0, 0.5f) : next(0, 30);
+        const auto all = physics.RaycastAll(origin, direction);
+        const RaycastHit2D hit = physics.Raycast(origin, direction, length);
+        SCOPED_TRACE("ray " + std::to_string(i));
+        if (all.empty() || all[0].distance > length) {
+            EXPECT_FALSE(hit);
+            ++misses;
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit.collider.get(), all[0].collider.get());
+        EXPECT_EQ(hit.distance, all[0].distance);
+        EXPECT_EQ(hit.normal, all[0].normal);
+        ++hits;
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_GT(misses, 200);
+}
