@@ -302,6 +302,7 @@ class Physics2D {
     template <typename Bounds>
     static void FillGrid(Grid& g, std::size_t count, Bounds bounds, float cellInAreas);
     void PairsAmongLoose();
+    void SweepLoose();
     void PairsWithStandingGrid(const Proxy& m);
     void Consider(const Proxy& a, const Proxy& b);
     void SortOutNewPairs();
@@ -323,7 +324,12 @@ class Physics2D {
     // Kept from step to step so the steady state allocates nothing.
     // This step's areas that take part and are not in the standing grid: moved, new, or not taken in yet.
     std::vector<Proxy> proxies_;
-    Grid looseGrid_;  // made again at every step
+    Grid looseGrid_;  // made again at every step, when there are many
+    struct Extent {
+        float from, to;
+        std::uint32_t id;
+    };
+    std::vector<Extent> sweep_;  // or sorted along one axis, when there are few
     // Still areas, put in a grid when enough of them stand still, as they were then: areas that moved
     // meet them there, so only what moved is placed in a grid at every step.
     Grid standingGrid_;

@@ -20,6 +20,10 @@ constexpr std::int64_t kMaxCells = 64;
 // there smaller cells, with fewer entries to pass over in each, win.
 constexpr float kLooseCell = 3;
 constexpr float kStandingCell = 1;
+// Up to this many loose areas, sorting them along one axis and sweeping beats making a grid (measured on
+// a square field of moving areas: the sweep is quicker at 64, the grid at 128; a tall world like the
+// game's favours the sweep further).
+constexpr std::size_t kSweepMost = 80;
 
 // Floor without the library call: this runs several times per area and per candidate pair.
 inline std::int64_t CellOf(float v, float inv) {
@@ -225,7 +229,12 @@ inline void Physics2D::Consider(const Proxy& a, const Proxy& b) {
 }
 
 void Physics2D::PairsAmongLoose() {
-    // The loose areas in a grid of their own; pairs of two still ones among them are known already.
+    // Pairs of two still ones among the loose areas are known already. A few loose areas are swept
+    // along one axis; many are put in a grid of their own.
+    if (proxies_.size() <= kSweepMost) {
+        SweepLoose();
+        return;
+    }
     Grid& g = looseGrid_;
     FillGrid(
         g, proxies_.size(), [this](std::size_t i) -> const Proxy& { return proxies_[i]; }, kLooseCell);
@@ -251,6 +260,30 @@ void Physics2D::PairsAmongLoose() {
                 Consider(proxies_[ei.id], proxies_[ej.id]);
             }
         }
+}
+
+void Physics2D::SweepLoose() {
+    // Sorted by where they begin along the axis they spread further on, each area meets those that
+    // begin before it ends.
+    float x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
+    for (const Proxy& p : proxies_) {
+        x0 = std::min(x0, p.minX);
+        x1 = std::max(x1, p.maxX);
+        y0 = std::min(y0, p.minY);
+        y1 = std::max(y1, p.maxY);
+    }
+    const bool alongY = y1 - y0 >= x1 - x0;
+    sweep_.resize(proxies_.size());
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+        const Proxy& p = proxies_[i];
+        sweep_[i] = alongY ? Extent{p.minY, p.maxY, i} : Extent{p.minX, p.maxX, i};
+    }
+    std::sort(sweep_.begin(), sweep_.end(), [](const Extent& a, const Extent& b) { return a.from < b.from; });
+    for (std::size_t i = 0; i < sweep_.size(); ++i) {
+        const Proxy& a = proxies_[sweep_[i].id];
+        for (std::size_t j = i + 1; j < sweep_.size() && sweep_[j].from <= sweep_[i].to; ++j)
+            Consider(a, proxies_[sweep_[j].id]);
+    }
 }
 
 void Physics2D::PairsWithStandingGrid(const Proxy& m) {
