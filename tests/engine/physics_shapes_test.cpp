@@ -53,6 +53,31 @@ Placed Square(Vector2 at, float side) {
 
 const std::vector<Vector2> kTriangle = {{0, 0}, {1, 0}, {0, 1}};
 
+// A seeded stream of floats in a range, the same on every run.
+struct Numbers {
+    std::uint32_t seed;
+    float operator()(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+// One of a field of mixed shapes at random: kind i % 4 is a box without turning, a turned box, a
+// stretched and turned triangle or a circle, each up to `size` across.
+Placed AnyShape(Numbers& next, int i, Vector2 at, float size) {
+    using K = Collider2D::Kind;
+    switch (i % 4) {
+        case 0:
+            return Square(at, next(0.2f, size));
+        case 1:
+            return Placed{K::Box, {next(0.2f, size), next(0.2f, size)}, {}, at, next(0, 360)};
+        case 2:
+            return Placed{K::Polygon, {}, kTriangle, at, next(0, 360), {next(0.3f, size), next(0.3f, size)}};
+        default:
+            return Placed{K::Circle, {next(0.1f, size / 2), 0}, {}, at};
+    }
+}
+
 class ShapesTest : public ::testing::Test {
   protected:
     void Step() { engine.physics().Step(0.02f); }
@@ -140,11 +165,7 @@ TEST_F(ShapesTest, TouchingMatchesAFullSeparatingAxisCheck) {
     // turning (their bounds stand for them), and must find exactly the pairs a check of every edge of
     // both outlines finds, once the bounds overlap.
     using K = Collider2D::Kind;
-    std::uint32_t seed = 99;
-    auto next = [&seed](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
+    Numbers next{99};
     auto separated = [](const std::vector<Vector2>& a, const std::vector<Vector2>& b) {
         for (std::size_t i = 0; i < a.size(); ++i) {
             const Vector2 e = a[(i + 1) % a.size()] - a[i];
@@ -171,22 +192,8 @@ TEST_F(ShapesTest, TouchingMatchesAFullSeparatingAxisCheck) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<Collider2D*> areas;
         for (int i = 0; i < 300; ++i) {
-            Placed p;
-            p.at = {next(-12, 12), next(-12, 12)};
-            switch (i % 4) {
-                case 0:  // a box without turning
-                    p = Square(p.at, next(0.2f, 2));
-                    break;
-                case 1:  // a turned box
-                    p = Placed{K::Box, {next(0.2f, 2), next(0.2f, 2)}, {}, p.at, next(0, 360)};
-                    break;
-                case 2:
-                    p = Placed{K::Polygon, {}, kTriangle, p.at, next(0, 360), {next(0.3f, 2), next(0.3f, 2)}};
-                    break;
-                default:
-                    p = Placed{K::Circle, {next(0.1f, 1), 0}, {}, p.at};
-                    break;
-            }
+            const Vector2 at{next(-12, 12), next(-12, 12)};
+            const Placed p = AnyShape(next, i, at, 2);
             areas.push_back(Make("area", p));
         }
         std::size_t expected = 0;
@@ -476,30 +483,8 @@ TEST_F(RayTest, AShortRaySeesWhatTheEndlessOneSeesUpToItsLength) {
     // Rays of every length and heading, along the axes too and some grazing edges, through a field of
     // turned and plain boxes, triangles and circles: the cast passes over areas outside the ray's own
     // bounds at once, and must still find what the endless ray finds within the length.
-    using K = Collider2D::Kind;
-    std::uint32_t seed = 4242;
-    auto next = [&seed](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
-    for (int i = 0; i < 120; ++i) {
-        const Vector2 at{next(-20, 20), next(-20, 20)};
-        switch (i % 4) {
-            case 0:
-                Make("area", Square(at, next(0.2f, 3)));
-                break;
-            case 1:
-                Make("area", Placed{K::Box, {next(0.2f, 3), next(0.2f, 3)}, {}, at, next(0, 360)});
-                break;
-            case 2:
-                Make("area",
-                     Placed{K::Polygon, {}, kTriangle, at, next(0, 360), {next(0.5f, 3), next(0.5f, 3)}});
-                break;
-            default:
-                Make("area", Placed{K::Circle, {next(0.1f, 1.5f), 0}, {}, at});
-                break;
-        }
-    }
+    Numbers next{4242};
+    for (int i = 0; i < 120; ++i) Make("area", AnyShape(next, i, {next(-20, 20), next(-20, 20)}, 3));
     Physics2D& physics = engine.physics();
     int hits = 0, misses = 0;
     for (int i = 0; i < 2000; ++i) {
