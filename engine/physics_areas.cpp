@@ -82,15 +82,19 @@ void BoxCollider2D::BuildWorldShape(const Matrix2D& m, WorldShape& out) const {
     if (out.axisAligned) {  // the usual case, without the general corner loop
         const float x0 = m.a * (o.x - hx) + m.tx, x1 = m.a * (o.x + hx) + m.tx;
         const float y0 = m.d * (o.y - hy) + m.ty, y1 = m.d * (o.y + hy) + m.ty;
-        out.minX = std::min(x0, x1);
-        out.maxX = std::max(x0, x1);
-        out.minY = std::min(y0, y1);
-        out.maxY = std::max(y0, y1);
-        out.corners.resize(4);
-        out.corners[0] = {out.minX, out.minY};
-        out.corners[1] = {out.maxX, out.minY};
-        out.corners[2] = {out.maxX, out.maxY};
-        out.corners[3] = {out.minX, out.maxY};
+        // Kept in locals: the corners' storage might alias the bounds for all the compiler knows.
+        const float minX = std::min(x0, x1), maxX = std::max(x0, x1);
+        const float minY = std::min(y0, y1), maxY = std::max(y0, y1);
+        out.minX = minX;
+        out.maxX = maxX;
+        out.minY = minY;
+        out.maxY = maxY;
+        if (out.corners.size() != 4) out.corners.resize(4);
+        Vector2* c = out.corners.data();
+        c[0] = {minX, minY};
+        c[1] = {maxX, minY};
+        c[2] = {maxX, maxY};
+        c[3] = {minX, maxY};
         return;
     }
     const Vector2 local[4] = {
