@@ -77,6 +77,7 @@ void Physics2D::FindPairs() {
     found_.clear();
     began_.clear();
     const Census census = GatherAreas();
+    const std::size_t takingPart = proxies_.size() + census.inGrid;
 
     if (keepStill_) {
         // The standing grid is made again once enough still areas are outside it, or once many of those
@@ -104,7 +105,7 @@ void Physics2D::FindPairs() {
     SortOutNewPairs();
     // Keeping the still pairs pays when most areas stand still; when most move, looking at every pair
     // afresh is as quick and keeps less. Either way the next step finds every pair of this one.
-    keepStill_ = census.still * 2 >= proxies_.size() + census.inGrid;
+    keepStill_ = census.still * 2 >= takingPart;
 }
 
 Physics2D::Census Physics2D::GatherAreas() {
