@@ -223,6 +223,8 @@ class Transform {
         return v;
     }
     static std::uint32_t parentChanges() { return parentChanges_; }
+    // This transform's own count, for a caller that walks the chain anyway (the physics step).
+    std::uint32_t version() const { return version_; }
 
   private:
     friend class GameObject;

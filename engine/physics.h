@@ -53,6 +53,7 @@ class Collider2D : public Component {
         Matrix2D matrix;                 // the object's world matrix it was made from
         std::uint64_t chainVersion = 0;  // and the transforms' counts of changes then
         std::uint32_t parentChanges = 0;
+        std::uint32_t builds = 0;  // how often it was made: a shape that stands keeps its count
         bool fresh = false;
         bool usable = false;       // false for a polygon with fewer than three corners
         bool axisAligned = false;  // a box without turning: its bounds are its shape
@@ -62,7 +63,10 @@ class Collider2D : public Component {
         std::vector<Vector2> corners;
     };
     // Brings the world shape up to date with the Transform (cheap when nothing moved).
-    const WorldShape& worldShape() const;
+    const WorldShape& worldShape() const {
+        const GameObject* go = gameObject();
+        return go ? ShapeAt(go->transform()->chainVersion()) : DetachedShape();
+    }
 
   protected:
     explicit Collider2D(Kind kind) : kind_(kind) {}
@@ -74,6 +78,16 @@ class Collider2D : public Component {
   private:
     friend class Physics2D;
     friend class Rigidbody2D;
+    // The same, given the transforms' counts of changes summed up the chain (the step has it at hand).
+    // Nothing up the chain changed: the shape stands (most areas stand still from step to step).
+    const WorldShape& ShapeAt(std::uint64_t chainVersion) const {
+        if (world_.fresh && chainVersion == world_.chainVersion &&
+            Transform::parentChanges() == world_.parentChanges)
+            return world_;
+        return Refresh(chainVersion);
+    }
+    const WorldShape& Refresh(std::uint64_t chainVersion) const;
+    const WorldShape& DetachedShape() const;
     Kind kind_;
     bool isTrigger_ = true;
     Vector2 offset_{};
@@ -223,6 +237,16 @@ class Physics2D {
         // Switch-ons of the area and its objects seen at the last step; a change means it was off in
         // between, so its touching pairs begin again.
         std::uint32_t seenSwitchOns = 0;
+        // What the last step saw of it: whether it took part, its shape (the count of builds) and whether
+        // it was a trigger. Taking part again unchanged makes it still: the pairs between still areas
+        // are the last step's, without a look.
+        std::uint32_t seenBuilds = 0;
+        // The standing grid that took it in and holds it as it still is (another one's epoch: none).
+        std::uint32_t gridEpoch = 0;
+        bool tookPart = false;
+        bool wasTrigger = false;
+        bool still = false;
+        bool inGrid = false;  // still, and the standing grid holds it
         bool switchedBackOn = false;
     };
     struct Proxy {
@@ -232,17 +256,27 @@ class Physics2D {
         std::uint32_t serial;
         bool trigger;
         bool exact;  // the bounds are the shape
+        bool still;  // see Slot::still
         bool big;    // met against every area rather than put in the grid
     };
     struct CellEntry {
         std::int32_t x, y;            // this cell
         std::int32_t firstX, firstY;  // the area's lower left cell
         float minX, minY, maxX, maxY;
-        std::uint32_t proxy;
+        std::uint32_t id;  // the area's place in the list the grid was made from
     };
     struct Pair {
         std::uint64_t key;            // earlier serial in the high half
         std::uint32_t first, second;  // slots: first holds the earlier serial
+    };
+    // A hashed grid: entries chained by bucket, with the areas far larger than the cells apart.
+    struct Grid {
+        float inv = 1;  // cells per unit
+        std::uint32_t mask = 0;
+        std::vector<CellEntry> cells;
+        std::vector<std::uint32_t> head;
+        std::vector<std::uint32_t> chain;
+        std::vector<std::uint32_t> big;  // ids
     };
 
     void Register(Collider2D* c);
@@ -250,8 +284,27 @@ class Physics2D {
     void AddBody(Rigidbody2D* b);
     void RemoveBody(Rigidbody2D* b);
 
+    // The area's world shape brought up to date if it takes part now (enabled, its objects active and not
+    // being destroyed, its body simulated, its outline usable), else nullptr; with the count of its
+    // switch-ons when asked.
+    static const Collider2D::WorldShape* Sample(const Collider2D& c, std::uint32_t* switchOns);
     void Integrate(float dt);
+    // The broad phase (physics_pairs.cpp): the pairs touching now into current_, the new ones among them
+    // in order into began_.
     void FindPairs();
+    struct Census {
+        std::size_t still = 0, inGrid = 0;
+    };
+    Census GatherAreas();
+    void BuildStandingGrid();
+    void DropStandingGrid();
+    template <typename Bounds>
+    static void FillGrid(Grid& g, std::size_t count, Bounds bounds, float cellInAreas);
+    void PairsAmongLoose();
+    void SweepLoose();
+    void PairsWithStandingGrid(const Proxy& m);
+    void Consider(const Proxy& a, const Proxy& b);
+    void SortOutNewPairs();
     void Dispatch();
     bool StillTakesPart(std::uint32_t slot, std::uint32_t serial) const;
     bool Deliver(Collider2D* self, std::uint32_t selfSlot, std::uint32_t selfSerial, Collider2D* other,
@@ -268,12 +321,24 @@ class Physics2D {
     bool bodiesHaveGaps_ = false;
 
     // Kept from step to step so the steady state allocates nothing.
+    // This step's areas that take part and are not in the standing grid: moved, new, or not taken in yet.
     std::vector<Proxy> proxies_;
-    std::vector<CellEntry> cells_;
-    std::vector<std::uint32_t> bucketHead_;
-    std::vector<std::uint32_t> chain_;
-    std::vector<std::uint32_t> big_;
+    Grid looseGrid_;  // made again at every step, when there are many
+    struct Extent {
+        float from, to;
+        std::uint32_t id;
+    };
+    std::vector<Extent> sweep_;  // or sorted along one axis, when there are few
+    // Still areas, put in a grid when enough of them stand still, as they were then: areas that moved
+    // meet them there, so only what moved is placed in a grid at every step.
+    Grid standingGrid_;
+    std::vector<Proxy> standing_;
+    std::vector<Proxy> remade_;  // the next standing_ while it is made
+    std::uint32_t gridEpoch_ = 1;
+    bool keepStill_ = false;  // this step keeps the pairs of still areas (see FindPairs)
     std::vector<Pair> current_;
+    std::vector<Pair> last_;               // the pairs touching at the last step
+    std::vector<Pair> found_;              // this step's pairs with an area that is not still
     std::vector<std::uint64_t> touching_;  // hash set of the pairs touching at the last step (0: empty)
     std::vector<std::uint64_t> nextTouching_;
     std::size_t touchingCount_ = 0;

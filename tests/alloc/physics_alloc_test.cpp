@@ -98,3 +98,52 @@ TEST(PhysicsAllocation, SteadyStepsAllocateNothing) {
     EXPECT_EQ(listener->hits - hitsBefore, 10);  // the dispatch really ran while counting
     EXPECT_GT(physics.touchingPairCount(), 500u);
 }
+
+TEST(PhysicsAllocation, StepsOfAMostlyStillWorldAllocateNothing) {
+    // The game's usual world: most areas stand (their pairs kept, the standing grid asked) and a few
+    // move among them (swept), one of them in and out of a standing area so pairs begin and end.
+    Engine engine;
+    struct Listener : Component {
+        void OnTriggerEnter2D(Collider2D*) override { ++hits; }
+        int hits = 0;
+    };
+    std::vector<GameObject*> standing;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* o = GameObject::Create("standing");
+        o->transform()->SetPosition({static_cast<float>(i % 6) * 1.2f, static_cast<float>(i / 6) * 1.0f, 0});
+        if (i % 2 == 0) o->AddComponent<BoxCollider2D>(Vector2{1.4f, 1});
+        if (i % 2 == 1) o->AddComponent<CircleCollider2D>(0.6f);
+        standing.push_back(o);
+    }
+    auto* listener = standing[0]->AddComponent<Listener>();
+    std::vector<GameObject*> movers;
+    for (int i = 0; i < 20; ++i) {
+        GameObject* o = GameObject::Create("mover");
+        o->AddComponent<BoxCollider2D>(Vector2{0.3f, 0.3f});
+        movers.push_back(o);
+    }
+    Physics2D& physics = engine.physics();
+    auto move = [&](int step) {
+        for (std::size_t i = 0; i < movers.size(); ++i)
+            movers[i]->transform()->SetPosition(
+                {static_cast<float>(i % 6) * 1.5f + 0.01f * static_cast<float>(step % 50),
+                 static_cast<float>(i) * 3.0f + 0.3f, 0});
+        movers[0]->transform()->SetPosition(standing[0]->transform()->position() +
+                                            Vector3{step % 2 ? 0.f : 5.f, 0, 0});
+    };
+    for (int step = 0; step < 10; ++step) {
+        move(step);
+        physics.Step(0.02f);
+    }
+    const int hitsBefore = listener->hits;
+    g_allocations = 0;
+    for (int step = 10; step < 40; ++step) {
+        move(step);
+        g_counting = true;
+        physics.Step(0.02f);
+        g_counting = false;
+    }
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(listener->hits - hitsBefore, 15);  // the dispatch really ran while counting
+    EXPECT_GT(physics.touchingPairCount(), 300u);
+}

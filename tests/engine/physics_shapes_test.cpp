@@ -2,6 +2,7 @@
 // layer mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -51,6 +52,31 @@ Placed Square(Vector2 at, float side) {
 }
 
 const std::vector<Vector2> kTriangle = {{0, 0}, {1, 0}, {0, 1}};
+
+// A seeded stream of floats in a range, the same on every run.
+struct Numbers {
+    std::uint32_t seed;
+    float operator()(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+// One of a field of mixed shapes at random: kind i % 4 is a box without turning, a turned box, a
+// stretched and turned triangle or a circle, each up to `size` across.
+Placed AnyShape(Numbers& next, int i, Vector2 at, float size) {
+    using K = Collider2D::Kind;
+    switch (i % 4) {
+        case 0:
+            return Square(at, next(0.2f, size));
+        case 1:
+            return Placed{K::Box, {next(0.2f, size), next(0.2f, size)}, {}, at, next(0, 360)};
+        case 2:
+            return Placed{K::Polygon, {}, kTriangle, at, next(0, 360), {next(0.3f, size), next(0.3f, size)}};
+        default:
+            return Placed{K::Circle, {next(0.1f, size / 2), 0}, {}, at};
+    }
+}
 
 class ShapesTest : public ::testing::Test {
   protected:
@@ -132,6 +158,68 @@ TEST_F(ShapesTest, AreasFollowTheirParents) {
     parent->transform()->SetPosition({0, 0, 0});  // moving the parent moves the area
     EXPECT_TRUE(box->OverlapPoint({0, 2}));
     EXPECT_FALSE(box->OverlapPoint({5, 2}));
+}
+
+TEST_F(ShapesTest, TouchingMatchesAFullSeparatingAxisCheck) {
+    // Turned and plain boxes, triangles and circles at random: the step skips the axes of boxes without
+    // turning (their bounds stand for them), and must find exactly the pairs a check of every edge of
+    // both outlines finds, once the bounds overlap.
+    using K = Collider2D::Kind;
+    Numbers next{99};
+    auto separated = [](const std::vector<Vector2>& a, const std::vector<Vector2>& b) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const Vector2 e = a[(i + 1) % a.size()] - a[i];
+            const Vector2 n{e.y, -e.x};
+            if (n.x == 0 && n.y == 0) continue;
+            if (std::all_of(b.begin(), b.end(), [&](Vector2 q) { return n.Dot(q) > n.Dot(a[i]); }))
+                return true;
+        }
+        return false;
+    };
+    auto circleMeets = [](const std::vector<Vector2>& poly, Vector2 c, float r) {
+        bool inside = true;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            if ((b - a).x * (c - a).y - (b - a).y * (c - a).x < 0) inside = false;
+            const Vector2 ab = b - a;
+            const float t = std::clamp((c - a).Dot(ab) / ab.Dot(ab), 0.0f, 1.0f);
+            const Vector2 d = c - (a + ab * t);
+            if (d.Dot(d) <= r * r) return true;
+        }
+        return inside;
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Collider2D*> areas;
+        for (int i = 0; i < 300; ++i) {
+            const Vector2 at{next(-12, 12), next(-12, 12)};
+            const Placed p = AnyShape(next, i, at, 2);
+            areas.push_back(Make("area", p));
+        }
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                const auto& a = areas[i]->worldShape();
+                const auto& b = areas[j]->worldShape();
+                if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) continue;
+                const bool ca = areas[i]->kind() == K::Circle, cb = areas[j]->kind() == K::Circle;
+                bool touching;
+                if (ca && cb)
+                    touching = (a.center - b.center).Dot(a.center - b.center) <=
+                               (a.radius + b.radius) * (a.radius + b.radius);
+                else if (ca || cb)
+                    touching = ca ? circleMeets(b.corners, a.center, a.radius)
+                                  : circleMeets(a.corners, b.center, b.radius);
+                else
+                    touching = !separated(a.corners, b.corners) && !separated(b.corners, a.corners);
+                expected += touching;
+            }
+        Step();
+        EXPECT_EQ(engine.physics().touchingPairCount(), expected);
+        EXPECT_GT(expected, 50u);  // a crowded field, so many pairs are decided by the outlines
+        for (Collider2D* c : areas) Destroy(c->gameObject());
+        Step();
+    }
 }
 
 TEST_F(ShapesTest, WorldMatrixMatchesTheTransform) {
@@ -389,4 +477,37 @@ TEST_F(RayTest, RaysSeeWhereAreasAreNowAndOddRaysMeetNothing) {
     EXPECT_FALSE(engine.physics().Raycast({10, 0}, {0, -1}, -5));             // a negative length is none
     EXPECT_TRUE(engine.physics().Raycast({9.5f, 0}, {0, -1}, 10));            // grazing the edge counts
     EXPECT_FALSE(engine.physics().Raycast({9.4f, 0}, {0, -1}, 10));           // just beside it
+}
+
+TEST_F(RayTest, AShortRaySeesWhatTheEndlessOneSeesUpToItsLength) {
+    // Rays of every length and heading, along the axes too and some grazing edges, through a field of
+    // turned and plain boxes, triangles and circles: the cast passes over areas outside the ray's own
+    // bounds at once, and must still find what the endless ray finds within the length.
+    Numbers next{4242};
+    for (int i = 0; i < 120; ++i) Make("area", AnyShape(next, i, {next(-20, 20), next(-20, 20)}, 3));
+    Physics2D& physics = engine.physics();
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vector2 origin{next(-22, 22), next(-22, 22)};
+        Vector2 direction{next(-1, 1), next(-1, 1)};
+        if (i % 5 == 0) direction.x = 0;                // straight up or down
+        if (i % 5 == 1) direction.y = 0;                // straight across
+        if (i % 7 == 0) direction = direction * 1e-3f;  // the length of the direction does not matter
+        const float length = i % 3 == 0 ? next(0, 0.5f) : next(0, 30);
+        const auto all = physics.RaycastAll(origin, direction);
+        const RaycastHit2D hit = physics.Raycast(origin, direction, length);
+        SCOPED_TRACE("ray " + std::to_string(i));
+        if (all.empty() || all[0].distance > length) {
+            EXPECT_FALSE(hit);
+            ++misses;
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit.collider.get(), all[0].collider.get());
+        EXPECT_EQ(hit.distance, all[0].distance);
+        EXPECT_EQ(hit.normal, all[0].normal);
+        ++hits;
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_GT(misses, 200);
 }

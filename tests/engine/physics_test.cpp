@@ -388,7 +388,8 @@ TEST_F(PhysicsTest, ListenerThatDisablesTheOtherAreaSilencesTheRestOfItsObject) 
 
 TEST_F(PhysicsTest, FoundPairsMatchACountByHand) {
     // Boxes without turning and circles of mixed sizes, a few of them far larger than the rest, placed
-    // at random: the grid must find exactly the pairs a plain all-against-all check finds, each once.
+    // at random: the grid (many areas) and the sweep (a few) must find exactly the pairs a plain
+    // all-against-all check finds, each once.
     struct Area {
         bool circle;
         Vector2 at;
@@ -399,11 +400,12 @@ TEST_F(PhysicsTest, FoundPairsMatchACountByHand) {
         seed = seed * 1664525u + 1013904223u;
         return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        const int count = round < 4 ? 400 : 70;
         std::vector<Area> areas;
-        for (int i = 0; i < 400; ++i) {
-            const bool huge = i % 97 == 0;
+        for (int i = 0; i < count; ++i) {
+            const bool huge = i % (round < 4 ? 97 : 23) == 0;
             areas.push_back(
                 {i % 2 == 0, {next(-30, 30), next(-60, 60)}, huge ? next(10, 40) : next(0.1f, 1.5f)});
         }

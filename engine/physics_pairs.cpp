@@ -1,0 +1,349 @@
+// The broad phase of the trigger physics: which areas touch at this step and which of those pairs are
+// new. Areas that stand still keep their pairs from the last step; only what moved is looked at again.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics.h"
+#include "engine/physics_geometry.h"
+
+namespace engine {
+
+using namespace physics_geometry;
+
+namespace {
+
+constexpr std::uint32_t kEnd = 0xffffffffu;
+// An area covering more cells than this is met against every area instead of filling cells.
+constexpr std::int64_t kMaxCells = 64;
+// Cell sizes, in mean area sizes, that measured fastest. The grid of moving areas is made at every step,
+// so fewer entries outweigh a few more candidates; the standing grid is made rarely and asked often, so
+// there smaller cells, with fewer entries to pass over in each, win.
+constexpr float kLooseCell = 3;
+constexpr float kStandingCell = 1;
+// Up to this many loose areas, sorting them along one axis and sweeping beats making a grid (measured on
+// a square field of moving areas: the sweep is quicker at 64, the grid at 128; a tall world like the
+// game's favours the sweep further).
+constexpr std::size_t kSweepMost = 80;
+
+// Floor without the library call: this runs several times per area and per candidate pair.
+inline std::int64_t CellOf(float v, float inv) {
+    const float f = v * inv;
+    const auto i = static_cast<std::int64_t>(f);
+    return f < static_cast<float>(i) ? i - 1 : i;
+}
+
+inline std::uint32_t Hash(std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+}
+
+inline std::size_t Home(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+template <typename A, typename B>
+bool Apart(const A& a, const B& b) {
+    return b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY;
+}
+
+// The mean size of the areas, leaving out the few far larger than the rest (a collector, a screen-wide
+// area): those are met against every area anyway, and left in the mean they would make cells so large
+// that most areas share one.
+template <typename Bounds>
+double MeanSize(std::size_t n, Bounds bounds) {
+    if (!n) return 1;
+    double extent = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& b = bounds(i);
+        extent += std::max(b.maxX - b.minX, b.maxY - b.minY);
+    }
+    const double mean = extent / static_cast<double>(n);
+    double trimmed = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& b = bounds(i);
+        const double e = std::max(b.maxX - b.minX, b.maxY - b.minY);
+        if (e > 4 * mean) continue;
+        trimmed += e;
+        ++kept;
+    }
+    return kept ? trimmed / static_cast<double>(kept) : mean;
+}
+
+}  // namespace
+
+void Physics2D::FindPairs() {
+    last_.swap(current_);
+    current_.clear();
+    found_.clear();
+    began_.clear();
+    const Census census = GatherAreas();
+    const std::size_t takingPart = proxies_.size() + census.inGrid;
+
+    if (keepStill_) {
+        // The standing grid is made again once enough still areas are outside it, or once many of those
+        // in it have moved or gone.
+        const std::size_t stillLoose = census.still - census.inGrid;
+        const std::size_t gone = standing_.size() - census.inGrid;
+        if (stillLoose > 4 + census.inGrid / 4 || gone > 16 + standing_.size() / 2) BuildStandingGrid();
+        // Two still areas touch now exactly when they touched at the last step: same shapes, same kinds.
+        for (const Pair& p : last_) {
+            const Slot& a = slots_[p.first];
+            const Slot& b = slots_[p.second];
+            if (!a.still || !b.still || a.serial != static_cast<std::uint32_t>(p.key >> 32) ||
+                b.serial != static_cast<std::uint32_t>(p.key))
+                continue;
+            current_.push_back(p);
+            if (a.switchedBackOn || b.switchedBackOn) began_.push_back(p);
+        }
+    } else if (!standing_.empty()) {
+        DropStandingGrid();
+    }
+    PairsAmongLoose();
+    if (!standing_.empty())
+        for (const Proxy& p : proxies_)
+            if (!p.still) PairsWithStandingGrid(p);
+    SortOutNewPairs();
+    // Keeping the still pairs pays when most areas stand still; when most move, looking at every pair
+    // afresh is as quick and keeps less. Either way the next step finds every pair of this one.
+    keepStill_ = census.still * 2 >= takingPart;
+}
+
+Physics2D::Census Physics2D::GatherAreas() {
+    // Who takes part this step, with world shapes brought up to date, and who of them stands still;
+    // those the standing grid holds as they are need nothing more.
+    proxies_.clear();
+    Census census;
+    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        Slot& s = slots_[slot];
+        std::uint32_t switchOns;
+        const Collider2D* c = s.collider;
+        const Collider2D::WorldShape* shape = c ? Sample(*c, &switchOns) : nullptr;
+        // A shape made again may have left the numbers; one that stands was checked when it was made.
+        const bool same = shape && s.tookPart && s.seenBuilds == shape->builds;
+        if (!shape || (!same && (!std::isfinite(shape->minX) || !std::isfinite(shape->minY) ||
+                                 !std::isfinite(shape->maxX) || !std::isfinite(shape->maxY)))) {
+            s.tookPart = s.still = s.inGrid = false;
+            s.gridEpoch = 0;
+            continue;
+        }
+        const Collider2D::WorldShape& w = *shape;
+        s.switchedBackOn = switchOns != s.seenSwitchOns;
+        s.seenSwitchOns = switchOns;
+        const bool trigger = c->isTrigger();
+        s.still = same && trigger == s.wasTrigger;
+        // Once changed, it leaves the standing grid until the grid is made again: the grid holds what it
+        // was.
+        if (!s.still) s.gridEpoch = 0;
+        s.inGrid = keepStill_ && s.still && s.gridEpoch == gridEpoch_;
+        s.tookPart = true;
+        s.seenBuilds = w.builds;
+        s.wasTrigger = trigger;
+        census.still += s.still;
+        census.inGrid += s.inGrid;
+        if (!s.inGrid)
+            proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
+                                     trigger, w.axisAligned, keepStill_ && s.still, false});
+    }
+    return census;
+}
+
+template <typename Bounds>
+void Physics2D::FillGrid(Grid& g, std::size_t count, Bounds bounds, float cellInAreas) {
+    // Every area goes into the cells it covers, one entry each carrying its bounds, so rejections read
+    // nothing but this one array. Each bucket is a chain through the entries: no entry is moved.
+    g.inv = 1.0f / std::max(static_cast<float>(cellInAreas * MeanSize(count, bounds)), 1e-3f);
+    g.cells.clear();
+    g.big.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto& p = bounds(i);
+        const std::int64_t x0 = CellOf(p.minX, g.inv), x1 = CellOf(p.maxX, g.inv);
+        const std::int64_t y0 = CellOf(p.minY, g.inv), y1 = CellOf(p.maxY, g.inv);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+            g.big.push_back(i);
+            continue;
+        }
+        for (std::int64_t y = y0; y <= y1; ++y)
+            for (std::int64_t x = x0; x <= x1; ++x)
+                g.cells.push_back(CellEntry{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                            static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+                                            p.minX, p.minY, p.maxX, p.maxY, i});
+    }
+    std::size_t buckets = 64;
+    while (buckets < g.cells.size()) buckets *= 2;
+    g.mask = static_cast<std::uint32_t>(buckets - 1);
+    g.head.assign(buckets, kEnd);
+    g.chain.resize(g.cells.size());
+    for (std::uint32_t e = 0; e < g.cells.size(); ++e) {
+        const std::uint32_t h = Hash(g.cells[e].x, g.cells[e].y) & g.mask;
+        g.chain[e] = g.head[h];
+        g.head[h] = e;
+    }
+}
+
+void Physics2D::BuildStandingGrid() {
+    // Every still area as it stands now: those the old grid holds and the still ones among the loose,
+    // which leave the loose. A new epoch forgets who was in the grid before.
+    remade_.clear();
+    for (const Proxy& p : standing_)
+        if (slots_[p.slot].inGrid) remade_.push_back(p);
+    std::size_t kept = 0;
+    for (const Proxy& p : proxies_)
+        if (p.still)
+            remade_.push_back(p);
+        else
+            proxies_[kept++] = p;
+    proxies_.resize(kept);
+    standing_.swap(remade_);
+    ++gridEpoch_;
+    for (const Proxy& p : standing_) {
+        Slot& s = slots_[p.slot];
+        s.gridEpoch = gridEpoch_;
+        s.inGrid = true;
+    }
+    FillGrid(
+        standingGrid_, standing_.size(), [this](std::size_t i) -> const Proxy& { return standing_[i]; },
+        kStandingCell);
+}
+
+void Physics2D::DropStandingGrid() {
+    // Its areas are all among the loose at this step: none is kept.
+    ++gridEpoch_;
+    standing_.clear();
+    standingGrid_.cells.clear();
+    standingGrid_.big.clear();
+}
+
+inline void Physics2D::Consider(const Proxy& a, const Proxy& b) {
+    if (Apart(a, b)) return;
+    if (a.owner == b.owner || (!a.trigger && !b.trigger) || (a.still && b.still)) return;
+    if (!(a.exact && b.exact)) {
+        const Collider2D& ca = *slots_[a.slot].collider;
+        const Collider2D& cb = *slots_[b.slot].collider;
+        if (!ShapesOverlap(ca.world_, ca.kind() == Collider2D::Kind::Circle, cb.world_,
+                           cb.kind() == Collider2D::Kind::Circle))
+            return;
+    }
+    const bool aFirst = a.serial < b.serial;
+    const Proxy& lo = aFirst ? a : b;
+    const Proxy& hi = aFirst ? b : a;
+    found_.push_back({(std::uint64_t{lo.serial} << 32) | hi.serial, lo.slot, hi.slot});
+}
+
+void Physics2D::PairsAmongLoose() {
+    // Pairs of two still ones among the loose areas are known already. A few loose areas are swept
+    // along one axis; many are put in a grid of their own.
+    if (proxies_.size() <= kSweepMost) {
+        SweepLoose();
+        return;
+    }
+    Grid& g = looseGrid_;
+    FillGrid(
+        g, proxies_.size(), [this](std::size_t i) -> const Proxy& { return proxies_[i]; }, kLooseCell);
+    for (std::uint32_t k : g.big) {
+        proxies_[k].big = true;
+        for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+            if (proxies_[i].big && i <= k) continue;  // each pair of big ones once
+            Consider(proxies_[k], proxies_[i]);
+        }
+    }
+    // A pair sharing several cells is taken only in the cell holding the lower left corner of where
+    // their bounds overlap: as the cell of a coordinate only grows with it, that is the larger of their
+    // first cells.
+    for (std::size_t b = 0; b <= g.mask; ++b)
+        for (std::uint32_t i = g.head[b]; i != kEnd; i = g.chain[i]) {
+            const CellEntry& ei = g.cells[i];
+            for (std::uint32_t j = g.chain[i]; j != kEnd; j = g.chain[j]) {
+                const CellEntry& ej = g.cells[j];
+                if (Apart(ei, ej)) continue;
+                if (ej.x != ei.x || ej.y != ei.y) continue;  // another cell with the same hash
+                if (std::max(ei.firstX, ej.firstX) != ei.x || std::max(ei.firstY, ej.firstY) != ei.y)
+                    continue;
+                Consider(proxies_[ei.id], proxies_[ej.id]);
+            }
+        }
+}
+
+void Physics2D::SweepLoose() {
+    // Sorted by where they begin along the axis they spread further on, each area meets those that
+    // begin before it ends.
+    float x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
+    for (const Proxy& p : proxies_) {
+        x0 = std::min(x0, p.minX);
+        x1 = std::max(x1, p.maxX);
+        y0 = std::min(y0, p.minY);
+        y1 = std::max(y1, p.maxY);
+    }
+    const bool alongY = y1 - y0 >= x1 - x0;
+    sweep_.resize(proxies_.size());
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+        const Proxy& p = proxies_[i];
+        sweep_[i] = alongY ? Extent{p.minY, p.maxY, i} : Extent{p.minX, p.maxX, i};
+    }
+    std::sort(sweep_.begin(), sweep_.end(), [](const Extent& a, const Extent& b) { return a.from < b.from; });
+    for (std::size_t i = 0; i < sweep_.size(); ++i) {
+        const Proxy& a = proxies_[sweep_[i].id];
+        for (std::size_t j = i + 1; j < sweep_.size() && sweep_[j].from <= sweep_[i].to; ++j)
+            Consider(a, proxies_[sweep_[j].id]);
+    }
+}
+
+void Physics2D::PairsWithStandingGrid(const Proxy& m) {
+    // An area that moved meets the areas the standing grid holds as they still are; the others are
+    // loose and were met among the loose ones.
+    const Grid& g = standingGrid_;
+    const std::int64_t x0 = CellOf(m.minX, g.inv), x1 = CellOf(m.maxX, g.inv);
+    const std::int64_t y0 = CellOf(m.minY, g.inv), y1 = CellOf(m.maxY, g.inv);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+        for (const Proxy& a : standing_)
+            if (!Apart(a, m) && slots_[a.slot].inGrid) Consider(m, a);
+        return;
+    }
+    // Same rule as among the loose: a pair is taken in the cell of the lower left corner of the overlap.
+    const auto fx = static_cast<std::int32_t>(x0), fy = static_cast<std::int32_t>(y0);
+    for (std::int64_t y = y0; y <= y1; ++y)
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            const auto cx = static_cast<std::int32_t>(x), cy = static_cast<std::int32_t>(y);
+            for (std::uint32_t i = g.head[Hash(cx, cy) & g.mask]; i != kEnd; i = g.chain[i]) {
+                const CellEntry& e = g.cells[i];
+                if (e.x != cx || e.y != cy || Apart(e, m)) continue;
+                if (std::max(e.firstX, fx) != cx || std::max(e.firstY, fy) != cy) continue;
+                const Proxy& a = standing_[e.id];
+                if (slots_[a.slot].inGrid) Consider(m, a);
+            }
+        }
+    for (std::uint32_t k : g.big) {
+        const Proxy& a = standing_[k];
+        if (!Apart(a, m) && slots_[a.slot].inGrid) Consider(m, a);
+    }
+}
+
+void Physics2D::SortOutNewPairs() {
+    // A pair with an area that is not still is new unless it touched at the last step; the touching
+    // pairs are kept in a hash set for that. Only the new ones are put in order.
+    std::size_t size = 64;
+    while (size < (current_.size() + found_.size()) * 2) size *= 2;
+    nextTouching_.assign(size, 0);
+    const std::size_t mask = size - 1, lastMask = touching_.size() - 1;
+    auto remember = [&](std::uint64_t key) {
+        std::size_t h = Home(key, mask);
+        while (nextTouching_[h] != 0) h = (h + 1) & mask;  // keys are never 0: serials start at 1
+        nextTouching_[h] = key;
+    };
+    for (const Pair& p : current_) remember(p.key);
+    for (const Pair& p : found_) {
+        bool known = false;
+        if (!touching_.empty())
+            for (std::size_t h = Home(p.key, lastMask);; h = (h + 1) & lastMask) {
+                if (touching_[h] == p.key) known = true;
+                if (touching_[h] == p.key || touching_[h] == 0) break;
+            }
+        if (!known || slots_[p.first].switchedBackOn || slots_[p.second].switchedBackOn) began_.push_back(p);
+        current_.push_back(p);
+        remember(p.key);
+    }
+    touching_.swap(nextTouching_);
+    touchingCount_ = current_.size();
+    std::sort(began_.begin(), began_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
+}  // namespace engine
