@@ -199,10 +199,12 @@ class StillPairsTest : public ::testing::Test {
         PairSet expected;
         for (const auto& p : now) {
             const bool wasTouching = before_.count(p) != 0;
-            const bool backOn = SwitchOns(areas_[static_cast<std::size_t>(p.first)]) !=
-                                    seenOns_[static_cast<std::size_t>(p.first)] ||
-                                SwitchOns(areas_[static_cast<std::size_t>(p.second)]) !=
-                                    seenOns_[static_cast<std::size_t>(p.second)];
+            // An area made since the last step has no count seen yet: it is new, not back on.
+            const auto switchedOn = [&](int i) {
+                const auto k = static_cast<std::size_t>(i);
+                return k < seenOns_.size() && SwitchOns(areas_[k]) != seenOns_[k];
+            };
+            const bool backOn = switchedOn(p.first) || switchedOn(p.second);
             if (!wasTouching || backOn) expected.insert(p);
         }
         g_heard.clear();
