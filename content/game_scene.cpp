@@ -5,8 +5,10 @@
 #include "content/scenes.h"
 #include "content/world_scene.h"
 #include "core/camera_controller.h"
+#include "core/camera_keep_in_view.h"
 #include "core/game_play_status_manager.h"
 #include "core/player_controller.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "world/foreground_effect_controller.h"
 
@@ -18,6 +20,11 @@ void BuildGameScene() {
     BuildLava(player->gameObject());
     const WorldRig world = BuildWorldRig(player->gameObject());
     CameraController* camera = BuildCameraRig(player->gameObject());
+    if (engine::Camera* view = camera->_mainCamera.get()) {
+        auto* keep = view->gameObject()->AddComponent<CameraKeepInView>();
+        keep->target = player->gameObject();
+        keep->controller = camera;
+    }
     auto* status = engine::GameObject::Create("GamePlayStatusManager")->AddComponent<GamePlayStatusManager>();
     status->CameraController = camera;
     status->foregroundEffectController = world.foreground;

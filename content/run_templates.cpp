@@ -14,6 +14,7 @@ engine::GameObject* BuildDieEmitter() {
     engine::GameObject* root = engine::GameObject::Create("DieEmitter");
     auto* p = root->AddComponent<engine::ParticleSystem>();
     p->SetSortingLayerName("Foreground");
+    p->SetSortingOrder(20);  // in front of the lava that may have taken the player
     auto& s = p->settings;
     s.sprite = kit::Picture("Sprites/Player/Puff");
     s.startLifetime = engine::ParticleRange(0.8f);
