@@ -119,8 +119,9 @@ LavaController* BuildLava(engine::GameObject* player) {
     engine::GameObject* body =
         kit::SpriteChild(root, "Body", kit::Picture("Sprites/Lava/Lava", {0.5f, 0.97f}), "Foreground", 10);
     body->GetComponent<engine::SpriteRenderer>()->SetSize({60, 20});
-    auto* area = root->AddComponent<engine::BoxCollider2D>(engine::Vector2{60, 20});
-    area->SetOffset({0, -10.2f});
+    // A strip along the surface, as wide as the world between its walls: what enters it burns.
+    auto* area = root->AddComponent<engine::BoxCollider2D>(engine::Vector2{26, 2});
+    area->SetOffset({0, -1.2f});
 
     engine::GameObject* embers = engine::GameObject::Create("Embers", root->transform());
     auto* p = embers->AddComponent<engine::ParticleSystem>();

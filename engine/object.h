@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math.h"
@@ -333,11 +334,40 @@ T* GameObject::AddComponent(Args&&... args) {
     return c;
 }
 
+namespace detail {
+// Whether a component is a T. The answer depends only on the component's class, so it is worked out with
+// dynamic_cast once per class and then looked up: the engine's systems ask every object for the same few
+// types every frame, and a dynamic_cast walks the class hierarchy comparing type names each time.
+template <typename T>
+bool IsA(const Component* c) {
+    struct Known {
+        const std::type_info* type;
+        bool is;
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type) return k.is;
+    const bool is = dynamic_cast<const T*>(c) != nullptr;
+    known.push_back({type, is});
+    return is;
+}
+
+template <typename T>
+T* As(Component* c) {
+    if (!IsA<T>(c)) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <typename T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::As<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -346,7 +376,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::As<T>(c.get())) out.push_back(t);
     return out;
 }
 

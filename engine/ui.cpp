@@ -352,8 +352,8 @@ void UISystem::Tick(float realSeconds) {
         ForEachActive(c->transform(), [&](GameObject* obj) {
             for (const auto& comp : obj->components()) {
                 if (!comp->enabled()) continue;
-                if (auto* s = dynamic_cast<Selectable*>(comp.get())) s->TickTint(realSeconds);
-                if (auto* v = dynamic_cast<ScrollView*>(comp.get())) v->Tick(realSeconds);
+                if (auto* s = detail::As<Selectable>(comp.get())) s->TickTint(realSeconds);
+                if (auto* v = detail::As<ScrollView>(comp.get())) v->Tick(realSeconds);
             }
         });
     }

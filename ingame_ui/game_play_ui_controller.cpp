@@ -70,6 +70,7 @@ void GamePlayUIController::Start() {
     Show(pauseMenu, false);
     Show(endMenu, false);
     Show(_bonusPanel, false);
+    if (_flashImage && flashesRunning_ == 0) _flashImage->gameObject()->SetActive(false);
     if (_abilityEffect) _abilityEffect->gameObject()->SetActive(false);
     Show(StartRewardGetPanel, false);
     Show(CompleteAdsPanel, false);
@@ -257,12 +258,19 @@ void GamePlayUIController::UpdateShouldShowItem(GameItemStatus status,
 
 void GamePlayUIController::FlashScreen(float duration, float maxAlpha, engine::Color color) {
     if (!_flashImage) return;
+    // Shown only while a flash runs: at rest it costs the screen nothing.
+    _flashImage->gameObject()->SetActive(true);
+    ++flashesRunning_;
     _flashImage->color = color.WithAlpha(0);
     engine::Image* img = _flashImage.get();
     engine::UITweens::Fade(img, maxAlpha, duration / 5)
         .SetEase(engine::Ease::OutQuad)
-        .OnComplete([img, duration] {
-            engine::UITweens::Fade(img, 0, 4 * duration / 5).SetEase(engine::Ease::Linear);
+        .OnComplete([this, img, duration] {
+            engine::UITweens::Fade(img, 0, 4 * duration / 5)
+                .SetEase(engine::Ease::Linear)
+                .OnComplete([this, img] {
+                    if (--flashesRunning_ == 0) img->gameObject()->SetActive(false);
+                });
         });
 }
 

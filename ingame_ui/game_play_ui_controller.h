@@ -221,6 +221,7 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     bool focusSeen_ = true;
     bool runOver_ = false;
     bool runStarted_ = false;
+    int flashesRunning_ = 0;
     GameItemStatus itemStatus_ = GameItemStatus::None;
 
     RunResultKeeper keeper_;
