@@ -55,7 +55,9 @@ const std::vector<std::string>& RegisteredTemplatePaths() {
             TemplatePaths::DiamondBurst,   TemplatePaths::LevelTextObject, TemplatePaths::DiamondGetText,
             TemplatePaths::BackgroundItem, TemplatePaths::WindStrip,       TemplatePaths::DieEmitter,
             TemplatePaths::BreathLeft,     TemplatePaths::BreathRight,     TemplatePaths::Explosion,
-            TemplatePaths::LavaBrick,      TemplatePaths::LifeIcon,
+            TemplatePaths::LavaBrick,      TemplatePaths::LifeIcon,        TemplatePaths::TrapWrapper,
+            TemplatePaths::Cannon,         TemplatePaths::CannonBall,      TemplatePaths::Obstacle,
+            TemplatePaths::Barrier,        TemplatePaths::Enermy,          TemplatePaths::HazardBurst,
         };
         v.insert(v.end(), TemplatePaths::Companions.begin(), TemplatePaths::Companions.end());
         v.insert(v.end(), TemplatePaths::EndOfRunUI.begin(), TemplatePaths::EndOfRunUI.end());
@@ -77,4 +79,5 @@ void RegisterTemplates(engine::Engine& engine) {
     RegisterEffectTemplates(engine);
     RegisterRunTemplates(engine);
     RegisterEndOfRunTemplates(engine);
+    RegisterHazardTemplates(engine);
 }

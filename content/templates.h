@@ -22,6 +22,14 @@ inline constexpr const char* LevelTextObject = "Prefabs/UI/GameObject/LevelTextO
 inline constexpr const char* DiamondGetText = "Prefabs/Effects/DiamondGetText";
 inline constexpr const char* BackgroundItem = "Prefabs/Background/BGItem";
 inline constexpr const char* WindStrip = "Prefabs/Foreground/WindStrip";
+// Hazards (hazard_templates.cpp).
+inline constexpr const char* TrapWrapper = "Prefabs/Traps/TrapWrapper";
+inline constexpr const char* Cannon = "Prefabs/Traps/Cannon";
+inline constexpr const char* CannonBall = "Prefabs/Traps/CannonBall";
+inline constexpr const char* Obstacle = "Prefabs/Traps/Obstacle";
+inline constexpr const char* Barrier = "Prefabs/Traps/Barrier";
+inline constexpr const char* Enermy = "Prefabs/Traps/Enermy";
+inline constexpr const char* HazardBurst = "Prefabs/Effects/HazardBurst";
 
 // A run's own pieces (run_templates.cpp).
 inline constexpr const char* DieEmitter = "Prefabs/Player/DieEmitter";
@@ -71,3 +79,4 @@ void RegisterMarkerTemplates(engine::Engine& engine);
 void RegisterEffectTemplates(engine::Engine& engine);
 void RegisterRunTemplates(engine::Engine& engine);
 void RegisterEndOfRunTemplates(engine::Engine& engine);
+void RegisterHazardTemplates(engine::Engine& engine);

@@ -17,6 +17,12 @@
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
 
+SpawnerTemplates GameSpawnerTemplates() {
+    return {TemplatePaths::Collectable, TemplatePaths::Gas,    TemplatePaths::LevelTextObject,
+            TemplatePaths::TrapWrapper, TemplatePaths::Cannon, TemplatePaths::Obstacle,
+            TemplatePaths::Barrier,     TemplatePaths::Enermy};
+}
+
 WorldRig BuildWorldRig(engine::GameObject* followed) {
     WorldRig rig;
     rig.wrapper = engine::GameObject::Create("Wrapper");
@@ -43,8 +49,7 @@ WorldRig BuildWorldRig(engine::GameObject* followed) {
     rig.collector = collector->AddComponent<GarbadgeController>(followed);
 
     engine::GameObject* spawner = engine::GameObject::Create("Spawner");
-    rig.spawner = spawner->AddComponent<SpawnerController>(
-        SpawnerTemplates{TemplatePaths::Collectable, TemplatePaths::Gas, TemplatePaths::LevelTextObject});
+    rig.spawner = spawner->AddComponent<SpawnerController>(GameSpawnerTemplates());
     return rig;
 }
 

@@ -16,6 +16,7 @@ class BackgroundController;
 class ForegroundEffectController;
 class GarbadgeController;
 class SpawnerController;
+struct SpawnerTemplates;
 
 // Every collider-free parent and controller of the spawned world.
 struct WorldRig {
@@ -27,6 +28,9 @@ struct WorldRig {
     GarbadgeController* collector = nullptr;
     SpawnerController* spawner = nullptr;
 };
+
+// The templates a game scene's spawner makes its objects from.
+SpawnerTemplates GameSpawnerTemplates();
 
 // Builds it in the current engine; `followed` is what the backdrop, the foreground and the collector
 // follow (the player, or whatever stands in for it). The templates must be registered.

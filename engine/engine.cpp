@@ -353,6 +353,7 @@ void Engine::DestroyNow(GameObject* obj) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj->transform()), sib.end());
         obj->transform()->parent_ = nullptr;
+        ++Transform::parentChanges_;
     }
     needsCompaction_ = true;
 }

@@ -57,6 +57,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
+    ++version_;
     if (!parent_) {
         localPosition_ = p;
         return;
@@ -73,6 +74,7 @@ Vector3 Transform::eulerAngles() const {
 
 void Transform::SetEulerAngles(Vector3 e) {
     localEuler_ = parent_ ? e - parent_->eulerAngles() : e;
+    ++version_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -103,6 +105,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    ++version_;
+    ++parentChanges_;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);

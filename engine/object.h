@@ -167,11 +167,20 @@ class Transform {
 
     // Local values, relative to the parent.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        ++version_;
+    }
     Vector3 localEulerAngles() const { return localEuler_; }  // degrees; z turns about the view axis
-    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    void SetLocalEulerAngles(Vector3 e) {
+        localEuler_ = e;
+        ++version_;
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        ++version_;
+    }
 
     // World values.
     Vector3 position() const;
@@ -180,7 +189,10 @@ class Transform {
     void SetEulerAngles(Vector3 e);
     Vector3 lossyScale() const;
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
-    void Rotate(Vector3 degrees) { localEuler_ += degrees; }
+    void Rotate(Vector3 degrees) {
+        localEuler_ += degrees;
+        ++version_;
+    }
 
     // Local and world 2D matrices. Turning about x or y (a card flip) shows as a squeeze of that axis.
     Matrix2D LocalMatrix() const;
@@ -201,6 +213,16 @@ class Transform {
     Transform* Find(const std::string& name) const;
     bool IsChildOf(const Transform* other) const;
 
+    // Changes of the local values, counted: the sum up the parent chain grows whenever the world matrix
+    // may have changed, unless the chain itself changed, which parentChanges() counts for every
+    // transform. Caches of world shapes compare both instead of the matrices.
+    std::uint64_t chainVersion() const {
+        std::uint64_t v = version_;
+        for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;
+        return v;
+    }
+    static std::uint32_t parentChanges() { return parentChanges_; }
+
   private:
     friend class GameObject;
     friend class Engine;
@@ -210,6 +232,8 @@ class Transform {
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_ = Vector3::One();
+    std::uint32_t version_ = 0;
+    static inline std::uint32_t parentChanges_ = 0;
 };
 
 // Layers by name: "Default" is 0; names are given numbers in the order they are first asked for.
@@ -233,8 +257,13 @@ class GameObject : public Object {
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
-    void SetLayer(const std::string& name) { layer_ = Layers::NameToLayer(name); }
+    void SetLayer(int layer) {
+        if (layer != layer_) ++layerChanges_;
+        layer_ = layer;
+    }
+    void SetLayer(const std::string& name) { SetLayer(Layers::NameToLayer(name)); }
+    // How often any object's layer changed: what sorts areas by layer knows from it when to sort again.
+    static std::uint32_t layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return active_; }
     inline bool activeInHierarchy() const;
@@ -288,6 +317,7 @@ class GameObject : public Object {
     bool pendingDestroy_ = false;
     bool survivesLoad_ = false;
     std::uint32_t activationCount_ = 0;
+    static inline std::uint32_t layerChanges_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

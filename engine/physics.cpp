@@ -232,7 +232,21 @@ void Collider2D::SetOffset(Vector2 o) {
 
 const Collider2D::WorldShape& Collider2D::worldShape() const {
     const Transform* t = transform();
-    const Matrix2D m = t ? t->LocalToWorld() : Matrix2D{};
+    if (!t) {
+        if (!world_.fresh) {
+            world_.matrix = {};
+            world_.fresh = true;
+            BuildWorldShape(world_.matrix, world_);
+        }
+        return world_;
+    }
+    // Nothing up the chain changed: the shape stands (most areas stand still from step to step).
+    const std::uint64_t version = t->chainVersion();
+    const std::uint32_t parents = Transform::parentChanges();
+    if (world_.fresh && version == world_.chainVersion && parents == world_.parentChanges) return world_;
+    world_.chainVersion = version;
+    world_.parentChanges = parents;
+    const Matrix2D m = t->LocalToWorld();
     if (!world_.fresh || !(m == world_.matrix)) {
         world_.matrix = m;
         world_.fresh = true;
@@ -434,6 +448,7 @@ void Physics2D::Register(Collider2D* c) {
     c->slot_ = slot;
     c->serial_ = slots_[slot].serial;
     ++colliderCount_;
+    ++areaChanges_;
 }
 
 void Physics2D::Unregister(Collider2D* c) {
@@ -446,6 +461,7 @@ void Physics2D::Unregister(Collider2D* c) {
         s.serial = 0;
         freeSlots_.push_back(c->slot_);
         --colliderCount_;
+        ++areaChanges_;
     }
     c->physics_ = nullptr;
 }
@@ -530,6 +546,20 @@ void Physics2D::FindPairs() {
     }
     const std::size_t n = proxies_.size();
     // Cells three times the mean size measured fastest: fewer entries outweigh a few more candidates.
+    // The few areas far larger than the rest (a collector, a screen-wide area) are met against every
+    // area anyway; left in the mean they would make cells so large that most areas share one.
+    if (n) {
+        const double mean = extent / static_cast<double>(n);
+        double trimmed = 0;
+        std::size_t kept = 0;
+        for (const Proxy& p : proxies_) {
+            const double e = std::max(p.maxX - p.minX, p.maxY - p.minY);
+            if (e > 4 * mean) continue;
+            trimmed += e;
+            ++kept;
+        }
+        if (kept) extent = trimmed * static_cast<double>(n) / static_cast<double>(kept);
+    }
     const float cell = n ? std::max(static_cast<float>(3 * extent / n), 1e-3f) : 1.0f;
     const float inv = 1.0f / cell;
     // Floor without the library call: this runs several times per area and per candidate pair.
@@ -682,6 +712,32 @@ bool Physics2D::Deliver(Collider2D* self, std::uint32_t selfSlot, std::uint32_t 
 
 // ---- Physics2D: ray casts ----
 
+const std::vector<std::uint32_t>& Physics2D::SlotsOnLayers(std::uint32_t layerMask) {
+    const std::uint32_t layerChanges = GameObject::layerChanges();
+    LayerSlots* entry = nullptr;
+    for (LayerSlots& e : layerSlots_)
+        if (e.mask == layerMask) entry = &e;
+    if (entry && entry->layerChanges == layerChanges && entry->areaChanges == areaChanges_)
+        return entry->slots;
+    if (!entry) {
+        // A few masks are cast against; should a caller use many, the oldest one is sorted again.
+        if (layerSlots_.size() >= 8) layerSlots_.erase(layerSlots_.begin());
+        layerSlots_.emplace_back();
+        entry = &layerSlots_.back();
+        entry->mask = layerMask;
+    }
+    entry->layerChanges = layerChanges;
+    entry->areaChanges = areaChanges_;
+    entry->slots.clear();
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        const Collider2D* c = slots_[i].collider;
+        if (!c || !c->gameObject()) continue;
+        const int layer = c->gameObject()->layer();
+        if (layer >= 0 && layer <= 31 && (layerMask & (1u << layer))) entry->slots.push_back(i);
+    }
+    return entry->slots;
+}
+
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask) {
     RaycastHit2D nearest;
     CastInto(origin, direction, distance, layerMask, false, nullptr, &nearest);
@@ -709,12 +765,10 @@ void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std:
     };
     Found best{kInf, 0, nullptr, {}};
     std::vector<Found> found;
-    for (const Slot& s : slots_) {
+    for (std::uint32_t slot : SlotsOnLayers(layerMask)) {
+        const Slot& s = slots_[slot];
         Collider2D* c = s.collider;
-        if (!c) continue;
-        const int layer = c->gameObject()->layer();
-        if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
-        if (!TakesPart(*c)) continue;
+        if (!c || !TakesPart(*c)) continue;
         const Collider2D::WorldShape& w = c->world_;
         if (!RayHitsBounds(w, origin, d, maxT)) continue;
         float t;

@@ -50,7 +50,9 @@ class Collider2D : public Component {
     // The shape in world space, as last brought up to date: a convex polygon counter-clockwise, or a
     // circle (centre, radius).
     struct WorldShape {
-        Matrix2D matrix;  // the object's world matrix it was made from
+        Matrix2D matrix;                 // the object's world matrix it was made from
+        std::uint64_t chainVersion = 0;  // and the transforms' counts of changes then
+        std::uint32_t parentChanges = 0;
         bool fresh = false;
         bool usable = false;       // false for a polygon with fewer than three corners
         bool axisAligned = false;  // a box without turning: its bounds are its shape
@@ -278,6 +280,18 @@ class Physics2D {
     std::vector<Pair> began_;
     std::vector<Ref<Component>> receivers_;
     bool stepping_ = false;
+
+    // The slots of the areas on the layers of a mask, for ray casts; sorted again whenever an area comes
+    // or goes or any object changes its layer.
+    struct LayerSlots {
+        std::uint32_t mask = 0;
+        std::uint32_t layerChanges = 0;
+        std::uint64_t areaChanges = 0;
+        std::vector<std::uint32_t> slots;
+    };
+    const std::vector<std::uint32_t>& SlotsOnLayers(std::uint32_t layerMask);
+    std::vector<LayerSlots> layerSlots_;
+    std::uint64_t areaChanges_ = 0;
 };
 
 }  // namespace engine

@@ -138,6 +138,11 @@ void Spawner::ResetState() {
     Collectable.clear();
     CollectableGas.clear();
     LevelTextReminderPrefab.clear();
+    TrapWrapper.clear();
+    Cannon.clear();
+    Obstacle.clear();
+    Barrier.clear();
+    Enermy.clear();
 }
 
 Spawner::RepaintHandler Spawner::SetRepaintHandler(RepaintHandler handler) {

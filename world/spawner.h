@@ -39,6 +39,8 @@ struct SpawnLevelsResult {
     std::optional<ColumnSet> landingIndices;
 };
 
+struct SceneColorInfoModel;
+
 class Spawner {
   public:
     // Column c stands at x = (c - 4) * XBias, level n at y = n * YBias.
@@ -113,6 +115,11 @@ class Spawner {
     static inline std::string Collectable;
     static inline std::string CollectableGas;
     static inline std::string LevelTextReminderPrefab;
+    static inline std::string TrapWrapper;
+    static inline std::string Cannon;
+    static inline std::string Obstacle;
+    static inline std::string Barrier;
+    static inline std::string Enermy;
 
     // Column c and level n in the world.
     static float X(std::int32_t column) { return static_cast<float>(column - 4) * XBias; }
@@ -133,10 +140,29 @@ class Spawner {
     static engine::GameObject* DoSpawnPlatformItem(engine::GameObject* platform,
                                                    const PlatformDataModel& dataModel);
 
+    // The hazards (spawner_hazards.cpp). The level's hazard by its record; each step returns what it made.
+    static void DoSpawnLevelItem(const LevelDataModel& dataModel);
+    static engine::GameObject* DoSpawnLevelItemCannon(std::int32_t leftWallIndex, std::int32_t rightWallIndex,
+                                                      std::int32_t levelNumber);
+    static engine::GameObject* DoSpawnHorizontalGuard(std::int32_t leftWallIndex, std::int32_t rightWallIndex,
+                                                      std::int32_t levelNumber);
+    static engine::GameObject* DoSpawnMovingBarrier(std::int32_t leftWallIndex, std::int32_t rightWallIndex,
+                                                    std::int32_t levelNumber, std::int32_t collectionOrder);
+    static std::vector<engine::GameObject*> DoSpawnLevelItemBat(const LevelDataModel& dataModel);
+    // The platform hazards, at the platform's position (the spider beside it), not yet linked to it.
+    static engine::GameObject* DoSpawnPlatformTrap(engine::Vector3 platformPosition);
+    static engine::GameObject* DoSpawnSpider(engine::Vector3 platformPosition);
+
     // Puts a diamond on an empty platform (any other item does nothing); a platform whose item is still
     // there keeps it. Returns the new diamond, or nullptr.
     static engine::GameObject* SpawnItemForPlatformIfEmpty(engine::GameObject* platform,
                                                            PlatformSpawnItem item);
+
+    // Shared by the spawning steps: the palette every set-up paints with (the one in force, or the Red
+    // fallback), and a template made upright at a world position under a parent.
+    static const SceneColorInfoModel& PaletteNow();
+    static engine::GameObject* Make(const std::string& path, engine::Vector3 at,
+                                    const engine::Ref<engine::GameObject>& parent);
 
     // Repaints every platform, wall, the backdrop and whatever follows the palette in the palette in
     // force, over SceneColorChangeDuration.

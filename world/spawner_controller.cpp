@@ -9,6 +9,11 @@ void SpawnerController::Awake() {
     Spawner::Collectable = templates_.collectable;
     Spawner::CollectableGas = templates_.collectableGas;
     Spawner::LevelTextReminderPrefab = templates_.levelTextReminder;
+    Spawner::TrapWrapper = templates_.trapWrapper;
+    Spawner::Cannon = templates_.cannon;
+    Spawner::Obstacle = templates_.obstacle;
+    Spawner::Barrier = templates_.barrier;
+    Spawner::Enermy = templates_.enermy;
     Spawner::SetPlannedLevelsHandler([](std::int32_t fromLevel, const std::vector<LevelDataModel>& levels) {
         Spawner::DoSpawn(fromLevel, levels);
     });

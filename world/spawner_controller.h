@@ -11,6 +11,11 @@ struct SpawnerTemplates {
     std::string collectable;
     std::string collectableGas;
     std::string levelTextReminder;
+    std::string trapWrapper;
+    std::string cannon;
+    std::string obstacle;
+    std::string barrier;
+    std::string enermy;
 };
 
 class SpawnerController : public engine::Component {

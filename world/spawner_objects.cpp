@@ -19,13 +19,6 @@ const SceneInfoModel& ThemeNow() {
     throw std::logic_error("Spawner: no theme is in force (a batch is spawned before it was planned)");
 }
 
-const SceneColorInfoModel& PaletteNow() {
-    if (const auto* p = GamePlaySceneManager::CurrentSceneColorInfoModel) return *p;
-    auto it = GamePlaySceneManager::SceneColorInfoDict.find(GameplaySceneColor::Red);
-    if (it != GamePlaySceneManager::SceneColorInfoDict.end()) return it->second;
-    throw std::logic_error("Spawner: no palette is loaded");
-}
-
 const std::string& PickTemplate(const std::vector<std::string>& list, const char* what) {
     if (list.empty()) throw std::logic_error(std::string("Spawner: the theme has no ") + what + " templates");
     return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
@@ -35,25 +28,32 @@ engine::Transform* ParentOf(const engine::Ref<engine::GameObject>& wrapper) {
     return wrapper ? wrapper->transform() : nullptr;
 }
 
-engine::GameObject* Make(const std::string& path, engine::Vector3 at,
-                         const engine::Ref<engine::GameObject>& parent) {
-    engine::GameObject* o = engine::Engine::Get().Instantiate(path, at, ParentOf(parent));
-    if (o) o->transform()->SetLocalEulerAngles({0, 0, 0});
-    return o;
-}
-
 void Link(engine::GameObject* platform, engine::GameObject* item) {
     if (auto* pc = platform->GetComponent<PlatformController>()) pc->AssociatedObject = item;
     if (auto* ic = item->GetComponent<PlatformItemController>()) ic->Platform = platform;
 }
 }  // namespace
 
+const SceneColorInfoModel& Spawner::PaletteNow() {
+    if (const auto* p = GamePlaySceneManager::CurrentSceneColorInfoModel) return *p;
+    auto it = GamePlaySceneManager::SceneColorInfoDict.find(GameplaySceneColor::Red);
+    if (it != GamePlaySceneManager::SceneColorInfoDict.end()) return it->second;
+    throw std::logic_error("Spawner: no palette is loaded");
+}
+
+engine::GameObject* Spawner::Make(const std::string& path, engine::Vector3 at,
+                                  const engine::Ref<engine::GameObject>& parent) {
+    engine::GameObject* o = engine::Engine::Get().Instantiate(path, at, ParentOf(parent));
+    if (o) o->transform()->SetLocalEulerAngles({0, 0, 0});
+    return o;
+}
+
 void Spawner::DoSpawn(std::int32_t /*fromLevel*/, const std::vector<LevelDataModel>& map) {
     for (const LevelDataModel& record : map) {
         for (const PlatformDataModel& platform : record.PlatformList)
             DoSpawnAPlatform(record.LevelIndex, platform);
         DoSpawnWall(record);
-        // The level's own hazard (DoSpawnLevelItem) is made here once the hazards exist.
+        DoSpawnLevelItem(record);
         if (_gameMode != GameMode::None) {
             if (record.LevelIndex % 10 == 0) DoSpawnLevelLine(record);
             if (_highScore > 0 && _highScore == record.LevelIndex) DoSpawnHighScoreLine(record);
@@ -103,7 +103,14 @@ engine::GameObject* Spawner::DoSpawnPlatformItem(engine::GameObject* platform,
                 c->setCollectableType(PlatformSpawnItem::ToxicGas);
             break;
         }
-        // The platform trap and the spider are made here once the hazards exist.
+        case PlatformSpawnItem::PlatformTrap:
+            item = DoSpawnPlatformTrap(at);
+            if (!item) return nullptr;
+            break;
+        case PlatformSpawnItem::Enermy:
+            item = DoSpawnSpider(at);
+            if (!item) return nullptr;
+            break;
         default:
             return nullptr;
     }

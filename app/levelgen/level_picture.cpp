@@ -39,8 +39,7 @@ void SpawnLevels(const LevelPreview& preview) {
     engine::GameObject::Create("Wrapper");
     engine::GameObject::Create("WallWrapper");
     engine::GameObject::Create("PlatformWrapper");
-    engine::GameObject::Create("Spawner")->AddComponent<SpawnerController>(
-        SpawnerTemplates{TemplatePaths::Collectable, TemplatePaths::Gas, TemplatePaths::LevelTextObject});
+    engine::GameObject::Create("Spawner")->AddComponent<SpawnerController>(GameSpawnerTemplates());
     Spawner::_gameMode = preview.mode;
     Spawner::_highScore = preview.highScore;
     for (const PreviewLevel& level : preview.levels) {

@@ -174,6 +174,41 @@ TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
     EXPECT_EQ(built, 1);
 }
 
+namespace {
+// Destroys another object when it goes, as a part that takes its whole object with it does.
+class TakesAlong : public Component {
+  public:
+    Ref<GameObject> other;
+    int* destroyed = nullptr;
+    void OnDestroy() override {
+        if (destroyed) ++*destroyed;
+        if (other) engine::Destroy(other.get());
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, WhatAnOnDestroyDestroysOutsideAFrameGoesAfterItWithoutHarm) {
+    int destroyed = 0;
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* child = GameObject::Create("Child", parent->transform());
+    GameObject* sibling = GameObject::Create("Sibling");
+    auto* a = child->AddComponent<TakesAlong>();
+    a->other = parent;
+    a->destroyed = &destroyed;
+    auto* b = parent->AddComponent<TakesAlong>();
+    b->other = sibling;
+    b->destroyed = &destroyed;
+    Ref<GameObject> p = parent, s = sibling;
+    Destroy(child);  // no frame is running: at once, and the parent and the sibling after it
+    EXPECT_FALSE(p);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(destroyed, 2);
+
+    // The same at the engine's end: an object destroyed along the way is not destroyed twice.
+    GameObject* keeper = GameObject::Create("Keeper");
+    keeper->AddComponent<TakesAlong>()->other = GameObject::Create("Late");
+}
+
 TEST_F(LifecycleTest, TemplatesByPath) {
     engine.RegisterTemplate("Prefabs/Traps/Cannon", [] {
         auto* o = GameObject::Create("Cannon");

@@ -442,3 +442,49 @@ TEST_F(PhysicsTest, FoundPairsMatchACountByHand) {
             if (o) Destroy(o.get());
     }
 }
+
+TEST_F(PhysicsTest, RaysSeeAreasThatChangedLayerCameOrWentSinceTheLastCast) {
+    const std::uint32_t wall = Layers::Mask({"Wall"});
+    Physics2D& physics = engine.physics();
+    GameObject* a = Box("A", {3, 0});
+    EXPECT_FALSE(physics.Raycast({0, 0}, {1, 0}, 10, wall));
+    a->SetLayer("Wall");  // between two casts, without a step
+    EXPECT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, wall).collider == a->GetComponent<BoxCollider2D>());
+    GameObject* b = Box("B", {2, 0});
+    b->SetLayer("Wall");
+    EXPECT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, wall).collider == b->GetComponent<BoxCollider2D>());
+    Destroy(b);
+    EXPECT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, wall).collider == a->GetComponent<BoxCollider2D>());
+    a->SetLayer("Default");
+    EXPECT_FALSE(physics.Raycast({0, 0}, {1, 0}, 10, wall));
+    // Another mask in between keeps both answers right.
+    EXPECT_TRUE(physics.Raycast({0, 0}, {1, 0}, 10, Layers::Mask({"Default"})));
+    EXPECT_FALSE(physics.Raycast({0, 0}, {1, 0}, 10, wall));
+}
+
+TEST_F(PhysicsTest, AnAreaFollowsEveryChangeUpItsChainAtOnce) {
+    Physics2D& physics = engine.physics();
+    GameObject* grand = GameObject::Create("Grand");
+    GameObject* parent = GameObject::Create("Parent", grand->transform());
+    GameObject* child = Box("Child", {0, 0});
+    child->transform()->SetParent(parent->transform(), false);
+    auto sees = [&](Vector2 at) {
+        return static_cast<bool>(physics.Raycast(at + Vector2{0, 5}, {0, -1}, 4.9f));
+    };
+    EXPECT_TRUE(sees({0, 0}));
+    parent->transform()->SetLocalPosition({4, 0, 0});
+    EXPECT_TRUE(sees({4, 0}));
+    EXPECT_FALSE(sees({0, 0}));
+    grand->transform()->Rotate({0, 0, 90});  // (4, 0) turns to (0, 4)
+    EXPECT_TRUE(sees({0, 4}));
+    grand->transform()->SetLocalEulerAngles({0, 0, 0});
+    grand->transform()->SetLocalScale({2, 1, 1});  // (4, 0) stretches to (8, 0)
+    EXPECT_TRUE(sees({8, 0}));
+    GameObject* other = GameObject::Create("Other");
+    other->transform()->SetPosition({-6, 0, 0});
+    child->transform()->SetParent(other->transform(), false);  // its local (0, 0) is now at (-6, 0)
+    EXPECT_TRUE(sees({-6, 0}));
+    EXPECT_FALSE(sees({8, 0}));
+    child->transform()->SetPosition({3, 3, 0});
+    EXPECT_TRUE(sees({3, 3}));
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@
 #include "vocabulary/vocabulary.h"
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
+#include "world/game_play_scene_manager.h"
+#include "world/platform_controller.h"
+#include "world/spawn_numbers.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
 
@@ -38,23 +42,44 @@ class StandInPlayer : public engine::Component {
         const bool hazard = layer == "Trap" || layer == "Enermy" || layer == "Barrier";
         if (hazard && invincible) return;
         if (layer != "Wall" && layer != "Collectable" && !hazard) return;
+        if (hazard) Hurt();
         for (IPlayerCollisionInterface* c : o->GetComponents<IPlayerCollisionInterface>()) {
             ++notified;
             c->HandlePlayerCollision();
         }
     }
-    // The bomb's visit: every "Trap", then every "Enermy"; objects without the contract simply go.
+    // The bomb's visit: every "Trap" (an explosion at each one less than 20 units above or below), then
+    // every "Enermy"; objects without the contract simply go.
     void Bomb() {
+        const float y = transform()->position().y;
         for (const char* tag : {"Trap", "Enermy"})
             for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+                if (std::string(tag) == "Trap" && std::abs(o->transform()->position().y - y) < 20)
+                    ++explosions;
                 auto handlers = o->GetComponents<IPlayerCollisionInterface>();
-                if (handlers.empty()) engine::Destroy(o);
+                if (handlers.empty()) {
+                    destroyedOutright.push_back(o->name());
+                    engine::Destroy(o);
+                }
                 for (auto* h : handlers) h->HandleBombCollision();
             }
     }
     bool invincible = false;
+    // Above 0, a hit makes it invincible for that long, as the player's hurt invincibility does.
+    float hurtInvincibleSeconds = 0;
     int notified = 0;
-    std::vector<std::string> met;  // layer names of every contact, in order
+    int hits = 0;                                // hazard contacts that hurt
+    int explosions = 0;                          // bomb explosions at traps within reach
+    std::vector<std::string> met;                // layer names of every contact, in order
+    std::vector<std::string> destroyedOutright;  // names of what a bomb took without the contract
+
+  private:
+    void Hurt() {
+        ++hits;
+        if (hurtInvincibleSeconds <= 0) return;
+        invincible = true;
+        Invoke([this] { invincible = false; }, hurtInvincibleSeconds);
+    }
 };
 
 class WorldSceneTest : public ::testing::Test {
@@ -86,6 +111,43 @@ class WorldSceneTest : public ::testing::Test {
     // Stands the player on `level` in `column`.
     void Place(int level, int column) {
         player->transform()->SetPosition({Spawner::X(column), Spawner::Y(level) + 0.5f, 0});
+    }
+    // Stands the player on the platform of `level` nearest the middle; the column, or -1 for none.
+    int StandOnNearestPlatform(int level) {
+        int column = -1;
+        for (auto* p : All<PlatformController>())
+            if (p->dataModel.level == level &&
+                (column < 0 || std::abs(p->dataModel.Index - 4) < std::abs(column - 4)))
+                column = p->dataModel.Index;
+        if (column >= 0) Place(level, column);
+        return column;
+    }
+    // Theme and palette in force as at a run's start, without planning anything.
+    void Ready(GameMode mode, int highScore) {
+        Spawner::InitializeSettings(mode, highScore);
+        GamePlaySceneManager::InitializeSettings();
+        SpawnNumbers::ResetChances(1, mode);
+        GamePlaySceneManager::ResetScene(1);
+        Spawner::SpawnColorIfNeeded(0);
+    }
+    // A level record: platforms by column with their items (a diamond worth 2), the wall columns and the
+    // level's hazard.
+    static LevelDataModel Level(int n, std::vector<std::pair<int, PlatformSpawnItem>> platforms, int left,
+                                int right, LevelSpawnItem hazard = LevelSpawnItem::None) {
+        LevelDataModel l;
+        l.LevelIndex = n;
+        for (auto [column, item] : platforms) {
+            PlatformDataModel p;
+            p.Index = column;
+            p.level = n;
+            p.PlatformSpawnItem = item;
+            p.value = item == PlatformSpawnItem::Diamond ? 2 : 0;
+            l.PlatformList.push_back(p);
+        }
+        l.LeftWallIndex = left;
+        l.RightWallIndex = right;
+        l.LevelItemType = hazard;
+        return l;
     }
     void Frames(long n) { backend.Run(n); }
     void Seconds(float s) { backend.RunSeconds(s); }

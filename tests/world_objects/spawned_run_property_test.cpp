@@ -62,13 +62,7 @@ TEST_P(SpawnedRunProperty, PlatformsReachableEverythingInsideItsWallsObjectsBoun
         }
         // The stand-in stands on a platform of its level (after a flight, the nearest to the middle).
         const int level = climb->currentLevel();
-        int column = -1;
-        for (auto* p : All<PlatformController>())
-            if (p->dataModel.level == level &&
-                (column < 0 || std::abs(p->dataModel.Index - 4) < std::abs(column - 4)))
-                column = p->dataModel.Index;
-        ASSERT_GT(column, 0) << "no platform on level " << level;
-        Place(level, column);
+        ASSERT_GT(StandOnNearestPlatform(level), 0) << "no platform on level " << level;
         Frames(2);
         if (level > 100) most = std::max(most, engine.objects().size());
 

@@ -17,30 +17,6 @@ namespace {
 
 class SpawningTest : public WorldSceneTest {
   protected:
-    // Theme and palette in force as at a run's start, without planning anything.
-    void Ready(GameMode mode, int highScore) {
-        Spawner::InitializeSettings(mode, highScore);
-        GamePlaySceneManager::InitializeSettings();
-        SpawnNumbers::ResetChances(1, mode);
-        GamePlaySceneManager::ResetScene(1);
-        Spawner::SpawnColorIfNeeded(0);
-    }
-    static LevelDataModel Level(int n, std::vector<std::pair<int, PlatformSpawnItem>> platforms, int left,
-                                int right) {
-        LevelDataModel l;
-        l.LevelIndex = n;
-        for (auto [column, item] : platforms) {
-            PlatformDataModel p;
-            p.Index = column;
-            p.level = n;
-            p.PlatformSpawnItem = item;
-            p.value = item == PlatformSpawnItem::Diamond ? 2 : 0;
-            l.PlatformList.push_back(p);
-        }
-        l.LeftWallIndex = left;
-        l.RightWallIndex = right;
-        return l;
-    }
     static void ExpectAt(const engine::GameObject* o, float x, float y) {
         ASSERT_NE(o, nullptr);
         const engine::Vector3 p = o->transform()->position();

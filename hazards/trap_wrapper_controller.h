@@ -1,0 +1,45 @@
+// A platform trap: a spike standing on a platform. A dismissable one shakes, sinks and vanishes once the
+// player comes near; any one bursts when the spike is touched or a bomb goes off.
+#pragma once
+
+#include <string>
+
+#include "vocabulary/vocabulary.h"
+#include "world/platform_item_controller.h"
+
+namespace engine {
+class BoxCollider2D;
+class SpriteRenderer;
+}  // namespace engine
+
+// The wrapper also answers a bomb (it carries the tag the bomb looks for), so that a bomb that meets the
+// wrapper before the spike bursts the trap instead of dropping it silently.
+class TrapWrapperController : public PlatformItemController,
+                              public IChangeColorInterface,
+                              public IPlayerCollisionInterface {
+  public:
+    static constexpr int BurstParticles = 8;
+
+    TrapWrapperController(engine::GameObject* trap, std::string burstPrefab)
+        : _trap(trap), _burstPrefab(std::move(burstPrefab)) {}
+
+    void Awake() override;
+    void OnTriggerEnter2D(engine::Collider2D* other) override;
+
+    void setDismissEnabled(bool enabled);
+    void SetupColor(const SceneColorInfoModel& colorInfoModel, float duration) override;
+    void DestroyTrap();
+    // Nothing: the surrounding area is no contact for the player; the spike is.
+    void HandlePlayerCollision() override {}
+    void HandleBombCollision() override { DestroyTrap(); }
+
+    bool _isDismissable = false;
+    engine::Ref<engine::GameObject> _trap;
+    engine::Ref<engine::BoxCollider2D> _col;
+    std::string _burstPrefab;
+    bool isDismissing() const { return _isDismissing; }
+
+  private:
+    engine::SpriteRenderer* _trapSprite = nullptr;
+    bool _isDismissing = false;
+};
