@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -34,6 +34,13 @@ using namespace engine;
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
+
+// CPU seconds of this thread: the machine may be busy with other work, and what a run costs is its CPU.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // A run in the game scene, its data in a folder of its own.
 struct Run {
@@ -111,11 +118,11 @@ BENCHMARK(BM_RunFrameLogic)->Arg(10)->Arg(500)->Unit(benchmark::kMicrosecond)->M
 // A whole run from start-up to its end, headless as `hopspire --headless --play` runs it: the player climbs
 // a level every third of a second for 60 levels, then stands until the lava takes it.
 void BM_HeadlessRunSpeed(benchmark::State& state) {
-    double gameSeconds = 0, levels = 0, startUp = 0, playing = 0;
+    double gameSeconds = 0, levels = 0, startUp = 0, playing = 0, cpu = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         Run run(static_cast<std::uint64_t>(11 + state.iterations()));
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = CpuSeconds();
         const double before = run.eng->clock().time;
         long frame = 0;
         while (!run.status()->gameEnded() && frame < 60 * 120) {
@@ -125,14 +132,15 @@ void BM_HeadlessRunSpeed(benchmark::State& state) {
             run.eng->Step(kFrame);
             ++frame;
         }
-        const auto t2 = std::chrono::steady_clock::now();
+        const double t2 = CpuSeconds();
         gameSeconds += run.eng->clock().time;
-        playing += (run.eng->clock().time - before) / std::chrono::duration<double>(t2 - t1).count();
-        startUp += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        cpu += t2 - t0;
+        playing += (run.eng->clock().time - before) / (t2 - t1);
+        startUp += (t1 - t0) * 1000;
         levels += run.status()->PlayerCurrentLevelCounter;
     }
     // The whole process's rate (start-up included) and the run's alone.
-    state.counters["times_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["times_real_time"] = gameSeconds / cpu;
     state.counters["times_real_time_run"] = benchmark::Counter(playing, benchmark::Counter::kAvgIterations);
     state.counters["start_up_ms"] = benchmark::Counter(startUp, benchmark::Counter::kAvgIterations);
     state.counters["levels"] = benchmark::Counter(levels, benchmark::Counter::kAvgIterations);

@@ -12,7 +12,9 @@ void BuildGameLoadingScene() {
     ui_kit::Fill("Backdrop", canvas)->AddComponent<engine::Image>()->color = engine::Color::Bytes(43, 45, 66);
     ui_kit::ShadowedLabel("Title", canvas, {0.5f, 0.5f}, {0, 330}, {680, 150}, 100, "Hopspire")->color =
         engine::Color::Bytes(255, 201, 74);
-    ui_kit::ImageAt("LavaPicture", canvas, {0.5f, 0}, {0, 0}, {1440, 480}, "Sprites/Lava/Lava");
+    ui_kit::ImageAt("LavaPicture", canvas, {0.5f, 0}, {0, 150}, {1440, 90}, "Sprites/Lava/Surface");
+    ui_kit::ImageAt("LavaBody", canvas, {0.5f, 0}, {0, 0}, {1440, 154}, "",
+                    engine::Color::Bytes(122, 15, 30));
 
     engine::GameObject* bar = ui_kit::Rect("ProgressBar", canvas, {0.5f, 0.5f}, {0, -40}, {480, 40});
     ui_kit::Picture(bar, "Sprites/HUD/BarBack")->raycastTarget = false;

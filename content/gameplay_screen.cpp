@@ -75,8 +75,8 @@ void Hud(GamePlayUIController* ui, engine::GameObject* canvas) {
     auto* sparkle = effect->AddComponent<UIParticleEffect>();
     auto& s = sparkle->settings();
     s.sprite = engine::Sprite::Load("Sprites/Effects/Spark");
-    s.rateOverTime = 16;
-    s.startLifetime = engine::ParticleRange(0.6f, 1.1f);
+    s.rateOverTime = 9;  // a handful alive at a time: each is an image the screen lays out every frame
+    s.startLifetime = engine::ParticleRange(0.5f, 0.9f);
     s.startSpeed = engine::ParticleRange(50, 120);
     s.startSize = engine::ParticleRange(18, 34);
     s.shapeRadius = 70;

@@ -115,10 +115,16 @@ LavaController* BuildLava(engine::GameObject* player) {
     root->SetLayer("Wall");  // untagged: a bomb never removes it
     const float y = player ? player->transform()->position().y - kLavaRestDistance : -kLavaRestDistance;
     root->transform()->SetPosition({0, y, 0});
-    // The surface is the object's height: the wave crests sit on it and the body hangs below.
+    // The surface is the object's height: the wave crests sit on it, and below them the body is a plain
+    // rectangle (a picture that big would be rasterised thousands of pixels across).
+    engine::GameObject* surface = kit::SpriteChild(
+        root, "Surface", kit::Picture("Sprites/Lava/Surface", {0.5f, 0.7f}), "Foreground", 10);
+    surface->GetComponent<engine::SpriteRenderer>()->SetSize({26, 1.6f});
     engine::GameObject* body =
-        kit::SpriteChild(root, "Body", kit::Picture("Sprites/Lava/Lava", {0.5f, 0.97f}), "Foreground", 10);
-    body->GetComponent<engine::SpriteRenderer>()->SetSize({60, 20});
+        kit::SpriteChild(root, "Body", engine::Sprite{}, "Foreground", 10, {0, -0.48f - 10, 0});
+    auto* bodySprite = body->GetComponent<engine::SpriteRenderer>();
+    bodySprite->SetSize({26, 20});
+    bodySprite->SetColor(engine::Color::Bytes(122, 15, 30));
     // A strip along the surface, as wide as the world between its walls: what enters it burns.
     auto* area = root->AddComponent<engine::BoxCollider2D>(engine::Vector2{26, 2});
     area->SetOffset({0, -1.2f});

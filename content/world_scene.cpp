@@ -31,7 +31,8 @@ WorldRig BuildWorldRig(engine::GameObject* followed) {
 
     engine::GameObject* bg = engine::GameObject::Create("Background");
     bg->SetTag("Background");
-    auto* backdrop = kit::AddSprite(bg, kit::Picture("Sprites/Background/Backdrop"), "Background", 0);
+    // A plain rectangle in the palette's colour: as a picture it would be rasterised at 64 units across.
+    auto* backdrop = kit::AddSprite(bg, engine::Sprite{}, "Background", 0);
     backdrop->SetSize({64, 64});
     rig.background = bg->AddComponent<BackgroundController>(followed, TemplatePaths::BackgroundItem);
 
@@ -95,65 +96,4 @@ void WorldClimb::Fly(std::int32_t levels) {
     if (rig_.foreground) rig_.foreground->StartWindStripEffect();
     for (std::int32_t i = 0; i < levels; ++i) ReachNextLevel(PlatformSpawnItem::None, LevelSpawnItem::None);
     if (rig_.foreground) rig_.foreground->EndWindStripEffect();
-}
-
-namespace {
-// Hops the stand-in up one level at a time onto a platform of the next level (one column aside where
-// there is one), the camera a little above it, so the game scene shows the world being spawned,
-// recoloured and collected as a run will.
-class WorldPreviewController : public engine::Component {
-  public:
-    WorldPreviewController(WorldRig rig, engine::GameObject* climber, engine::GameObject* camera)
-        : climb_(rig), climber_(climber), camera_(camera) {}
-
-    void Start() override { climb_.Start(GameMode::Arcade, 0); }
-    void Update() override {
-        timer_ += engine::Time::deltaTime();
-        if (camera_ && climber_) {
-            const float y = climber_->transform()->position().y;
-            camera_->transform()->SetPosition({0, y + 5, kCameraZ});
-        }
-        if (timer_ < kSecondsPerLevel) return;
-        timer_ = 0;
-        const int next = climb_.currentLevel() + 1;
-        int best = -1;
-        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Platform")) {
-            const auto* p = o->GetComponent<PlatformController>();
-            if (!p || p->dataModel.level != next) continue;
-            if (best < 0 ||
-                std::abs(std::abs(p->dataModel.Index - column_) - 1) < std::abs(std::abs(best - column_) - 1))
-                best = p->dataModel.Index;
-        }
-        if (best > 0) column_ = best;
-        if (climber_)
-            engine::Tweens::Move(climber_->transform(), {Spawner::X(column_), Spawner::Y(next) + 0.5f, 0},
-                                 0.2f);
-        climb_.ReachNextLevel();
-    }
-
-  private:
-    static constexpr float kSecondsPerLevel = 0.8f;
-    static constexpr float kCameraZ = -10;
-    WorldClimb climb_;
-    engine::Ref<engine::GameObject> climber_, camera_;
-    float timer_ = 0;
-    int column_ = 4;
-};
-
-void BuildWorldScene() {
-    engine::GameObject* camera = engine::GameObject::Create("Main Camera Game");
-    camera->SetTag("MainCamera");
-    camera->transform()->SetPosition({0, 5.5f, -10});
-    auto* cam = camera->AddComponent<engine::Camera>();
-    cam->SetOrthographicSize(14);
-    engine::GameObject* climber = engine::GameObject::Create("Climber");
-    climber->transform()->SetPosition({0, 0.5f, 0});
-    kit::AddSprite(climber, kit::Picture("Sprites/Demo/Hopper"), "Player", 0)->SetSize({1, 1});
-    const WorldRig rig = BuildWorldRig(climber);
-    engine::GameObject::Create("WorldPreview")->AddComponent<WorldPreviewController>(rig, climber, camera);
-}
-}  // namespace
-
-void RegisterWorldScene(engine::Engine& engine) {
-    engine.RegisterScene(static_cast<int>(SceneId::Game), BuildWorldScene);
 }

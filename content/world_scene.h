@@ -1,6 +1,6 @@
 // The world half of a game scene (parents, backdrop, foreground, collector, spawner) and a climb that
-// drives it the way a run's level counter does. Until the run itself exists, the game scene shows a
-// spawned world climbed by this driver; tests and the level tool build the same world.
+// drives it the way a run's level counter does; the game scene, tests and the level tool build the same
+// world.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +62,3 @@ class WorldClimb {
     std::int32_t spawned_ = 0;
     ColumnSet latest_{4};
 };
-
-// Registers the game scene's stand-in: the spawned world, climbed a level at a time.
-void RegisterWorldScene(engine::Engine& engine);

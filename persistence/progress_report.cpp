@@ -15,6 +15,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
+#include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
 #include "vocabulary/enum_names.h"
@@ -26,9 +27,10 @@ ProgressReport ProgressReport::Read() {
     report.dataFolder = engine::DataFolder();
 
     engine::Engine eng;
-    auto* holder = engine::GameObject::Create("ProgressInspection");
-    auto* db = holder->AddComponent<DatabaseManager>();
-    db->SetReadOnly(true);
+    engine::SettingsStore store(report.dataFolder + "/" + engine::SettingsStore::FileName,
+                                engine::SettingsStore::ReadOnly{});
+    const auto m = ProgressManagers::AddTo(engine::GameObject::Create("ProgressInspection"), true, &store);
+    auto* db = m.database;
     report.saveFolder = db->FolderPath;
     const std::pair<DatabasefileType, const char*> files[] = {
         {DatabasefileType::System, DatabaseManager::SystemFileName},
@@ -39,16 +41,11 @@ ProgressReport ProgressReport::Read() {
     for (const auto& [type, name] : files)
         report.files.push_back({name, engine::FileExists(db->FilePathForType(type)) ? "read" : "absent", ""});
 
-    engine::SettingsStore store(report.dataFolder + "/settings.json", engine::SettingsStore::ReadOnly{});
-    auto* system = holder->AddComponent<SystemEnvironmentManager>();
-    system->SetSettingsStore(&store);
-    auto* characters = holder->AddComponent<CharacterManager>();
-    auto* items = holder->AddComponent<GameItemManager>();
-    auto* records = holder->AddComponent<GameRecordManager>();
-    system->InitializSystemEnvironment();
-    characters->InitializeCharacters();
-    items->InitializeItems();
-    records->InitializeRecords();
+    m.Load();
+    auto* system = m.system;
+    auto* characters = m.characters;
+    auto* items = m.items;
+    auto* records = m.records;
 
     for (const auto& p : db->problems())
         for (std::size_t i = 0; i < std::size(files); ++i)

@@ -30,6 +30,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
+#include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
 #include "support/temp_dir.h"
@@ -177,16 +178,14 @@ class KillTest : public ::testing::Test {
         ResetStaticServices();
         DatabaseManager::RemoveStaleTemporaryFiles();
         engine::Engine eng;
-        auto* m = engine::GameObject::Create("Managers");
-        auto* db = m->AddComponent<DatabaseManager>();
-        auto* system = m->AddComponent<SystemEnvironmentManager>();
-        auto* characters = m->AddComponent<CharacterManager>();
-        auto* items = m->AddComponent<GameItemManager>();
-        auto* records = m->AddComponent<GameRecordManager>();
-        system->InitializSystemEnvironment();
-        characters->InitializeCharacters();
-        items->InitializeItems();
-        records->InitializeRecords();
+        auto* holder = engine::GameObject::Create("Managers");
+        const auto m = ProgressManagers::AddTo(holder);
+        m.Load();
+        auto* db = m.database;
+        auto* system = m.system;
+        auto* characters = m.characters;
+        auto* items = m.items;
+        auto* records = m.records;
         EXPECT_TRUE(db->problems().empty())
             << db->problems().front().path << ": " << db->problems().front().problem;
         EXPECT_TRUE(system->Store().problem().empty()) << system->Store().problem();
@@ -217,18 +216,23 @@ class KillTest : public ::testing::Test {
             records->AnyRecord([](const RecordModel& r) { return r.gameMode == GameMode::Hero; });
         EXPECT_EQ(system->IsHeroModeUnlocked(), savedUnlocked || heroRun);
         EXPECT_EQ(system->IsHeroModeUnlockConditionMeet(), savedMet || runAt700);
-        if (system->IsHeroModeUnlockConditionMeet() != savedMet) ++restoredFromRecords;
+        // Counted once per kill that cut a run's record from its flag: the flag stays unsaved (the menu saves
+        // it with the unlock), so later starts restore it again.
+        const bool restored = system->IsHeroModeUnlockConditionMeet() != savedMet;
+        if (restored && !restoredAtLastStart) ++restoredFromRecords;
+        restoredAtLastStart = restored;
         if (VersionOnDisk(engine::SettingsStore::FileName) != kAbsent) {
             nlohmann::json j = nlohmann::json::object();
             for (const auto& [k, v] : system->Store().values()) j[k] = v;
             EXPECT_EQ(VersionOnDisk(engine::SettingsStore::FileName), kill_protocol::Hash(j.dump(2) + "\n"));
         }
-        eng.Destroy(m);
+        eng.Destroy(holder);
         eng.Step(0.02f);
     }
 
     TempDir data;
     int restoredFromRecords = 0;
+    bool restoredAtLastStart = false;
 };
 }  // namespace
 
@@ -245,6 +249,7 @@ TEST_F(KillTest, EveryKillLeavesTheLastAcknowledgedStateOrTheOneInFlight) {
             fs::remove_all(data.File("SavedData"), ec);
             fs::remove(data.File(engine::SettingsStore::FileName), ec);
             for (const char* f : kFiles) acked[f] = kAbsent;
+            restoredAtLastStart = false;
             ++freshStarts;
         }
         Driver driver(data.path(), rng());
@@ -296,7 +301,7 @@ TEST_F(KillTest, EveryKillLeavesTheLastAcknowledgedStateOrTheOneInFlight) {
             << inFlight << " a file of the change in flight (" << gainWithoutPayment
             << " purchases with the gain saved and the payment not); " << leftTemporaries
             << " left temporary files, all removed at the next start; " << restoredFromRecords
-            << " starts restored the hero-mode condition from a run whose flag was not saved yet; "
+            << " kills cut a run's record from the hero-mode flag it earned (the next start restored it); "
             << freshStarts << " fresh installations; "
             << "in flight at the kill:";
     for (const auto& [a, n] : actions) figures << " " << a << " " << n;

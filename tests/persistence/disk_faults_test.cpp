@@ -17,21 +17,6 @@ class DiskFaultTest : public ProgressTest {
     ~DiskFaultTest() override { engine::ClearStorageFault(); }
 
     int Diamonds() const { return items->itemModelForId(GameItem::Diamond)->amount; }
-    // Progress as the next start would find it, without the quit's flush (a kill, or power lost).
-    void KillAndRestart() {
-        engine::SetStorageFault({engine::WriteStep::Write, EIO, 0, -1});  // the flush on the way out fails
-        eng->Destroy(managers);
-        eng->Step(0.02f);
-        engine::ClearStorageFault();
-        managers = engine::GameObject::Create("Managers");
-        db = managers->AddComponent<DatabaseManager>();
-        system = nullptr;
-        characters = nullptr;
-        items = nullptr;
-        records = nullptr;
-        engine::SettingsStore::ResetShared();
-        StartUp();
-    }
 
     std::string diamondsOnDisk;
 };
@@ -95,7 +80,7 @@ TEST_F(DiskFaultTest, TimedRetrySavesOnceTheFaultIsGoneEvenWhilePaused) {
     eng->Step(1.0f);
     EXPECT_TRUE(std::filesystem::exists(SavePath("GameRecord.dat")));
     EXPECT_FALSE(db->HasUnsavedProgress());
-    KillAndRestart();
+    RestartAfterKill();
     EXPECT_EQ(records->BestLevel(GameMode::Arcade), 42);
 }
 
@@ -122,7 +107,7 @@ TEST_F(DiskFaultTest, QuittingTriesOnceMoreAndNamesWhatIsLostAndWhere) {
     engine::ClearStorageFault();
     EXPECT_TRUE(db->FlushBeforeQuit());
     EXPECT_EQ(log.Count("quitting with unsaved progress"), 1);
-    KillAndRestart();
+    RestartAfterKill();
     EXPECT_EQ(records->BestLevel(GameMode::Arcade), 42);
     EXPECT_TRUE(system->IsHeroModeUnlockConditionMeet());
     EXPECT_EQ(system->PlayTimes(), 1);
@@ -161,7 +146,7 @@ TEST_F(DiskFaultTest, PurchaseStoppedBetweenItsTwoSavesNeverCostsWithoutTheGain)
         // The first save of the purchase reaches the disk; the process dies before the second.
         engine::SetStorageFault({engine::WriteStep::Write, EIO, 1, -1});
         p.buy();
-        KillAndRestart();
+        RestartAfterKill();
         EXPECT_TRUE(p.gained());
         EXPECT_EQ(Diamonds(), diamonds);  // the payment was lost, not the gain
     }
@@ -169,7 +154,7 @@ TEST_F(DiskFaultTest, PurchaseStoppedBetweenItsTwoSavesNeverCostsWithoutTheGain)
     const int diamonds = Diamonds();
     engine::SetStorageFault({engine::WriteStep::Write, EIO, 0, -1});
     characters->UpgradeStats(characters->CharacterList[0]->statsList[1]);
-    KillAndRestart();
+    RestartAfterKill();
     EXPECT_EQ(characters->CharacterList[0]->statsList[1].charStatsGrade, 0);
     EXPECT_EQ(Diamonds(), diamonds);
 }
@@ -181,7 +166,7 @@ TEST_F(DiskFaultTest, PaymentSavedWhileTheGainCannotBeIsHeldBackBehindIt) {
     characters->UpgradeStats(characters->CharacterList[0]->statsList[0]);
     EXPECT_EQ(ReadRaw("GameItem.dat"), diamondsOnDisk);
     EXPECT_EQ(log.Count("could not save " + SavePath("Character.dat")), 1);
-    KillAndRestart();
+    RestartAfterKill();
     EXPECT_EQ(Diamonds(), diamonds);
     EXPECT_EQ(characters->CharacterList[0]->statsList[0].charStatsGrade, 0);
     std::filesystem::remove_all(SavePath("Character.dat"));

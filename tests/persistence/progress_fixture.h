@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,9 +57,14 @@ class ProgressTest : public ::testing::Test {
     }
 
     // A new launch: fresh managers (and settings store) read everything back from disk.
-    void Restart() {
+    void Restart() { Relaunch(false); }
+    // A new launch after a kill (or a power cut): the managers go without their last try at saving.
+    void RestartAfterKill() { Relaunch(true); }
+    void Relaunch(bool killed) {
+        if (killed) engine::SetStorageFault({engine::WriteStep::Write, EIO, 0, -1});
         eng->Destroy(managers);
         eng->Step(0.02f);
+        engine::ClearStorageFault();
         engine::SettingsStore::ResetShared();
         managers = engine::GameObject::Create("Managers");
         db = managers->AddComponent<DatabaseManager>();

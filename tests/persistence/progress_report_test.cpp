@@ -16,6 +16,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
+#include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
 #include "support/temp_dir.h"
@@ -48,16 +49,12 @@ class ProgressReportTest : public ::testing::Test {
     // A session of the game that leaves progress behind, in an engine that is gone afterwards.
     void Play() {
         engine::Engine eng;
-        auto* o = engine::GameObject::Create("Managers");
-        o->AddComponent<DatabaseManager>();
-        auto* system = o->AddComponent<SystemEnvironmentManager>();
-        auto* characters = o->AddComponent<CharacterManager>();
-        auto* items = o->AddComponent<GameItemManager>();
-        auto* records = o->AddComponent<GameRecordManager>();
-        system->InitializSystemEnvironment();
-        characters->InitializeCharacters();
-        items->InitializeItems();
-        records->InitializeRecords();
+        const auto m = ProgressManagers::AddTo(engine::GameObject::Create("Managers"));
+        m.Load();
+        auto* system = m.system;
+        auto* characters = m.characters;
+        auto* items = m.items;
+        auto* records = m.records;
         items->ChangeItems({{nullptr, GameItem::Diamond, 3100}, {nullptr, GameItem::CharCardBird, 4}});
         characters->SetCurrentCharacterIndex(3);
         characters->UnlockCurrentCharacter();
@@ -131,6 +128,8 @@ TEST_F(ProgressReportTest, UnreadableFilesAreReportedNotKeptAside) {
     {
         std::ofstream(Save("GameItem.dat"), std::ios::binary) << savefile::Wrap("{not json");
         std::ofstream(Save("Character.dat"), std::ios::binary) << "cut";
+        std::ofstream(Save("System.dat"), std::ios::binary)
+            << savefile::Wrap(R"({"isHeroModeunlocked": true, "isHeroModeunlockConditionMeet": 7})");
         std::ofstream(data.File("settings.json")) << "{\"MusicMute\": \"loud\"}";
     }
     const auto before = Snapshot(data.path());
@@ -143,6 +142,13 @@ TEST_F(ProgressReportTest, UnreadableFilesAreReportedNotKeptAside) {
     EXPECT_EQ(files["GameItem.dat"].problem, "its text is not JSON (byte 3)");
     EXPECT_EQ(files["Character.dat"].state, "unreadable");
     EXPECT_EQ(files["GameRecord.dat"].state, "read");
+    EXPECT_EQ(files["System.dat"].state, "partly unreadable");  // the other flag would be read
+    EXPECT_TRUE(r.isHeroModeunlocked);
+    EXPECT_NE(
+        r.ToText().find("System.dat: partly unreadable (flag: member \"isHeroModeunlockConditionMeet\" is "
+                        "not true or false, read as false); the game would keep a copy aside"),
+        std::string::npos)
+        << r.ToText();
     EXPECT_EQ(r.settingsFile.state, "partly unreadable");  // the other keys would be read
     EXPECT_EQ(r.settingsFile.problem, "not a whole number of 32 bits: \"MusicMute\"");
     EXPECT_TRUE(r.musicOn);  // what the game would start with

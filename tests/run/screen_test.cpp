@@ -1,4 +1,5 @@
 // The gameplay screen: lives, energy, flash, item button, jump buttons and the first-run tutorial.
+#include "engine/camera.h"
 #include "engine/ui_tween.h"
 #include "ingame_ui/ui_particle_effect.h"
 #include "persistence/localization_manager.h"
@@ -160,4 +161,26 @@ TEST_F(RunTest, TheMusicAndSoundSwitchesShowTheirState) {
     EXPECT_EQ(engine::Pictures::PathOf(screen()->_soundImage->picture),
               SystemEnvironmentManager::Instance->systemModel.audioEffectOn ? screen()->_soundOnSprite
                                                                             : screen()->_soundOffSprite);
+}
+
+TEST_F(RunTest, ThePlayerStaysInTheViewInTheOuterColumns) {
+    StartRun();
+    ClearWorld();
+    PlacePlatform(1, 5);
+    PlacePlatform(2, 6);
+    PlacePlatform(3, 7);
+    for (int i = 0; i < 3; ++i) Hop(+1);
+    ASSERT_EQ(column(), 7);
+    Seconds(2);
+    const engine::Vector3 v = engine::Camera::main()->WorldToViewportPoint(playerAt());
+    EXPECT_GT(v.x, 0.05f);
+    EXPECT_LT(v.x, 0.95f) << "x = 7.5 lies beyond a portrait view centred on 0";
+    EXPECT_GT(v.y, 0.05f);
+    // Back in the middle the camera is centred again.
+    PlacePlatform(4, 6);
+    PlacePlatform(5, 5);
+    PlacePlatform(6, 4);
+    for (int i = 0; i < 3; ++i) Hop(-1);
+    Seconds(2);
+    EXPECT_NEAR(engine::Camera::main()->transform()->position().x, 0, 0.05f);
 }

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/audio.h"
@@ -16,6 +19,34 @@
 namespace engine::sdl {
 
 namespace {
+// Whether a GPU is there to draw: on Linux a render node or card under /dev/dri. Elsewhere we cannot
+// tell without trying, so yes.
+bool HasGpuDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// Whether the renderer SDL would pick first draws through OpenGL (or OpenGL ES).
+bool DefaultRendererUsesOpenGL() {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string name;
+    if (hint && *hint) {
+        name = hint;
+    } else {
+        SDL_RendererInfo info;
+        if (SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) name = info.name;
+    }
+    return name.rfind("opengl", 0) == 0;
+}
+
 double Seconds(Uint64 ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -57,18 +88,39 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // An OpenGL renderer needs an OpenGL window; made without one, SDL destroys and makes the window
+    // again when the renderer comes. Asking for it at once makes the window only once.
+    // Without a GPU device Mesa can only rasterise on the CPU: the software path then, without loading
+    // OpenGL at all (its driver alone holds tens of megabytes).
+    bool accelerated = !options_.software;
+    if (accelerated && !HasGpuDevice()) {
+        Log("renderer: no GPU device; using the software path");
+        accelerated = false;
+    }
+    if (accelerated && DefaultRendererUsesOpenGL()) flags |= SDL_WINDOW_OPENGL;
     window_ =
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) throw SdlError(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 90, 160);
 
     // Vsync paces the frames when the cap is the display's rate; a lower cap uses the limiter alone.
-    vsync_ = !options_.software && options_.fpsCap == 0 && options_.fixedFrameSeconds <= 0;
-    if (!options_.software)
+    vsync_ = accelerated && options_.fpsCap == 0 && options_.fixedFrameSeconds <= 0;
+    if (accelerated) {
         renderer_ = SDL_CreateRenderer(window_, -1,
                                        SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
+        // Without a GPU driver the "accelerated" renderer is Mesa rasterising on the CPU: several times
+        // the CPU time and memory of our own software path for the same frame. Keep it only on a GPU.
+        if (renderer_ && IsCpuRasteriser(renderer_)) {
+            Log(std::string("renderer: ") + glRenderer_ + " rasterises on the CPU; using the software path");
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
     if (!renderer_) {
         vsync_ = false;
+        // The window's own pixels go straight to the display; left to itself SDL may put them through
+        // an OpenGL texture on an OpenGL window, which is the CPU rasteriser again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -103,6 +155,23 @@ SdlBackend::~SdlBackend() {
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::IsCpuRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    // The renderer made its context current; ask the driver who draws.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* r = getString ? getString(kGlRenderer) : nullptr;
+    glRenderer_ = r ? reinterpret_cast<const char*>(r) : "";
+    std::string lower = glRenderer_;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(cpu) != std::string::npos) return true;
+    return false;
 }
 
 const char* SdlBackend::rendererName() const {

@@ -78,12 +78,16 @@ class SdlBackend {
     const DrawList& drawList() const { return list_; }
     SdlAudioDevice* audio() const { return audio_.get(); }
     const char* rendererName() const;
+    // What OpenGL said draws when the accelerated renderer was tried ("" when it was not).
+    const std::string& glRenderer() const { return glRenderer_; }
 
   private:
     void PumpEvents();
     void UpdateLetterbox();
     bool SaveScreenshot(const std::string& file);
     void Limit();
+    // Whether an OpenGL renderer is drawn by Mesa's CPU rasterisers (llvmpipe, softpipe, swrast).
+    bool IsCpuRasteriser(SDL_Renderer* renderer);
 
     Engine& engine_;
     SdlOptions options_;
@@ -104,6 +108,7 @@ class SdlBackend {
     std::function<void()> beforeStep_, afterStep_;
     bool liveInput_ = true;
     std::function<float(float)> frameTime_;
+    std::string glRenderer_;
 };
 
 }  // namespace engine::sdl

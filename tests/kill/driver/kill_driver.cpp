@@ -19,6 +19,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
+#include "persistence/progress_managers.h"
 #include "persistence/system_environment_manager.h"
 
 namespace {
@@ -49,16 +50,12 @@ int main(int argc, char** argv) {
 
     DatabaseManager::RemoveStaleTemporaryFiles();
     engine::Engine eng;
-    auto* managers = engine::GameObject::Create("Managers");
-    managers->AddComponent<DatabaseManager>();
-    auto* system = managers->AddComponent<SystemEnvironmentManager>();
-    auto* characters = managers->AddComponent<CharacterManager>();
-    auto* items = managers->AddComponent<GameItemManager>();
-    auto* records = managers->AddComponent<GameRecordManager>();
-    system->InitializSystemEnvironment();
-    characters->InitializeCharacters();
-    items->InitializeItems();
-    records->InitializeRecords();
+    const auto m = ProgressManagers::AddTo(engine::GameObject::Create("Managers"));
+    m.Load();
+    auto* system = m.system;
+    auto* characters = m.characters;
+    auto* items = m.items;
+    auto* records = m.records;
 
     engine::SetWriteObserver([](const std::string& path, const std::string& data) {
         Say("write " + path.substr(path.find_last_of('/') + 1) + " " + kill_protocol::Hash(data));
