@@ -113,16 +113,23 @@ SimulatedBannerView::SimulatedBannerView(SimulatedAdvertProvider& provider, std:
     engine::GameObject* panel = engine::GameObject::Create("Banner", root->transform());
     panel->AddComponent<engine::RectTransform>()->PinTo({0.5f, 0.5f}, {0, 0}, {size.width, size.height});
     auto* back = panel->AddComponent<engine::Image>();
-    back->SetPicture("Sprites/HUD/Panel");
-    back->color = engine::Color::Bytes(70, 110, 190);
+    back->SetPicture("Sprites/Ads/Banner");
     auto* button = panel->AddComponent<engine::Button>();
     button->colorTint = false;
     engine::GameObject* label = engine::GameObject::Create("Label", panel->transform());
-    label->AddComponent<engine::RectTransform>()->Stretch(16, 16, 16, 16);
+    label->AddComponent<engine::RectTransform>()->Stretch(16, 16, 16, 40);
     auto* text = label->AddComponent<engine::Text>();
     text->text = BannerWords();
     text->fontSize = 30;
     text->bold = true;
+    text->color = engine::Color::Bytes(43, 45, 66);
+    // The advert mark in the corner.
+    engine::GameObject* tag = engine::GameObject::Create("Tag", panel->transform());
+    tag->AddComponent<engine::RectTransform>()->PinTo({0, 1}, {14, -14}, {52, 30});
+    auto* mark = tag->AddComponent<engine::Text>();
+    mark->text = "AD";
+    mark->fontSize = 20;
+    mark->bold = true;
     root_ = root;
     panel_ = panel;
     panel->SetActive(false);

@@ -147,19 +147,20 @@ void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
 
 void ItemPicker(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* panel =
-        Panel("GameItemPickPanel", canvas, {640, 620}, "Sprites/EndOfRun/PanelPicker");
+        Panel("GameItemPickPanel", canvas, {640, 540}, "Sprites/EndOfRun/PanelPicker");
     ui->_gameItemPickPanel = panel;
     ui->_textSelectItem = Title(panel, {0, -36}, {580, 90}, 50);
-    engine::GameObject* view = ui_kit::Rect("ScrollView", panel, kCentre, {0, 34}, {580, 220});
+    // Room for all five usable items side by side; more would scroll.
+    engine::GameObject* view = ui_kit::Rect("ScrollView", panel, kCentre, {0, 22}, {600, 190});
     ui_kit::Picture(view, "", engine::Color{1, 1, 1, 0});  // takes the drags between cells
     view->AddComponent<engine::Mask>()->showMaskGraphic = false;
     auto* scroll = view->AddComponent<engine::ScrollView>();
     scroll->vertical = false;
     scroll->movementType = engine::ScrollView::Movement::Clamped;
-    engine::GameObject* content = ui_kit::Rect("Content", view, kLeft, {0, 0}, {580, 200});
+    engine::GameObject* content = ui_kit::Rect("Content", view, kLeft, {0, 0}, {600, 180});
     auto* row = content->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 16;
-    row->padding = engine::Padding{8, 8, 0, 0};
+    row->spacing = 10;
+    row->padding = engine::Padding{5, 5, 0, 0};
     row->childAlignment = engine::TextAlign::MiddleLeft;
     content->AddComponent<engine::ContentSizeFitter>()->horizontalFit =
         engine::ContentSizeFitter::Fit::PreferredSize;

@@ -17,6 +17,7 @@ engine::GameObject* BuildBonusBox() {
     engine::GameObject* root = ui_kit::Rect("BonusBox", nullptr, kCentre, {}, {168, 200});
     ui_kit::Picture(root, "Sprites/EndOfRun/BoxSlot");
     auto* button = root->AddComponent<engine::Button>();
+    button->colors.disabledColor = engine::Color::White();  // an opened box keeps its slot
     auto* box = root->AddComponent<BonusBoxController>();
     box->_openButton = button;
     box->_bonusImage =
@@ -40,14 +41,14 @@ engine::GameObject* BuildRankCell() {
 }
 
 engine::GameObject* BuildPickerCell() {
-    engine::GameObject* root = ui_kit::Rect("GameItemPickerCell", nullptr, kCentre, {}, {150, 184});
+    engine::GameObject* root = ui_kit::Rect("GameItemPickerCell", nullptr, kCentre, {}, {110, 170});
     ui_kit::Picture(root, "Sprites/EndOfRun/Cell");
     auto* cell = root->AddComponent<GameItemPickerController>();
     cell->_pickButton = root->AddComponent<engine::Button>();
-    cell->_itemImage = ui_kit::ImageAt("Item", root, kCentre, {0, 20}, {100, 100}, "");
-    cell->_amountText = ui_kit::Label("Amount", root, kCentre, {0, -68}, {140, 44}, 32, "", true);
+    cell->_itemImage = ui_kit::ImageAt("Item", root, kCentre, {0, 18}, {84, 84}, "");
+    cell->_amountText = ui_kit::Label("Amount", root, kCentre, {0, -63}, {100, 44}, 32, "", true);
     engine::Image* mark =
-        ui_kit::ImageAt("Selection", root, kCentre, {0, 0}, {150, 184}, "Sprites/EndOfRun/Selection");
+        ui_kit::ImageAt("Selection", root, kCentre, {0, 0}, {110, 170}, "Sprites/EndOfRun/Selection");
     cell->_selectionImage = mark->gameObject();
     return root;
 }

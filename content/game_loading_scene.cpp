@@ -1,4 +1,5 @@
-// Scene 3, the game-loading screen: a loading bar that fills in about a second and the start button.
+// Scene 3, the game-loading screen: a loading bar that fills in about a second and the start button, placed
+// around the middle of the screen, where the banner advert shows.
 #include "content/scenes.h"
 #include "content/ui_kit.h"
 #include "core/gameloading_controller.h"
@@ -10,13 +11,13 @@ void BuildGameLoadingScene() {
     engine::GameObject* canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
     ui_kit::Fill("Backdrop", canvas)->AddComponent<engine::Image>()->color = engine::Color::Bytes(43, 45, 66);
-    ui_kit::ShadowedLabel("Title", canvas, {0.5f, 0.5f}, {0, 330}, {680, 150}, 100, "Hopspire")->color =
+    ui_kit::ShadowedLabel("Title", canvas, {0.5f, 0.5f}, {0, 360}, {680, 150}, 100, "Hopspire")->color =
         engine::Color::Bytes(255, 201, 74);
     ui_kit::ImageAt("LavaPicture", canvas, {0.5f, 0}, {0, 150}, {1440, 90}, "Sprites/Lava/Surface");
     ui_kit::ImageAt("LavaBody", canvas, {0.5f, 0}, {0, 0}, {1440, 154}, "",
                     engine::Color::Bytes(122, 15, 30));
 
-    engine::GameObject* bar = ui_kit::Rect("ProgressBar", canvas, {0.5f, 0.5f}, {0, -40}, {480, 40});
+    engine::GameObject* bar = ui_kit::Rect("ProgressBar", canvas, {0.5f, 0.5f}, {0, -172}, {480, 40});
     ui_kit::Picture(bar, "Sprites/HUD/BarBack")->raycastTarget = false;
     engine::Image* fill = ui_kit::Picture(ui_kit::Fill("Fill", bar), "Sprites/HUD/BarFill");
     fill->raycastTarget = false;
@@ -28,11 +29,11 @@ void BuildGameLoadingScene() {
     slider->fillRect = fill->gameObject()->GetComponent<engine::RectTransform>();
 
     engine::Text* text =
-        ui_kit::ShadowedLabel("LoadingText", canvas, {0.5f, 0.5f}, {0, -110}, {680, 60}, 34, "", false);
+        ui_kit::ShadowedLabel("LoadingText", canvas, {0.5f, 0.5f}, {0, -228}, {680, 60}, 34, "", false);
 
     auto* controller = canvas->AddComponent<GameloadingController>();
     engine::Button* start = ui_kit::ButtonAt(
-        "StartButton", canvas, {0.5f, 0.5f}, {0, -260}, {320, 116}, "Sprites/HUD/Button",
+        "StartButton", canvas, {0.5f, 0.5f}, {0, -334}, {320, 116}, "Sprites/HUD/Button",
         [controller] { controller->StartGame(); }, controller);
     start->interactable = false;  // until the bar is full
     start->colors.disabledColor = engine::Color{0.55f, 0.55f, 0.6f, 0.7f};

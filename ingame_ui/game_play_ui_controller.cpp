@@ -71,6 +71,8 @@ void GamePlayUIController::Start() {
     Show(endMenu, false);
     Show(_bonusPanel, false);
     if (_flashImage && flashesRunning_ == 0) _flashImage->gameObject()->SetActive(false);
+    // Hidden while empty; the first status cell shows it.
+    Show(_specialStatusPanel, false);
     if (_abilityEffect) _abilityEffect->gameObject()->SetActive(false);
     Show(StartRewardGetPanel, false);
     Show(CompleteAdsPanel, false);

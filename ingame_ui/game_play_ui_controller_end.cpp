@@ -79,9 +79,7 @@ void GamePlayUIController::ShowBonusMenu() {
     Sound(AudioType::ButtonShow);
     ShowWidget(bgButton, true);
     SetBonusDoneButtonActive(false);
-    if (_boxPanel)
-        for (engine::Transform* child : _boxPanel->transform()->children())
-            engine::Destroy(child->gameObject());
+    DestroyChildren(_boxPanel.get());
     pageBoxCount_ = std::min(_bonusBoxNumber, BoxesPerPage);
     pageOpened_ = 0;
     if (_boxPanel && !_bonusBoxObject.empty())

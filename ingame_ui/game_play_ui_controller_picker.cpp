@@ -23,8 +23,7 @@ void GamePlayUIController::ShowGameItemPicker(const std::vector<ItemModel>& item
     _itemPickAction = std::move(action);
     _pickedGameItem = std::move(current);
     if (_scrollViewContent) {
-        for (engine::Transform* child : _scrollViewContent->transform()->children())
-            engine::Destroy(child->gameObject());
+        DestroyChildren(_scrollViewContent.get());
         if (!_gameItemPickerCellObject.empty())
             for (const ItemModel& item : _availableItems) {
                 engine::GameObject* o = engine::Engine::Get().Instantiate(_gameItemPickerCellObject,
@@ -91,6 +90,7 @@ void GamePlayUIController::StartSpecialStatus(SpecialStatus status, float durati
         return;
     }
     if (!_specialStatusPanel || _specialStatusCellObject.empty()) return;
+    Show(_specialStatusPanel, true);
     engine::GameObject* o =
         engine::Engine::Get().Instantiate(_specialStatusCellObject, _specialStatusPanel->transform());
     auto* cell = o ? o->GetComponent<SpecialStatusCellController>() : nullptr;

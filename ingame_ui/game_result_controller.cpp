@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "ingame_ui/rank_cell_controller.h"
+#include "ingame_ui/screen_widgets.h"
 #include "ingame_ui/ui_particle_effect.h"
 #include "persistence/character_manager.h"
 #include "persistence/game_record_manager.h"
@@ -16,8 +17,7 @@ std::pair<int, bool> FillRanking(engine::GameObject* panel, const std::string& c
                                  const std::vector<RecordModel>& records, const std::string& recordId) {
     std::pair<int, bool> best{0, false};
     if (!panel) return best;
-    for (engine::Transform* child : panel->transform()->children())
-        if (child->gameObject()->CompareTag(RankCellController::Tag)) engine::Destroy(child->gameObject());
+    screen_widgets::DestroyChildren(panel, RankCellController::Tag);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const RecordModel& r = records[i];
         const bool mine = r.recordId && *r.recordId == recordId;

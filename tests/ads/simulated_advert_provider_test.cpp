@@ -47,6 +47,14 @@ class SimulatedAdsTest : public ::testing::Test {
         eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
         backend.Run(1);
     }
+    // A new advert, its events recorded in log, loaded (or failed to) after the delay.
+    std::shared_ptr<RewardedAd> Loaded(SimulatedAdvertProvider& provider, std::vector<std::string>& log) {
+        auto ad = provider.CreateRewardedAd("unit");
+        Listen(*ad, log);
+        ad->LoadAd();
+        Seconds(0.6f);
+        return ad;
+    }
     // Records the advert's events in order.
     static void Listen(RewardedAd& ad, std::vector<std::string>& log) {
         ad.OnAdLoaded = [&log](RewardedAd*) { log.push_back("loaded"); };
@@ -132,11 +140,8 @@ TEST_F(SimulatedAdsTest, ARequestIsAnsweredAfterTheDelayAndTheRewardComesAfterTh
 
 TEST_F(SimulatedAdsTest, ClosingEarlyGivesNoRewardAndAFailedShowNoPanel) {
     auto provider = Provider();
-    auto ad = provider->CreateRewardedAd("unit");
     std::vector<std::string> log;
-    Listen(*ad, log);
-    ad->LoadAd();
-    Seconds(0.6f);
+    auto ad = Loaded(*provider, log);
     ad->Show();
     Seconds(0.5f);
     Tap(Panel()->closeButton()->gameObject());
@@ -144,11 +149,8 @@ TEST_F(SimulatedAdsTest, ClosingEarlyGivesNoRewardAndAFailedShowNoPanel) {
     EXPECT_EQ(log, (std::vector<std::string>{"loaded", "opening", "closed"}));
 
     provider->settings().failToShow = true;
-    auto failing = provider->CreateRewardedAd("unit");
     std::vector<std::string> failLog;
-    Listen(*failing, failLog);
-    failing->LoadAd();
-    Seconds(0.6f);
+    auto failing = Loaded(*provider, failLog);
     failing->Show();
     backend.Run(2);
     EXPECT_EQ(failLog, (std::vector<std::string>{"loaded", "failed to show"}));
@@ -165,11 +167,8 @@ TEST_F(SimulatedAdsTest, ClosingEarlyGivesNoRewardAndAFailedShowNoPanel) {
 
 TEST_F(SimulatedAdsTest, ThePanelGoneWithItsSceneReportsTheClose) {
     auto provider = Provider();
-    auto ad = provider->CreateRewardedAd("unit");
     std::vector<std::string> log;
-    Listen(*ad, log);
-    ad->LoadAd();
-    Seconds(0.6f);
+    auto ad = Loaded(*provider, log);
     ad->Show();
     backend.Run(2);
     engine::Destroy(Panel()->gameObject());
@@ -193,11 +192,8 @@ TEST_F(SimulatedAdsTest, TheFillRateIsDrawnFromItsOwnSource) {
     EXPECT_GT(filled, 150);
     EXPECT_LT(filled, 250);
     provider->settings().fillRate = 0;
-    auto ad = provider->CreateRewardedAd("unit");
     std::vector<std::string> log;
-    Listen(*ad, log);
-    ad->LoadAd();
-    Seconds(0.6f);
+    auto ad = Loaded(*provider, log);
     EXPECT_EQ(log, std::vector<std::string>{"failed to load"});
 }
 

@@ -140,3 +140,100 @@ TEST(PlayCliTest, AStartLevelFlightReachesItsLevel) {
     const auto j = Line(r);
     EXPECT_EQ(j["level"], 60) << r.out;
 }
+
+namespace {
+nlohmann::json Progress(const std::string& dataDir) {
+    const Result r = Game("progress --json --data-dir " + dataDir);
+    return nlohmann::json::parse(r.out, nullptr, false);
+}
+std::vector<nlohmann::json> Analytics(const std::string& dataDir) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(dataDir + "/analytics.jsonl");
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+}  // namespace
+
+TEST(PlayCliTest, AHeadlessRunTakesTheEndMenusDefaultPathAndWhatItSavedReadsBack) {
+    // A flight to level 60, then standing still until the lava comes: a finished run.
+    TempDir data;
+    const std::string dir = data.File("d");
+    const Result r =
+        Game("--headless --play arcade --json --seed 5 --start-level 60 --ads-delay 0.1 --data-dir " + dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto j = Line(r);
+    ASSERT_TRUE(j.contains("added")) << r.out;
+    EXPECT_EQ(j["cause"], "lava");
+    EXPECT_EQ(j["level"], 60);
+
+    const auto progress = Progress(dir);
+    ASSERT_FALSE(progress.is_discarded());
+    int held = -1;
+    for (const auto& item : progress["inventory"])
+        if (item["name"] == "Diamond") held = item["amount"];
+    EXPECT_EQ(held, j["added"].get<int>()) << "a fresh player holds what the run and its boxes added";
+    EXPECT_GE(j["added"].get<int>(), j["diamonds"].get<int>());
+    ASSERT_EQ(progress["records"].size(), 1u);
+    ASSERT_EQ(progress["records"][0]["records"].size(), 1u);
+    EXPECT_EQ(progress["records"][0]["records"][0]["level"], 60);
+    EXPECT_EQ(progress["settings"]["playTimes"], 1);
+
+    int levels = 0, starts = 0, shows = 0, completeLoads = 0;
+    for (const auto& e : Analytics(dir)) {
+        levels += e["event"] == "GameLevel";
+        starts += e["event"] == "GameStartedMode";
+        shows += e["event"] == "ad_reward_event_show";
+        completeLoads += e["event"] == "ad_reward_complete";
+        if (e["event"] == "GameLevel") {
+            EXPECT_EQ(e["parameters"][0]["value"], 60);
+        }
+    }
+    EXPECT_EQ(levels, 1);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(shows, 0) << "no advert starts without a tap";
+    EXPECT_GE(completeLoads, 1) << "the completion advert was there to decline";
+
+    // A second run adds to what the first one saved.
+    const Result again = Game("--headless --play arcade --json --seed 6 --start-level 30 --data-dir " + dir);
+    const auto k = Line(again);
+    const auto after = Progress(dir);
+    int heldAfter = -1;
+    for (const auto& item : after["inventory"])
+        if (item["name"] == "Diamond") heldAfter = item["amount"];
+    EXPECT_EQ(heldAfter, held + k["added"].get<int>());
+    EXPECT_EQ(after["settings"]["playTimes"], 2);
+    EXPECT_EQ(after["records"][0]["records"].size(), 2u);
+}
+
+TEST(PlayCliTest, TheAdvertSwitchesAreCheckedAndTheGameGoesOnWithoutAdverts) {
+    TempDir data;
+    struct Case {
+        std::string args, message;
+    };
+    const Case bad[] = {
+        {"--ads-fill 1.5", "--ads-fill takes a share from 0 to 1, not '1.5'"},
+        {"--ads-fill half", "--ads-fill takes a share from 0 to 1"},
+        {"--ads-delay -2", "--ads-delay takes seconds from 0 to 600"},
+        {"--ads-delay", "--ads-delay needs a number of seconds"},
+    };
+    for (const Case& c : bad) {
+        const Result r = Game("--headless --data-dir " + data.File("d") + " " + c.args, true);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
+    }
+    const std::string dir = data.File("none");
+    const Result r = Game(
+        "--headless --play arcade --json --seed 5 --start-level 20 --ads-fill 0 --ads-delay 0 "
+        "--ads-fail-show --data-dir " +
+        dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Line(r)["cause"], "lava");
+    int failed = 0, loaded = 0;
+    for (const auto& e : Analytics(dir)) {
+        failed += e["event"] == "ad_reward_event_failToLoad";
+        loaded += e["event"] == "ad_reward_event_loaded";
+    }
+    EXPECT_GE(failed, 1);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(Progress(dir)["settings"]["playTimes"], 1);
+}
