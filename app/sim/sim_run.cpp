@@ -10,6 +10,7 @@
 #include "core/run_seed.h"
 #include "core/run_start.h"
 #include "core/static_services.h"
+#include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
