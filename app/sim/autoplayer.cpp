@@ -18,8 +18,8 @@ constexpr int kMaxHoldFrames = 5;
 // Fixed before any content was tuned by them; see the balance note for what they were chosen from.
 constexpr Skill kSkills[] = {
     {"weak", 2, 0.42f, 0.07f, 0.25f},
-    {"typical", 4, 0.30f, 0.035f, 0.18f},
-    {"strong", 7, 0.20f, 0.012f, 0.12f},
+    {"typical", 3, 0.30f, 0.035f, 0.18f},
+    {"strong", 5, 0.20f, 0.012f, 0.12f},
 };
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -204,13 +204,26 @@ void Autoplayer::BeforeFrame() {
         now = std::move(spare_.front());
         spare_.pop_front();
     }
-    Perceive(engine_, now);
+    Perceive(engine_, now, scene_);
     history_.push_back(std::move(now));
     while (history_.size() > 2 && history_.front().time < history_.back().time - kMemorySeconds) {
         spare_.push_back(std::move(history_.front()));
         history_.pop_front();
     }
     const Perception& fresh = history_.back();
+    if (std::getenv("HOPSPIRE_BOT_HITS") && history_.size() >= 2) {
+        const Perception& before = history_[history_.size() - 2];
+        if (fresh.inRun && before.inRun && (fresh.lives < before.lives || (!fresh.alive && before.alive))) {
+            std::fprintf(stderr, "HIT t=%.2f L=%d lives %d->%d alive=%d y=%.2f lava=%.2f:", fresh.time,
+                         fresh.playerLevel, before.lives, fresh.lives, fresh.alive, fresh.player.y,
+                         fresh.lavaTop);
+            for (const SeenHazard& h : before.hazards)
+                if (std::fabs(h.box.y + h.box.height / 2 - fresh.player.y) < 3)
+                    std::fprintf(stderr, " {k%d %.1f,%.1f %.1fx%.1f}", (int)h.kind, h.box.x, h.box.y,
+                                 h.box.width, h.box.height);
+            std::fprintf(stderr, "\n");
+        }
+    }
     if (!fresh.inRun || !fresh.alive) {
         if (holding_ != 0) engine_.input().SetVirtual("Horizontal", 0);
         holding_ = 0;
@@ -290,8 +303,8 @@ void Autoplayer::BeforeFrame() {
     if (slip_) {
         slip_ = false;
         ++slips_;
-        // One slip in six goes the wrong way, whatever lies there; the rest ignore the threat they saw.
-        if (random_.Range(0, 6) == 0) {
+        // One slip in eight goes the wrong way, whatever lies there; the rest ignore the threat they saw.
+        if (random_.Range(0, 8) == 0) {
             const Move& best = moves[0].value >= moves[1].value ? moves[0] : moves[1];
             go(-best.direction);
             return;

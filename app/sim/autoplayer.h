@@ -65,6 +65,7 @@ class Autoplayer {
     Skill skill_;
     engine::RandomStream random_;
     CharacterAbility ability_;
+    SceneLookup scene_;
     std::deque<Perception> history_;
     std::deque<Perception> spare_;
     int holding_ = 0, heldFrames_ = 0;

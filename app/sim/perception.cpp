@@ -37,9 +37,10 @@ bool InView(const engine::Camera* camera, engine::Vector3 at) {
     return v.x >= -kViewMargin && v.x <= 1 + kViewMargin && v.y >= -kViewMargin && v.y <= 1 + kViewMargin;
 }
 struct Layers {
-    int trap, enermy, barrier, collectable;
+    int platform, trap, enermy, barrier, collectable;
     Layers()
-        : trap(engine::Layers::NameToLayer("Trap")),
+        : platform(engine::Layers::NameToLayer("Platform")),
+          trap(engine::Layers::NameToLayer("Trap")),
           enermy(engine::Layers::NameToLayer("Enermy")),
           barrier(engine::Layers::NameToLayer("Barrier")),
           collectable(engine::Layers::NameToLayer("Collectable")) {}
@@ -66,14 +67,19 @@ engine::Rect PlayerBoxAt(engine::Vector2 at) {
     return {at.x - 0.4f, at.y + 0.2f - 0.45f, 0.8f, 0.9f};
 }
 
-void Perceive(engine::Engine& engine, Perception& out) {
+engine::GameObject* SceneLookup::Get(engine::Ref<engine::GameObject>& ref, const char* name) {
+    if (!ref) ref = engine::GameObject::Find(name);
+    return ref.get();
+}
+
+void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
     static const Layers layers;
     out.time = engine.clock().time;
     out.platforms.clear();
     out.hazards.clear();
     out.inRun = false;
     GamePlayStatusManager* status = GamePlayStatusManager::Instance;
-    engine::GameObject* playerObject = engine::GameObject::Find("RobinWrapper");
+    engine::GameObject* playerObject = scene.Get(scene.player, "RobinWrapper");
     auto* player = playerObject ? playerObject->GetComponent<PlayerController>() : nullptr;
     if (!status || !player) return;
     out.inRun = true;
@@ -97,7 +103,7 @@ void Perceive(engine::Engine& engine, Perception& out) {
         }
     }
 
-    engine::GameObject* cameraObject = engine::GameObject::Find("Main Camera Game");
+    engine::GameObject* cameraObject = scene.Get(scene.camera, "Main Camera Game");
     const engine::Camera* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
     if (camera) {
         const engine::Vector3 top = camera->ViewportToWorldPoint({0.5f, 1, 0});
@@ -111,7 +117,7 @@ void Perceive(engine::Engine& engine, Perception& out) {
     }
 
     out.lavaTop = -1e9f;
-    if (engine::GameObject* lava = engine::GameObject::Find("Lava"))
+    if (engine::GameObject* lava = scene.Get(scene.lava, "Lava"))
         if (auto* area = lava->GetComponent<engine::Collider2D>()) {
             const engine::Rect b = area->bounds();
             out.lavaTop = b.y + b.height;
@@ -124,14 +130,14 @@ void Perceive(engine::Engine& engine, Perception& out) {
     for (engine::GameObject* o : engine.objects()) {
         if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
         const int layer = o->layer();
-        const bool platform = o->tag() == "Platform";
+        const bool platform = layer == layers.platform;
         if (!platform && layer != layers.trap && layer != layers.enermy && layer != layers.barrier &&
             layer != layers.collectable)
             continue;
         const engine::Vector3 at = o->transform()->position();
         if (layer != layers.barrier && (at.y < low || at.y > high)) continue;
         if (platform) {
-            auto* pc = o->GetComponent<PlatformController>();
+            auto* pc = o->tag() == "Platform" ? o->GetComponent<PlatformController>() : nullptr;
             if (pc && InView(camera, at)) out.platforms.push_back({pc->dataModel.level, pc->dataModel.Index});
             continue;
         }

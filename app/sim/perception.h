@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/object.h"
 #include "vocabulary/vocabulary.h"
 
 namespace engine {
@@ -52,8 +53,14 @@ struct Perception {
     bool PlaceInView(int level, int column) const;
 };
 
+// The scene's named objects, found once and kept while they live.
+struct SceneLookup {
+    engine::Ref<engine::GameObject> player, camera, lava;
+    engine::GameObject* Get(engine::Ref<engine::GameObject>& ref, const char* name);
+};
+
 // Looks at the game scene of the engine as its screen shows it now.
-void Perceive(engine::Engine& engine, Perception& out);
+void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene);
 
 // The player's contact box when it stands (or flies through) at a point.
 engine::Rect PlayerBoxAt(engine::Vector2 at);

@@ -1,9 +1,11 @@
 #include "app/sim/sim_pool.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -122,11 +124,11 @@ std::string WorkerFolder(pid_t parent, int job) {
 
 // One worker's share, reported line by line to `fd`: "S index" as a run starts, "R {...}" when it ends,
 // "E index what" when it threw.
-void Work(const std::vector<SimRunSpec>& specs, int job, int jobs, int fd, const SimPoolOptions& options,
-          pid_t parent) {
+void Work(const std::vector<SimRunSpec>& specs, int job, std::atomic<long>& next, int fd,
+          const SimPoolOptions& options, pid_t parent) {
     Extremes extremes;
-    for (std::size_t i = static_cast<std::size_t>(job); i < specs.size();
-         i += static_cast<std::size_t>(jobs)) {
+    // Runs go to whichever worker is free next: long runs do not keep the others waiting.
+    for (std::size_t i; (i = static_cast<std::size_t>(next.fetch_add(1))) < specs.size();) {
         SimRunSpec spec = specs[i];
         spec.dataFolder = WorkerFolder(parent, job);
         spec.record = !options.replayFolder.empty();
@@ -146,13 +148,10 @@ void Work(const std::vector<SimRunSpec>& specs, int job, int jobs, int fd, const
 }
 
 // Keeps the global best and worst replay of each group among the workers' files.
-void PickReplays(const std::vector<SimRunResult>& results, const SimPoolOptions& options) {
+void PickReplays(const std::vector<SimRunResult>& results, const SimPoolOptions& options,
+                 std::map<long, int>& jobOf) {
     Extremes all;
-    std::map<long, int> jobOf;
-    for (const SimRunResult& r : results) {
-        all.Offer(r);
-        jobOf[r.index] = static_cast<int>(r.index % options.jobs);
-    }
+    for (const SimRunResult& r : results) all.Offer(r);
     auto keep = [&](const char* which, const std::map<std::string, SimRunResult>& chosen) {
         for (const auto& [key, r] : chosen) {
             std::error_code ec;
@@ -192,6 +191,14 @@ std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const Si
     };
     std::vector<Worker> workers(static_cast<std::size_t>(jobs));
     const pid_t parent = ::getpid();
+    // The next run to take, shared by the workers.
+    void* shared =
+        ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        error = std::string("cannot share memory with the workers: ") + std::strerror(errno);
+        return {};
+    }
+    auto* next = new (shared) std::atomic<long>(0);
     std::fflush(stdout);
     std::fflush(stderr);
     for (int j = 0; j < jobs; ++j) {
@@ -208,7 +215,7 @@ std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const Si
         if (pid == 0) {
             ::close(p[0]);
             for (int k = 0; k < j; ++k) ::close(workers[static_cast<std::size_t>(k)].fd);
-            Work(specs, j, jobs, p[1], o, parent);
+            Work(specs, j, *next, p[1], o, parent);
             ::close(p[1]);
             std::_Exit(0);
         }
@@ -218,9 +225,11 @@ std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const Si
     }
 
     std::vector<std::string> failures;
+    std::map<long, int> jobOf;
     auto handle = [&](Worker& w, const std::string& line) {
         if (line.rfind("S ", 0) == 0) {
             w.running = std::stol(line.substr(2));
+            jobOf[w.running] = static_cast<int>(&w - workers.data());
         } else if (line.rfind("R ", 0) == 0) {
             SimRunResult r = ResultFrom(nlohmann::json::parse(line.substr(2)));
             w.running = -1;
@@ -288,6 +297,7 @@ std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const Si
     }
     if (error.empty() && results.size() != specs.size())
         error = std::to_string(specs.size() - results.size()) + " runs gave no result";
-    if (!o.replayFolder.empty() && error.empty()) PickReplays(results, o);
+    ::munmap(shared, sizeof(std::atomic<long>));
+    if (!o.replayFolder.empty() && error.empty()) PickReplays(results, o, jobOf);
     return results;
 }

@@ -1,7 +1,7 @@
 // Runs the simulation's runs on J worker processes (the game's static services are one per process, so
-// runs side by side need processes of their own). Each worker takes the runs whose index modulo J is its
-// number and reports each result as a line through a pipe; every run starts from nothing, so the results
-// do not depend on J. A worker that dies names the run it was in.
+// runs side by side need processes of their own). A free worker takes the next run not yet taken and
+// reports each result as a line through a pipe; every run starts from nothing, so the results do not
+// depend on J or on which worker ran what. A worker that dies names the run it was in.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "app/sim/sim_run.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <filesystem>
 
 #include "content/content.h"
@@ -62,8 +63,17 @@ const char* CharacterWord(CharacterId id) {
     }
 }
 
+namespace {
+// The processor time this process has used: a run's cost, whatever else the machine is doing.
+double CpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+}  // namespace
+
 SimRunResult RunOne(const SimRunSpec& spec) {
-    const auto started = std::chrono::steady_clock::now();
+    const double started = CpuSeconds();
     SimRunResult result;
     result.index = spec.index;
     result.seed = spec.seed;
@@ -135,6 +145,6 @@ SimRunResult RunOne(const SimRunSpec& spec) {
     ResetStaticServices();
     engine::SetDataFolder("");
     std::filesystem::remove_all(spec.dataFolder, ec);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.seconds = CpuSeconds() - started;
     return result;
 }
