@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
+  gnuplot-nox  # scripts/balance-report.sh draws the simulator's figures with it
 )
 
 source "$(dirname "$0")/install-packages.sh"

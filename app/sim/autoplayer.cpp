@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -21,6 +19,21 @@ constexpr Skill kSkills[] = {
     {"typical", 3, 0.30f, 0.035f, 0.18f},
     {"strong", 5, 0.20f, 0.012f, 0.12f},
 };
+
+// What a player learns of the hazards by watching them: a guard turns this far from a wall, a cannon ball
+// rolls this fast and is this big.
+constexpr float kGuardTurn = 1.2f;
+constexpr float kBallSpeed = 5.0f, kBallRadius = 0.25f;
+// The risk of what might happen rather than what is seen coming.
+constexpr float kMaybe = 0.4f;
+
+// x folded back into [lo, hi] as a thing bouncing between them moves.
+float Fold(float x, float lo, float hi) {
+    const float span = hi - lo;
+    float u = std::fmod(x - lo, 2 * span);
+    if (u < 0) u += 2 * span;
+    return lo + (u <= span ? u : 2 * span - u);
+}
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -108,6 +121,8 @@ float Autoplayer::Risk(const Perception& view, engine::Vector2 from, int directi
         } else if (h.kind == SeenHazard::Kind::Spike) {
             v = {};  // a spike hurts until it has gone, sinking or not
         }
+        // A guard turns at the walls of its level.
+        const SeenWalls* walls = h.kind == SeenHazard::Kind::Guard ? view.WallsOf(h.level) : nullptr;
         const float far = (direction == 0 ? 0 : kHopSeconds) + dwell;
         // Quick look: nothing near the band it passes through.
         const float top = from.y + (direction == 0 ? 1.5f : kLevelHeight + 1.5f);
@@ -118,9 +133,33 @@ float Autoplayer::Risk(const Perception& view, engine::Vector2 from, int directi
             const float ahead = late + t;
             // The further ahead it guesses, the more room it leaves.
             const float room = skill_.margin + 0.12f * ahead * (std::fabs(v.x) + std::fabs(v.y));
-            const engine::Rect predicted = Grow(Shift(box, {v.x * ahead, v.y * ahead}), room);
+            engine::Rect predicted = Grow(Shift(box, {v.x * ahead, v.y * ahead}), room);
+            if (walls && walls->right - walls->left > 2 * kGuardTurn) {
+                const float half = box.width * 0.5f;
+                const float centre =
+                    Fold(box.x + half + v.x * ahead, walls->left + kGuardTurn, walls->right - kGuardTurn);
+                predicted.x = centre - half - room;
+            }
             if (Overlap(PlayerBoxAt(at), predicted)) {
                 risk = std::max(risk, h.kind == SeenHazard::Kind::Spike ? 1.0f : 1.0f - 0.3f * t);
+                break;
+            }
+        }
+    }
+    // A cannon in view may fire at any moment: a ball fired from now on has rolled at most its speed times
+    // the time since; standing in that stretch of its lane is a chance, not a certainty.
+    for (const SeenCannon& c : view.cannons) {
+        const float top = from.y + (direction == 0 ? 1.5f : kLevelHeight + 1.5f);
+        if (c.ballStart.y > top || c.ballStart.y < from.y - 1) continue;
+        for (float t = 0; t <= hop + dwell + 1e-4f; t += 0.04f) {
+            const engine::Vector2 at = direction == 0 ? from : HopPoint(from, direction, t);
+            const float reach = kBallSpeed * (late + t);
+            const float a = c.ballStart.x, b = c.ballStart.x + c.direction * reach;
+            const engine::Rect lane = Grow({std::min(a, b) - kBallRadius, c.ballStart.y - kBallRadius,
+                                            std::fabs(b - a) + 2 * kBallRadius, 2 * kBallRadius},
+                                           skill_.margin);
+            if (Overlap(PlayerBoxAt(at), lane)) {
+                risk = std::max(risk, kMaybe);
                 break;
             }
         }
@@ -211,19 +250,6 @@ void Autoplayer::BeforeFrame() {
         history_.pop_front();
     }
     const Perception& fresh = history_.back();
-    if (std::getenv("HOPSPIRE_BOT_HITS") && history_.size() >= 2) {
-        const Perception& before = history_[history_.size() - 2];
-        if (fresh.inRun && before.inRun && (fresh.lives < before.lives || (!fresh.alive && before.alive))) {
-            std::fprintf(stderr, "HIT t=%.2f L=%d lives %d->%d alive=%d y=%.2f lava=%.2f:", fresh.time,
-                         fresh.playerLevel, before.lives, fresh.lives, fresh.alive, fresh.player.y,
-                         fresh.lavaTop);
-            for (const SeenHazard& h : before.hazards)
-                if (std::fabs(h.box.y + h.box.height / 2 - fresh.player.y) < 3)
-                    std::fprintf(stderr, " {k%d %.1f,%.1f %.1fx%.1f}", (int)h.kind, h.box.x, h.box.y,
-                                 h.box.width, h.box.height);
-            std::fprintf(stderr, "\n");
-        }
-    }
     if (!fresh.inRun || !fresh.alive) {
         if (holding_ != 0) engine_.input().SetVirtual("Horizontal", 0);
         holding_ = 0;
@@ -281,22 +307,6 @@ void Autoplayer::BeforeFrame() {
     const float stayRisk = RiskStaying(*view, kHopSeconds + 0.1f);
 
     auto go = [&](int direction) {
-        if (std::getenv("HOPSPIRE_BOT_DEBUG")) {
-            std::fprintf(stderr, "t=%.2f view=%.2f L=%d c=%d x=%.2f dir=%d moves:", engine_.clock().time,
-                         view->time, level, column, view->player.x, direction);
-            for (const Move& m : moves)
-                std::fprintf(stderr, " [%d e%d r%.2f v%.1f]", m.direction, m.exists, m.risk, m.value);
-            std::fprintf(stderr, " top=%d lava=%.2f y=%.2f haz=%zu", view->topVisibleLevel, view->lavaTop,
-                         view->player.y, view->hazards.size());
-            for (const SeenHazard& h : view->hazards)
-                std::fprintf(stderr, " {k%d L%d %.1f,%.1f %.1fx%.1f}", (int)h.kind, h.level, h.box.x, h.box.y,
-                             h.box.width, h.box.height);
-            std::fprintf(stderr, " plats:");
-            for (const SeenPlatform& p : view->platforms)
-                if (p.level <= level + 2 && p.level >= level)
-                    std::fprintf(stderr, " %d/%d", p.level, p.column);
-            std::fprintf(stderr, "\n");
-        }
         episodeOpen_ = false;
         Hop(direction);
     };
@@ -326,6 +336,13 @@ void Autoplayer::BeforeFrame() {
         if (!best || m.value > best->value) best = &m;
     }
     if (!best) return;
+    if (!safest) {
+        // Only chances in the way (a cannon that may fire): waiting would not make them go away.
+        for (const Move& m : moves)
+            if (m.exists && m.risk <= kMaybe &&
+                (!safest || m.risk < safest->risk || (m.risk == safest->risk && m.value > safest->value)))
+                safest = &m;
+    }
     if (safest) {
         // A clear hop goes, unless a better path is only held up for a moment and staying is safe.
         if (safest != best && best->value - safest->value >= 5 && stayRisk <= 0 &&

@@ -12,6 +12,7 @@
 #include "hazards/barrier_controller.h"
 #include "hazards/barrier_wall_controller.h"
 #include "hazards/cannon_ball_controller.h"
+#include "hazards/cannon_controller.h"
 #include "hazards/collectable_controller.h"
 #include "hazards/enermy_controller.h"
 #include "hazards/obstacle_controller.h"
@@ -19,6 +20,7 @@
 #include "hazards/trap_wrapper_controller.h"
 #include "ingame_ui/game_play_ui_controller.h"
 #include "world/platform_controller.h"
+#include "world/wall_controller.h"
 
 namespace {
 constexpr float kColumnWidth = 2.5f, kLevelHeight = 4.0f;
@@ -37,9 +39,10 @@ bool InView(const engine::Camera* camera, engine::Vector3 at) {
     return v.x >= -kViewMargin && v.x <= 1 + kViewMargin && v.y >= -kViewMargin && v.y <= 1 + kViewMargin;
 }
 struct Layers {
-    int platform, trap, enermy, barrier, collectable;
+    int platform, wall, trap, enermy, barrier, collectable;
     Layers()
         : platform(engine::Layers::NameToLayer("Platform")),
+          wall(engine::Layers::NameToLayer("Wall")),
           trap(engine::Layers::NameToLayer("Trap")),
           enermy(engine::Layers::NameToLayer("Enermy")),
           barrier(engine::Layers::NameToLayer("Barrier")),
@@ -50,6 +53,12 @@ struct Layers {
 const SeenPlatform* Perception::PlatformAt(int level, int column) const {
     for (const SeenPlatform& p : platforms)
         if (p.level == level && p.column == column) return &p;
+    return nullptr;
+}
+
+const SeenWalls* Perception::WallsOf(int level) const {
+    for (const SeenWalls& w : walls)
+        if (w.level == level) return &w;
     return nullptr;
 }
 
@@ -77,6 +86,8 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
     out.time = engine.clock().time;
     out.platforms.clear();
     out.hazards.clear();
+    out.cannons.clear();
+    out.walls.clear();
     out.inRun = false;
     GamePlayStatusManager* status = GamePlayStatusManager::Instance;
     engine::GameObject* playerObject = scene.Get(scene.player, "RobinWrapper");
@@ -131,11 +142,35 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
         if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
         const int layer = o->layer();
         const bool platform = layer == layers.platform;
-        if (!platform && layer != layers.trap && layer != layers.enermy && layer != layers.barrier &&
-            layer != layers.collectable)
+        const bool cannon = o->tag() == "Trap" && layer != layers.trap && layer != layers.barrier;
+        if (!platform && !cannon && layer != layers.wall && layer != layers.trap && layer != layers.enermy &&
+            layer != layers.barrier && layer != layers.collectable)
             continue;
         const engine::Vector3 at = o->transform()->position();
         if (layer != layers.barrier && (at.y < low || at.y > high)) continue;
+        if (layer == layers.wall) {
+            // A level's wall pieces stand at its walls' inner faces.
+            if (!o->GetComponent<WallController>()) continue;
+            const int level = LevelOf(at.y);
+            SeenWalls* w = nullptr;
+            for (SeenWalls& e : out.walls)
+                if (e.level == level) w = &e;
+            if (!w) {
+                out.walls.push_back({level, at.x, at.x});
+                continue;
+            }
+            w->left = std::min(w->left, at.x);
+            w->right = std::max(w->right, at.x);
+            continue;
+        }
+        if (cannon) {
+            auto* c = o->GetComponent<CannonController>();
+            if (!c || !InView(camera, at)) continue;
+            const float dir = c->direction == Direction::Left ? 1.0f : -1.0f;
+            out.cannons.push_back(
+                {LevelOf(at.y), {at.x + dir * CannonController::BallStartOffset, at.y}, dir});
+            continue;
+        }
         if (platform) {
             auto* pc = o->tag() == "Platform" ? o->GetComponent<PlatformController>() : nullptr;
             if (pc && InView(camera, at)) out.platforms.push_back({pc->dataModel.level, pc->dataModel.Index});

@@ -28,6 +28,19 @@ struct SeenHazard {
     int level = 0;          // the level whose band it is in
 };
 
+// A cannon on a wall: where its balls start and which way they roll.
+struct SeenCannon {
+    int level = 0;
+    engine::Vector2 ballStart{};
+    float direction = 1;  // +1 rolls right, -1 left
+};
+
+// The inner faces of a level's two walls.
+struct SeenWalls {
+    int level = 0;
+    float left = -1e9f, right = 1e9f;
+};
+
 struct Perception {
     double time = 0;  // game seconds of the frame
     bool inRun = false;
@@ -46,11 +59,15 @@ struct Perception {
     engine::Vector2 viewHalf{1e9f, 1e9f};
     std::vector<SeenPlatform> platforms;
     std::vector<SeenHazard> hazards;
+    std::vector<SeenCannon> cannons;
+    std::vector<SeenWalls> walls;
 
     // The platform of the level in the column, or nullptr when none is seen there.
     const SeenPlatform* PlatformAt(int level, int column) const;
     // Whether the place where a platform of the level and column would stand is on screen.
     bool PlaceInView(int level, int column) const;
+    // The walls of the level, or nullptr when they are not seen.
+    const SeenWalls* WallsOf(int level) const;
 };
 
 // The scene's named objects, found once and kept while they live.
