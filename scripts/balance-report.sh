@@ -84,16 +84,15 @@ gnuplot <<EOF
 $term
 set output "$out/levels.png"
 set title "Level reached per mode, character and skill (boxes: quartiles; whiskers: 1.5 IQR; points: beyond)"
-set style data boxplot
 set style boxplot outliers pointtype 7
 set style fill solid 0.35 border -1
 set boxwidth 0.5
-set xtics ($labels) rotate by -20
+set xtics ($labels)
 set xrange [0.3:$count + 0.7]
 set ylabel "level reached"
 set grid ytics
 unset key
-plot "$work/levels.txt" using 1:2:(0.5):1 lc variable
+plot for [i=1:$count] "$work/levels.txt" using (i):(\$1 == i ? \$2 : 1/0) with boxplot lc i
 EOF
 
 plot=""
@@ -110,11 +109,11 @@ plot $plot
 EOF
 
 plot=""
-for g in $groups; do plot="$plot${plot:+, }\"$work/$g.causes\" using 0:(100*\$6):xtic(1) with linespoints lw 2 pt 7 title \"$g\""; done
+for g in $groups; do plot="$plot${plot:+, }\"$work/$g.causes\" using 0:(\$8 >= 20 ? 100*\$6 : 1/0):xtic(1) with linespoints lw 2 pt 7 title \"$g\""; done
 gnuplot <<EOF
 $term
 set output "$out/death-rate.png"
-set title "Death rate per band of $band levels: deaths in the band / runs that entered it"
+set title "Death rate per band of $band levels: deaths in the band / runs that entered it (20 or more)"
 set xlabel "levels"
 set ylabel "death rate (%)"
 set xtics rotate by -45
