@@ -33,15 +33,36 @@ int ColumnOf(float x) {
 int LevelOf(float y) {
     return static_cast<int>(std::floor((y + 1.0f) / kLevelHeight));
 }
-bool InView(const engine::Camera* camera, engine::Vector3 at) {
-    if (!camera) return true;
-    const engine::Vector3 v = camera->WorldToViewportPoint(at);
-    return v.x >= -kViewMargin && v.x <= 1 + kViewMargin && v.y >= -kViewMargin && v.y <= 1 + kViewMargin;
-}
+// The camera's view for one look: the same sums as Camera::WorldToViewportPoint, its turn's sine and
+// cosine worked out once instead of for every object.
+struct ViewTest {
+    bool any = false;
+    engine::Vector2 middle{}, size{1, 1};
+    float degrees = 0, c = 1, s = 0;
+    explicit ViewTest(const engine::Camera* camera) {
+        if (!camera) return;
+        any = true;
+        const engine::Vector3 m = camera->transform()->position();
+        middle = {m.x, m.y};
+        size = camera->ViewSize();
+        degrees = -camera->transform()->eulerAngles().z;
+        const float r = degrees * engine::kDeg2Rad;
+        c = std::cos(r);
+        s = std::sin(r);
+    }
+    bool operator()(engine::Vector3 at) const {
+        if (!any) return true;
+        engine::Vector2 v{at.x - middle.x, at.y - middle.y};
+        if (degrees != 0) v = {c * v.x - s * v.y, s * v.x + c * v.y};
+        const float x = 0.5f + v.x / size.x, y = 0.5f + v.y / size.y;
+        return x >= -kViewMargin && x <= 1 + kViewMargin && y >= -kViewMargin && y <= 1 + kViewMargin;
+    }
+};
 struct Layers {
-    int platform, wall, trap, enermy, barrier, collectable;
+    int fallback, platform, wall, trap, enermy, barrier, collectable;
     Layers()
-        : platform(engine::Layers::NameToLayer("Platform")),
+        : fallback(engine::Layers::NameToLayer("Default")),
+          platform(engine::Layers::NameToLayer("Platform")),
           wall(engine::Layers::NameToLayer("Wall")),
           trap(engine::Layers::NameToLayer("Trap")),
           enermy(engine::Layers::NameToLayer("Enermy")),
@@ -135,6 +156,7 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
         }
 
     const float viewMiddleX = camera ? camera->ViewportToWorldPoint({0.5f, 0.5f, 0}).x : 0;
+    const ViewTest InView(camera);
     // Only the band of levels around the player can be on screen; everything else is skipped cheaply.
     const float low = p.y - 12, high = p.y + 48;
     std::vector<std::pair<int, PlatformSpawnItem>> items;  // (level * 16 + column, item)
@@ -142,7 +164,7 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
         if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
         const int layer = o->layer();
         const bool platform = layer == layers.platform;
-        const bool cannon = o->tag() == "Trap" && layer != layers.trap && layer != layers.barrier;
+        const bool cannon = layer == layers.fallback && o->tag() == "Trap";
         if (!platform && !cannon && layer != layers.wall && layer != layers.trap && layer != layers.enermy &&
             layer != layers.barrier && layer != layers.collectable)
             continue;
@@ -165,7 +187,7 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
         }
         if (cannon) {
             auto* c = o->GetComponent<CannonController>();
-            if (!c || !InView(camera, at)) continue;
+            if (!c || !InView(at)) continue;
             const float dir = c->direction == Direction::Left ? 1.0f : -1.0f;
             out.cannons.push_back(
                 {LevelOf(at.y), {at.x + dir * CannonController::BallStartOffset, at.y}, dir});
@@ -173,12 +195,12 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
         }
         if (platform) {
             auto* pc = o->tag() == "Platform" ? o->GetComponent<PlatformController>() : nullptr;
-            if (pc && InView(camera, at)) out.platforms.push_back({pc->dataModel.level, pc->dataModel.Index});
+            if (pc && InView(at)) out.platforms.push_back({pc->dataModel.level, pc->dataModel.Index});
             continue;
         }
         if (layer == layers.collectable) {
             auto* c = o->GetComponent<CollectableController>();
-            if (c && c->IsPresent() && InView(camera, at))
+            if (c && c->IsPresent() && InView(at))
                 items.emplace_back(LevelOf(at.y) * 16 + ColumnOf(at.x), c->Type);
             continue;
         }
@@ -191,10 +213,10 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
             // A barrier half is a long bar reaching in from its wall: its height in view shows it, even
             // while its spiked tip still stands in a wall beyond the screen's edge.
             if (!o->GetComponent<BarrierWallController>()) continue;
-            if (at.y < low || at.y > high || !InView(camera, {viewMiddleX, at.y, 0})) continue;
+            if (at.y < low || at.y > high || !InView({viewMiddleX, at.y, 0})) continue;
             h.kind = SeenHazard::Kind::Barrier;
         } else {
-            if (!InView(camera, at)) continue;
+            if (!InView(at)) continue;
             if (auto* e = o->GetComponent<EnermyController>()) {
                 h.kind = e->Type == EnermyType::Spider ? SeenHazard::Kind::Spider : SeenHazard::Kind::Bat;
                 if (h.kind == SeenHazard::Kind::Spider && e->Platform)
