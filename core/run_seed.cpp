@@ -1,7 +1,5 @@
 #include "core/run_seed.h"
 
-#include <random>
-
 #include "ads/ads_manager.h"
 #include "engine/random.h"
 
@@ -34,8 +32,9 @@ std::uint64_t RunSeed::BeginRun() {
     } else if (s.next) {
         seed = (*s.next)++;
     } else {
-        std::random_device rd;
-        seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+        // From the shared source as it stands: the game seeds it from the system at start, a test with
+        // its own seed, so a test's runs repeat.
+        seed = (static_cast<std::uint64_t>(engine::Random::Next()) << 32) ^ engine::Random::Next();
     }
     s.current = seed;
     engine::Random::Seed(seed);
