@@ -49,6 +49,26 @@ void AdsManager::Start() {
     LoadBannerAds();
 }
 
+// ---- runs told again ----
+
+void AdsManager::ReseedForRun(std::uint64_t seed) {
+    offerRandom_.Seed(seed ^ kOfferSeedSalt);
+    if (provider_) provider_->Reseed(seed ^ kProviderSeedSalt);
+}
+
+bool AdsManager::SetGameStartAdvertReady(bool ready) {
+    if (GameStartAdvertReady() == ready) return true;
+    if (!ready) {
+        rewardedAdGameStart.reset();
+        return true;
+    }
+    std::shared_ptr<RewardedAd> advert = provider_ ? provider_->LoadedRewardedAd(GameStartAdUnitId) : nullptr;
+    if (!advert) return false;
+    Subscribe(*advert);
+    rewardedAdGameStart = std::move(advert);
+    return true;
+}
+
 // ---- the handler ----
 
 void AdsManager::SetupGameAdsHandler(IRewardAdsActionInterface* handler) {

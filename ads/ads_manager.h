@@ -62,6 +62,14 @@ class AdsManager : public SingleInstance<AdsManager> {
     // Whether the placement's advert exists and is loaded (what a screen asks before it offers it).
     static bool IsReady(const std::shared_ptr<RewardedAd>& advert) { return advert && advert->IsLoaded(); }
 
+    // ---- for runs told again (replays) ----
+    // The offers' and the stand-in's own draws start again from the run's seed.
+    void ReseedForRun(std::uint64_t seed);
+    // Whether the start-of-run advert is loaded, and putting it back so: loaded at once or none. False
+    // when the provider cannot be told (a real network).
+    bool GameStartAdvertReady() const { return IsReady(rewardedAdGameStart); }
+    bool SetGameStartAdvertReady(bool ready);
+
     // A provider other than the simulation (tests), given before InitializAds.
     void UseProvider(std::unique_ptr<AdvertProvider> provider);
     AdvertProvider* provider() const { return provider_.get(); }

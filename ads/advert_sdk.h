@@ -4,6 +4,7 @@
 // game's side of the contract is written against these interfaces alone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,4 +71,9 @@ class AdvertProvider {
     virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size) = 0;
     // The stand-in tells its nature in its name.
     virtual const char* Name() const = 0;
+    // A stand-in's own draws start again from this seed at each run (a real network has none).
+    virtual void Reseed(std::uint64_t /*seed*/) {}
+    // A replay puts the stand-in's start-of-run advert back as it was when the recorded run began:
+    // loaded at once. A real network cannot be told; none then.
+    virtual std::shared_ptr<RewardedAd> LoadedRewardedAd(const std::string& /*adUnitId*/) { return nullptr; }
 };

@@ -29,6 +29,12 @@ std::shared_ptr<BannerView> SimulatedAdvertProvider::CreateBanner(const std::str
     return banner;
 }
 
+std::shared_ptr<RewardedAd> SimulatedAdvertProvider::LoadedRewardedAd(const std::string& adUnitId) {
+    auto ad = std::make_shared<SimulatedRewardedAd>(*this, adUnitId);
+    ad->MarkLoaded();
+    return ad;
+}
+
 bool SimulatedAdvertProvider::DrawFill() {
     if (settings_.fillRate >= 1) return true;
     if (settings_.fillRate <= 0) return false;

@@ -23,6 +23,8 @@ class SimulatedAdvertProvider : public AdvertProvider {
     std::shared_ptr<RewardedAd> CreateRewardedAd(const std::string& adUnitId) override;
     std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size) override;
     const char* Name() const override { return "local simulation (no advert network)"; }
+    void Reseed(std::uint64_t seed) override { random_.Seed(seed); }
+    std::shared_ptr<RewardedAd> LoadedRewardedAd(const std::string& adUnitId) override;
 
     AdsSettings& settings() { return settings_; }
     const AdsSettings& settings() const { return settings_; }
@@ -48,6 +50,8 @@ class SimulatedRewardedAd : public RewardedAd, public std::enable_shared_from_th
         : RewardedAd(std::move(adUnitId)), provider_(&provider) {}
 
     void LoadAd() override;
+    // Loaded without a request (what a replay's start needs).
+    void MarkLoaded() { state_ = State::Loaded; }
     bool IsLoaded() const override { return state_ == State::Loaded; }
     void Show() override;
     State state() const { return state_; }

@@ -8,11 +8,14 @@
 #include "core/camera_keep_in_view.h"
 #include "core/game_play_status_manager.h"
 #include "core/player_controller.h"
+#include "core/run_seed.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "world/foreground_effect_controller.h"
 
 void BuildGameScene() {
+    // Before anything of the run draws a number: the run's own seed, whatever came before it.
+    RunSeed::BeginRun();
     // The run state finds the screen, the lava and the background by name when it is made.
     GamePlayUIController* screen = BuildGameplayScreen();
     // The player comes before the camera and everything that follows it.

@@ -3,6 +3,7 @@
 
 #include "ads/ads_settings.h"
 #include "ads/analytics_service.h"
+#include "core/run_seed.h"
 #include "engine/debug_draw.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
@@ -15,6 +16,7 @@
 
 void ResetStaticServices() {
     AnalyticsService::Reset();
+    RunSeed::Reset();
     AdsSettings::ResetOverrides();
     engine::PinClockSeconds(0);
     SpawnNumbers::ClearLoadedSettings();

@@ -26,30 +26,66 @@ bool Input::GetButtonDown(GamepadButton b) {
     return Engine::Get().input().ButtonDown(b);
 }
 void Input::SetVirtualAxis(const std::string& axis, float value) {
-    Engine::Get().input().SetVirtual(axis, value);
+    Engine::Get().input().HoldVirtual(axis, value);
 }
 
 void Input::SetKey(Key k, bool down) {
+    if (observer_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Key;
+        f.key = k;
+        f.down = down;
+        Notify(f);
+    }
     const int i = static_cast<int>(k);
     if (down && !keys_[i]) pendingDown_[i] = true;
     keys_[i] = down;
 }
 
 void Input::SetGamepadButton(GamepadButton b, bool down) {
+    if (observer_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Button;
+        f.button = b;
+        f.down = down;
+        Notify(f);
+    }
     const int i = static_cast<int>(b);
     if (down && !buttons_[i]) pendingButtons_[i] = true;
     buttons_[i] = down;
 }
 
 void Input::SetGamepadStick(float x) {
+    if (observer_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Stick;
+        f.value = x;
+        Notify(f);
+    }
     stick_ = x;
 }
 
 void Input::PushPointer(const PointerEvent& e) {
+    if (observer_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Pointer;
+        f.pointer = e;
+        Notify(f);
+    }
     pending_.push_back(e);
 }
 
 void Input::SetVirtual(const std::string& axis, float v) {
+    if (observer_ && axis == "Horizontal") {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Axis;
+        f.value = Sign(v);
+        Notify(f);
+    }
+    HoldVirtual(axis, v);
+}
+
+void Input::HoldVirtual(const std::string& axis, float v) {
     if (axis == "Horizontal") virtualHorizontal_ = Sign(v);
 }
 

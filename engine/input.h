@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ struct PointerEvent {
     Type type = Type::Down;
     int id = 0;          // mouse 0, touches 1..n
     Vector2 position{};  // reference-layout units: 720 x 1280, origin lower left
+};
+
+// One thing fed to the input between frames, as a recorder of a run sees it.
+struct InputFeed {
+    enum class Kind : std::uint8_t { Key, Button, Stick, Pointer, Axis };
+    Kind kind = Kind::Key;
+    Key key = Key::Left;
+    GamepadButton button = GamepadButton::South;
+    bool down = false;
+    float value = 0;  // stick, axis
+    PointerEvent pointer{};
 };
 
 class Input {
@@ -44,10 +56,21 @@ class Input {
     bool Key_(Key k) const { return keys_[static_cast<int>(k)]; }
     bool KeyDown(Key k) const { return keysDown_[static_cast<int>(k)]; }
     bool ButtonDown(GamepadButton b) const { return buttonsDown_[static_cast<int>(b)]; }
+    // Fed from outside the frame (backends, scripts, players of replays); what game code holds through
+    // SetVirtualAxis during a frame is not a feed.
     void SetVirtual(const std::string& axis, float v);
     const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
 
+    // Sees every feed above, in the order it comes (one observer; empty to stop).
+    void SetFeedObserver(std::function<void(const InputFeed&)> observer) { observer_ = std::move(observer); }
+
   private:
+    void Notify(const InputFeed& f) const {
+        if (observer_) observer_(f);
+    }
+    void HoldVirtual(const std::string& axis, float v);
+
+    std::function<void(const InputFeed&)> observer_;
     bool keys_[static_cast<int>(Key::Count)] = {};
     bool keysDown_[static_cast<int>(Key::Count)] = {};
     bool pendingDown_[static_cast<int>(Key::Count)] = {};

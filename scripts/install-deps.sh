@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream  # the install test validates the desktop entry and the AppStream metadata
   emscripten  # the browser build's compiler: the portable test compiles the engine and the game with it
+  gnuplot-nox  # scripts/balance-report.sh draws the simulator's figures with it
 )
 
 source "$(dirname "$0")/install-packages.sh"

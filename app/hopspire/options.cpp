@@ -30,7 +30,9 @@ const char* const kGameUsage =
     "                     (default: $XDG_DATA_HOME/hopspire or ~/.local/share/hopspire)\n"
     "  --content-dir DIR  read the game's content from DIR\n"
     "  --lang en|zh-CN    interface language (default: from the system locale; zh is zh-CN)\n"
-    "  --seed N           seed the game's random source (runs repeat exactly)\n"
+    "  --seed N           seed the game's random source: start-up takes N and each run of the session\n"
+    "                     its own seed, N for the first, N + 1 for the next and so on (runs repeat\n"
+    "                     exactly)\n"
     "  --headless         run without a window or sound\n"
     "  --demo             show the engine demonstration scene instead of the game scene\n"
     "  --frames N         stop after N frames\n"
@@ -54,7 +56,15 @@ const char* const kGameUsage =
     "                     events: axis -1|0|1, tap X Y, press X Y, release X Y (layout points, 720 x\n"
     "                     1280, origin at the lower left), key left|right|up|space|escape|enter down|up;\n"
     "                     # starts a comment\n"
-    "  --json             with --play: the end-of-run line as JSON: seed, mode, character, level,\n"
+    "  --record FILE      save the replay of the run to FILE when it ends (windowed or headless; when\n"
+    "                     the game closes during a run, the run so far): its seed, mode, character,\n"
+    "                     grades, inventory and switches, and every frame's time step and input\n"
+    "  --replay FILE      tell a recorded run again, in the window or --headless, in a data folder of\n"
+    "                     its own (saved progress is never touched); prints the end-of-run line and\n"
+    "                     exits 1 when the run ended differently from the recording. A replay of\n"
+    "                     another version of the game is refused\n"
+    "  --json             with --play or --replay: the end-of-run line as JSON: seed, mode, character, "
+    "level,\n"
     "                     diamonds, boxes, time, cause (fall, hit, lava, wall, or frames when --frames\n"
     "                     stopped it; nothing is saved then), the game scene's frames up to the end,\n"
     "                     and added: the diamonds the run and its bonus boxes added to the inventory.\n"
@@ -135,6 +145,11 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             auto v = r.Value("a file name");
             if (!v) return fail();
             o.script = *v;
+        } else if (r.Is("--record") || r.Is("--replay")) {
+            std::string& target = r.Is("--record") ? o.record : o.replay;
+            auto v = r.Value("a file name");
+            if (!v) return fail();
+            target = *v;
         } else if (r.Is("--json")) {
             o.json = true;
         } else if (r.Is("--ads-fill") || r.Is("--ads-delay")) {
@@ -182,8 +197,24 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
         error = "--screenshot draws the frame, so it cannot go with --headless";
         return std::nullopt;
     }
-    if (o.json && !o.play) {
-        error = "--json goes with --play (it prints the end of the run)";
+    if (!o.replay.empty()) {
+        const char* clash = o.play                                     ? "--play"
+                            : !o.script.empty()                        ? "--script"
+                            : o.character                              ? "--character"
+                            : o.startLevel > 0                         ? "--start-level"
+                            : o.seed                                   ? "--seed"
+                            : !o.record.empty()                        ? "--record"
+                            : o.demo                                   ? "--demo"
+                            : !o.dataDir.empty()                       ? "--data-dir"
+                            : o.adsFill || o.adsDelay || o.adsFailShow ? "the advert options"
+                                                                       : nullptr;
+        if (clash) {
+            error = std::string("--replay takes everything from the replay, so it cannot go with ") + clash;
+            return std::nullopt;
+        }
+    }
+    if (o.json && !o.play && o.replay.empty()) {
+        error = "--json goes with --play or --replay (it prints the end of the run)";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.frames < 1) {

@@ -27,6 +27,8 @@ struct GameOptions {
     int startLevel = 0;            // --start-level N: the run begins with a flight to level N
     std::string script;            // --script FILE
     bool json = false;             // --json: the end-of-run line as JSON
+    std::string record;            // --record FILE: the replay of the run
+    std::string replay;            // --replay FILE: a recorded run told again
     // The local advert stand-in: share of requests filled, seconds a request takes, every show failing.
     std::optional<double> adsFill;   // --ads-fill 0..1
     std::optional<double> adsDelay;  // --ads-delay SECONDS

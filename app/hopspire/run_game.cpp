@@ -1,7 +1,11 @@
 // Running the game: the engine with the game's content, the start-up scene (or the demo), the command
 // line's session around the frames, headless or in a window, and the last save on the way out.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +15,9 @@
 #include "app/hopspire/commands.h"
 #include "app/hopspire/run_session.h"
 #include "content/content.h"
+#include "core/replay_player.h"
+#include "core/replay_recorder.h"
+#include "core/run_seed.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
@@ -25,19 +32,64 @@
 
 namespace {
 
+// A data folder of a replay's own, gone when the replay is.
+class TempDataFolder {
+  public:
+    TempDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hopspire-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+        else
+            error_ = std::strerror(errno);
+    }
+    ~TempDataFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    std::string path_, error_;
+};
+
 // A --play run nobody watches ends at the latest after an hour of game time.
 constexpr long kHeadlessPlayFrameCap = 60L * 60 * 60;
 
-int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session) {
+// After a replay: its end line, and a second line when the run ended differently from the recording.
+int ReportReplay(const ReplayPlayer& player, const RunSession& session, const GameOptions& options) {
+    std::printf("%s\n", session.ReportLine(!player.done()).c_str());
+    std::fflush(stdout);
+    if (!player.done()) {
+        std::fprintf(stderr, "hopspire: %s: the replay stopped before its last frame\n",
+                     options.replay.c_str());
+        return 1;
+    }
+    if (!player.matches()) {
+        std::fprintf(stderr, "hopspire: %s: the run ended differently from the recording: %s\n",
+                     options.replay.c_str(),
+                     DescribeEndDifference(player.replay().end, player.result()).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
     engine::HeadlessBackend backend(eng);
-    const long frames = options.frames > 0 ? options.frames : (options.play ? kHeadlessPlayFrameCap : 600);
+    const bool reports = options.play || player;
+    const long frames = options.frames > 0 ? options.frames : (reports ? kHeadlessPlayFrameCap : 600);
     long i = 0;
     for (; i < frames; ++i) {
         session.BeforeFrame();
-        backend.StepFrame();
+        if (player)
+            backend.StepFrame(player->FrameSeconds(backend.frameSeconds()));
+        else
+            backend.StepFrame();
         session.AfterFrame();
         if (session.finished()) break;
     }
+    if (player) return ReportReplay(*player, session, options);
     if (options.play) {
         std::printf("%s\n", session.ReportLine(!session.runEnded()).c_str());
         return 0;
@@ -48,7 +100,7 @@ int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& ses
 }
 
 #ifdef HOPSPIRE_HAS_SDL
-int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& session) {
+int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
     engine::sdl::SdlOptions sdl;
     sdl.width = options.width;
     sdl.height = options.height;
@@ -68,7 +120,20 @@ int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& sessi
     try {
         engine::sdl::SdlBackend backend(eng, sdl);
         backend.SetBeforeStep([&session] { session.BeforeFrame(); });
-        backend.SetAfterStep([&session] { session.AfterFrame(); });
+        // A replay plays its recorded frames with the window's input off, then the window is the player's.
+        int replayStatus = -1;
+        if (player) {
+            backend.SetLiveInput(false);
+            backend.SetFrameTime([player](float measured) { return player->FrameSeconds(measured); });
+        }
+        backend.SetAfterStep([&] {
+            session.AfterFrame();
+            if (player && player->done() && replayStatus < 0) {
+                replayStatus = ReportReplay(*player, session, options);
+                backend.SetLiveInput(true);
+                backend.SetFrameTime({});
+            }
+        });
         if (screenshot) {
             if (options.frames > 1) backend.Run(options.frames - 1);  // Run(0) would run until closed
             backend.RequestScreenshot(options.screenshot);
@@ -82,6 +147,8 @@ int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& sessi
             return 0;
         }
         backend.Run(options.frames);
+        if (player && replayStatus < 0) replayStatus = ReportReplay(*player, session, options);
+        if (player) return replayStatus;
     } catch (const engine::sdl::FontError& e) {
         std::fprintf(stderr, "hopspire: %s\n", e.what());
         return 1;
@@ -103,11 +170,40 @@ int RunGame(const GameOptions& options) {
     if (options.adsFill) ads.fillRate = options.adsFill;
     if (options.adsDelay) ads.loadDelaySeconds = options.adsDelay;
     if (options.adsFailShow) ads.failToShow = true;
-    if (options.seed)
+    // A replay brings everything along; it is refused before anything else happens when it cannot be
+    // told again.
+    std::optional<Replay> replay;
+    std::unique_ptr<TempDataFolder> replayData;
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = Replay::Load(options.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "hopspire: %s\n", error.c_str());
+            return 2;
+        }
+        if (replay->setup.version != HOPSPIRE_VERSION) {
+            std::fprintf(stderr, "hopspire: %s: a replay of version %s; this is version %s\n",
+                         options.replay.c_str(), replay->setup.version.c_str(), HOPSPIRE_VERSION);
+            return 2;
+        }
+        replayData = std::make_unique<TempDataFolder>();
+        if (!replayData->ok()) {
+            std::fprintf(stderr, "hopspire: cannot make a data folder for the replay: %s\n",
+                         replayData->error().c_str());
+            return 1;
+        }
+        engine::SetDataFolder(replayData->path());
+    }
+
+    // The session's seed seeds start-up and is the first run's seed; each later run takes the next.
+    if (replay)
+        engine::Random::Seed(replay->setup.seed);
+    else if (options.seed)
         engine::Random::Seed(*options.seed);
     else
         engine::Random::SeedFromSystem();
     const std::uint64_t seed = engine::Random::CurrentSeed();
+    if (!replay) RunSeed::StartSessionAt(seed);
 
     std::vector<ScriptEvent> script;
     if (!options.script.empty()) {
@@ -125,6 +221,17 @@ int RunGame(const GameOptions& options) {
 
     engine::Engine eng;
     RunSession session(eng, options, std::move(script), seed);
+    std::unique_ptr<ReplayPlayer> player;
+    if (replay) {
+        player = std::make_unique<ReplayPlayer>(eng, std::move(*replay));
+        player->BeforeStartUp();
+        session.UseReplay(player.get());
+    }
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_unique<ReplayRecorder>(eng, HOPSPIRE_VERSION);
+        session.UseRecorder(recorder.get());
+    }
     // Start-up's log lines wait until its options are accepted: a refusal is one line and nothing else.
     std::vector<std::pair<engine::LogLevel, std::string>> held;
     engine::LogSink previous = engine::SetLogSink([&held](engine::LogLevel level, std::string_view line) {
@@ -134,7 +241,10 @@ int RunGame(const GameOptions& options) {
     try {
         RegisterGameContent(eng);
         eng.LoadScene(options.demo ? kDemoSceneIndex : kStartUpSceneIndex);
-        if (!options.demo) refused = session.ApplyStartUpOptions();
+        if (player)
+            player->AfterStartUp();
+        else if (!options.demo)
+            refused = session.ApplyStartUpOptions();
     } catch (const engine::ContentError& e) {
         engine::SetLogSink(previous);
         std::fprintf(stderr, "hopspire: bad content: %s\n", e.what());
@@ -147,12 +257,13 @@ int RunGame(const GameOptions& options) {
     }
     for (const auto& [level, line] : held) engine::LogAt(level, line);
 #ifdef HOPSPIRE_HAS_SDL
-    const int status =
-        options.headless ? RunHeadless(eng, options, session) : RunWindow(eng, options, session);
+    const int status = options.headless ? RunHeadless(eng, options, session, player.get())
+                                        : RunWindow(eng, options, session, player.get());
 #else
     if (!options.headless) engine::Log("hopspire: built without the SDL front end; running headless");
-    const int status = RunHeadless(eng, options, session);
+    const int status = RunHeadless(eng, options, session, player.get());
 #endif
+    session.SaveRecordingOnExit();
     // On the way out, with the engine still there: a save that failed gets its last try, and what still
     // cannot be written is named in the log rather than lost silently.
     DatabaseManager::FlushAllBeforeQuit();

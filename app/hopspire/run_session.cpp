@@ -7,6 +7,9 @@
 #include "core/game_play_status_manager.h"
 #include "core/gameloading_controller.h"
 #include "core/global_manager.h"
+#include "core/replay_player.h"
+#include "core/replay_recorder.h"
+#include "core/run_seed.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui.h"
@@ -48,7 +51,11 @@ std::optional<std::string> RunSession::ApplyStartUpOptions() {
 
 void RunSession::BeforeFrame() {
     clock_.BeforeFrame(engine_.clock().sceneLoads, engine_.activeScene());
-    script_.BeforeFrame(clock_, engine_.input());
+    if (player_) {
+        player_->BeforeFrame();
+        return;
+    }
+    script_.BeforeFrame(clock_, engine_);
     if (pressStart_) PressStartWhenReady();
     if (ended_ && !finished_ && options_.headless) TakeEndMenuDefaultPath();
 }
@@ -105,7 +112,34 @@ void RunSession::PressStartWhenReady() {
     pressedInLoad_ = engine_.clock().sceneLoads;
 }
 
+void RunSession::SaveReplay(const Replay& replay) {
+    std::string error;
+    if (replay.Save(options_.record, error))
+        replaySaved_ = true;
+    else
+        std::fprintf(stderr, "hopspire: %s\n", error.c_str());
+}
+
+void RunSession::SaveRecordingOnExit() {
+    if (!recorder_ || replaySaved_) return;
+    if (auto r = recorder_->InProgress()) SaveReplay(*r);
+}
+
 void RunSession::AfterFrame() {
+    if (recorder_) {
+        recorder_->AfterFrame();
+        if (auto r = recorder_->TakeFinished()) SaveReplay(*r);
+    }
+    if (player_) {
+        player_->AfterFrame();
+        if (player_->done() && !ended_) {
+            final_ = Snapshot();
+            final_.cause = player_->result().cause;
+            ended_ = true;
+        }
+        finished_ = player_->done();
+        return;
+    }
     if (finished_ || !options_.play) return;
     if (!ended_) {
         GamePlayStatusManager* status = GamePlayStatusManager::Instance;
@@ -122,6 +156,10 @@ void RunSession::AfterFrame() {
 
 RunSession::Report RunSession::Snapshot() const {
     Report r;
+    if (player_) {
+        r.mode = ToInt(player_->replay().setup.mode);
+        r.character = ToInt(player_->replay().setup.character);
+    }
     if (GlobalManager* g = GlobalManager::Instance) {
         r.mode =
             ToInt(g->_startGameMode == GameMode::None && options_.play ? static_cast<GameMode>(*options_.play)
@@ -147,7 +185,7 @@ std::string RunSession::ReportLine(bool stoppedByFrames) const {
     if (!ended_ && stoppedByFrames) r.cause = "frames";
     if (options_.json) {
         nlohmann::ordered_json j;
-        j["seed"] = seed_;
+        j["seed"] = RunSeed::Current().value_or(seed_);
         j["mode"] = r.mode;
         j["character"] = r.character;
         j["level"] = r.level;
@@ -165,6 +203,6 @@ std::string RunSession::ReportLine(bool stoppedByFrames) const {
                   "hopspire: run %s at level %d with %d diamonds and %d boxes after %.2f s (%ld frames, seed "
                   "%llu); %d diamonds added",
                   how.c_str(), r.level, r.diamonds, r.boxes, r.time, r.frames,
-                  static_cast<unsigned long long>(seed_), r.added);
+                  static_cast<unsigned long long>(RunSeed::Current().value_or(seed_)), r.added);
     return buf;
 }

@@ -9,18 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "app/hopspire/input_script.h"
 #include "app/hopspire/options.h"
+#include "core/input_script.h"
 
 namespace engine {
 class Engine;
 class GameObject;
 }  // namespace engine
+class ReplayPlayer;
+class ReplayRecorder;
 
 class RunSession {
   public:
     RunSession(engine::Engine& engine, const GameOptions& options, std::vector<ScriptEvent> script,
                std::uint64_t seed);
+
+    // A replay told again takes the place of the script and the start button; a recorder sees every frame
+    // and has the replay of each run that ends saved to --record's file.
+    void UseReplay(ReplayPlayer* player) { player_ = player; }
+    void UseRecorder(ReplayRecorder* recorder) { recorder_ = recorder; }
+    // On the way out: the run under way, if no run has ended yet, is saved as far as it went.
+    void SaveRecordingOnExit();
 
     // After scene 0 was loaded: checks and applies --play, --character and --start-level. Returns an
     // error line when one is refused (a locked mode or character).
@@ -53,7 +62,12 @@ class RunSession {
     GameOptions options_;
     InputScriptPlayer script_;
     ScriptClock clock_;
+    void SaveReplay(const struct Replay& replay);
+
     std::uint64_t seed_;
+    ReplayPlayer* player_ = nullptr;
+    ReplayRecorder* recorder_ = nullptr;
+    bool replaySaved_ = false;
     bool pressStart_ = false;
     long pressedInLoad_ = -1;  // the scene load in which the start button was pressed
     bool ended_ = false, finished_ = false;

@@ -71,7 +71,7 @@ TEST_F(MenuTest, TheWholeFlowByTapsUnlocksPlaysAndComesBackWithEverythingSaved) 
             // The run (scene 2): hops to the right until one lands on nothing; then the end menu's way back.
             "2:60 axis 1\n2:600 axis 0\n2:900 tap " +
             backToMenu + "\n";
-    const Result run = Game("--headless --seed 7 --ads-fill 0 --frames 1800 --data-dir " + player.path() +
+    const Result run = Game("--headless --seed 3 --ads-fill 0 --frames 1800 --data-dir " + player.path() +
                             " --script " + script);
     ASSERT_EQ(run.status, 0) << run.out;
     // It ends where it came back to: the menu.

@@ -53,8 +53,12 @@ void HeadlessBackend::ApplyScript(long frame) {
 }
 
 void HeadlessBackend::StepFrame() {
+    StepFrame(frameSeconds_);
+}
+
+void HeadlessBackend::StepFrame(float seconds) {
     ApplyScript(engine_.clock().frameCount + 1);
-    engine_.Step(frameSeconds_);
+    engine_.Step(seconds);
     engine_.BuildDrawList(draw_);
     hashes_.push_back(draw_.Hash());
     if (onFrame_) onFrame_(draw_);

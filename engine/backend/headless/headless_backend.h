@@ -43,6 +43,8 @@ class HeadlessBackend {
     void Run(long frames);
     void RunSeconds(float seconds);
     void StepFrame();
+    // One frame of `seconds` instead of the fixed frame time.
+    void StepFrame(float seconds);
 
     const DrawList& drawList() const { return draw_; }
     // The audio device installed in the engine: every play, pause and stop it was asked for.

@@ -212,6 +212,11 @@ void SdlBackend::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) UpdateLetterbox();
+        if (!liveInput_) {
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+                quit_ = true;
+            continue;
+        }
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             engine_.clock().focused = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
@@ -234,10 +239,11 @@ bool SdlBackend::StepFrame() {
     PumpEvents();
     if (quit_) return false;
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds
-                                                    : static_cast<float>(Seconds(now - lastFrame_));
+    float dt = options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds
+                                              : static_cast<float>(Seconds(now - lastFrame_));
     lastFrame_ = now;
     if (beforeStep_) beforeStep_();
+    if (frameTime_) dt = frameTime_(dt);
     engine_.Step(dt);
     if (afterStep_) afterStep_();
     if (audio_) audio_->Pump();

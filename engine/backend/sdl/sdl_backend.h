@@ -57,6 +57,11 @@ class SdlBackend {
     // after it steps.
     void SetBeforeStep(std::function<void()> fn) { beforeStep_ = std::move(fn); }
     void SetAfterStep(std::function<void()> fn) { afterStep_ = std::move(fn); }
+    // While off, the window's input and focus events go nowhere (closing the window still quits): a
+    // replay feeds the engine what was recorded instead.
+    void SetLiveInput(bool on) { liveInput_ = on; }
+    // Chooses each frame's time from the measured one (a replay gives the recorded times); empty: measured.
+    void SetFrameTime(std::function<float(float measured)> fn) { frameTime_ = std::move(fn); }
     // The next frame is saved to this PNG file when drawn (before it is presented).
     void RequestScreenshot(const std::string& file) { screenshotFile_ = file; }
     const std::string& screenshotError() const { return screenshotError_; }
@@ -103,6 +108,8 @@ class SdlBackend {
     unsigned long long started_ = 0, lastFrame_ = 0;
     double firstPresent_ = 0;
     std::function<void()> beforeStep_, afterStep_;
+    bool liveInput_ = true;
+    std::function<float(float)> frameTime_;
     std::string glRenderer_;
 };
 

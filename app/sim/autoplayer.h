@@ -1,0 +1,79 @@
+// Autoplayer: plays a run as a person would. Each frame it looks at the screen (Perceive), but it acts on
+// what it saw its reaction time ago, guessing where moving things have gone since; it plans a path a few
+// levels up through what it can see, hops when the hop and the stand after it look clear, waits for a
+// gap in the hazards while the lava allows, and now and then errs. It hops by holding the "Horizontal"
+// axis as the keyboard or the on-screen buttons do, and taps the ability button when it is lit.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "app/sim/perception.h"
+#include "engine/random.h"
+#include "vocabulary/vocabulary.h"
+
+namespace engine {
+class Engine;
+}
+
+// How well it plays: fixed presets, never tuned to the content.
+struct Skill {
+    const char* name;
+    int lookAhead;    // levels above the next one it plans through
+    float reaction;   // seconds between seeing and acting (each decision varies it by up to 20 %)
+    float errorRate;  // share of levels at which it errs: mostly a hop that ignores a threat it saw,
+                      // one slip in six a hop the wrong way
+    float margin;     // units of room it wants between itself and a hazard's contact area
+};
+// "weak", "typical" or "strong"; nullptr for any other name.
+const Skill* SkillNamed(const std::string& name);
+
+class Autoplayer {
+  public:
+    Autoplayer(engine::Engine& engine, const Skill& skill, std::uint64_t seed, CharacterAbility ability);
+
+    // Before every frame of the game scene: looks, decides, gives input.
+    void BeforeFrame();
+
+    // What it did, for the report.
+    long hops() const { return hops_; }
+    long slips() const { return slips_; }
+
+  private:
+    struct Move {
+        int direction = 0;  // -1, +1
+        float risk = 0;     // 0 clear; above 0 a hazard is expected to touch
+        float riskBesidesSpike = 0;
+        float value = 0;  // what the path through it collects or costs
+        bool exists = false;
+        bool guessed = false;  // off screen, but it must be there
+    };
+    const Perception* ViewAt(double time) const;
+    const Perception* Before(const Perception& view, double seconds) const;
+    engine::Vector2 VelocityOf(const SeenHazard& h, const Perception& view) const;
+    bool RecentlyMoved(const SeenHazard& h, const Perception& view, double seconds) const;
+    float Risk(const Perception& view, engine::Vector2 from, int direction, float dwell,
+               bool ignoreSpikes) const;
+    float RiskStaying(const Perception& view, float seconds) const;
+    float PathValue(const Perception& view, int level, int column, int depth) const;
+    float ItemValue(const Perception& view, PlatformSpawnItem item) const;
+    void Hop(int direction);
+    void TapAbility(const Perception& view);
+
+    engine::Engine& engine_;
+    Skill skill_;
+    engine::RandomStream random_;
+    CharacterAbility ability_;
+    SceneLookup scene_;
+    std::deque<Perception> history_;
+    std::deque<Perception> spare_;
+    int holding_ = 0, heldFrames_ = 0;
+    double actedAt_ = -1e9;     // game time of the last hop or tap
+    double episodeDelay_ = 0;   // this decision's reaction time
+    bool episodeOpen_ = false;  // a landing seen and its decision not yet taken
+    double episodeSeenAt_ = 0;  // when that landing was seen
+    bool slip_ = false;
+    double lastAbilityTap_ = -1e9;
+    long hops_ = 0, slips_ = 0;
+};

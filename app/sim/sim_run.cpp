@@ -1,0 +1,150 @@
+#include "app/sim/sim_run.h"
+
+#include <time.h>
+
+#include <filesystem>
+
+#include "content/content.h"
+#include "core/game_play_status_manager.h"
+#include "core/global_manager.h"
+#include "core/replay_recorder.h"
+#include "core/run_seed.h"
+#include "core/run_start.h"
+#include "core/static_services.h"
+#include "engine/audio.h"
+#include "engine/backend/headless/headless_audio.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "persistence/character_info_model.h"
+#include "persistence/character_manager.h"
+#include "persistence/system_environment_manager.h"
+
+namespace {
+constexpr int kGameScene = static_cast<int>(SceneId::Game);
+constexpr int kLoadingScene = static_cast<int>(SceneId::GameLoading);
+// Start-up and the loading screen take a few seconds; far more means something is wrong.
+constexpr long kStartFrameCap = 60L * 60;
+
+// Fresh progress, as a new player has it, but with every character to choose from.
+CharacterAbility ChooseCharacter(CharacterId id) {
+    CharacterManager* cm = CharacterManager::Instance;
+    CharacterAbility ability = CharacterAbility::None;
+    if (!cm) return ability;
+    for (std::size_t i = 0; i < cm->CharacterList.size(); ++i) {
+        CharacterModel& c = *cm->CharacterList[i];
+        c.characterUnlock = true;
+        for (StatsModel& s : c.statsList) s.charStatsGrade = 0;
+        if (c.id == id) {
+            cm->SetCurrentCharacterIndex(static_cast<int>(i));
+            if (c.characterInfoModel && c.characterInfoModel->abilityInfoModel)
+                ability = c.characterInfoModel->abilityInfoModel->id;
+        }
+    }
+    return ability;
+}
+}  // namespace
+
+const char* ModeWord(GameMode mode) {
+    return mode == GameMode::Hero ? "hero" : "arcade";
+}
+
+const char* CharacterWord(CharacterId id) {
+    switch (id) {
+        case CharacterId::Molly:
+            return "molly";
+        case CharacterId::Baby:
+            return "baby";
+        case CharacterId::Bird:
+            return "bird";
+        default:
+            return "robin";
+    }
+}
+
+namespace {
+// The processor time this process has used: a run's cost, whatever else the machine is doing.
+double CpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+SimRunResult RunOne(const SimRunSpec& spec) {
+    const double started = CpuSeconds();
+    SimRunResult result;
+    result.index = spec.index;
+    result.seed = spec.seed;
+    result.mode = spec.mode;
+    result.character = spec.character;
+    result.skill = spec.skill ? spec.skill->name : "";
+
+    std::error_code ec;
+    std::filesystem::remove_all(spec.dataFolder, ec);
+    std::filesystem::create_directories(spec.dataFolder, ec);
+    engine::SetDataFolder(spec.dataFolder);
+    ResetStaticServices();
+    engine::Random::Seed(spec.seed);
+    // The game's log lines are for a person at a terminal; a thousand runs of them are noise.
+    engine::LogSink previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    {
+        engine::Engine eng;
+        eng.audio().SetDevice(std::make_shared<engine::HeadlessAudioDevice>(&eng.clock()));
+        RegisterGameContent(eng);
+        eng.LoadScene(kStartUpSceneIndex);
+        const CharacterAbility ability = ChooseCharacter(spec.character);
+        GlobalManager* global = GlobalManager::Instance;
+        if (auto* env = global->SystemEnvironmentManager) {
+            env->SetDidShowTutorialPanel();  // the autoplayer has played before
+            if (spec.mode == GameMode::Hero) env->UnlockHeroMode();
+        }
+        RunSeed::UseForNextRun(spec.seed);
+        global->StartRunFromStartUp(spec.mode);
+
+        std::optional<ReplayRecorder> recorder;
+        if (spec.record) recorder.emplace(eng, spec.version);
+        Autoplayer bot(eng, *spec.skill, spec.seed, ability);
+        long startFrames = 0, runFrames = 0;
+        long tappedInLoad = -1;
+        while (true) {
+            const int scene = eng.activeScene();
+            if (scene == kGameScene) {
+                bot.BeforeFrame();
+            } else if (scene == kLoadingScene && tappedInLoad != eng.clock().sceneLoads &&
+                       TapGameLoadingStart(eng)) {
+                tappedInLoad = eng.clock().sceneLoads;
+            }
+            eng.Step(kSimFrameSeconds);
+            if (recorder) recorder->AfterFrame();
+            if (scene == kGameScene)
+                ++runFrames;
+            else
+                ++startFrames;
+            GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+            if (eng.activeScene() == kGameScene && status && status->gameEnded()) break;
+            if (runFrames >= kSimFrameCap || startFrames >= kStartFrameCap) break;
+        }
+        const ReplayEnd end = RunStandingNow(runFrames);
+        result.level = end.level;
+        result.diamonds = end.diamonds;
+        result.boxes = end.boxes;
+        result.time = end.time;
+        result.cause = GamePlayStatusManager::Instance ? end.cause : "start";
+        result.frames = runFrames;
+        result.hops = bot.hops();
+        result.slips = bot.slips();
+        result.gameSeconds = eng.clock().time;
+        if (recorder) {
+            result.replay = recorder->TakeFinished();
+            if (!result.replay) result.replay = recorder->InProgress();
+        }
+    }
+    engine::SetLogSink(previous);
+    ResetStaticServices();
+    engine::SetDataFolder("");
+    std::filesystem::remove_all(spec.dataFolder, ec);
+    result.seconds = CpuSeconds() - started;
+    return result;
+}

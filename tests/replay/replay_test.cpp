@@ -1,0 +1,153 @@
+// A run recorded and told again ends the same: level, diamonds, boxes, time and cause, through rocket
+// flights, bombs, pauses and frames of uneven length, whatever the game did before the run.
+#include "replay/replay_fixture.h"
+
+namespace {
+// A player who hops onto the next level every `every` frames, holding the direction for two frames, for
+// `hops` hops, and then stands until the lava comes.
+std::function<void(const RunFrame&)> Climber(int hops, long every = 24, long from = 30) {
+    return [=](const RunFrame& f) {
+        const long k = f.frame - from;
+        if (k < 0 || k / every >= hops) return;
+        if (k % every == 0) f.Axis(f.SafeDirection());
+        if (k % every == 2) f.Axis(0);
+    };
+}
+
+void ExpectSameEnd(const ReplayEnd& recorded, const ReplayEnd& replayed) {
+    EXPECT_EQ(DescribeEndDifference(recorded, replayed), "");
+    EXPECT_EQ(recorded, replayed);
+}
+
+void GiveItem(GameItem id, int amount) {
+    GameItemManager::Instance->ChangeItemAmountBy(id, amount);
+}
+}  // namespace
+
+TEST_F(ReplayTest, AClimbEndsTheSameWhenToldAgain) {
+    const Recording rec = Record(21, {}, Climber(14));
+    ASSERT_GE(rec.replay.end.level, 8) << "the climb got going";
+    EXPECT_EQ(rec.replay.end.cause, "lava");
+    EXPECT_EQ(rec.replay.end.level, rec.live.level);
+    EXPECT_EQ(rec.replay.end.diamonds, rec.live.diamonds);
+    EXPECT_EQ(rec.replay.end.time, rec.live.time);
+    EXPECT_EQ(rec.replay.setup.seed, 21u);
+    ExpectSameEnd(rec.replay.end, Play(rec.replay));
+}
+
+TEST_F(ReplayTest, WhatTheGameDrewBeforeTheRunNeverChangesIt) {
+    const Recording rec = Record(
+        22,
+        [] {
+            for (int i = 0; i < 777; ++i) engine::Random::Next();
+        },
+        Climber(10));
+    ExpectSameEnd(rec.replay.end, Play(rec.replay, 12345));
+}
+
+TEST_F(ReplayTest, ARocketFlightFromThePickedItemEndsTheSame) {
+    const auto play = [climb = Climber(12, 24, 200)](const RunFrame& f) {
+        if (f.frame == 20) f.Tap(f.screen()->_pickItemButton->gameObject());
+        if (f.frame == 60) f.TapPickerCell(GameItem::RocketSmall);
+        if (f.frame == 80) f.Tap(f.screen()->_itemPickConfirmButton->gameObject());
+        if (f.frame == 110) f.Axis(f.SafeDirection());
+        if (f.frame == 112) f.Axis(0);
+        if (f.frame == 150) f.Tap(f.screen()->_useItemButton->gameObject());
+        climb(f);
+    };
+    const Recording rec = Record(
+        23, [] { GiveItem(GameItem::RocketSmall, 2); }, play);
+    EXPECT_TRUE(rec.flew);
+    EXPECT_TRUE(rec.itemUsed);
+    ASSERT_TRUE(rec.replay.end.item.has_value());
+    EXPECT_EQ(*rec.replay.end.item, GameItem::RocketSmall);
+    EXPECT_EQ(rec.replay.setup.inventory.size(), 1u);
+    ExpectSameEnd(rec.replay.end, Play(rec.replay));
+}
+
+TEST_F(ReplayTest, ABombAndAPauseEndTheSame) {
+    const auto play = [climb = Climber(16, 24, 200)](const RunFrame& f) {
+        if (f.frame == 20) f.Tap(f.screen()->_pickItemButton->gameObject());
+        if (f.frame == 60) f.TapPickerCell(GameItem::Bomb);
+        if (f.frame == 80) f.Tap(f.screen()->_itemPickConfirmButton->gameObject());
+        if (f.frame == 110) f.Axis(f.SafeDirection());
+        if (f.frame == 112) f.Axis(0);
+        if (f.frame == 360) f.Tap(f.screen()->_useItemButton->gameObject());
+        // A pause in the middle of the climb: escape, two seconds, escape.
+        if (f.frame == 420) f.Key(engine::Key::Escape, true);
+        if (f.frame == 421) f.Key(engine::Key::Escape, false);
+        if (f.frame == 540) f.Key(engine::Key::Escape, true);
+        if (f.frame == 541) f.Key(engine::Key::Escape, false);
+        if (f.frame < 420 || f.frame > 545) climb(f);
+    };
+    const Recording rec = Record(
+        24, [] { GiveItem(GameItem::Bomb, 1); }, play);
+    EXPECT_TRUE(rec.paused);
+    EXPECT_TRUE(rec.itemUsed);
+    ASSERT_TRUE(rec.replay.end.item.has_value());
+    EXPECT_EQ(*rec.replay.end.item, GameItem::Bomb);
+    ExpectSameEnd(rec.replay.end, Play(rec.replay));
+}
+
+TEST_F(ReplayTest, FramesOfUnevenLengthAreToldAgainAsTheyCame) {
+    // 8 to 44 ms, in no order: a window's frames as the machine gives them.
+    const auto uneven = [](long k) { return static_cast<float>(8 + (k * 7919 + 13) % 37) / 1000.0f; };
+    const Recording rec = Record(25, {}, Climber(12, 16), uneven);
+    std::vector<float> steps = rec.replay.steps;
+    std::sort(steps.begin(), steps.end());
+    EXPECT_GT(std::unique(steps.begin(), steps.end()) - steps.begin(), 20);
+    ExpectSameEnd(rec.replay.end, Play(rec.replay));
+}
+
+TEST_F(ReplayTest, ARunStoppedBeforeItsEndIsToldAgainAsFarAsItWent) {
+    const Recording rec = Record(26, {}, Climber(40), {}, 400);
+    EXPECT_EQ(rec.replay.end.cause, "frames");
+    EXPECT_EQ(rec.replay.end.frames, 400);
+    ExpectSameEnd(rec.replay.end, Play(rec.replay));
+}
+
+TEST(ReplayFileTest, AReplayReadBackIsTheSameAndBrokenOnesSayWhatIsWrong) {
+    Replay r;
+    r.setup.version = "1.2.3";
+    r.setup.seed = 99;
+    r.setup.mode = GameMode::Hero;
+    r.setup.character = CharacterId::Bird;
+    r.setup.grades = {{CharacterStats::LifeSlot, 2}};
+    r.setup.inventory = {{GameItem::Bomb, 3}};
+    r.setup.fixedAccumulator = 0.0123456789;
+    r.steps = {1.0f / 60, 1.0f / 60, 0.0234f};
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Press;
+    e.point = {-12.5f, 1300.25f};  // beside the layout, in the window's bars
+    e.pointer = 2;
+    e.frame = 1;
+    r.input = {e};
+    r.end = {7, 3, 1, 12.5, "hit", 3, GameItem::Bomb};
+    std::string error;
+    auto back = Replay::FromJson(r.ToJson(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->ToJson(), r.ToJson());
+    EXPECT_EQ(back->steps, r.steps);
+    EXPECT_EQ(back->setup.fixedAccumulator, r.setup.fixedAccumulator);
+    EXPECT_EQ(back->end, r.end);
+
+    const struct {
+        std::string text, says;
+    } broken[] = {
+        {"not json", "not a replay"},
+        {R"({"format":"something else"})", "not a replay"},
+        {R"({"format":"hopspire-replay","version":"1"})", "seed is missing"},
+        {R"({"format":"hopspire-replay","version":"1","seed":1,"mode":"Nowhere"})",
+         "mode names no known value"},
+    };
+    for (const auto& b : broken) {
+        EXPECT_FALSE(Replay::FromJson(b.text, error)) << b.text;
+        EXPECT_NE(error.find(b.says), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    // A frame count that does not match the steps is caught, not played short.
+    nlohmann::json j = nlohmann::json::parse(r.ToJson());
+    j["end"]["frames"] = 5;
+    EXPECT_FALSE(Replay::FromJson(j.dump(), error));
+    EXPECT_NE(error.find("steps count 3 frames"), std::string::npos) << error;
+}
