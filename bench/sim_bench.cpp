@@ -19,13 +19,13 @@ void RunsOf(benchmark::State& state, const char* skill, GameMode mode) {
     long runs = 0;
     std::uint64_t seed = 1;
     for (auto _ : state) {
-        SimRunSpec spec;
-        spec.seed = seed++;
-        spec.mode = mode;
-        spec.skill = SkillNamed(skill);
-        spec.dataFolder = Folder();
-        spec.version = "bench";
-        const SimRunResult r = RunOne(spec);
+        SimRunPlan plan;
+        plan.seed = seed++;
+        plan.mode = mode;
+        plan.skill = SkillNamed(skill);
+        plan.dataFolder = Folder();
+        plan.version = "bench";
+        const SimRunResult r = RunOne(plan);
         levels += r.level;
         gameSeconds += r.gameSeconds;
         cpu += r.seconds;

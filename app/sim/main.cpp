@@ -162,18 +162,18 @@ int main(int argc, char** argv) {
     }
 
     const Skill* skill = SkillNamed(options->skill);
-    std::vector<SimRunSpec> specs;
+    std::vector<SimRunPlan> plans;
     for (GameMode mode : options->modes)
         for (CharacterId character : options->characters)
             for (long k = 0; k < options->runs; ++k) {
-                SimRunSpec s;
-                s.index = static_cast<long>(specs.size());
+                SimRunPlan s;
+                s.index = static_cast<long>(plans.size());
                 s.seed = options->seed + static_cast<std::uint64_t>(k);
                 s.mode = mode;
                 s.character = character;
                 s.skill = skill;
                 s.version = HOPSPIRE_VERSION;
-                specs.push_back(s);
+                plans.push_back(s);
             }
 
     SimPoolOptions pool;
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     pool.replayFolder = options->out;
     pool.progress = ::isatty(STDERR_FILENO) != 0;
     const auto started = std::chrono::steady_clock::now();
-    std::vector<SimRunResult> results = RunPool(specs, pool, error);
+    std::vector<SimRunResult> results = RunPool(plans, pool, error);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!error.empty()) {
         std::fprintf(stderr, "hopspire-sim: %s\n", error.c_str());

@@ -124,24 +124,24 @@ std::string WorkerFolder(pid_t parent, int job) {
 
 // One worker's share, reported line by line to `fd`: "S index" as a run starts, "R {...}" when it ends,
 // "E index what" when it threw.
-void Work(const std::vector<SimRunSpec>& specs, int job, std::atomic<long>& next, int fd,
+void Work(const std::vector<SimRunPlan>& plans, int job, std::atomic<long>& next, int fd,
           const SimPoolOptions& options, pid_t parent) {
     Extremes extremes;
     // Runs go to whichever worker is free next: long runs do not keep the others waiting.
-    for (std::size_t i; (i = static_cast<std::size_t>(next.fetch_add(1))) < specs.size();) {
-        SimRunSpec spec = specs[i];
-        spec.dataFolder = WorkerFolder(parent, job);
-        spec.record = !options.replayFolder.empty();
-        WriteAll(fd, "S " + std::to_string(spec.index) + "\n");
+    for (std::size_t i; (i = static_cast<std::size_t>(next.fetch_add(1))) < plans.size();) {
+        SimRunPlan plan = plans[i];
+        plan.dataFolder = WorkerFolder(parent, job);
+        plan.record = !options.replayFolder.empty();
+        WriteAll(fd, "S " + std::to_string(plan.index) + "\n");
         try {
-            SimRunResult r = RunOne(spec);
+            SimRunResult r = RunOne(plan);
             WriteAll(fd, "R " + ResultLine(r) + "\n");
-            if (spec.record) extremes.Offer(r);
+            if (plan.record) extremes.Offer(r);
         } catch (const std::exception& e) {
             std::string what = e.what();
             for (char& c : what)
                 if (c == '\n') c = ' ';
-            WriteAll(fd, "E " + std::to_string(spec.index) + " " + what + "\n");
+            WriteAll(fd, "E " + std::to_string(plan.index) + " " + what + "\n");
         }
     }
     if (!options.replayFolder.empty()) WriteExtremes(extremes, options.replayFolder, job);
@@ -170,17 +170,17 @@ void PickReplays(const std::vector<SimRunResult>& results, const SimPoolOptions&
 }
 }  // namespace
 
-std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const SimPoolOptions& options,
+std::vector<SimRunResult> RunPool(const std::vector<SimRunPlan>& plans, const SimPoolOptions& options,
                                   std::string& error) {
     const int jobs =
-        std::max(1, std::min<int>(options.jobs, static_cast<int>(std::max<std::size_t>(1, specs.size()))));
+        std::max(1, std::min<int>(options.jobs, static_cast<int>(std::max<std::size_t>(1, plans.size()))));
     SimPoolOptions o = options;
     o.jobs = jobs;
-    std::vector<std::optional<SimRunResult>> got(specs.size());
+    std::vector<std::optional<SimRunResult>> got(plans.size());
     std::map<long, std::size_t> slot;
-    for (std::size_t i = 0; i < specs.size(); ++i) slot[specs[i].index] = i;
+    for (std::size_t i = 0; i < plans.size(); ++i) slot[plans[i].index] = i;
     std::size_t done = 0;
-    if (o.progress) DrawProgress(0, specs.size());
+    if (o.progress) DrawProgress(0, plans.size());
 
     struct Worker {
         pid_t pid = -1;
@@ -215,7 +215,7 @@ std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const Si
         if (pid == 0) {
             ::close(p[0]);
             for (int k = 0; k < j; ++k) ::close(workers[static_cast<std::size_t>(k)].fd);
-            Work(specs, j, *next, p[1], o, parent);
+            Work(plans, j, *next, p[1], o, parent);
             ::close(p[1]);
             std::_Exit(0);
         }
@@ -235,7 +235,7 @@ std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const Si
             w.running = -1;
             if (auto it = slot.find(r.index); it != slot.end()) got[it->second] = std::move(r);
             ++done;
-            if (o.progress) DrawProgress(done, specs.size());
+            if (o.progress) DrawProgress(done, plans.size());
         } else if (line.rfind("E ", 0) == 0) {
             w.running = -1;
             failures.push_back("run " + line.substr(2));
@@ -282,7 +282,7 @@ std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const Si
                                                   : "status " + std::to_string(WEXITSTATUS(status));
             failures.push_back("a worker stopped (" + how + ")" +
                                (w.running >= 0 ? " in run " + std::to_string(w.running) + " (seed " +
-                                                     std::to_string(specs[slot[w.running]].seed) + ")"
+                                                     std::to_string(plans[slot[w.running]].seed) + ")"
                                                : ""));
         }
         std::error_code ec;
@@ -295,8 +295,8 @@ std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const Si
         error = failures.front();
         if (failures.size() > 1) error += " (and " + std::to_string(failures.size() - 1) + " more)";
     }
-    if (error.empty() && results.size() != specs.size())
-        error = std::to_string(specs.size() - results.size()) + " runs gave no result";
+    if (error.empty() && results.size() != plans.size())
+        error = std::to_string(plans.size() - results.size()) + " runs gave no result";
     ::munmap(shared, sizeof(std::atomic<long>));
     if (!o.replayFolder.empty() && error.empty()) PickReplays(results, o, jobOf);
     return results;

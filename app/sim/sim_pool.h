@@ -19,6 +19,6 @@ struct SimPoolOptions {
     bool progress = false;  // a progress bar on standard error
 };
 
-// Every spec's result, in index order; an empty error when all went well.
-std::vector<SimRunResult> RunPool(const std::vector<SimRunSpec>& specs, const SimPoolOptions& options,
+// Every plan's result, in index order; an empty error when all went well.
+std::vector<SimRunResult> RunPool(const std::vector<SimRunPlan>& plans, const SimPoolOptions& options,
                                   std::string& error);

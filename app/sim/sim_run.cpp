@@ -72,21 +72,21 @@ double CpuSeconds() {
 }
 }  // namespace
 
-SimRunResult RunOne(const SimRunSpec& spec) {
+SimRunResult RunOne(const SimRunPlan& plan) {
     const double started = CpuSeconds();
     SimRunResult result;
-    result.index = spec.index;
-    result.seed = spec.seed;
-    result.mode = spec.mode;
-    result.character = spec.character;
-    result.skill = spec.skill ? spec.skill->name : "";
+    result.index = plan.index;
+    result.seed = plan.seed;
+    result.mode = plan.mode;
+    result.character = plan.character;
+    result.skill = plan.skill ? plan.skill->name : "";
 
     std::error_code ec;
-    std::filesystem::remove_all(spec.dataFolder, ec);
-    std::filesystem::create_directories(spec.dataFolder, ec);
-    engine::SetDataFolder(spec.dataFolder);
+    std::filesystem::remove_all(plan.dataFolder, ec);
+    std::filesystem::create_directories(plan.dataFolder, ec);
+    engine::SetDataFolder(plan.dataFolder);
     ResetStaticServices();
-    engine::Random::Seed(spec.seed);
+    engine::Random::Seed(plan.seed);
     // The game's log lines are for a person at a terminal; a thousand runs of them are noise.
     engine::LogSink previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
     {
@@ -94,18 +94,18 @@ SimRunResult RunOne(const SimRunSpec& spec) {
         eng.audio().SetDevice(std::make_shared<engine::HeadlessAudioDevice>(&eng.clock()));
         RegisterGameContent(eng);
         eng.LoadScene(kStartUpSceneIndex);
-        const CharacterAbility ability = ChooseCharacter(spec.character);
+        const CharacterAbility ability = ChooseCharacter(plan.character);
         GlobalManager* global = GlobalManager::Instance;
         if (auto* env = global->SystemEnvironmentManager) {
             env->SetDidShowTutorialPanel();  // the autoplayer has played before
-            if (spec.mode == GameMode::Hero) env->UnlockHeroMode();
+            if (plan.mode == GameMode::Hero) env->UnlockHeroMode();
         }
-        RunSeed::UseForNextRun(spec.seed);
-        global->StartRunFromStartUp(spec.mode);
+        RunSeed::UseForNextRun(plan.seed);
+        global->StartRunFromStartUp(plan.mode);
 
         std::optional<ReplayRecorder> recorder;
-        if (spec.record) recorder.emplace(eng, spec.version);
-        Autoplayer bot(eng, *spec.skill, spec.seed, ability);
+        if (plan.record) recorder.emplace(eng, plan.version);
+        Autoplayer bot(eng, *plan.skill, plan.seed, ability);
         long startFrames = 0, runFrames = 0;
         long tappedInLoad = -1;
         while (true) {
@@ -144,7 +144,7 @@ SimRunResult RunOne(const SimRunSpec& spec) {
     engine::SetLogSink(previous);
     ResetStaticServices();
     engine::SetDataFolder("");
-    std::filesystem::remove_all(spec.dataFolder, ec);
+    std::filesystem::remove_all(plan.dataFolder, ec);
     result.seconds = CpuSeconds() - started;
     return result;
 }

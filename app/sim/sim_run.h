@@ -11,7 +11,7 @@
 #include "core/replay.h"
 #include "vocabulary/vocabulary.h"
 
-struct SimRunSpec {
+struct SimRunPlan {
     long index = 0;  // the run's place in the whole simulation
     std::uint64_t seed = 1;
     GameMode mode = GameMode::Arcade;
@@ -42,7 +42,7 @@ struct SimRunResult {
 inline constexpr long kSimFrameCap = 60L * 60 * 60;
 inline constexpr float kSimFrameSeconds = 1.0f / 60.0f;
 
-SimRunResult RunOne(const SimRunSpec& spec);
+SimRunResult RunOne(const SimRunPlan& plan);
 
 // Names as the command line spells them.
 const char* ModeWord(GameMode mode);

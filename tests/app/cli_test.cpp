@@ -9,26 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/cli_process.h"
 #include "support/temp_dir.h"
 
 namespace {
-struct Result {
-    int status = -1;
-    std::string out;  // standard output (standard error too when asked)
-};
-
-Result RunCommand(const std::string& command, bool withStderr = false) {
-    Result r;
-    const std::string full = command + (withStderr ? " 2>&1" : " 2>/dev/null");
-    FILE* p = ::popen(full.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using Result = CliResult;
 
 const std::string kGame = HOPSPIRE_EXE;
 const std::string kLevelgen = LEVELGEN_EXE;

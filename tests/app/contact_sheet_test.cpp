@@ -9,26 +9,16 @@
 #include <iterator>
 #include <string>
 
+#include "support/cli_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;  // standard output and standard error
-};
+using Result = CliResult;
 
 Result RunWithOutput(const std::string& command) {
-    Result r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunCommand(command, true);
 }
 
 unsigned BigEndian32(const std::string& s, std::size_t at) {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/cli_process.h"
+#include "support/cli_process.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,25 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/cli_process.h"
 #include "support/temp_dir.h"
 
 namespace {
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = CliResult;
 
 Result Game(const std::string& args, bool withStderr = false) {
-    Result r;
-    const std::string full = std::string(HOPSPIRE_EXE) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-    FILE* p = ::popen(full.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunCommand(std::string(HOPSPIRE_EXE) + " " + args, withStderr);
 }
 
 std::string Script(const TempDir& dir, const std::string& name, const std::string& text) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli_process.h"
+#include "support/cli_process.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "support/cli_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,21 +19,10 @@ namespace fs = std::filesystem;
 
 const std::string kAppId = "org.hopspire.Hopspire";
 
-struct Result {
-    int status = -1;
-    std::string out;  // standard output and standard error
-};
+using Result = CliResult;
 
 Result RunShell(const std::string& command) {
-    Result r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunCommand(command, true);
 }
 
 std::string Quote(const std::string& s) {

@@ -8,24 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "menu/menu_fixture.h"
+#include "support/cli_process.h"
 
 namespace {
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = CliResult;
 
 Result Game(const std::string& args) {
-    Result r;
-    const std::string full = std::string(HOPSPIRE_EXE) + " " + args + " 2>&1";
-    FILE* p = ::popen(full.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunCommand(std::string(HOPSPIRE_EXE) + " " + args, true);
 }
 
 // The middle of a widget, as a script's "X Y" (layout points, origin at the lower left).
