@@ -18,7 +18,8 @@ constexpr KeyName kKeys[] = {
     {"left", engine::Key::Left},   {"right", engine::Key::Right},   {"a", engine::Key::A},
     {"d", engine::Key::D},         {"up", engine::Key::Up},         {"down", engine::Key::Down},
     {"space", engine::Key::Space}, {"escape", engine::Key::Escape}, {"enter", engine::Key::Enter},
-    {"f11", engine::Key::F11},
+    {"f11", engine::Key::F11},     {"w", engine::Key::W},           {"s", engine::Key::S},
+    {"tab", engine::Key::Tab},
 };
 struct ButtonName {
     const char* name;
@@ -27,7 +28,10 @@ struct ButtonName {
 constexpr ButtonName kButtons[] = {
     {"south", engine::GamepadButton::South},   {"east", engine::GamepadButton::East},
     {"left", engine::GamepadButton::DpadLeft}, {"right", engine::GamepadButton::DpadRight},
-    {"start", engine::GamepadButton::Start},
+    {"start", engine::GamepadButton::Start},   {"west", engine::GamepadButton::West},
+    {"north", engine::GamepadButton::North},   {"up", engine::GamepadButton::DpadUp},
+    {"down", engine::GamepadButton::DpadDown}, {"back", engine::GamepadButton::Back},
+    {"lb", engine::GamepadButton::LeftShoulder}, {"rb", engine::GamepadButton::RightShoulder},
 };
 
 bool KeyNamed(const std::string& name, engine::Key& key) {

@@ -12,9 +12,25 @@
 
 namespace engine {
 
-enum class Key : std::uint8_t { Left, Right, A, D, Up, Down, Escape, Space, Enter, F11, Count };
+// New keys go at the end: replays store them by number.
+enum class Key : std::uint8_t { Left, Right, A, D, Up, Down, Escape, Space, Enter, F11, W, S, Tab, Count };
 
-enum class GamepadButton : std::uint8_t { South, East, DpadLeft, DpadRight, Start, Count };
+// Positions, not labels: South is A on an Xbox pad and Cross on a PlayStation pad. New buttons go at the end.
+enum class GamepadButton : std::uint8_t {
+    South,
+    East,
+    DpadLeft,
+    DpadRight,
+    Start,
+    West,
+    North,
+    DpadUp,
+    DpadDown,
+    Back,
+    LeftShoulder,
+    RightShoulder,
+    Count
+};
 
 struct PointerEvent {
     enum class Type : std::uint8_t { Down, Move, Up };

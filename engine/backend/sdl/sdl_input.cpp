@@ -39,6 +39,15 @@ bool KeyOf(SDL_Scancode s, Key& k) {
         case SDL_SCANCODE_F11:
             k = Key::F11;
             return true;
+        case SDL_SCANCODE_W:
+            k = Key::W;
+            return true;
+        case SDL_SCANCODE_S:
+            k = Key::S;
+            return true;
+        case SDL_SCANCODE_TAB:
+            k = Key::Tab;
+            return true;
         default:
             return false;
     }
@@ -60,6 +69,27 @@ bool ButtonOf(Uint8 b, GamepadButton& out) {
             return true;
         case SDL_CONTROLLER_BUTTON_START:
             out = GamepadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = GamepadButton::West;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = GamepadButton::North;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = GamepadButton::DpadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = GamepadButton::DpadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = GamepadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = GamepadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = GamepadButton::RightShoulder;
             return true;
         default:
             return false;
