@@ -155,3 +155,39 @@ TEST_F(StartOfferTest, TheOffersItemIsDrawnApartFromTheRunsNumbers) {
     EXPECT_EQ(engine::Random::Next(), next)
         << "an advert that filled leaves the levels as they would be without";
 }
+
+TEST_F(StartOfferTest, TheAdvertOnScreenIsNeverReplacedAndTheScreenHearsItToItsEnd) {
+    // Asked for a minute before it is shown: the run's own request at its start sees an advert that is no
+    // longer "loaded" (it is showing) and whose request is older than the minute a load may take.
+    const double t0 = 1'800'000'000.0;
+    engine::PinClockSeconds(t0);
+    StartRunWithStartAdvert();
+    Prepare();
+    engine::AudioClips::FinishAll();
+    Frame();
+    ASSERT_TRUE(screen()->startOfferOpen());
+    const ItemModel offered = *screen()->StartItemReward;
+    const int before = Count(offered.id);
+    std::shared_ptr<RewardedAd> advert = AdsManager::Instance->rewardedAdGameStart;
+    engine::PinClockSeconds(t0 + 61);
+    TapButton(screen()->StartAdButton);
+    Frame(2);
+    ASSERT_TRUE(screen()->advertShowing());
+    ASSERT_FALSE(MusicPlaying());
+
+    HopUpOnce();                         // a hop key under the advert
+    screen()->LoadGameStartRewardAds();  // and the request a run's start makes
+    EXPECT_EQ(AdsManager::Instance->rewardedAdGameStart, advert) << "the advert on screen stays";
+    Seconds(1.2f);
+    CloseAdvert();
+
+    EXPECT_EQ(Count(offered.id), before + offered.amount) << "the offered item is given";
+    EXPECT_EQ(EventCount("ad_reward_event_rewarded"), 1);
+    EXPECT_EQ(EventCount("ad_reward_event_close"), 1);
+    EXPECT_FALSE(screen()->advertShowing());
+    EXPECT_TRUE(MusicPlaying()) << "the music is back";
+    EXPECT_NE(AdsManager::Instance->rewardedAdGameStart, advert)
+        << "after its close the next one is asked for";
+    Key(engine::Key::Escape);
+    EXPECT_TRUE(screen()->isPaused()) << "the keys work again";
+}
