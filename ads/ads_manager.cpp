@@ -65,6 +65,7 @@ void AdsManager::ReseedForRun(std::uint64_t seed) {
 
 bool AdsManager::SetGameStartAdvertReady(bool ready) {
     if (GameStartAdvertReady() == ready) return true;
+    if (IsOnScreen(rewardedAdGameStart.get())) return false;  // never taken from under its show
     if (!ready) {
         rewardedAdGameStart.reset();
         return true;

@@ -74,7 +74,7 @@ class AdsManager : public SingleInstance<AdsManager> {
     // The offers' and the stand-in's own draws start again from the run's seed.
     void ReseedForRun(std::uint64_t seed);
     // Whether the start-of-run advert is loaded, and putting it back so: loaded at once or none. False
-    // when the provider cannot be told (a real network).
+    // when the provider cannot be told (a real network) or the advert is on screen.
     bool GameStartAdvertReady() const { return IsReady(rewardedAdGameStart); }
     bool SetGameStartAdvertReady(bool ready);
 

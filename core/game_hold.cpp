@@ -25,7 +25,9 @@ void GameHold::Begin() {
 void GameHold::End() {
     HoldState& s = State();
     if (s.holds == 0 || --s.holds > 0) return;
-    if (engine::Engine::Current()) engine::Time::SetTimeScale(s.timeScaleBefore);
+    // A time scale set meanwhile (a scene change under the advert gives its new scene time again) wins.
+    if (engine::Engine::Current() && engine::Time::timeScale() == 0)
+        engine::Time::SetTimeScale(s.timeScaleBefore);
 }
 
 bool GameHold::active() {

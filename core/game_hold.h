@@ -2,7 +2,8 @@
 // any hold is on, game time stands still (the time scale is 0: lava, hazards, delayed calls, the run's
 // clock) and the game takes no input of its own: no hop, no ability, no pause from the game's keys. What
 // covers the screen runs on real time and keeps its own buttons. When the last hold ends the time scale
-// goes back to what it was, so a game the player had paused stays paused.
+// goes back to what it was, so a game the player had paused stays paused; a time scale set by something else
+// during the hold (a scene change) is left as it was set.
 #pragma once
 
 class GameHold {

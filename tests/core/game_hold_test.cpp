@@ -29,3 +29,11 @@ TEST_F(GameHoldTest, GameTimeStandsStillUntilTheLastHoldEndsAndTheScaleGoesBackA
         EXPECT_EQ(engine::Time::timeScale(), before);
     }
 }
+
+TEST_F(GameHoldTest, ATimeScaleSetDuringTheHoldIsKeptAtItsEnd) {
+    engine::Time::SetTimeScale(0);  // the player had paused
+    GameHold::Begin();
+    engine::Time::SetTimeScale(1);  // a scene change gives the next scene its time
+    GameHold::End();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "not frozen again by the hold's end";
+}

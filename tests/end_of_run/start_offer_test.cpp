@@ -3,6 +3,7 @@
 // and no advert event reaching a screen that is gone.
 #include "ads/simulated_advert_provider.h"
 #include "core/audio_manager.h"
+#include "core/game_hold.h"
 #include "end_of_run/end_of_run_fixture.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
@@ -109,6 +110,8 @@ TEST_F(StartOfferTest, TheAdvertMutesTheMusicWithoutTouchingTheSettingAndEveryWa
             ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 120));
             Frame(2);
             EXPECT_FALSE(AudioManager::Instance->musicAudioSource->isPaused()) << "given back on leaving";
+            EXPECT_FALSE(GameHold::active()) << "the menu is not held by an advert that went with its scene";
+            EXPECT_EQ(engine::Time::timeScale(), 1.0f);
             // The advert's late events reach nobody.
             if (advert->OnAdClosed) advert->OnAdClosed(advert.get());
             Frame();
