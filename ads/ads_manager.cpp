@@ -308,11 +308,10 @@ void AdsManager::HandleRewardedAdFailedToShow(RewardedAd* sender) {
 // ---- on screen ----
 
 void AdsManager::ShowRewardedAd(const std::shared_ptr<RewardedAd>& advert) {
-    if (!advert) return;
-    if (!IsOnScreen(advert.get())) {
-        onScreen_.push_back(advert);
-        GameHold::Begin();
-    }
+    // Once: told again while it shows, an advert would report a failed show and end the one on screen.
+    if (!advert || IsOnScreen(advert.get())) return;
+    onScreen_.push_back(advert);
+    GameHold::Begin();
     // Its end (closed or failed to show) may come at once, from inside Show.
     std::shared_ptr<RewardedAd> keep = advert;
     keep->Show();

@@ -166,6 +166,7 @@ TEST_F(AdsTest, AnAdvertOnScreenIsNeverReplacedAndHoldsTheGameUntilItsShowEnds) 
         const std::shared_ptr<RewardedAd> advert = ads->*c.field;
         Scripted(advert)->Load(true);
         ads->ShowRewardedAd(advert);
+        ads->ShowRewardedAd(advert);  // a second tap
         EXPECT_EQ(Scripted(advert)->shows, 1);
         Scripted(advert)->loaded = false;  // what a network's advert says while it plays
         EXPECT_TRUE(ads->IsOnScreen(advert.get()));
