@@ -4,6 +4,7 @@
 #include "ads/ads_settings.h"
 #include "ads/event_track_manager.h"
 #include "ads/simulated_advert_provider.h"
+#include "core/game_hold.h"
 #include "engine/log.h"
 #include "persistence/system_environment_manager.h"
 
@@ -17,6 +18,12 @@ constexpr std::uint64_t kOfferSeedSalt = 0x5eed'ad00'0000'0002ULL;
 
 void AdsManager::OnInstanceAwake() {
     offerRandom_.Seed(engine::Random::CurrentSeed() ^ kOfferSeedSalt);
+}
+
+void AdsManager::OnInstanceDestroy() {
+    // Going with the application: what is still on screen holds nothing any more.
+    for (std::size_t i = 0; i < onScreen_.size(); ++i) GameHold::End();
+    onScreen_.clear();
 }
 
 // ---- start ----
@@ -58,6 +65,7 @@ void AdsManager::ReseedForRun(std::uint64_t seed) {
 
 bool AdsManager::SetGameStartAdvertReady(bool ready) {
     if (GameStartAdvertReady() == ready) return true;
+    if (IsOnScreen(rewardedAdGameStart.get())) return false;  // never taken from under its show
     if (!ready) {
         rewardedAdGameStart.reset();
         return true;
@@ -163,8 +171,16 @@ void AdsManager::HandleOnAdLeavingApplication(BannerView*) {
 bool AdsManager::LoadRewardAds(RewardAdsPlace place, IRewardAdsActionInterface* /*handler*/) {
     std::shared_ptr<RewardedAd>* field = nullptr;
     const std::string* unitId = nullptr;
+    // A showing advert is neither loaded nor loading: the pacing below would take it for a request that
+    // never answered and replace it, and the screen would lose its events.
+    auto onScreen = [this](const std::shared_ptr<RewardedAd>& advert, const char* name) {
+        if (!IsOnScreen(advert.get())) return false;
+        engine::Log(std::string("adverts: the ") + name + " advert is on screen; it is kept");
+        return true;
+    };
     switch (place) {
         case RewardAdsPlace::GameComplete:
+            if (onScreen(rewardedAdComplete, "completion")) return false;
             if (rewardedAdComplete) {
                 if (rewardedAdComplete->IsLoaded()) {
                     if (!Env::CheckEventReady(Env::Event_Key_Ads_Reward_Game_Complete,
@@ -185,6 +201,7 @@ bool AdsManager::LoadRewardAds(RewardAdsPlace place, IRewardAdsActionInterface* 
             unitId = &GameCompleteAdUnitId;
             break;
         case RewardAdsPlace::GameStart:
+            if (onScreen(rewardedAdGameStart, "start")) return false;
             if (rewardedAdGameStart) {
                 if (rewardedAdGameStart->IsLoaded()) {
                     if (!Env::CheckEventReady(Env::Event_Key_Ads_Reward_Game_Start,
@@ -205,6 +222,7 @@ bool AdsManager::LoadRewardAds(RewardAdsPlace place, IRewardAdsActionInterface* 
             unitId = &GameStartAdUnitId;
             break;
         case RewardAdsPlace::HeroPick:
+            if (onScreen(rewardedAdHeroPick, "hero-pick")) return false;
             if (rewardedAdHeroPick &&
                 !Env::CheckEventReady(Env::Event_Key_Ads_Reward_Hero, Hero_Ads_Load_Time))
                 return false;
@@ -277,12 +295,44 @@ void AdsManager::HandleUserEarnedReward(RewardedAd* sender) {
 
 void AdsManager::HandleRewardedAdClosed(RewardedAd* sender) {
     Forward(&IRewardAdsActionInterface::HandleRewardedAdClosed, sender);
+    const std::shared_ptr<RewardedAd> ended = OffScreen(sender);  // alive to the end of its own event
     Replace(sender);
 }
 
 void AdsManager::HandleRewardedAdFailedToShow(RewardedAd* sender) {
     Forward(&IRewardAdsActionInterface::HandleRewardedAdFailedToShow, sender);
+    const std::shared_ptr<RewardedAd> ended = OffScreen(sender);  // alive to the end of its own event
     Replace(sender);
+}
+
+// ---- on screen ----
+
+void AdsManager::ShowRewardedAd(const std::shared_ptr<RewardedAd>& advert) {
+    // Once: told again while it shows, an advert would report a failed show and end the one on screen.
+    if (!advert || IsOnScreen(advert.get())) return;
+    onScreen_.push_back(advert);
+    GameHold::Begin();
+    // Its end (closed or failed to show) may come at once, from inside Show.
+    std::shared_ptr<RewardedAd> keep = advert;
+    keep->Show();
+}
+
+bool AdsManager::IsOnScreen(const RewardedAd* advert) const {
+    if (!advert) return false;
+    for (const auto& a : onScreen_)
+        if (a.get() == advert) return true;
+    return false;
+}
+
+std::shared_ptr<RewardedAd> AdsManager::OffScreen(RewardedAd* sender) {
+    for (auto it = onScreen_.begin(); it != onScreen_.end(); ++it)
+        if (it->get() == sender) {
+            std::shared_ptr<RewardedAd> ended = std::move(*it);
+            onScreen_.erase(it);
+            GameHold::End();
+            return ended;
+        }
+    return nullptr;
 }
 
 void AdsManager::Replace(RewardedAd* sender) {

@@ -2,11 +2,13 @@
 // GameComplete, HeroPick); it starts the advert SDK, loads adverts on request spaced out by the pacing clock,
 // reports their life to analytics and forwards the events of a shown rewarded advert to the screen that
 // registered as handler, which grants the reward. Screens show a rewarded advert themselves, through the
-// advert object held here, and only on the player's tap.
+// advert object held here through ShowRewardedAd, and only on the player's tap. An advert on screen is never
+// replaced: the screen hears every event of the advert it showed.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/advert_sdk.h"
 #include "core/single_instance.h"
@@ -62,11 +64,17 @@ class AdsManager : public SingleInstance<AdsManager> {
     // Whether the placement's advert exists and is loaded (what a screen asks before it offers it).
     static bool IsReady(const std::shared_ptr<RewardedAd>& advert) { return advert && advert->IsLoaded(); }
 
+    // Tells a rewarded advert to show, full screen. From here until it reports its close or its failure to
+    // show it is on screen: no request replaces it, and the game is held still under it (GameHold).
+    void ShowRewardedAd(const std::shared_ptr<RewardedAd>& advert);
+    bool IsOnScreen(const RewardedAd* advert) const;
+    bool anyAdvertOnScreen() const { return !onScreen_.empty(); }
+
     // ---- for runs told again (replays) ----
     // The offers' and the stand-in's own draws start again from the run's seed.
     void ReseedForRun(std::uint64_t seed);
     // Whether the start-of-run advert is loaded, and putting it back so: loaded at once or none. False
-    // when the provider cannot be told (a real network).
+    // when the provider cannot be told (a real network) or the advert is on screen.
     bool GameStartAdvertReady() const { return IsReady(rewardedAdGameStart); }
     bool SetGameStartAdvertReady(bool ready);
 
@@ -80,16 +88,22 @@ class AdsManager : public SingleInstance<AdsManager> {
 
   protected:
     void OnInstanceAwake() override;
+    void OnInstanceDestroy() override;
 
   private:
     void Subscribe(RewardedAd& advert);
     void Forward(void (IRewardAdsActionInterface::*event)(const void*), RewardedAd* sender);
     // After a closed or unshown advert: drop it and ask for the next one.
     void Replace(RewardedAd* sender);
+    // The advert's show is over (closed or failed): off the screen, and the game moves again. Returns the
+    // advert, which may have no other owner left.
+    std::shared_ptr<RewardedAd> OffScreen(RewardedAd* sender);
 
     std::unique_ptr<AdvertProvider> provider_;
     IRewardAdsActionInterface* handler_ = nullptr;
     engine::LifeRef handlerLife_;
     bool handlerIsSceneObject_ = false;
     engine::RandomStream offerRandom_;
+    // The adverts told to show whose show has not ended, each holding the game.
+    std::vector<std::shared_ptr<RewardedAd>> onScreen_;
 };

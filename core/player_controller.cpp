@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/audio_manager.h"
+#include "core/game_hold.h"
 #include "core/game_play_status_manager.h"
 #include "core/global_manager.h"
 #include "core/magnet_effect_controller.h"
@@ -102,7 +103,7 @@ CharacterAbility PlayerController::Ability() const {
 // ---- frame and physics step ----
 
 void PlayerController::Update() {
-    if (!_isFalling) _xMoveDirection = engine::Input::GetAxisRaw("Horizontal");
+    if (!_isFalling) _xMoveDirection = HopDirection();
     const float dt = engine::Time::deltaTime();
     if (IsMagneting) {
         _magnetTimer += dt;
@@ -129,6 +130,19 @@ void PlayerController::FixedUpdate() {
     }
     Movement();
     FlyingCheck();
+}
+
+float PlayerController::HopDirection() {
+    // Nothing pressed while the game is held (a full-screen advert) acts, then or after: a direction
+    // held through the hold counts again only once it has been let go.
+    if (GameHold::active()) {
+        inputHeld_ = true;
+        return 0;
+    }
+    const float axis = engine::Input::GetAxisRaw("Horizontal");
+    if (inputHeld_ && axis != 0) return 0;
+    inputHeld_ = false;
+    return axis;
 }
 
 bool PlayerController::IsStanding() const {

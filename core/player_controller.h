@@ -109,6 +109,8 @@ class PlayerController : public engine::Component {
     void HandleCollectable(engine::GameObject* other);
     void LandFlight(int targetLevel, int beforeIndexX);
     void StopIdle();
+    // The direction the player asks for now: none while the game is held, nor after it until let go.
+    float HopDirection();
     CharacterAbility Ability() const;
     CharacterTalent Talent() const;
     bool AlreadyTaken(const engine::GameObject* collectable);
@@ -120,4 +122,5 @@ class PlayerController : public engine::Component {
     int pendingStartFlight_ = 0;
     int pendingStartTarget_ = 0;
     std::vector<engine::Ref<engine::GameObject>> taken_;
+    bool inputHeld_ = false;  // the game was held since the direction was last let go
 };

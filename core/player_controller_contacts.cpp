@@ -6,6 +6,7 @@
 #include "core/audio_manager.h"
 #include "core/diamond_get_text_object_controller.h"
 #include "core/diamond_spawn_controller.h"
+#include "core/game_hold.h"
 #include "core/game_play_status_manager.h"
 #include "core/global_manager.h"
 #include "core/lava_controller.h"
@@ -363,6 +364,7 @@ engine::Routine PlayerController::SpawnExplosionAt(engine::Vector3 position, flo
 // ---- the gameplay screen's buttons ----
 
 void PlayerController::UseAbility() {
+    if (GameHold::active()) return;  // the game takes no input under a full-screen advert
     GamePlayStatusManager* s = Status();
     // Nothing once dead, and nothing but standing: a flight never starts inside a hop or another flight.
     if (!s || !IsStanding() || _isFlying) return;
@@ -393,6 +395,7 @@ void PlayerController::UseAbility() {
 }
 
 void PlayerController::UseItemButtonDidTap() {
+    if (GameHold::active()) return;
     GamePlayStatusManager* s = Status();
     if (!s || !s->GameItemToUse || !IsStanding()) return;
     switch (s->GameItemToUse->id) {

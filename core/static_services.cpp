@@ -3,6 +3,7 @@
 
 #include "ads/ads_settings.h"
 #include "ads/analytics_service.h"
+#include "core/game_hold.h"
 #include "core/run_seed.h"
 #include "engine/debug_draw.h"
 #include "engine/platform.h"
@@ -17,6 +18,7 @@
 void ResetStaticServices() {
     AnalyticsService::Reset();
     RunSeed::Reset();
+    GameHold::Reset();
     AdsSettings::ResetOverrides();
     engine::PinClockSeconds(0);
     SpawnNumbers::ClearLoadedSettings();

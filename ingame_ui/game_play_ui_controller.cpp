@@ -3,6 +3,7 @@
 
 #include "ads/ads_manager.h"
 #include "core/audio_manager.h"
+#include "core/game_hold.h"
 #include "core/global_manager.h"
 #include "core/utility_mono.h"
 #include "engine/engine.h"
@@ -103,8 +104,8 @@ void GamePlayUIController::OnInstanceDestroy() {
 // ---- each frame: keyboard and focus ----
 
 void GamePlayUIController::Update() {
-    // The keys act on the run only: not over an advert, nor once the run is over.
-    if (runOver_ || advertShowing()) return;
+    // The keys act on the run only: not while an advert covers the game, nor once the run is over.
+    if (runOver_ || advertShowing() || GameHold::active()) return;
     if (engine::Input::GetKeyDown(engine::Key::Escape)) {
         if (paused_)
             Resume();

@@ -83,7 +83,7 @@ void GamePlayUIController::ShowRewardAdStartGame() {
     startRewardOnShow_ = StartItemReward;
     startRewardGiven_ = false;
     if (StartAdButton) StartAdButton->interactable = false;
-    advert->Show();
+    ads->ShowRewardedAd(advert);
     Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Start_Threshold);
 }
 
@@ -114,7 +114,7 @@ void GamePlayUIController::ShowRewardAdCompleteGame() {
     // Both buttons are off from here: the advert's own end decides what follows.
     if (CompleteAdsConfirmButton) CompleteAdsConfirmButton->interactable = false;
     if (CompleteAdsCancelButton) CompleteAdsCancelButton->interactable = false;
-    advert->Show();
+    ads->ShowRewardedAd(advert);
     Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Complete_Threshold);
 }
 

@@ -24,7 +24,11 @@ class ScriptedRewardedAd : public RewardedAd {
     explicit ScriptedRewardedAd(std::string id) : RewardedAd(std::move(id)) {}
     void LoadAd() override { ++loads; }
     bool IsLoaded() const override { return loaded; }
-    void Show() override { ++shows; }
+    // A show that fails at once, from inside Show, when told so.
+    void Show() override {
+        ++shows;
+        if (failInShow && OnAdFailedToShow) OnAdFailedToShow(this);
+    }
 
     void Load(bool filled) {
         loaded = filled;
@@ -32,7 +36,7 @@ class ScriptedRewardedAd : public RewardedAd {
         if (!filled && OnAdFailedToLoad) OnAdFailedToLoad(this);
     }
     int loads = 0, shows = 0;
-    bool loaded = false;
+    bool loaded = false, failInShow = false;
 };
 
 class ScriptedBanner : public BannerView {

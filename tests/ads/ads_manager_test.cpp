@@ -3,6 +3,8 @@
 // banner's loads.
 #include "ads/ads_fixture.h"
 #include "ads/ads_settings.h"
+#include "core/game_hold.h"
+#include "engine/time.h"
 #include "persistence/system_environment_manager.h"
 
 namespace {
@@ -141,6 +143,83 @@ TEST_F(AdsTest, ShownAdvertEventsReachTheHandlerBeforeTheAdvertIsReplaced) {
     start->OnAdFailedToShow(start.get());
     EXPECT_EQ(handler.heard.back(), "failed to show");
     EXPECT_NE(ads->rewardedAdGameStart, start);
+}
+
+TEST_F(AdsTest, AnAdvertOnScreenIsNeverReplacedAndHoldsTheGameUntilItsShowEnds) {
+    struct Case {
+        RewardAdsPlace place;
+        std::shared_ptr<RewardedAd> AdsManager::*field;
+        bool closes;  // else it fails to show
+    };
+    const Case cases[] = {
+        {RewardAdsPlace::GameStart, &AdsManager::rewardedAdGameStart, true},
+        {RewardAdsPlace::GameComplete, &AdsManager::rewardedAdComplete, true},
+        {RewardAdsPlace::HeroPick, &AdsManager::rewardedAdHeroPick, true},
+        {RewardAdsPlace::GameStart, &AdsManager::rewardedAdGameStart, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.place) * 10 + c.closes);
+        SystemEnvironmentManager::ResetEventTimeSpans();
+        handler.heard.clear();
+        At(0);
+        ASSERT_TRUE(ads->LoadRewardAds(c.place));
+        const std::shared_ptr<RewardedAd> advert = ads->*c.field;
+        Scripted(advert)->Load(true);
+        ads->ShowRewardedAd(advert);
+        ads->ShowRewardedAd(advert);  // a second tap
+        EXPECT_EQ(Scripted(advert)->shows, 1);
+        Scripted(advert)->loaded = false;  // what a network's advert says while it plays
+        EXPECT_TRUE(ads->IsOnScreen(advert.get()));
+        EXPECT_TRUE(GameHold::active());
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        // Past the minute a load may take, and past the age at which a loaded advert is renewed.
+        for (const double t : {61.0, 401.0}) {
+            At(t);
+            EXPECT_FALSE(ads->LoadRewardAds(c.place)) << t;
+            EXPECT_EQ(ads->*c.field, advert) << t;
+        }
+        advert->OnAdOpening(advert.get());
+        if (c.closes) {
+            advert->OnUserEarnedReward(advert.get());
+            advert->OnAdClosed(advert.get());
+            EXPECT_EQ(handler.heard, (std::vector<std::string>{"opening", "earned", "closed"}))
+                << "every event from the manager's own advert";
+        } else {
+            advert->OnAdFailedToShow(advert.get());
+            EXPECT_EQ(handler.heard, (std::vector<std::string>{"opening", "failed to show"}));
+        }
+        EXPECT_FALSE(ads->IsOnScreen(advert.get()));
+        EXPECT_FALSE(GameHold::active());
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        if (c.place == RewardAdsPlace::HeroPick) {
+            EXPECT_TRUE(ads->LoadRewardAds(c.place));
+        }
+        EXPECT_NE(ads->*c.field, advert) << "once its show is over it is replaced as before";
+    }
+}
+
+TEST_F(AdsTest, AShowThatFailsAtOnceHoldsNothingAndOtherAdvertsStillLoad) {
+    ads->LoadRewardAds(RewardAdsPlace::GameStart);
+    ads->LoadRewardAds(RewardAdsPlace::GameComplete);
+    const auto start = ads->rewardedAdGameStart;
+    const auto complete = ads->rewardedAdComplete;
+    Scripted(start)->Load(true);
+    Scripted(complete)->Load(true);
+    ads->ShowRewardedAd(complete);
+    At(401);
+    EXPECT_TRUE(ads->LoadRewardAds(RewardAdsPlace::GameStart)) << "only the advert on screen is kept";
+    EXPECT_NE(ads->rewardedAdGameStart, start);
+
+    const auto next = ads->rewardedAdGameStart;
+    Scripted(next)->Load(true);
+    Scripted(next)->failInShow = true;
+    ads->ShowRewardedAd(next);
+    EXPECT_EQ(handler.heard.back(), "failed to show");
+    EXPECT_FALSE(ads->IsOnScreen(next.get()));
+    EXPECT_TRUE(GameHold::active()) << "the completion advert is still up";
+    complete->OnAdClosed(complete.get());
+    EXPECT_FALSE(GameHold::active());
+    EXPECT_FALSE(ads->anyAdvertOnScreen());
 }
 
 TEST_F(AdsTest, AHandlerThatIsGoneHearsNothing) {

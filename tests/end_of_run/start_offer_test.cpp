@@ -3,6 +3,7 @@
 // and no advert event reaching a screen that is gone.
 #include "ads/simulated_advert_provider.h"
 #include "core/audio_manager.h"
+#include "core/game_hold.h"
 #include "end_of_run/end_of_run_fixture.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
@@ -109,6 +110,8 @@ TEST_F(StartOfferTest, TheAdvertMutesTheMusicWithoutTouchingTheSettingAndEveryWa
             ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 120));
             Frame(2);
             EXPECT_FALSE(AudioManager::Instance->musicAudioSource->isPaused()) << "given back on leaving";
+            EXPECT_FALSE(GameHold::active()) << "the menu is not held by an advert that went with its scene";
+            EXPECT_EQ(engine::Time::timeScale(), 1.0f);
             // The advert's late events reach nobody.
             if (advert->OnAdClosed) advert->OnAdClosed(advert.get());
             Frame();
@@ -154,4 +157,40 @@ TEST_F(StartOfferTest, TheOffersItemIsDrawnApartFromTheRunsNumbers) {
     ASSERT_TRUE(screen()->StartItemReward);
     EXPECT_EQ(engine::Random::Next(), next)
         << "an advert that filled leaves the levels as they would be without";
+}
+
+TEST_F(StartOfferTest, TheAdvertOnScreenIsNeverReplacedAndTheScreenHearsItToItsEnd) {
+    // Asked for a minute before it is shown: the run's own request at its start sees an advert that is no
+    // longer "loaded" (it is showing) and whose request is older than the minute a load may take.
+    const double t0 = 1'800'000'000.0;
+    engine::PinClockSeconds(t0);
+    StartRunWithStartAdvert();
+    Prepare();
+    engine::AudioClips::FinishAll();
+    Frame();
+    ASSERT_TRUE(screen()->startOfferOpen());
+    const ItemModel offered = *screen()->StartItemReward;
+    const int before = Count(offered.id);
+    std::shared_ptr<RewardedAd> advert = AdsManager::Instance->rewardedAdGameStart;
+    engine::PinClockSeconds(t0 + 61);
+    TapButton(screen()->StartAdButton);
+    Frame(2);
+    ASSERT_TRUE(screen()->advertShowing());
+    ASSERT_FALSE(MusicPlaying());
+
+    HopUpOnce();                         // a hop key under the advert
+    screen()->LoadGameStartRewardAds();  // and the request a run's start makes
+    EXPECT_EQ(AdsManager::Instance->rewardedAdGameStart, advert) << "the advert on screen stays";
+    Seconds(1.2f);
+    CloseAdvert();
+
+    EXPECT_EQ(Count(offered.id), before + offered.amount) << "the offered item is given";
+    EXPECT_EQ(EventCount("ad_reward_event_rewarded"), 1);
+    EXPECT_EQ(EventCount("ad_reward_event_close"), 1);
+    EXPECT_FALSE(screen()->advertShowing());
+    EXPECT_TRUE(MusicPlaying()) << "the music is back";
+    EXPECT_NE(AdsManager::Instance->rewardedAdGameStart, advert)
+        << "after its close the next one is asked for";
+    Key(engine::Key::Escape);
+    EXPECT_TRUE(screen()->isPaused()) << "the keys work again";
 }
