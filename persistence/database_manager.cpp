@@ -238,7 +238,8 @@ std::vector<std::string> DatabaseManager::UnsavedFiles() const {
     };
     for (const auto& p : pending_) add(FilePathForType(p.type));
     for (const auto type : skipped_) add(FilePathForType(type));
-    if (const auto* store = engine::SettingsStore::SharedIfOpen(); store && store->unsaved()) add(store->file());
+    if (const auto* store = engine::SettingsStore::SharedIfOpen(); store && store->unsaved())
+        add(store->file());
     return out;
 }
 

@@ -141,9 +141,9 @@ class DatabaseManager : public SingleInstance<DatabaseManager> {
 
     bool readOnly_ = false;
     bool retryScheduled_ = false;
-    std::set<DatabasefileType> stuck_;  // unreadable files that could not be moved aside
+    std::set<DatabasefileType> stuck_;                    // unreadable files that could not be moved aside
     std::map<DatabasefileType, std::string> cannotRead_;  // files not read at start-up, with the reason
-    std::vector<DatabasefileType> skipped_;  // types whose saves were skipped, first skip first
-    std::vector<PendingSave> pending_;  // oldest first
+    std::vector<DatabasefileType> skipped_;               // types whose saves were skipped, first skip first
+    std::vector<PendingSave> pending_;                    // oldest first
     std::vector<Problem> problems_;
 };
