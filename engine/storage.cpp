@@ -35,12 +35,12 @@ int InjectedError(WriteStep step) {
     return error;
 }
 
-// The error the read fault seam injects into this read of `path` at this step (EIO for a cut-short read,
-// EACCES when the fault names none), or 0.
+// The error the read fault seam injects into this read of `path` at this step, or 0. A fault that names no
+// error fails an open as a missing permission would and a read as a failing disk.
 int InjectedReadError(const std::string& path, ReadStep step) {
     if (!g_readFault || g_readFault->step != step) return 0;
     if (!g_readFault->name.empty() && fs::path(path).filename().string() != g_readFault->name) return 0;
-    const int error = step == ReadStep::CutShort ? EIO : (g_readFault->error ? g_readFault->error : EACCES);
+    const int error = g_readFault->error ? g_readFault->error : step == ReadStep::Open ? EACCES : EIO;
     if (g_readFault->times > 0 && --g_readFault->times == 0) g_readFault.reset();
     return error;
 }
@@ -109,7 +109,7 @@ FileRead ReadFile(const std::string& path) {
     }
     const auto expected = static_cast<std::size_t>(opened.st_size);
     std::string bytes;
-    bytes.reserve(expected);
+    bytes.reserve(std::min<std::size_t>(expected, 1 << 20));  // a size is a claim, not a promise
     const bool cutShort = InjectedReadError(path, ReadStep::CutShort) != 0;
     int readError = InjectedReadError(path, ReadStep::Read);
     char buffer[64 * 1024];

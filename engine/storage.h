@@ -82,7 +82,7 @@ enum class ReadStep { Open, Read, CutShort };
 struct ReadFault {
     std::string name;
     ReadStep step = ReadStep::Open;
-    int error = 0;  // for Open and Read
+    int error = 0;  // for Open and Read; 0: EACCES for Open, EIO for Read
     int times = -1;
 };
 void SetReadFault(const ReadFault& fault);

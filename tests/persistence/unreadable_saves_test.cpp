@@ -311,6 +311,8 @@ TEST_F(UnreadableSaveTest, FileThatCannotBeReadIsLeftAloneAndNotSavedOverWhileTh
                 EXPECT_EQ(log.Count("cannot be read"), 1);
                 EXPECT_EQ(log.Count("unreadable"), 0);
                 EXPECT_FALSE(db->CanSave(type));
+                // The menu sells the hero mode only when the unlock would be kept.
+                EXPECT_EQ(system->CanKeepHeroModeUnlock(), f != "System.dat");
                 EXPECT_TRUE(f == "Character.dat" ? CharactersAtDefaults() : CharactersAsSaved());
                 EXPECT_TRUE(f == "GameItem.dat" ? ItemsAtDefaults() : ItemsAsSaved());
                 EXPECT_TRUE(f == "GameRecord.dat" ? RecordsAtDefaults() : RecordsAsSaved());
