@@ -112,7 +112,7 @@ void SettingsStore::Save() {
     if (readOnly_) return;
     if (cannotBeRead_) {
         // Writing now would replace what could not be read with what little this launch knows.
-        const std::string why = "it could not be read at start-up (" + problem_ + ")";
+        const std::string why = "it could not be read at start-up: " + problem_;
         if (lastError_ != why)
             LogError("not writing settings store " + file_ + ": " + why +
                      "; the changes of this launch stay in memory only");

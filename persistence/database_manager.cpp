@@ -29,6 +29,13 @@ const char* WhatIsIn(DatabasefileType type) {
             return "nothing";
     }
 }
+
+// The last line said about what a quit loses; "" once a quit's try saved everything. The run loop's flush
+// and the managers' own last try on their way out meet the same failure: it is said once.
+std::string& LastLostAtQuit() {
+    static std::string line;
+    return line;
+}
 }  // namespace
 
 std::string DatabaseManager::SaveFolderOfDataFolder() {
@@ -38,6 +45,7 @@ std::string DatabaseManager::SaveFolderOfDataFolder() {
 void DatabaseManager::OnInstanceAwake() {
     FolderPath = SaveFolderOfDataFolder();
     engine::Log("save folder: " + FolderPath);
+    LastLostAtQuit().clear();  // a new launch: nothing said yet
 }
 
 void DatabaseManager::OnInstanceDestroy() {
@@ -178,13 +186,6 @@ std::string FlushSettingsStore() {
     auto* store = engine::SettingsStore::SharedIfOpen();
     if (!store || store->Flush()) return {};
     return "the settings to " + store->file() + " (" + store->lastError() + ")";
-}
-
-// The last line said about what a quit loses; "" once a quit's try saved everything. The run loop's flush
-// and the managers' own last try on their way out meet the same failure: it is said once.
-std::string& LastLostAtQuit() {
-    static std::string line;
-    return line;
 }
 
 // Logs what is lost (nothing when lost is empty) unless the same was just said; true when nothing is lost.
