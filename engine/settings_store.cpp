@@ -59,13 +59,21 @@ std::optional<int> StoredInt(const nlohmann::json& v) {
 
 void SettingsStore::Load() {
     values_.clear();
-    if (!FileExists(file_)) return;
-    std::string err;
-    auto text = ReadWholeFile(file_, &err);
+    FileRead read = ReadFile(file_);
+    if (read.outcome == FileRead::Outcome::Absent) return;
+    if (read.outcome == FileRead::Outcome::Failed) {
+        // Not broken, only out of reach for now: what it holds must still be there at the next launch.
+        cannotBeRead_ = true;
+        problem_ = read.error;
+        if (!readOnly_)
+            LogError("settings store " + file_ + " cannot be read (" + read.error +
+                     "); it is left as it is and not written until the next launch; starting empty");
+        return;
+    }
     // Not JSON at all (numbers past the range of a double included) gives a discarded value.
-    const auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!text || !j.is_object()) {
-        problem_ = text ? "not a JSON object of whole numbers" : "cannot be read (" + err + ")";
+    const auto j = nlohmann::json::parse(read.bytes, nullptr, false);
+    if (!j.is_object()) {
+        problem_ = "not a JSON object of whole numbers";
         if (readOnly_) return;
         auto kept = KeepAside(file_);
         LogError("settings store " + file_ + " is unreadable; kept as " +
@@ -102,15 +110,27 @@ void SettingsStore::Load() {
 
 void SettingsStore::Save() {
     if (readOnly_) return;
+    if (cannotBeRead_) {
+        // Writing now would replace what could not be read with what little this launch knows.
+        const std::string why = "it could not be read at start-up: " + problem_;
+        if (lastError_ != why)
+            LogError("not writing settings store " + file_ + ": " + why +
+                     "; the changes of this launch stay in memory only");
+        unsaved_ = true;
+        lastError_ = why;
+        return;
+    }
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values_) j[k] = v;
     auto folder = std::filesystem::path(file_).parent_path().string();
     if (!folder.empty()) EnsureDirectory(folder);
     if (auto r = WriteFileAtomic(file_, j.dump(2) + "\n"); !r) {
+        // The same failure again says nothing new: one line until a write succeeds or the reason changes.
+        if (!unsaved_ || lastError_ != r.error)
+            LogError("could not write settings store " + file_ + ": " + r.error +
+                     "; the values stay in memory and are written with the next change");
         unsaved_ = true;
         lastError_ = r.error;
-        LogError("could not write settings store " + file_ + ": " + r.error +
-                 "; the values stay in memory and are written with the next change");
         return;
     }
     unsaved_ = false;

@@ -1,7 +1,9 @@
 // A small key-value store of whole numbers that survives restarts ("MusicMute", "PlayTime"...).
 // Every change is written through at once, atomically, to "settings.json" in the data folder.
-// A file that cannot be read is kept aside and the store starts empty; a key whose value is not a whole
-// number of 32 bits is left out (the rest is read) and the file as it was is kept aside too.
+// A file whose contents are broken is kept aside and the store starts empty; a key whose value is not a
+// whole number of 32 bits is left out (the rest is read) and the file as it was is kept aside too. A file
+// that cannot be read at all (no permission, a failing disk, a folder in its place) is left as it is: the
+// store starts empty and writes nothing over it until the next launch.
 #pragma once
 
 #include <map>
@@ -39,12 +41,16 @@ class SettingsStore {
     // fine or absent. partlyRead(): some keys were left out, the others read.
     const std::string& problem() const { return problem_; }
     bool partlyRead() const { return partlyRead_; }
+    // The file could not be read at all (problem() says why): it is left alone, changes stay in memory.
+    bool cannotBeRead() const { return cannotBeRead_; }
 
-    // A change that could not be written stays in memory and is written with the next change or Flush.
+    // A change that could not be written stays in memory and is written with the next change or Flush
+    // (never, in a store whose file could not be read). Each failure is logged once, until a write
+    // succeeds or fails for another reason.
     bool unsaved() const { return unsaved_; }
-    // Writes the store when a change is still unsaved; false (and one log line) when it fails again.
+    // Writes the store when a change is still unsaved; false when it is still not on disk.
     bool Flush();
-    // The error of the last failed write.
+    // Why the last change is not on disk: the error of the last failed write.
     const std::string& lastError() const { return lastError_; }
 
   private:
@@ -56,6 +62,7 @@ class SettingsStore {
     bool readOnly_ = false;
     bool partlyRead_ = false;
     bool unsaved_ = false;
+    bool cannotBeRead_ = false;
     std::string problem_;
     std::string lastError_;
 };

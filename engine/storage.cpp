@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,7 @@ constexpr const char* kTemporaryInfix = ".tmp-";
 constexpr std::size_t kTemporaryRandomLength = 6;  // mkstemp's XXXXXX
 
 std::optional<StorageFault> g_fault;
+std::optional<ReadFault> g_readFault;
 WriteObserver g_observer;
 
 // The error the fault seam injects at this step, or 0.
@@ -29,6 +32,16 @@ int InjectedError(WriteStep step) {
     if (g_fault->after > 0) return 0;
     const int error = g_fault->error;
     if (g_fault->times > 0 && --g_fault->times == 0) g_fault.reset();
+    return error;
+}
+
+// The error the read fault seam injects into this read of `path` at this step, or 0. A fault that names no
+// error fails an open as a missing permission would and a read as a failing disk.
+int InjectedReadError(const std::string& path, ReadStep step) {
+    if (!g_readFault || g_readFault->step != step) return 0;
+    if (!g_readFault->name.empty() && fs::path(path).filename().string() != g_readFault->name) return 0;
+    const int error = g_readFault->error ? g_readFault->error : step == ReadStep::Open ? EACCES : EIO;
+    if (g_readFault->times > 0 && --g_readFault->times == 0) g_readFault.reset();
     return error;
 }
 
@@ -64,19 +77,72 @@ bool IsLetterOrDigit(char c) {
 }
 }  // namespace
 
+FileRead ReadFile(const std::string& path) {
+    FileRead r;
+    auto failed = [&](std::string why) {
+        r.outcome = FileRead::Outcome::Failed;
+        r.error = std::move(why);
+        return r;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        // Nothing there, or no folder for it to be in; any other failure may hide a file.
+        if (errno == ENOENT || errno == ENOTDIR) return r;
+        return failed(std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        r.folder = true;
+        return failed("a folder is in its place");
+    }
+    if (!S_ISREG(st.st_mode)) return failed("something other than a file is in its place");
+    if (const int err = InjectedReadError(path, ReadStep::Open)) return failed(std::strerror(err));
+    // Non-blocking, so a pipe put in its place since the check cannot hold the game up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return r;
+        return failed(std::strerror(errno));
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return failed("something other than a file is in its place");
+    }
+    const auto expected = static_cast<std::size_t>(opened.st_size);
+    std::string bytes;
+    bytes.reserve(std::min<std::size_t>(expected, 1 << 20));  // a size is a claim, not a promise
+    const bool cutShort = InjectedReadError(path, ReadStep::CutShort) != 0;
+    int readError = InjectedReadError(path, ReadStep::Read);
+    char buffer[64 * 1024];
+    while (readError == 0) {
+        std::size_t want = sizeof buffer;
+        if (cutShort) {
+            if (bytes.size() >= expected / 2) break;
+            want = std::min(want, expected / 2 - bytes.size());
+        }
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            readError = errno;
+            break;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (readError) return failed(std::strerror(readError));
+    if (bytes.size() < expected)
+        return failed("the read was cut short (" + std::to_string(bytes.size()) + " of " +
+                      std::to_string(expected) + " bytes)");
+    r.outcome = FileRead::Outcome::Read;
+    r.bytes = std::move(bytes);
+    return r;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = "read error";
-        return std::nullopt;
-    }
-    return ss.str();
+    FileRead r = ReadFile(path);
+    if (r.outcome == FileRead::Outcome::Read) return std::move(r.bytes);
+    if (error) *error = r.outcome == FileRead::Outcome::Absent ? std::strerror(ENOENT) : r.error;
+    return std::nullopt;
 }
 
 bool FileExists(const std::string& path) {
@@ -204,6 +270,14 @@ void SetStorageFault(const StorageFault& fault) {
 
 void ClearStorageFault() {
     g_fault.reset();
+}
+
+void SetReadFault(const ReadFault& fault) {
+    g_readFault = fault;
+}
+
+void ClearReadFault() {
+    g_readFault.reset();
 }
 
 void SetWriteObserver(WriteObserver observer) {

@@ -15,6 +15,19 @@ struct FileResult {
     explicit operator bool() const { return ok; }
 };
 
+// What reading a whole file found. Absent: nothing at the path (nor the folder it would be in). Failed: there
+// may be something, but it could not be read at all: no permission, a failing disk, a read that ended
+// before the file's size, a folder or another kind of entry in the file's place. Such a file is not
+// broken; it may read again later, so it must neither be set aside nor saved over.
+struct FileRead {
+    enum class Outcome { Read, Absent, Failed };
+    Outcome outcome = Outcome::Absent;
+    std::string bytes;    // when Read
+    std::string error;    // when Failed: why, in words ("Permission denied", "a folder is in its place")
+    bool folder = false;  // Failed because a folder stands at the path
+};
+FileRead ReadFile(const std::string& path);
+
 // The whole file as bytes; nothing when it does not exist or cannot be read (error says why).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr);
 
@@ -60,6 +73,20 @@ struct StorageFault {
 };
 void SetStorageFault(const StorageFault& fault);
 void ClearStorageFault();
+
+// While a read fault is set, ReadFile (and ReadWholeFile) of a file named `name` (its last path component;
+// every file when empty) fails as a file without read permission (Open with EACCES, as for a mode of 000),
+// a failing disk (Read with EIO) or a read cut short (CutShort: the read ends after half the file) would.
+// `times` failures later it clears itself (-1: until ClearReadFault).
+enum class ReadStep { Open, Read, CutShort };
+struct ReadFault {
+    std::string name;
+    ReadStep step = ReadStep::Open;
+    int error = 0;  // for Open and Read; 0: EACCES for Open, EIO for Read
+    int times = -1;
+};
+void SetReadFault(const ReadFault& fault);
+void ClearReadFault();
 
 // For a test program that follows its saves from outside (killed in the middle of one): called with the
 // path and the bytes as WriteFileAtomic begins. Empty (the default): nothing is called.

@@ -227,7 +227,8 @@ void MainMenuUIController::ShowHeroModeUnlockPopup() {
             Env* env = Env::Instance;
             auto* items = GameItemManager::Instance;
             // Checked again now: the price was shown when the popup opened.
-            if (!env || !items || env->IsHeroModeUnlocked() || DiamondsHeld() < Env::HeroModeUnlockDiamond)
+            if (!env || !items || env->IsHeroModeUnlocked() || DiamondsHeld() < Env::HeroModeUnlockDiamond ||
+                !env->CanKeepHeroModeUnlock())
                 return;
             // The gain is saved before the payment, so a failure between the two never costs diamonds.
             env->UnlockHeroMode();

@@ -122,6 +122,16 @@ int CardsHeld(CharacterId id) {
     const auto* items = GameItemManager::Instance;
     return items ? items->NumberOfCardsDidCollect(id) : 0;
 }
+// A gain is sold only when it can be kept: with Character.dat out of reach this launch (it could not be
+// read at start-up, so it is not saved over), the payment would be saved and the gain lost at the next
+// launch.
+bool GainCanBeSaved(const char* what) {
+    const auto* db = DatabaseManager::Instance;
+    if (!db || db->CanSave(DatabasefileType::Character)) return true;
+    engine::LogWarning(std::string("not ") + what + ": " + db->FilePathForType(DatabasefileType::Character) +
+                       " could not be read at start-up, so the change could not be kept");
+    return false;
+}
 }  // namespace
 
 bool CharacterManager::CanUnlockCurrentCharacter() const {
@@ -134,6 +144,7 @@ void CharacterManager::UnlockCurrentCharacter() {
     CharacterModel& c = *CurrentCharacter;
     const int price = c.characterInfoModel->unlockDiamond;
     if (c.characterUnlock || CardsHeld(c.id) < CardsToUnlock || DiamondsHeld() < price) return;
+    if (!GainCanBeSaved("unlocking the character")) return;
     // The gain is saved before the payment: stopped between the two saves, the player may keep a character
     // without having paid for it, but never pays for one they do not get.
     c.characterUnlock = true;
@@ -147,6 +158,7 @@ void CharacterManager::UpgradeStats(StatsModel& statsModel) {
     if (!statsModel.charStatsInfoModel) return;
     const CharStatsInfoModel& info = *statsModel.charStatsInfoModel;
     if (DiamondsHeld() < info.levelupDiamond) return;
+    if (statsModel.charStatsGrade < info.maxLevel && !GainCanBeSaved("buying the grade")) return;
     // Compared before adding, so no grade can overflow; a grade below 0 (never saved by the game) is
     // bought from 0.
     if (statsModel.charStatsGrade < info.maxLevel) {

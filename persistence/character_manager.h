@@ -36,10 +36,11 @@ class CharacterManager : public SingleInstance<CharacterManager> {
 
     // The current character is locked and at least 4 of its cards are held (diamonds are not considered).
     bool CanUnlockCurrentCharacter() const;
-    // Pays 4 cards and the character's diamond price and unlocks it; nothing when it cannot be paid.
+    // Pays 4 cards and the character's diamond price and unlocks it; nothing when it cannot be paid, or
+    // when Character.dat cannot be saved this launch (it could not be read at start-up).
     void UnlockCurrentCharacter();
-    // Buys one grade of the stat when the diamonds suffice; a stat at or above its maximum is brought to
-    // the maximum without charge.
+    // Buys one grade of the stat when the diamonds suffice and Character.dat can be saved this launch; a
+    // stat at or above its maximum is brought to the maximum without charge.
     void UpgradeStats(StatsModel& statsModel);
 
     void PersistCharacterData() const;

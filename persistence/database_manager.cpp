@@ -29,6 +29,13 @@ const char* WhatIsIn(DatabasefileType type) {
             return "nothing";
     }
 }
+
+// The last line said about what a quit loses; "" once a quit's try saved everything. The run loop's flush
+// and the managers' own last try on their way out meet the same failure: it is said once.
+std::string& LastLostAtQuit() {
+    static std::string line;
+    return line;
+}
 }  // namespace
 
 std::string DatabaseManager::SaveFolderOfDataFolder() {
@@ -38,6 +45,7 @@ std::string DatabaseManager::SaveFolderOfDataFolder() {
 void DatabaseManager::OnInstanceAwake() {
     FolderPath = SaveFolderOfDataFolder();
     engine::Log("save folder: " + FolderPath);
+    LastLostAtQuit().clear();  // a new launch: nothing said yet
 }
 
 void DatabaseManager::OnInstanceDestroy() {
@@ -139,6 +147,17 @@ void DatabaseManager::ScheduleRetry() {
 bool DatabaseManager::SaveJsonToLocal(const std::string& json, DatabasefileType type) {
     const std::string path = FilePathForType(type);
     if (path.empty() || readOnly_) return false;
+    if (auto it = cannotRead_.find(type); it != cannotRead_.end()) {
+        // Its file holds progress this launch never saw: writing would replace it with this launch's
+        // defaults. Nothing waits in the queue for it either, so the other files save as usual.
+        if (std::find(skipped_.begin(), skipped_.end(), type) == skipped_.end()) {
+            skipped_.push_back(type);
+            engine::LogError("not saving " + path + ": it could not be read at start-up (" + it->second +
+                             "), so it is left as it is; this launch's changes to " + WhatIsIn(type) +
+                             " stay in memory only");
+        }
+        return false;
+    }
     const bool hadFailed = !pending_.empty();
     Enqueue(type, json);
     if (WritePending(true)) return true;
@@ -169,50 +188,80 @@ std::string FlushSettingsStore() {
     return "the settings to " + store->file() + " (" + store->lastError() + ")";
 }
 
-void LogLostAtQuit(const std::vector<std::string>& lost) {
+// Logs what is lost (nothing when lost is empty) unless the same was just said; true when nothing is lost.
+bool ReportLostAtQuit(const std::vector<std::string>& lost) {
+    std::string& last = LastLostAtQuit();
+    if (lost.empty()) {
+        last.clear();
+        return true;
+    }
     std::string line = "quitting with unsaved progress: could not save ";
     for (std::size_t i = 0; i < lost.size(); ++i) line += (i ? "; " : "") + lost[i];
-    engine::LogError(line);
+    if (line != last) engine::LogError(line);
+    last = line;
+    return false;
 }
 }  // namespace
 
 bool DatabaseManager::FlushBeforeQuit() {
     std::vector<std::string> lost;
+    std::set<DatabasefileType> named;
     if (!WritePending(false)) {
-        std::set<DatabasefileType> named;
-        std::string reason = pending_.front().error;
         for (const auto& p : pending_) {
             if (!named.insert(p.type).second) continue;
             lost.push_back(std::string(WhatIsIn(p.type)) + " to " + FilePathForType(p.type) + " (" +
                            (p.error.empty() ? "waiting behind the save before it" : p.error) + ")");
         }
     }
+    for (const auto type : skipped_) {
+        if (!named.insert(type).second) continue;
+        lost.push_back(std::string(WhatIsIn(type)) + " to " + FilePathForType(type) +
+                       " (it could not be read at start-up: " + cannotRead_[type] + ")");
+    }
     if (auto s = FlushSettingsStore(); !s.empty()) lost.push_back(s);
-    if (lost.empty()) return true;
-    LogLostAtQuit(lost);
-    return false;
+    return ReportLostAtQuit(lost);
 }
 
 bool DatabaseManager::FlushAllBeforeQuit() {
     if (Instance) return Instance->FlushBeforeQuit();
     const std::string s = FlushSettingsStore();
-    if (s.empty()) return true;
-    LogLostAtQuit({s});
-    return false;
+    return ReportLostAtQuit(s.empty() ? std::vector<std::string>{} : std::vector<std::string>{s});
+}
+
+bool DatabaseManager::CanSave(DatabasefileType type) const {
+    return !readOnly_ && !FilePathForType(type).empty() && cannotRead_.count(type) == 0;
+}
+
+std::vector<std::string> DatabaseManager::UnsavedFiles() const {
+    std::vector<std::string> out;
+    auto add = [&out](const std::string& path) {
+        if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+    };
+    for (const auto& p : pending_) add(FilePathForType(p.type));
+    for (const auto type : skipped_) add(FilePathForType(type));
+    if (const auto* store = engine::SettingsStore::SharedIfOpen(); store && store->unsaved())
+        add(store->file());
+    return out;
+}
+
+bool DatabaseManager::AllProgressSaved() {
+    if (Instance) return Instance->AllSaved();
+    const auto* store = engine::SettingsStore::SharedIfOpen();
+    return !store || !store->unsaved();
 }
 
 // ---- Loading ----
 
 std::string DatabaseManager::LoadLocalToJson(DatabasefileType type) {
     const std::string path = FilePathForType(type);
-    if (path.empty() || !engine::FileExists(path)) return {};
-    std::string error;
-    auto bytes = engine::ReadWholeFile(path, &error);
-    if (!bytes) {
-        SetAsideUnreadable(type, "it cannot be read (" + error + ")");
+    if (path.empty()) return {};
+    const engine::FileRead read = engine::ReadFile(path);
+    if (read.outcome == engine::FileRead::Outcome::Absent) return {};
+    if (read.outcome == engine::FileRead::Outcome::Failed) {
+        CannotRead(type, read.error);
         return {};
     }
-    auto unwrapped = savefile::Unwrap(*bytes);
+    auto unwrapped = savefile::Unwrap(read.bytes);
     if (!unwrapped.ok) {
         SetAsideUnreadable(type, unwrapped.problem);
         return {};
@@ -232,6 +281,16 @@ void DatabaseManager::LoadInto(DatabasefileType type, const ApplySavedText& appl
         return;
     }
     if (!skipped.empty() && KeepPartlyUsable(type, skipped) && persist) persist();
+}
+
+void DatabaseManager::CannotRead(DatabasefileType type, const std::string& why) {
+    const std::string path = FilePathForType(type);
+    cannotRead_[type] = why;
+    problems_.push_back({type, path, why, {}, false, true});
+    if (!readOnly_)
+        engine::LogError("save file " + path + " cannot be read (" + why +
+                         "); it is left as it is and not saved over until the next launch; starting with " +
+                         "the defaults of " + WhatIsIn(type));
 }
 
 void DatabaseManager::SetAsideUnreadable(DatabasefileType type, const std::string& problem) {

@@ -1,11 +1,15 @@
 // DatabaseManager: the one component that touches the save files in "<data folder>/SavedData".
 // Saves are atomic and reach the disk in the order they were made; a failed save stays in memory, is tried
-// again a few seconds later and once more when the game quits. A file that cannot be read is kept aside
-// (never deleted or overwritten) and its loader starts from defaults; a file of which only some entries
-// are unusable has those entries skipped, a copy kept aside, and the rest applied.
+// again a few seconds later and once more when the game quits. A file whose contents are unusable is kept
+// aside (never deleted or overwritten) and its loader starts from defaults; a file of which only some
+// entries are unusable has those entries skipped, a copy kept aside, and the rest applied. A file that
+// cannot be read at all (no permission, a failing disk, a read cut short, a folder in its place) is not
+// broken: it is left as it is, its loader starts from defaults, and it is not saved over until the next
+// launch (its saves are skipped; the other files save as usual).
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,8 +50,13 @@ class DatabaseManager : public SingleInstance<DatabaseManager> {
     static bool Save(const std::string& json, DatabasefileType type);
 
     // The stored text, or "" when there is no file. A file that is not a readable container is set aside
-    // (see SetAsideUnreadable) and also gives "".
+    // (see SetAsideUnreadable) and also gives "". A file that cannot be read at all gives "" too, is
+    // logged once and left alone, and its saves are skipped for the rest of the launch (CanSave).
     std::string LoadLocalToJson(DatabasefileType type);
+
+    // Whether saves of the type can reach its file in this launch: false once the file could not be read
+    // at start-up (and always when read-only).
+    bool CanSave(DatabasefileType type) const;
 
     // How a loader takes a saved text: applies what it can and returns one line per entry it had to skip
     // (a wrong-typed or out-of-range member); throws savefile::ShapeError when nothing of it is usable.
@@ -75,7 +84,19 @@ class DatabaseManager : public SingleInstance<DatabaseManager> {
 
     // Tries the unwritten saves again; true when none is left.
     bool RetryPendingSaves();
+    // A save failed and waits to be tried again.
     bool HasUnsavedProgress() const { return !pending_.empty(); }
+
+    // Whether everything asked to be saved so far has reached the disk: no save waits for a retry, none
+    // was skipped (its file could not be read at start-up), and the settings store has no unsaved change.
+    // What the end of a run reports as saved; UnsavedFiles() names what is not.
+    bool AllSaved() const { return UnsavedFiles().empty(); }
+    // The paths of the files whose asked-for changes are not on disk, each once: the save files of waiting
+    // saves (oldest first), then those whose saves were skipped, then the settings store. Empty when
+    // AllSaved().
+    std::vector<std::string> UnsavedFiles() const;
+    // AllSaved of the instance, or of the settings store alone when there is none.
+    static bool AllProgressSaved();
 
     // The last try when the game quits: writes what is still unwritten (saves and the settings store).
     // When something still cannot be written, one log line says what is lost and where. True when
@@ -94,8 +115,9 @@ class DatabaseManager : public SingleInstance<DatabaseManager> {
         DatabasefileType type;
         std::string path;
         std::string problem;
-        std::string keptAs;   // where the file (or its copy) went; "" when it was not kept
-        bool partly = false;  // only some entries were skipped; the rest was applied
+        std::string keptAs;         // where the file (or its copy) went; "" when it was not kept
+        bool partly = false;        // only some entries were skipped; the rest was applied
+        bool cannotBeRead = false;  // not read at all: left as it is and not saved over this launch
     };
     const std::vector<Problem>& problems() const { return problems_; }
 
@@ -110,6 +132,7 @@ class DatabaseManager : public SingleInstance<DatabaseManager> {
         std::string error;
     };
     WriteResult Write(DatabasefileType type, const std::string& json);
+    void CannotRead(DatabasefileType type, const std::string& why);
     void Enqueue(DatabasefileType type, const std::string& json);
     // Writes pending saves oldest first and stops at the first that fails (logged when asked, once for as
     // long as the same save fails for the same reason).
@@ -118,7 +141,9 @@ class DatabaseManager : public SingleInstance<DatabaseManager> {
 
     bool readOnly_ = false;
     bool retryScheduled_ = false;
-    std::set<DatabasefileType> stuck_;  // unreadable files that could not be moved aside
-    std::vector<PendingSave> pending_;  // oldest first
+    std::set<DatabasefileType> stuck_;                    // unreadable files that could not be moved aside
+    std::map<DatabasefileType, std::string> cannotRead_;  // files not read at start-up, with the reason
+    std::vector<DatabasefileType> skipped_;               // types whose saves were skipped, first skip first
+    std::vector<PendingSave> pending_;                    // oldest first
     std::vector<Problem> problems_;
 };

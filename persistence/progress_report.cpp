@@ -50,7 +50,11 @@ ProgressReport ProgressReport::Read() {
     for (const auto& p : db->problems())
         for (std::size_t i = 0; i < std::size(files); ++i)
             if (files[i].first == p.type)
-                report.files[i] = {files[i].second, p.partly ? "partly unreadable" : "unreadable", p.problem};
+                report.files[i] = {files[i].second,
+                                   p.cannotBeRead ? "cannot be read"
+                                   : p.partly     ? "partly unreadable"
+                                                  : "unreadable",
+                                   p.problem};
 
     for (const auto& c : characters->CharacterList) {
         Character out{c->id,
@@ -76,7 +80,10 @@ ProgressReport ProgressReport::Read() {
 
     report.settingsFile = {"settings.json", engine::FileExists(store.file()) ? "read" : "absent", ""};
     if (!store.problem().empty())
-        report.settingsFile = {"settings.json", store.partlyRead() ? "partly unreadable" : "unreadable",
+        report.settingsFile = {"settings.json",
+                               store.cannotBeRead() ? "cannot be read"
+                               : store.partlyRead() ? "partly unreadable"
+                                                    : "unreadable",
                                store.problem()};
     for (const auto& [k, v] : store.values()) report.settings.emplace_back(k, v);
     report.musicOn = system->systemModel.musicOn;
@@ -175,6 +182,9 @@ std::string ProgressReport::ToText() const {
         else if (f.state == "partly unreadable")
             o << " (" << f.problem
               << "); the game would keep a copy aside, skip those entries and read the rest";
+        else if (f.state == "cannot be read")
+            o << " (" << f.problem
+              << "); the game would leave it as it is, start with its defaults and not save over it";
         o << "\n";
     };
     o << "Saved progress in " << saveFolder << "\n";

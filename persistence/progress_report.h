@@ -12,9 +12,12 @@
 struct ProgressReport {
     struct File {
         std::string name;
-        std::string state;  // "absent", "read", "partly unreadable" or "unreadable"
-        // Why it is unreadable (the game would set it aside and start with its defaults), or which of its
-        // entries the game would skip (keeping a copy of the file aside and reading the rest).
+        // "absent", "read", "partly unreadable", "unreadable" or "cannot be read"
+        std::string state;
+        // Why it is unreadable (the game would set it aside and start with its defaults), which of its
+        // entries the game would skip (keeping a copy of the file aside and reading the rest), or why it
+        // cannot be read at all (the game would leave it alone, start with its defaults for that launch
+        // and not save over it).
         std::string problem;
     };
     struct Stat {

@@ -144,6 +144,11 @@ void SystemEnvironmentManager::UnlockHeroMode() {
     PersistSystem();
 }
 
+bool SystemEnvironmentManager::CanKeepHeroModeUnlock() const {
+    const auto* db = DatabaseManager::Instance;
+    return !db || db->CanSave(DatabasefileType::System);
+}
+
 std::string SystemEnvironmentManager::SystemJson() const {
     nlohmann::ordered_json j;
     j["isHeroModeunlocked"] = systemModel.isHeroModeunlocked;

@@ -99,6 +99,10 @@ class SystemEnvironmentManager : public SingleInstance<SystemEnvironmentManager>
     void UnlockHeroMode();
     bool IsHeroModeUnlocked() const { return systemModel.isHeroModeunlocked; }
     bool IsHeroModeUnlockConditionMeet() const { return systemModel.isHeroModeunlockConditionMeet; }
+    // Whether an unlock of the hero mode would be kept: false while System.dat cannot be saved (it could not
+    // be read at start-up). The menu sells the unlock only then, so diamonds are never paid for an unlock
+    // that the next launch would not have.
+    bool CanKeepHeroModeUnlock() const;
 
     // The System.dat text of the two hero-mode flags.
     std::string SystemJson() const;

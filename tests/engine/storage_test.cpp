@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/log.h"
 #include "engine/settings_store.h"
@@ -228,4 +229,197 @@ TEST(StorageTest, KeptCopyIsTheFileAsItWasAndNeverReplacesAnother) {
     EXPECT_EQ(*ReadWholeFile(*first), "partly broken");
     EXPECT_EQ(*ReadWholeFile(*second), "partly broken");
     EXPECT_FALSE(KeepCopyAside(dir.File("missing")));
+}
+
+namespace {
+struct ReadCase {
+    const char* what;
+    std::function<void(const std::string& file)> arrange;  // for a file holding "0123456789"
+    FileRead::Outcome outcome;
+    const char* error;  // expected error, "" for none
+    bool folder;
+};
+}  // namespace
+
+TEST(StorageTest, ReadTellsAMissingFileFromOneThatCannotBeRead) {
+    const ReadCase cases[] = {
+        {"a whole file", [](const std::string&) {}, FileRead::Outcome::Read, "", false},
+        {"no file", [](const std::string& f) { fs::remove(f); }, FileRead::Outcome::Absent, "", false},
+        {"no folder for it (a file where the folder belongs)",
+         [](const std::string& f) {
+             const auto folder = fs::path(f).parent_path();
+             fs::remove_all(folder);
+             std::ofstream(folder.string()) << "x";
+         },
+         FileRead::Outcome::Absent, "", false},
+        {"a folder in its place",
+         [](const std::string& f) {
+             fs::remove(f);
+             fs::create_directories(f + "/inside");
+         },
+         FileRead::Outcome::Failed, "a folder is in its place", true},
+        {"a pipe in its place (never waited on)",
+         [](const std::string& f) {
+             fs::remove(f);
+             ::mkfifo(f.c_str(), 0600);
+         },
+         FileRead::Outcome::Failed, "something other than a file is in its place", false},
+        {"no read permission",
+         [](const std::string&) {
+             SetReadFault({"a.dat", ReadStep::Open, EACCES, -1});
+         },
+         FileRead::Outcome::Failed, "Permission denied", false},
+        {"a failing disk",
+         [](const std::string&) {
+             SetReadFault({"a.dat", ReadStep::Read, EIO, -1});
+         },
+         FileRead::Outcome::Failed, "Input/output error", false},
+        {"a read cut short",
+         [](const std::string&) {
+             SetReadFault({"a.dat", ReadStep::CutShort, 0, -1});
+         },
+         FileRead::Outcome::Failed, "the read was cut short (5 of 10 bytes)", false},
+        {"a fault on another file",
+         [](const std::string&) {
+             SetReadFault({"b.dat", ReadStep::Open, EIO, -1});
+         },
+         FileRead::Outcome::Read, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string f = dir.File("saves/a.dat");
+        fs::create_directories(dir.File("saves"));
+        std::ofstream(f) << "0123456789";
+        c.arrange(f);
+        const FileRead r = ReadFile(f);
+        std::string why;
+        const bool wholeFile = ReadWholeFile(f, &why).has_value();
+        ClearReadFault();
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.folder, c.folder);
+        EXPECT_EQ(r.bytes, c.outcome == FileRead::Outcome::Read ? "0123456789" : "");
+        EXPECT_EQ(wholeFile, c.outcome == FileRead::Outcome::Read);
+        if (c.outcome == FileRead::Outcome::Failed) {
+            EXPECT_EQ(why, c.error);
+        }
+    }
+}
+
+TEST(StorageTest, ReadFaultClearsItselfAfterTheAskedNumberOfReads) {
+    TempDir dir;
+    const std::string f = dir.File("a.dat");
+    std::ofstream(f) << "data";
+    SetReadFault({"", ReadStep::Open, EIO, 2});  // any file, twice
+    EXPECT_EQ(ReadFile(f).error, std::strerror(EIO));
+    EXPECT_EQ(ReadFile(f).outcome, FileRead::Outcome::Failed);
+    EXPECT_EQ(ReadFile(f).bytes, "data");
+}
+
+TEST(StorageTest, FileWithoutReadPermissionCannotBeReadAndIsNotAbsent) {
+    TempDir dir;
+    const std::string f = dir.File("a.dat");
+    std::ofstream(f) << "data";
+    ::chmod(f.c_str(), 0);
+    FileRead r;
+    {
+        AsOrdinaryUser user(dir.path());
+        ASSERT_TRUE(user.ok());
+        r = ReadFile(f);
+    }
+    EXPECT_EQ(r.outcome, FileRead::Outcome::Failed);
+    EXPECT_EQ(r.error, std::strerror(EACCES));
+}
+
+namespace {
+struct OutOfReach {
+    const char* what;
+    std::function<void(const std::string& file)> arrange;
+    const char* reason;
+};
+const OutOfReach kOutOfReach[] = {
+    {"no read permission",
+     [](const std::string&) {
+         SetReadFault({"settings.json", ReadStep::Open, EACCES, -1});
+     },
+     "Permission denied"},
+    {"a failing disk",
+     [](const std::string&) {
+         SetReadFault({"settings.json", ReadStep::Read, EIO, -1});
+     },
+     "Input/output error"},
+    {"a read cut short",
+     [](const std::string&) {
+         SetReadFault({"settings.json", ReadStep::CutShort, 0, -1});
+     },
+     "the read was cut short"},
+    {"a folder in its place",
+     [](const std::string& f) {
+         fs::remove(f);
+         fs::create_directory(f);
+     },
+     "a folder is in its place"},
+};
+}  // namespace
+
+TEST(SettingsStoreTest, FileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+    for (const auto& c : kOutOfReach) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string f = dir.File("settings.json");
+        const std::string saved = R"({"MusicMute": 1, "PlayTime": 12})";
+        std::ofstream(f) << saved;
+        c.arrange(f);
+        LogCapture log;
+        {
+            SettingsStore s(f);
+            EXPECT_TRUE(s.values().empty());  // the game starts with the defaults
+            EXPECT_TRUE(s.cannotBeRead());
+            EXPECT_NE(s.problem().find(c.reason), std::string::npos) << s.problem();
+            EXPECT_EQ(log.Count("settings store " + f + " cannot be read (" + c.reason), 1);
+            s.SetInt("PlayTime", 1);
+            s.SetInt("AudioMute", 1);
+            EXPECT_EQ(s.GetInt("PlayTime"), 1);  // in memory
+            EXPECT_TRUE(s.unsaved());
+            EXPECT_FALSE(s.Flush());
+            EXPECT_EQ(log.Count("not writing settings store " + f), 1);  // said once, not per change
+        }
+        ClearReadFault();
+        EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"settings.json"}));  // nothing set aside
+        if (fs::is_regular_file(f)) {
+            EXPECT_EQ(*ReadWholeFile(f), saved);
+            EXPECT_EQ(SettingsStore(f).GetInt("PlayTime"), 12);  // readable again: all of it is there
+        } else {
+            EXPECT_TRUE(fs::is_directory(f));
+        }
+        EXPECT_EQ(log.Count("unreadable"), 0);
+    }
+}
+
+TEST(SettingsStoreTest, FailingWriteIsSaidOnceUntilItSucceedsOrFailsForAnotherReason) {
+    TempDir dir;
+    const std::string f = dir.File("settings.json");
+    LogCapture log;
+    SettingsStore s(f);
+    const std::string line = "could not write settings store " + f + ": ";
+    SetStorageFault({WriteStep::Write, ENOSPC, 0, -1});
+    for (int i = 1; i <= 4; ++i) s.SetInt("PlayTime", i);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_EQ(log.Count(line + std::strerror(ENOSPC)), 1);
+    SetStorageFault({WriteStep::Rename, EROFS, 0, -1});  // another reason: said
+    s.SetInt("PlayTime", 5);
+    s.SetInt("PlayTime", 6);
+    EXPECT_EQ(log.Count(line + std::strerror(EROFS)), 1);
+    ClearStorageFault();
+    s.SetInt("PlayTime", 7);  // a success re-arms the report
+    EXPECT_FALSE(s.unsaved());
+    SetStorageFault({WriteStep::Write, ENOSPC, 0, -1});
+    s.SetInt("PlayTime", 8);
+    s.SetInt("PlayTime", 9);
+    EXPECT_EQ(log.Count(line + std::strerror(ENOSPC)), 2);
+    EXPECT_EQ(log.Count(line), 3);
+    ClearStorageFault();
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(SettingsStore(f).GetInt("PlayTime"), 9);
 }

@@ -171,3 +171,47 @@ TEST_F(DiskFaultTest, PaymentSavedWhileTheGainCannotBeIsHeldBackBehindIt) {
     EXPECT_EQ(characters->CharacterList[0]->statsList[0].charStatsGrade, 0);
     std::filesystem::remove_all(SavePath("Character.dat"));
 }
+
+TEST_F(DiskFaultTest, WhatIsNotOnDiskIsNamedUntilItIsWritten) {
+    EXPECT_TRUE(db->AllSaved());
+    EXPECT_TRUE(DatabaseManager::AllProgressSaved());
+    engine::SetStorageFault({engine::WriteStep::Rename, EIO, 0, -1});
+    records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 42, 30);
+    items->ChangeItemAmountBy(GameItem::Gold, 1);  // waits behind the record
+    system->IncreasePlayTimes();
+    EXPECT_FALSE(db->AllSaved());
+    EXPECT_FALSE(DatabaseManager::AllProgressSaved());
+    EXPECT_EQ(db->UnsavedFiles(),
+              (std::vector<std::string>{SavePath("GameRecord.dat"), SavePath("GameItem.dat"),
+                                        data.File("settings.json")}));
+    engine::ClearStorageFault();
+    EXPECT_TRUE(db->FlushBeforeQuit());
+    EXPECT_TRUE(db->AllSaved());
+    EXPECT_TRUE(db->UnsavedFiles().empty());
+}
+
+TEST_F(DiskFaultTest, QuitThatStillCannotSaveIsSaidOnceUntilTheReasonChanges) {
+    engine::SetStorageFault({engine::WriteStep::Write, ENOSPC, 0, -1});
+    records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 42, 30);
+    const std::string line = "quitting with unsaved progress";
+    // The run loop's last try, then the managers' own on their way out: the same failure, one line.
+    EXPECT_FALSE(DatabaseManager::FlushAllBeforeQuit());
+    EXPECT_FALSE(db->FlushBeforeQuit());
+    EXPECT_EQ(log.Count(line), 1);
+    // Another reason is news.
+    engine::SetStorageFault({engine::WriteStep::Rename, EROFS, 0, -1});
+    EXPECT_FALSE(db->FlushBeforeQuit());
+    EXPECT_EQ(log.Count(line), 2);
+    EXPECT_EQ(log.Count(std::strerror(EROFS)), 1);  // in the quit's line
+    // A success in between re-arms it.
+    engine::ClearStorageFault();
+    EXPECT_TRUE(db->FlushBeforeQuit());
+    engine::SetStorageFault({engine::WriteStep::Rename, EROFS, 0, -1});
+    records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 43, 30);
+    EXPECT_FALSE(db->FlushBeforeQuit());
+    EXPECT_EQ(log.Count(line), 3);
+    eng->Destroy(managers);  // the managers' last try meets the same failure
+    eng->Step(0.02f);
+    EXPECT_EQ(log.Count(line), 3);
+    managers = nullptr;
+}

@@ -37,6 +37,7 @@ class ProgressTest : public ::testing::Test {
         db = managers->AddComponent<DatabaseManager>();
     }
     ~ProgressTest() override {
+        engine::ClearReadFault();
         eng.reset();
         engine::SetDataFolder("");
         ResetStaticServices();

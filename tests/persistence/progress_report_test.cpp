@@ -163,6 +163,41 @@ TEST_F(ProgressReportTest, UnreadableFilesAreReportedNotKeptAside) {
     EXPECT_FALSE(log.Contains("is unreadable"));
 }
 
+TEST_F(ProgressReportTest, FilesThatCannotBeReadAreReportedAsSuchAndLeftAlone) {
+    Play();
+    fs::remove(Save("Character.dat"));
+    fs::create_directory(Save("Character.dat"));  // a folder in its place: not "absent"
+    const auto before = Snapshot(data.path());
+    engine::SetReadFault({"GameItem.dat", engine::ReadStep::Open, EACCES});
+    ProgressReport r = ProgressReport::Read();
+    engine::SetReadFault({"settings.json", engine::ReadStep::CutShort});
+    r.settingsFile = ProgressReport::Read().settingsFile;
+    engine::ClearReadFault();
+    EXPECT_EQ(Snapshot(data.path()), before);
+    EXPECT_TRUE(r.HasUnreadableFiles());
+    std::map<std::string, ProgressReport::File> files;
+    for (const auto& f : r.files) files[f.name] = f;
+    EXPECT_EQ(files["Character.dat"].state, "cannot be read");
+    EXPECT_EQ(files["Character.dat"].problem, "a folder is in its place");
+    EXPECT_EQ(files["GameItem.dat"].state, "cannot be read");
+    EXPECT_EQ(files["GameItem.dat"].problem, "Permission denied");
+    EXPECT_EQ(files["GameRecord.dat"].state, "read");
+    EXPECT_EQ(r.settingsFile.state, "cannot be read");
+    EXPECT_NE(r.settingsFile.problem.find("the read was cut short"), std::string::npos)
+        << r.settingsFile.problem;
+    // What the game would start with: those parts at their defaults.
+    for (const auto& i : r.inventory) EXPECT_EQ(i.amount, 0);
+    EXPECT_FALSE(r.characters[3].characterUnlock);
+    const std::string text = r.ToText();
+    EXPECT_NE(text.find("GameItem.dat: cannot be read (Permission denied); the game would leave it as it is, "
+                        "start with its defaults and not save over it"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Character.dat: cannot be read (a folder is in its place)"), std::string::npos);
+    EXPECT_EQ(r.ToJson()["files"][1]["state"], "cannot be read");
+    EXPECT_EQ(log.Count("cannot be read"), 0);  // the report says it; nothing is logged
+}
+
 TEST_F(ProgressReportTest, MissingDataFolderIsNotCreated) {
     engine::SetDataFolder(data.File("never/made"));
     const ProgressReport r = ProgressReport::Read();

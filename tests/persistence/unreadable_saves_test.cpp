@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 #include "progress_fixture.h"
 #include "support/as_ordinary_user.h"
@@ -244,4 +245,138 @@ TEST_F(UnreadableSaveTest, BrokenSystemFlagsAreRestoredFromTheKeptRuns) {
     Restart();
     EXPECT_FALSE(system->IsHeroModeUnlockConditionMeet());
     EXPECT_FALSE(system->IsHeroModeUnlocked());
+}
+
+namespace {
+// A save file that is there but cannot be read at all, for one launch.
+struct OutOfReach {
+    const char* what;
+    std::function<void(const std::string& path)> arrange;
+    const char* reason;   // in the log line
+    bool asOrdinaryUser;  // the launch runs as a user that file permissions apply to
+};
+const OutOfReach kOutOfReach[] = {
+    {"no read permission (the fault seam)",
+     [](const std::string& p) {
+         engine::SetReadFault({std::filesystem::path(p).filename().string(), engine::ReadStep::Open, EACCES});
+     },
+     "Permission denied", false},
+    {"no read permission (mode 000)", [](const std::string& p) { ::chmod(p.c_str(), 0); },
+     "Permission denied", true},
+    {"a failing disk",
+     [](const std::string& p) {
+         engine::SetReadFault({std::filesystem::path(p).filename().string(), engine::ReadStep::Read, EIO});
+     },
+     "Input/output error", false},
+    {"a read cut short",
+     [](const std::string& p) {
+         engine::SetReadFault({std::filesystem::path(p).filename().string(), engine::ReadStep::CutShort});
+     },
+     "the read was cut short", false},
+    {"a folder in its place",
+     [](const std::string& p) {
+         std::filesystem::rename(p, p + ".moved");
+         std::filesystem::create_directories(p + "/inside");
+     },
+     "a folder is in its place", false},
+};
+}  // namespace
+
+TEST_F(UnreadableSaveTest, FileThatCannotBeReadIsLeftAloneAndNotSavedOverWhileTheOthersSave) {
+    const std::pair<const char*, DatabasefileType> files[] = {{"Character.dat", DatabasefileType::Character},
+                                                              {"GameItem.dat", DatabasefileType::GameItem},
+                                                              {"GameRecord.dat", DatabasefileType::Record},
+                                                              {"System.dat", DatabasefileType::System}};
+    for (const auto& c : kOutOfReach) {
+        for (const auto& [file, type] : files) {
+            SCOPED_TRACE(std::string(file) + ": " + c.what);
+            const std::string f = file;
+            std::filesystem::remove_all(SaveDir());
+            engine::SettingsStore::ResetShared();
+            Restart();
+            PlayFirstSession();
+            const std::string saved = ReadRaw(file);
+            const std::string otherFile = f == "GameItem.dat" ? "GameRecord.dat" : "GameItem.dat";
+            const std::string otherBefore = ReadRaw(otherFile);
+            c.arrange(SavePath(file));
+            engine::LogCapture log;  // this launch's lines only
+            {
+                std::optional<AsOrdinaryUser> user;
+                if (c.asOrdinaryUser) {
+                    user.emplace(data.path());
+                    ASSERT_TRUE(user->ok());
+                }
+                Restart();  // the game starts: one line names the file and the reason
+                EXPECT_EQ(log.Count("save file " + SavePath(file) + " cannot be read (" + c.reason), 1);
+                EXPECT_EQ(log.Count("cannot be read"), 1);
+                EXPECT_EQ(log.Count("unreadable"), 0);
+                EXPECT_FALSE(db->CanSave(type));
+                // The menu sells the hero mode only when the unlock would be kept.
+                EXPECT_EQ(system->CanKeepHeroModeUnlock(), f != "System.dat");
+                EXPECT_TRUE(f == "Character.dat" ? CharactersAtDefaults() : CharactersAsSaved());
+                EXPECT_TRUE(f == "GameItem.dat" ? ItemsAtDefaults() : ItemsAsSaved());
+                EXPECT_TRUE(f == "GameRecord.dat" ? RecordsAtDefaults() : RecordsAsSaved());
+                EXPECT_TRUE(f == "System.dat" ? SystemAtDefaults() : SystemAsSaved());
+                EXPECT_TRUE(db->AllSaved());
+
+                // Play goes on: that part's saves are skipped, said once; the other files save as usual.
+                for (int i = 0; i < 2; ++i) {
+                    if (f == "Character.dat") characters->CharacterUpdated();
+                    if (f == "GameItem.dat") items->ChangeItemAmountBy(GameItem::Gold, 1);
+                    if (f == "GameRecord.dat")
+                        records->AddNewRecord(GameMode::Hero, CharacterId::Robin, 5, 3);
+                    if (f == "System.dat") system->UnlockHeroMode();
+                }
+                if (f == "GameItem.dat")
+                    records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 7, 3);
+                else
+                    items->ChangeItemAmountBy(GameItem::Gold, 1);
+                EXPECT_EQ(log.Count("not saving " + SavePath(file) + ": it could not be read at start-up (" +
+                                    c.reason),
+                          1);
+                EXPECT_EQ(log.Count("not saving "), 1);
+                EXPECT_EQ(log.Count("could not save "), 0);
+                EXPECT_FALSE(db->AllSaved());
+                EXPECT_EQ(db->UnsavedFiles(), std::vector<std::string>{SavePath(file)});
+                EXPECT_FALSE(db->HasUnsavedProgress());  // nothing waits: the other files are not held up
+                EXPECT_NE(ReadRaw(otherFile), otherBefore);
+                if (f == "Character.dat") {
+                    // No gain is sold that could not be kept: the payment would outlive it.
+                    const int diamonds = items->itemModelForId(GameItem::Diamond)->amount;
+                    characters->UpgradeStats(characters->CharacterList[0]->statsList[0]);
+                    EXPECT_EQ(characters->CharacterList[0]->statsList[0].charStatsGrade, 0);
+                    EXPECT_EQ(items->itemModelForId(GameItem::Diamond)->amount, diamonds);
+                }
+                // The quit names what is lost, once.
+                EXPECT_FALSE(db->FlushBeforeQuit());
+                EXPECT_FALSE(db->FlushBeforeQuit());
+                EXPECT_EQ(log.Count("quitting with unsaved progress: could not save "), 1);
+                EXPECT_EQ(
+                    log.Count("to " + SavePath(file) + " (it could not be read at start-up: " + c.reason), 1);
+                eng->Destroy(managers);
+                eng->Step(0.02f);
+            }
+            // Nothing was set aside or written over: the next launch that can read it has it all.
+            engine::ClearReadFault();
+            ::chmod(SavePath(file).c_str(), 0644);
+            if (std::filesystem::is_directory(SavePath(file))) {
+                std::filesystem::remove_all(SavePath(file));
+                std::filesystem::rename(SavePath(file) + ".moved", SavePath(file));
+            }
+            EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"Character.dat", "GameItem.dat",
+                                                             "GameRecord.dat", "System.dat"}));
+            EXPECT_EQ(ReadRaw(file), saved);
+            managers = engine::GameObject::Create("Managers");
+            db = managers->AddComponent<DatabaseManager>();
+            system = nullptr;
+            characters = nullptr;
+            items = nullptr;
+            records = nullptr;
+            StartUp();
+            EXPECT_TRUE(CharactersAsSaved());
+            EXPECT_TRUE(ItemsAsSaved());
+            EXPECT_TRUE(RecordsAsSaved());
+            EXPECT_TRUE(SystemAsSaved());
+        }
+    }
 }
