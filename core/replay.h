@@ -50,12 +50,14 @@ class StepTrack {
     struct Run {
         float seconds = 0;
         long frames = 0;
+        bool operator==(const Run&) const = default;
     };
     // `frames` more frames of this time step.
     void Add(float seconds, long frames = 1);
     long frames() const { return frames_; }
     bool empty() const { return frames_ == 0; }
     const std::vector<Run>& runs() const { return runs_; }
+    bool operator==(const StepTrack&) const = default;
 
   private:
     std::vector<Run> runs_;

@@ -2,6 +2,8 @@
 // --frames, the advert switches) and a replay file are checked against the same numbers.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace run_limits {
@@ -11,8 +13,9 @@ inline constexpr int kMostStartLevel = 100000;
 inline constexpr int kMostLevel = 10 * kMostStartLevel;
 // Seeds are whole numbers of 64 bits without a sign.
 inline constexpr std::uint64_t kMostSeed = UINT64_MAX;
-// Frames: what --frames may ask for, and the most a replay's run may have.
-inline constexpr long kMostFrames = 1L << 40;
+// Frames: what --frames may ask for, and the most a replay's run may have (2^40, or what a long holds
+// where it has 32 bits).
+inline constexpr long kMostFrames = static_cast<long>(std::min<long long>(1LL << 40, LONG_MAX));
 // The local advert stand-in: a share from 0 to 1, and seconds from 0 to this for a request's delay and a
 // rewarded advert's length.
 inline constexpr double kMostAdsFill = 1;
