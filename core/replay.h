@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/input_script.h"
+#include "core/run_record.h"
 #include "vocabulary/vocabulary.h"
 
 struct ReplaySetup {
@@ -35,29 +36,46 @@ struct ReplaySetup {
     bool focused = true;
 };
 
-// How the run ended (or stood when the recording stopped: cause "frames").
-struct ReplayEnd {
-    int level = 0, diamonds = 0, boxes = 0;
-    double time = 0;
-    std::string cause = "frames";
-    long frames = 0;
-    std::optional<GameItem> item;  // the item spent at the first level
-    bool operator==(const ReplayEnd& o) const {
-        return level == o.level && diamonds == o.diamonds && boxes == o.boxes && time == o.time &&
-               cause == o.cause && frames == o.frames && item == o.item;
-    }
+// How the run ended (or stood when the recording stopped: cause "frames"), and the item spent at the
+// first level.
+struct ReplayEnd : RunOutcome {
+    std::optional<GameItem> item;
+    bool operator==(const ReplayEnd&) const = default;
 };
 
+// Each frame's time step, run-length coded as the file keeps it: a window's frames vary, a headless run's
+// are all alike. Memory grows with the runs, never with the frames they count.
+class StepTrack {
+  public:
+    struct Run {
+        float seconds = 0;
+        long frames = 0;
+        bool operator==(const Run&) const = default;
+    };
+    // `frames` more frames of this time step.
+    void Add(float seconds, long frames = 1);
+    long frames() const { return frames_; }
+    bool empty() const { return frames_ == 0; }
+    const std::vector<Run>& runs() const { return runs_; }
+    bool operator==(const StepTrack&) const = default;
+
+  private:
+    std::vector<Run> runs_;
+    long frames_ = 0;
+};
 struct Replay {
     static constexpr const char* Format = "hopspire-replay";
 
     ReplaySetup setup;
-    std::vector<float> steps;        // each frame's time step in seconds, from the game scene's first frame
+    StepTrack steps;                 // each frame's time step in seconds, from the game scene's first frame
     std::vector<ScriptEvent> input;  // frame numbers count from the game scene's first frame
     ReplayEnd end;
 
     std::string ToJson() const;
-    // Nothing, with one line in error, when the text is no replay or a field is wrong.
+    // Nothing, with one line in error, when the text is no replay or a field is wrong: every count and
+    // number is checked against what the game can take before it is used (the command line's own limits
+    // where the command line sets the same thing), and what the line echoes from the file is made
+    // printable.
     static std::optional<Replay> FromJson(const std::string& text, std::string& error);
 
     // Writes atomically; false with error set when it cannot.

@@ -9,11 +9,13 @@
 #include "core/run_start.h"
 #include "engine/engine.h"
 #include "engine/settings_store.h"
+#include "persistence/character_info_model.h"
 #include "persistence/character_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
 #include "persistence/item_info_model.h"
 #include "persistence/system_environment_manager.h"
+#include "vocabulary/enum_names.h"
 
 namespace {
 constexpr int kGameScene = static_cast<int>(SceneId::Game);
@@ -33,12 +35,24 @@ void ReplayPlayer::BeforeStartUp() {
     ads.failToShow = s.adsFailShow;
 }
 
-void ReplayPlayer::AfterStartUp() {
+std::optional<std::string> ReplayPlayer::AfterStartUp() {
     const ReplaySetup& s = replay_.setup;
     GlobalManager* g = GlobalManager::Instance;
-    if (!g) return;
+    if (!g) return std::nullopt;
     if (auto* cm = g->CharacterManager; cm && cm->CharacterDict.count(s.character)) {
         CharacterModel& c = *cm->CharacterDict.at(s.character);
+        // A grade the menu could never have bought is refused, as the content sets the most of each.
+        for (const auto& [id, grade] : s.grades) {
+            const StatsModel* stat = nullptr;
+            for (const StatsModel& held : c.statsList)
+                if (held.id == id) stat = &held;
+            const int most = stat && stat->charStatsInfoModel ? stat->charStatsInfoModel->maxLevel : -1;
+            if (most < 0)
+                return std::string("grades.") + NameOf(id) + ": " + NameOf(s.character) + " has no such stat";
+            if (grade > most)
+                return std::string("grades.") + NameOf(id) + " is " + std::to_string(grade) +
+                       ", not a grade from 0 to " + std::to_string(most);
+        }
         c.characterUnlock = true;
         c.abilityUnlock = s.abilityUnlock;
         for (StatsModel& stat : c.statsList) {
@@ -72,6 +86,7 @@ void ReplayPlayer::AfterStartUp() {
     g->_designerStartLevel = s.startLevel;
     RunSeed::UseForNextRun(s.seed);
     g->StartRunFromStartUp(s.mode);
+    return std::nullopt;
 }
 
 void ReplayPlayer::BeforeFrame() {
@@ -82,13 +97,14 @@ void ReplayPlayer::BeforeFrame() {
         return;
     }
     if (done_) return;
-    while (nextEvent_ < replay_.input.size() && replay_.input[nextEvent_].frame <= static_cast<long>(frame_))
+    while (nextEvent_ < replay_.input.size() && replay_.input[nextEvent_].frame <= frame_)
         ApplyScriptEvent(replay_.input[nextEvent_++], engine_);
 }
 
 float ReplayPlayer::FrameSeconds(float measured) const {
-    if (!started_ || done_ || frame_ >= replay_.steps.size()) return measured;
-    return replay_.steps[frame_];
+    const auto& runs = replay_.steps.runs();
+    if (!started_ || done_ || run_ >= runs.size()) return measured;
+    return runs[run_].seconds;
 }
 
 void ReplayPlayer::BeginRun() {
@@ -106,15 +122,20 @@ void ReplayPlayer::BeginRun() {
 void ReplayPlayer::AfterFrame() {
     if (started_ && !done_) {
         ++frame_;
+        const auto& runs = replay_.steps.runs();
+        if (run_ < runs.size() && ++inRun_ >= runs[run_].frames) {
+            ++run_;
+            inRun_ = 0;
+        }
         GamePlayStatusManager* status = GamePlayStatusManager::Instance;
         if (status && status->_gameDidStart && !itemSeen_) {
             itemSeen_ = true;
             if (status->GameItemToUse) result_.item = status->GameItemToUse->id;
         }
-        if (frame_ >= replay_.steps.size()) {
+        if (frame_ >= replay_.steps.frames()) {
             done_ = true;
             const std::optional<GameItem> item = result_.item;
-            result_ = RunStandingNow(static_cast<long>(frame_));
+            result_ = RunStandingNow(frame_);
             result_.item = item;
         }
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/replay.h"
 
@@ -19,8 +20,9 @@ class ReplayPlayer {
 
     // Before the start-up scene is loaded.
     void BeforeStartUp();
-    // Once the start-up scene is loaded (its managers made, progress read).
-    void AfterStartUp();
+    // Once the start-up scene is loaded (its managers made, progress read). An error line, and nothing
+    // set, when the replay asks for what the content cannot give (a grade past a stat's highest).
+    std::optional<std::string> AfterStartUp();
     // Before every frame: the start button, then the recorded input of the coming frame.
     void BeforeFrame();
     // The time step of the coming frame: the recorded one in the run, `measured` before it.
@@ -44,6 +46,9 @@ class ReplayPlayer {
     long tappedInLoad_ = -1;
     bool started_ = false, done_ = false;
     bool itemSeen_ = false;
-    std::size_t frame_ = 0, nextEvent_ = 0;
+    long frame_ = 0;
+    std::size_t nextEvent_ = 0;
+    std::size_t run_ = 0;  // the run of time steps the coming frame takes its step from
+    long inRun_ = 0;       // frames of that run already played
     ReplayEnd result_;
 };

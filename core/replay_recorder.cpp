@@ -79,7 +79,7 @@ ReplayRecorder::ReplayRecorder(engine::Engine& engine, std::string version)
     engine_.input().SetFeedObserver([this](const engine::InputFeed& feed) {
         if (!active_) return;
         if (auto e = ScriptEventFromFeed(feed)) {
-            e->frame = static_cast<long>(current_.steps.size());
+            e->frame = current_.steps.frames();
             current_.input.push_back(*e);
         }
     });
@@ -98,7 +98,7 @@ void ReplayRecorder::Begin() {
 }
 
 ReplayEnd ReplayRecorder::Snapshot() const {
-    ReplayEnd e = RunStandingNow(static_cast<long>(current_.steps.size()));
+    ReplayEnd e = RunStandingNow(current_.steps.frames());
     e.item = current_.end.item;
     return e;
 }
@@ -106,13 +106,13 @@ ReplayEnd ReplayRecorder::Snapshot() const {
 void ReplayRecorder::AfterFrame() {
     const engine::Clock& clock = engine_.clock();
     if (active_) {
-        current_.steps.push_back(clock.unscaledDeltaTime);
+        current_.steps.Add(clock.unscaledDeltaTime);
         if (clock.focused != focused_) {
             focused_ = clock.focused;
             ScriptEvent e;
             e.kind = ScriptEvent::Kind::Focus;
             e.down = focused_;
-            e.frame = static_cast<long>(current_.steps.size()) - 1;
+            e.frame = current_.steps.frames() - 1;
             current_.input.push_back(e);
         }
         GamePlayStatusManager* status = GamePlayStatusManager::Instance;

@@ -20,6 +20,7 @@
 #include "persistence/game_item_manager.h"
 #include "persistence/system_environment_manager.h"
 
+using menu_texts::AbilityDescription;
 using menu_texts::Texts;
 using screen_widgets::Sound;
 using Env = SystemEnvironmentManager;
@@ -344,21 +345,6 @@ const std::string& TalentDescription(const LanguageScript& t, CharacterTalent id
     }
 }
 
-const std::string& AbilityDescription(const LanguageScript& t, CharacterAbility id) {
-    static const std::string none;
-    switch (id) {
-        case CharacterAbility::Life:
-            return t.ability_desc_life;
-        case CharacterAbility::Rocket:
-            return t.ability_desc_rocket;
-        case CharacterAbility::Bomb:
-            return t.ability_desc_bomb;
-        case CharacterAbility::Magnet:
-            return t.ability_desc_magnet;
-        default:
-            return none;
-    }
-}
 }  // namespace
 
 void MainMenuUIController::ShowStatsUpgradePopup(StatsModel& statsModel, bool charUnlock) {

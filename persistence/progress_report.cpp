@@ -11,10 +11,13 @@
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "engine/storage.h"
+#include "menu/menu_texts.h"
+#include "persistence/character_info_model.h"
 #include "persistence/character_manager.h"
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
+#include "persistence/localization_manager.h"
 #include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
@@ -56,8 +59,15 @@ ProgressReport ProgressReport::Read() {
                                                   : "unreadable",
                                    p.problem};
 
+    // Names and abilities as the menu words them, in the language the game would show.
+    const LanguageScript texts = LanguageScript::Load(LocalizationManager::AssetForSystemLanguage());
     for (const auto& c : characters->CharacterList) {
+        const auto* info = c->characterInfoModel.get();
+        const CharacterAbility ability =
+            info && info->abilityInfoModel ? info->abilityInfoModel->id : CharacterAbility::None;
         Character out{c->id,
+                      menu_texts::CharacterDisplayName(texts, c->id),
+                      menu_texts::AbilityDescription(texts, ability),
                       c->characterUnlock,
                       c->abilityUnlock,
                       items->NumberOfCardsDidCollect(c->id),
@@ -68,7 +78,12 @@ ProgressReport ProgressReport::Read() {
                 {s.id, s.charStatsGrade, s.charStatsInfoModel ? s.charStatsInfoModel->maxLevel : 0});
         report.characters.push_back(std::move(out));
     }
-    for (const auto& [id, item] : items->ItemDict) report.inventory.push_back({id, item.amount});
+    for (const auto& [id, item] : items->ItemDict) {
+        std::string cardOf;
+        for (const auto& c : characters->CharacterList)
+            if (CardItemFor(c->id) == id) cardOf = menu_texts::CharacterDisplayName(texts, c->id);
+        report.inventory.push_back({id, item.amount, cardOf});
+    }
     for (const auto& [mode, byCharacter] : records->RecordDict)
         for (const auto& [character, list] : byCharacter) {
             RecordGroup g{mode, character, {}};
@@ -120,6 +135,8 @@ nlohmann::ordered_json ProgressReport::ToJson() const {
         nlohmann::ordered_json e;
         e["id"] = ToInt(c.id);
         e["name"] = NameOf(c.id);
+        e["displayName"] = c.name;
+        e["ability"] = c.ability;
         e["characterUnlock"] = c.characterUnlock;
         e["abilityUnlock"] = c.abilityUnlock;
         e["cards"] = c.cards;
@@ -140,6 +157,7 @@ nlohmann::ordered_json ProgressReport::ToJson() const {
         nlohmann::ordered_json e;
         e["id"] = ToInt(i.id);
         e["name"] = NameOf(i.id);
+        if (!i.cardOf.empty()) e["cardOf"] = i.cardOf;
         e["amount"] = i.amount;
         j["inventory"].push_back(std::move(e));
     }
@@ -187,23 +205,31 @@ std::string ProgressReport::ToText() const {
               << "); the game would leave it as it is, start with its defaults and not save over it";
         o << "\n";
     };
+    auto CharacterName = [&](CharacterId id) {
+        for (const auto& c : characters)
+            if (c.id == id && !c.name.empty()) return c.name;
+        return std::string(NameOf(id));
+    };
     o << "Saved progress in " << saveFolder << "\n";
     for (const auto& f : files) fileLine(f);
     o << "\nCharacters\n";
     for (const auto& c : characters) {
-        o << "  " << NameOf(c.id) << ": " << (c.characterUnlock ? "playable" : "locked") << ", ability "
-          << (c.abilityUnlock ? "unlocked" : "locked") << ", cards " << c.cards;
+        // The ability works in every run of a playable character: the menu describes it, and so does this.
+        o << "  " << c.name << ": " << (c.characterUnlock ? "playable" : "locked") << ", cards " << c.cards;
         if (!c.characterUnlock) o << " (unlock: 4 cards and " << c.unlockDiamond << " diamonds)";
         o << "\n";
+        if (!c.ability.empty()) o << "    ability " << c.ability << "\n";
         for (const auto& s : c.stats)
             o << "    " << NameOf(s.id) << " grade " << s.grade << " of " << s.maxLevel << "\n";
     }
     o << "\nInventory\n";
-    for (const auto& i : inventory) o << "  " << NameOf(i.id) << ": " << i.amount << "\n";
+    for (const auto& i : inventory)
+        o << "  " << (i.cardOf.empty() ? std::string(NameOf(i.id)) : "cards of " + i.cardOf) << ": "
+          << i.amount << "\n";
     o << "\nRecords\n";
     if (records.empty()) o << "  none\n";
     for (const auto& g : records) {
-        o << "  " << NameOf(g.mode) << ", " << NameOf(g.character) << ":\n";
+        o << "  " << NameOf(g.mode) << ", " << CharacterName(g.character) << ":\n";
         for (const auto& r : g.records)
             o << "    level " << r.level << " in " << savefile::FormatFloat(r.time) << " s"
               << (r.recordId.empty() ? "" : "  [" + r.recordId + "]") << "\n";

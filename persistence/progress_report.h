@@ -27,6 +27,8 @@ struct ProgressReport {
     };
     struct Character {
         CharacterId id;
+        std::string name;     // as the menu shows it, in the language in force
+        std::string ability;  // as the menu describes it; "" for a character without one
         bool characterUnlock = false;
         bool abilityUnlock = false;
         int cards = 0;
@@ -36,6 +38,7 @@ struct ProgressReport {
     struct Item {
         GameItem id;
         int amount = 0;
+        std::string cardOf;  // a character card: the name of the character it unlocks, as the menu shows it
     };
     struct Record {
         int level = 0;

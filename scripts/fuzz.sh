@@ -11,7 +11,8 @@ bash scripts/install-deps.sh
 source scripts/install-packages.sh
 install_packages clang libclang-rt-14-dev  # the libFuzzer runtime of Debian 12's clang
 
-targets=(save_container character_dat game_item_dat game_record_dat system_dat data_asset settings_store)
+targets=(save_container character_dat game_item_dat game_record_dat system_dat data_asset settings_store replay_file
+  input_script)
 out=build-fuzz
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DHOPSPIRE_FUZZ=ON -DHOPSPIRE_TESTS=OFF -DHOPSPIRE_BENCH=OFF -DHOPSPIRE_SDL=OFF >/dev/null

@@ -1,12 +1,20 @@
 #include "options.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <locale>
+#include <set>
 #include <sstream>
 
 #include "app/cli_args.h"
+#include "core/run_limits.h"
+#include "core/run_record.h"
 
 namespace {
+// A window from the smallest the layout can be read at to the largest texture a renderer can be relied on
+// to take (4096 a side): the frame of a --screenshot, drawn by the software renderer, has the same bound.
+constexpr int kLeastWidth = 90, kLeastHeight = 160, kMostSide = 4096;
+
 // A decimal number that is the whole of the text, read the same way whatever the user's locale.
 bool ParseDecimal(const std::string& text, double& out) {
     std::istringstream in(text);
@@ -34,12 +42,15 @@ const char* const kGameUsage =
     "                     its own seed, N for the first, N + 1 for the next and so on (runs repeat\n"
     "                     exactly)\n"
     "  --headless         run without a window or sound\n"
+    "  --verbose          also print the game's debug lines on the terminal (they always go to\n"
+    "                     hopspire.log in the data folder)\n"
     "  --demo             show the engine demonstration scene instead of the game scene\n"
     "  --frames N         stop after N frames\n"
     "  --screenshot FILE  with --frames N: save the last frame as PNG, then exit\n"
     "  --contact-sheet FILE  save every picture of the content on one PNG, each labelled with its\n"
     "                     path and tinted as the game tints it in the Color theme's first palette\n"
-    "  --size WxH         window size in pixels (default 720x1280 scaled to the screen)\n"
+    "  --size WxH         window size in pixels, from 90x160 to 4096x4096 (default 720x1280 scaled to\n"
+    "                     the screen)\n"
     "  --fullscreen       start in fullscreen (F11 toggles)\n"
     "  --fps N            cap the frame rate lower, to save battery\n"
     "\n"
@@ -63,13 +74,18 @@ const char* const kGameUsage =
     "                     its own (saved progress is never touched); prints the end-of-run line and\n"
     "                     exits 1 when the run ended differently from the recording. A replay of\n"
     "                     another version of the game is refused\n"
-    "  --json             with --play or --replay: the end-of-run line as JSON: seed, mode, character, "
-    "level,\n"
-    "                     diamonds, boxes, time, cause (fall, hit, lava, wall, or frames when --frames\n"
-    "                     stopped it; nothing is saved then), the game scene's frames up to the end,\n"
-    "                     and added: the diamonds the run and its bonus boxes added to the inventory.\n"
-    "                     Headless, the end menu takes its default path: the advert offer declined,\n"
-    "                     every box opened, the result shown\n"
+    "  --json             with --play or --replay: the end-of-run line as JSON: seed, mode (arcade,\n"
+    "                     hero), character (robin, molly, baby, bird), level, diamonds, boxes, time,\n"
+    "                     cause (fall, hit, lava, wall, or frames when --frames stopped it; nothing is\n"
+    "                     saved then), the game scene's frames up to the end, added: the diamonds the\n"
+    "                     run and its bonus boxes added to the inventory, and saved: whether the run's\n"
+    "                     result (and with --record its replay) reached the disk. Headless, the end\n"
+    "                     menu takes its default path: the advert offer declined, every box opened,\n"
+    "                     the result shown\n"
+    "\n"
+    "exit status: 0 when all went well; 1 when the run's result or the --record replay could not be\n"
+    "written, or a replay ended differently from its recording; 2 for options, scripts, replays or\n"
+    "content that are refused\n"
     "\n"
     "adverts (simulated on this machine; no advert network is ever contacted):\n"
     "  --ads-fill F       share of advert requests that get an advert, from 0 to 1\n"
@@ -89,13 +105,22 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
         error = r.error;
         return std::nullopt;
     };
+    std::set<std::string> given;
     while (r.Next()) {
+        // Each option once: of two values, neither would be the obvious one to take.
+        const std::string name = r.arg() == "-h" ? "--help" : r.arg();
+        if (name.rfind("--", 0) == 0 && !given.insert(name).second) {
+            error = name + " is given twice";
+            return std::nullopt;
+        }
         if (r.Is("--help") || r.Is("-h")) {
             o.help = true;
         } else if (r.Is("--version")) {
             o.version = true;
         } else if (r.Is("--headless")) {
             o.headless = true;
+        } else if (r.Is("--verbose")) {
+            o.verbose = true;
         } else if (r.Is("--demo")) {
             o.demo = true;
         } else if (r.Is("--fullscreen")) {
@@ -122,23 +147,24 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
         } else if (r.Is("--play")) {
             auto v = r.Value("arcade or hero");
             if (!v) return fail();
-            if (*v != "arcade" && *v != "hero") {
+            const auto mode = RunModeNamed(*v);
+            if (!mode) {
                 error = "--play takes arcade or hero, not '" + *v + "'";
                 return std::nullopt;
             }
-            o.play = *v == "arcade" ? 0 : 1;
+            o.play = static_cast<int>(*mode);
         } else if (r.Is("--character")) {
             auto v = r.Value("robin, molly, baby or bird");
             if (!v) return fail();
-            const char* names[] = {"robin", "molly", "baby", "bird"};
-            for (int i = 0; i < 4; ++i)
-                if (*v == names[i]) o.character = i;
-            if (!o.character) {
+            const auto character = RunCharacterNamed(*v);
+            if (!character) {
                 error = "--character takes robin, molly, baby or bird, not '" + *v + "'";
                 return std::nullopt;
             }
+            o.character = static_cast<int>(*character);
         } else if (r.Is("--start-level")) {
-            auto v = r.Number<int>(1, 100000, "a level from 1 to 100000");
+            auto v = r.Number<int>(1, run_limits::kMostStartLevel,
+                                   "a level from 1 to " + std::to_string(run_limits::kMostStartLevel));
             if (!v) return fail();
             o.startLevel = *v;
         } else if (r.Is("--script")) {
@@ -158,21 +184,23 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             auto v = r.Value(fill ? "a share from 0 to 1" : "a number of seconds");
             if (!v) return fail();
             double d = 0;
-            const double most = fill ? 1 : 600;
+            const double most = fill ? run_limits::kMostAdsFill : run_limits::kMostAdsSeconds;
             if (!ParseDecimal(*v, d) || !(d >= 0 && d <= most)) {
-                error = name + (fill ? " takes a share from 0 to 1" : " takes seconds from 0 to 600") +
-                        ", not '" + *v + "'";
+                char range[64];
+                std::snprintf(range, sizeof range,
+                              fill ? " takes a share from 0 to %g" : " takes seconds from 0 to %g", most);
+                error = name + range + ", not '" + *v + "'";
                 return std::nullopt;
             }
             (fill ? o.adsFill : o.adsDelay) = d;
         } else if (r.Is("--ads-fail-show")) {
             o.adsFailShow = true;
         } else if (r.Is("--seed")) {
-            auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number");
+            auto v = r.Number<std::uint64_t>(0, run_limits::kMostSeed, "a whole number from 0 to 2^64 - 1");
             if (!v) return fail();
             o.seed = *v;
         } else if (r.Is("--frames")) {
-            auto v = r.Number<long>(1, 1L << 40, "a number of at least 1");
+            auto v = r.Number<long>(1, run_limits::kMostFrames, "a number from 1 to 2^40");
             if (!v) return fail();
             o.frames = *v;
         } else if (r.Is("--size")) {
@@ -180,8 +208,9 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             if (!v) return fail();
             const auto x = v->find('x');
             if (x == std::string::npos || !ParseWhole(v->substr(0, x), o.width) ||
-                !ParseWhole(v->substr(x + 1), o.height) || o.width < 90 || o.height < 160) {
-                error = "--size takes WxH of at least 90x160, not '" + *v + "'";
+                !ParseWhole(v->substr(x + 1), o.height) || o.width < kLeastWidth || o.height < kLeastHeight ||
+                o.width > kMostSide || o.height > kMostSide) {
+                error = "--size takes WxH from 90x160 to 4096x4096, not '" + *v + "'";
                 return std::nullopt;
             }
         } else if (r.Is("--fps")) {

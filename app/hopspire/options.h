@@ -12,8 +12,9 @@ struct GameOptions {
     std::string lang;
     std::optional<std::uint64_t> seed;
     bool headless = false;
-    bool demo = false;  // the engine demonstration scene instead of the game scene
-    long frames = -1;   // -1: until the window closes
+    bool verbose = false;  // the debug lines on the terminal too, not only in the log file
+    bool demo = false;     // the engine demonstration scene instead of the game scene
+    long frames = -1;      // -1: until the window closes
     std::string screenshot;
     std::string contactSheet;  // --contact-sheet FILE: every picture on one PNG, then exit
     int width = 0, height = 0;

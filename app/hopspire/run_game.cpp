@@ -24,6 +24,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "engine/settings_store.h"
 #include "persistence/database_manager.h"
 
 #ifdef HOPSPIRE_HAS_SDL
@@ -54,33 +55,46 @@ class TempDataFolder {
     std::string path_, error_;
 };
 
+// The debug log of the latest launch, beside the saves (the one before kept as hopspire.log.old).
+constexpr const char* kLogFileName = "hopspire.log";
+constexpr std::size_t kLogFileMostBytes = 4u << 20;
+
 // A --play run nobody watches ends at the latest after an hour of game time.
 constexpr long kHeadlessPlayFrameCap = 60L * 60 * 60;
 
+// Whether every save the game made is on disk as things stand, without trying again.
+bool SavesOnDiskNow() {
+    if (DatabaseManager::Instance && DatabaseManager::Instance->HasUnsavedProgress()) return false;
+    const engine::SettingsStore* store = engine::SettingsStore::SharedIfOpen();
+    return !store || !store->unsaved();
+}
+
 // After a replay: its end line, and a second line when the run ended differently from the recording.
-int ReportReplay(const ReplayPlayer& player, const RunSession& session, const GameOptions& options) {
-    std::printf("%s\n", session.ReportLine(!player.done()).c_str());
+int ReportReplay(const ReplayPlayer& player, const RunSession& session, const GameOptions& options,
+                 bool savesOnDisk) {
+    std::printf("%s\n", session.ReportLine(!player.done(), savesOnDisk).c_str());
     std::fflush(stdout);
     if (!player.done()) {
         std::fprintf(stderr, "hopspire: %s: the replay stopped before its last frame\n",
-                     options.replay.c_str());
+                     engine::PrintableText(options.replay).c_str());
         return 1;
     }
     if (!player.matches()) {
-        std::fprintf(stderr, "hopspire: %s: the run ended differently from the recording: %s\n",
-                     options.replay.c_str(),
-                     DescribeEndDifference(player.replay().end, player.result()).c_str());
+        std::fprintf(
+            stderr, "hopspire: %s: the run ended differently from the recording: %s\n",
+            engine::PrintableText(options.replay).c_str(),
+            engine::PrintableText(DescribeEndDifference(player.replay().end, player.result())).c_str());
         return 1;
     }
     return 0;
 }
 
-int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
+// The frames of a headless session; what it reports comes after the last save's try (ReportHeadless).
+void RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
     engine::HeadlessBackend backend(eng);
     const bool reports = options.play || player;
     const long frames = options.frames > 0 ? options.frames : (reports ? kHeadlessPlayFrameCap : 600);
-    long i = 0;
-    for (; i < frames; ++i) {
+    for (long i = 0; i < frames; ++i) {
         session.BeforeFrame();
         if (player)
             backend.StepFrame(player->FrameSeconds(backend.frameSeconds()));
@@ -89,9 +103,13 @@ int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& ses
         session.AfterFrame();
         if (session.finished()) break;
     }
-    if (player) return ReportReplay(*player, session, options);
+}
+
+int ReportHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player,
+                   bool savesOnDisk) {
+    if (player) return ReportReplay(*player, session, options, savesOnDisk);
     if (options.play) {
-        std::printf("%s\n", session.ReportLine(!session.runEnded()).c_str());
+        std::printf("%s\n", session.ReportLine(!session.runEnded(), savesOnDisk).c_str());
         return 0;
     }
     std::printf("hopspire: ran %ld frames headless (%zu objects, scene %d)\n", eng.clock().frameCount,
@@ -129,7 +147,7 @@ int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& sessi
         backend.SetAfterStep([&] {
             session.AfterFrame();
             if (player && player->done() && replayStatus < 0) {
-                replayStatus = ReportReplay(*player, session, options);
+                replayStatus = ReportReplay(*player, session, options, SavesOnDiskNow());
                 backend.SetLiveInput(true);
                 backend.SetFrameTime({});
             }
@@ -147,7 +165,8 @@ int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& sessi
             return 0;
         }
         backend.Run(options.frames);
-        if (player && replayStatus < 0) replayStatus = ReportReplay(*player, session, options);
+        if (player && replayStatus < 0)
+            replayStatus = ReportReplay(*player, session, options, SavesOnDiskNow());
         if (player) return replayStatus;
     } catch (const engine::sdl::FontError& e) {
         std::fprintf(stderr, "hopspire: %s\n", e.what());
@@ -183,7 +202,8 @@ int RunGame(const GameOptions& options) {
         }
         if (replay->setup.version != HOPSPIRE_VERSION) {
             std::fprintf(stderr, "hopspire: %s: a replay of version %s; this is version %s\n",
-                         options.replay.c_str(), replay->setup.version.c_str(), HOPSPIRE_VERSION);
+                         engine::PrintableText(options.replay).c_str(),
+                         engine::PrintableText(replay->setup.version).c_str(), HOPSPIRE_VERSION);
             return 2;
         }
         replayData = std::make_unique<TempDataFolder>();
@@ -207,10 +227,16 @@ int RunGame(const GameOptions& options) {
 
     std::vector<ScriptEvent> script;
     if (!options.script.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.script, ec)) {
+            std::fprintf(stderr, "hopspire: --script takes a file, and %s is a folder\n",
+                         engine::PrintableText(options.script).c_str());
+            return 2;
+        }
         std::string error;
         auto events = ReadInputScript(options.script, error);
         if (!events) {
-            std::fprintf(stderr, "hopspire: %s\n", error.c_str());
+            std::fprintf(stderr, "hopspire: %s\n", engine::PrintableText(error).c_str());
             return 2;
         }
         script = std::move(*events);
@@ -234,6 +260,12 @@ int RunGame(const GameOptions& options) {
     }
     // Start-up's log lines wait until its options are accepted: a refusal is one line and nothing else.
     std::vector<std::pair<engine::LogLevel, std::string>> held;
+    // The debug lines go to a file in the data folder, and to the terminal only when asked for.
+    engine::SetDebugLinesOnTerminal(options.verbose);
+    const std::string logFile = engine::DataFolder() + "/" + kLogFileName;
+    if (std::string why; !engine::OpenLogFile(logFile, kLogFileMostBytes, why))
+        held.emplace_back(engine::LogLevel::Warning, "cannot write the log file " + logFile + " (" + why +
+                                                         "); --verbose shows its lines");
     engine::LogSink previous = engine::SetLogSink([&held](engine::LogLevel level, std::string_view line) {
         held.emplace_back(level, std::string(line));
     });
@@ -241,9 +273,10 @@ int RunGame(const GameOptions& options) {
     try {
         RegisterGameContent(eng);
         eng.LoadScene(options.demo ? kDemoSceneIndex : kStartUpSceneIndex);
-        if (player)
-            player->AfterStartUp();
-        else if (!options.demo)
+        if (player) {
+            if (auto why = player->AfterStartUp())
+                refused = engine::PrintableText(options.replay) + ": " + *why;
+        } else if (!options.demo)
             refused = session.ApplyStartUpOptions();
     } catch (const engine::ContentError& e) {
         engine::SetLogSink(previous);
@@ -257,15 +290,24 @@ int RunGame(const GameOptions& options) {
     }
     for (const auto& [level, line] : held) engine::LogAt(level, line);
 #ifdef HOPSPIRE_HAS_SDL
-    const int status = options.headless ? RunHeadless(eng, options, session, player.get())
-                                        : RunWindow(eng, options, session, player.get());
+    const bool headless = options.headless;
 #else
+    const bool headless = true;
     if (!options.headless) engine::Log("hopspire: built without the SDL front end; running headless");
-    const int status = RunHeadless(eng, options, session, player.get());
+#endif
+    int status = 0;
+    if (headless) RunHeadless(eng, options, session, player.get());
+#ifdef HOPSPIRE_HAS_SDL
+    else
+        status = RunWindow(eng, options, session, player.get());
 #endif
     session.SaveRecordingOnExit();
     // On the way out, with the engine still there: a save that failed gets its last try, and what still
-    // cannot be written is named in the log rather than lost silently.
-    DatabaseManager::FlushAllBeforeQuit();
+    // cannot be written is named in the log rather than lost silently. A headless run's end line comes
+    // after it, so that it says what reached the disk.
+    const bool onDisk = DatabaseManager::FlushAllBeforeQuit();
+    if (headless) status = ReportHeadless(eng, options, session, player.get(), onDisk);
+    if (status == 0 && session.SaveFailed(onDisk)) status = 1;
+    engine::CloseLogFile();
     return status;
 }

@@ -114,10 +114,13 @@ void RunSession::PressStartWhenReady() {
 
 void RunSession::SaveReplay(const Replay& replay) {
     std::string error;
-    if (replay.Save(options_.record, error))
+    if (replay.Save(options_.record, error)) {
         replaySaved_ = true;
-    else
+        replayFailed_ = false;
+    } else {
+        replayFailed_ = true;
         std::fprintf(stderr, "hopspire: %s\n", error.c_str());
+    }
 }
 
 void RunSession::SaveRecordingOnExit() {
@@ -134,7 +137,7 @@ void RunSession::AfterFrame() {
         player_->AfterFrame();
         if (player_->done() && !ended_) {
             final_ = Snapshot();
-            final_.cause = player_->result().cause;
+            final_.record.outcome.cause = player_->result().cause;
             ended_ = true;
         }
         finished_ = player_->done();
@@ -145,7 +148,7 @@ void RunSession::AfterFrame() {
         GamePlayStatusManager* status = GamePlayStatusManager::Instance;
         if (!status || !status->gameEnded()) return;
         final_ = Snapshot();
-        final_.cause = RunEndCauseName(status->endCause);
+        final_.record.outcome.cause = RunEndCauseName(status->endCause);
         ended_ = true;
     }
     GamePlayUIController* screen = GamePlayUIController::Instance;
@@ -156,53 +159,59 @@ void RunSession::AfterFrame() {
 
 RunSession::Report RunSession::Snapshot() const {
     Report r;
+    RunRecord& rec = r.record;
+    rec.seed = RunSeed::Current().value_or(seed_);
     if (player_) {
-        r.mode = ToInt(player_->replay().setup.mode);
-        r.character = ToInt(player_->replay().setup.character);
+        rec.mode = player_->replay().setup.mode;
+        rec.character = player_->replay().setup.character;
     }
     if (GlobalManager* g = GlobalManager::Instance) {
-        r.mode =
-            ToInt(g->_startGameMode == GameMode::None && options_.play ? static_cast<GameMode>(*options_.play)
-                                                                       : g->_startGameMode);
+        rec.mode = g->_startGameMode == GameMode::None && options_.play
+                       ? static_cast<GameMode>(*options_.play)
+                       : g->_startGameMode;
         if (auto* c = g->CharacterManager; c && c->CurrentCharacter)
-            r.character = ToInt(c->CurrentCharacter->id);
+            rec.character = c->CurrentCharacter->id;
         else if (options_.character)
-            r.character = *options_.character;
+            rec.character = static_cast<CharacterId>(*options_.character);
     }
     if (GamePlayStatusManager* s = GamePlayStatusManager::Instance) {
-        r.level = s->PlayerCurrentLevelCounter;
-        r.diamonds = s->DiamondNumber;
-        r.boxes = s->BoxNumber;
-        r.time = s->RunTime();
+        rec.outcome.level = s->PlayerCurrentLevelCounter;
+        rec.outcome.diamonds = s->DiamondNumber;
+        rec.outcome.boxes = s->BoxNumber;
+        rec.outcome.time = s->RunTime();
     }
     // The frame that just ran is the last one counted.
-    if (auto f = clock_.FrameOf(ToInt(SceneId::Game))) r.frames = *f + 1;
+    if (auto f = clock_.FrameOf(ToInt(SceneId::Game))) rec.outcome.frames = *f + 1;
     return r;
 }
 
-std::string RunSession::ReportLine(bool stoppedByFrames) const {
+bool RunSession::Saved(bool savesOnDisk) const {
+    const bool resultKept = ended_ && final_.record.outcome.cause != "frames";
+    return resultKept && savesOnDisk && (options_.record.empty() || (replaySaved_ && !replayFailed_));
+}
+
+bool RunSession::SaveFailed(bool savesOnDisk) const {
+    return replayFailed_ || (ended_ && final_.record.outcome.cause != "frames" && !savesOnDisk);
+}
+
+std::string RunSession::ReportLine(bool stoppedByFrames, bool savesOnDisk) const {
     Report r = ended_ ? final_ : Snapshot();
-    if (!ended_ && stoppedByFrames) r.cause = "frames";
+    RunOutcome& o = r.record.outcome;
+    if (!ended_ && stoppedByFrames) o.cause = "frames";
+    const bool saved = Saved(savesOnDisk);
     if (options_.json) {
-        nlohmann::ordered_json j;
-        j["seed"] = RunSeed::Current().value_or(seed_);
-        j["mode"] = r.mode;
-        j["character"] = r.character;
-        j["level"] = r.level;
-        j["diamonds"] = r.diamonds;
-        j["boxes"] = r.boxes;
-        j["time"] = r.time;
-        j["cause"] = r.cause;
-        j["frames"] = r.frames;
+        nlohmann::ordered_json j = RunRecordJson(r.record);
         j["added"] = r.added;
+        j["saved"] = saved;
         return j.dump();
     }
-    const std::string how = r.cause == "frames" ? "stopped by --frames" : "ended by " + r.cause;
-    char buf[360];
+    const std::string how = o.cause == "frames" ? "stopped by --frames" : "ended by " + o.cause;
+    char buf[400];
     std::snprintf(buf, sizeof buf,
                   "hopspire: run %s at level %d with %d diamonds and %d boxes after %.2f s (%ld frames, seed "
-                  "%llu); %d diamonds added",
-                  how.c_str(), r.level, r.diamonds, r.boxes, r.time, r.frames,
-                  static_cast<unsigned long long>(RunSeed::Current().value_or(seed_)), r.added);
+                  "%llu, %s, %s); %d diamonds added, %s",
+                  how.c_str(), o.level, o.diamonds, o.boxes, o.time, o.frames,
+                  static_cast<unsigned long long>(r.record.seed), RunModeWord(r.record.mode),
+                  RunCharacterWord(r.record.character), r.added, saved ? "saved" : "not saved");
     return buf;
 }

@@ -11,6 +11,7 @@
 
 #include "app/hopspire/options.h"
 #include "core/input_script.h"
+#include "core/run_record.h"
 
 namespace engine {
 class Engine;
@@ -42,15 +43,20 @@ class RunSession {
     bool runEnded() const { return ended_; }
     // The run ended and, headless, its end menu has shown the result: nothing is left to do.
     bool finished() const { return finished_; }
-    // The report line: JSON with --json, else a sentence. `stoppedByFrames` when --frames ended the run.
-    std::string ReportLine(bool stoppedByFrames) const;
+    // The report line: JSON with --json, else a sentence. `stoppedByFrames` when --frames ended the run;
+    // `savesOnDisk` whether every save the game made is on disk (the last try at quit, or how they stand).
+    std::string ReportLine(bool stoppedByFrames, bool savesOnDisk) const;
+    // What the report line says as "saved": the run's result is on disk (a run that ended, every save
+    // written) and, with --record, so is its replay.
+    bool Saved(bool savesOnDisk) const;
+    // Something the session was asked to keep could not be written: --record's replay, or the result of a
+    // run that ended. The game then exits with status 1.
+    bool SaveFailed(bool savesOnDisk) const;
 
   private:
     struct Report {
-        int mode = 0, character = 0, level = 0, diamonds = 0, boxes = 0, added = 0;
-        double time = 0;
-        std::string cause = "frames";
-        long frames = 0;
+        RunRecord record;
+        int added = 0;
     };
     Report Snapshot() const;
     void PressStartWhenReady();
@@ -67,7 +73,7 @@ class RunSession {
     std::uint64_t seed_;
     ReplayPlayer* player_ = nullptr;
     ReplayRecorder* recorder_ = nullptr;
-    bool replaySaved_ = false;
+    bool replaySaved_ = false, replayFailed_ = false;
     bool pressStart_ = false;
     long pressedInLoad_ = -1;  // the scene load in which the start button was pressed
     bool ended_ = false, finished_ = false;

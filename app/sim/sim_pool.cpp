@@ -15,9 +15,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/sim/sim_summary.h"
+
 namespace {
 std::string GroupKey(const SimRunResult& r) {
-    return std::string(ModeWord(r.mode)) + "-" + CharacterWord(r.character);
+    return std::string(RunModeWord(r.mode)) + "-" + RunCharacterWord(r.character);
 }
 
 // Best: the highest level, the earlier run on a tie; worst: the lowest level, the earlier run on a tie.
@@ -28,21 +30,9 @@ bool Worse(const SimRunResult& a, const SimRunResult& b) {
     return a.level != b.level ? a.level < b.level : a.index < b.index;
 }
 
+// What a worker tells the parent of a run: its run line and the timings.
 std::string ResultLine(const SimRunResult& r) {
-    nlohmann::json j;
-    j["index"] = r.index;
-    j["seed"] = r.seed;
-    j["mode"] = static_cast<int>(r.mode);
-    j["character"] = static_cast<int>(r.character);
-    j["skill"] = r.skill;
-    j["level"] = r.level;
-    j["diamonds"] = r.diamonds;
-    j["boxes"] = r.boxes;
-    j["time"] = r.time;
-    j["cause"] = r.cause;
-    j["frames"] = r.frames;
-    j["hops"] = r.hops;
-    j["slips"] = r.slips;
+    nlohmann::ordered_json j = RunFields(r);
     j["seconds"] = r.seconds;
     j["gameSeconds"] = r.gameSeconds;
     return j.dump();
@@ -50,17 +40,19 @@ std::string ResultLine(const SimRunResult& r) {
 
 SimRunResult ResultFrom(const nlohmann::json& j) {
     SimRunResult r;
+    const std::optional<RunRecord> record = RunRecordFromJson(j);
+    if (!record) throw nlohmann::json::other_error::create(501, "a worker's run line without its record", &j);
     r.index = j.at("index");
-    r.seed = j.at("seed");
-    r.mode = static_cast<GameMode>(j.at("mode").get<int>());
-    r.character = static_cast<CharacterId>(j.at("character").get<int>());
+    r.seed = record->seed;
+    r.mode = record->mode;
+    r.character = record->character;
     r.skill = j.at("skill");
-    r.level = j.at("level");
-    r.diamonds = j.at("diamonds");
-    r.boxes = j.at("boxes");
-    r.time = j.at("time");
-    r.cause = j.at("cause");
-    r.frames = j.at("frames");
+    r.level = record->outcome.level;
+    r.diamonds = record->outcome.diamonds;
+    r.boxes = record->outcome.boxes;
+    r.time = record->outcome.time;
+    r.cause = record->outcome.cause;
+    r.frames = record->outcome.frames;
     r.hops = j.at("hops");
     r.slips = j.at("slips");
     r.seconds = j.at("seconds");

@@ -46,23 +46,6 @@ CharacterAbility ChooseCharacter(CharacterId id) {
 }
 }  // namespace
 
-const char* ModeWord(GameMode mode) {
-    return mode == GameMode::Hero ? "hero" : "arcade";
-}
-
-const char* CharacterWord(CharacterId id) {
-    switch (id) {
-        case CharacterId::Molly:
-            return "molly";
-        case CharacterId::Baby:
-            return "baby";
-        case CharacterId::Bird:
-            return "bird";
-        default:
-            return "robin";
-    }
-}
-
 namespace {
 // The processor time this process has used: a run's cost, whatever else the machine is doing.
 double CpuSeconds() {

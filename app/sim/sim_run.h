@@ -9,6 +9,7 @@
 
 #include "app/sim/autoplayer.h"
 #include "core/replay.h"
+#include "core/run_record.h"
 #include "vocabulary/vocabulary.h"
 
 struct SimRunPlan {
@@ -43,7 +44,3 @@ inline constexpr long kSimFrameCap = 60L * 60 * 60;
 inline constexpr float kSimFrameSeconds = 1.0f / 60.0f;
 
 SimRunResult RunOne(const SimRunPlan& plan);
-
-// Names as the command line spells them.
-const char* ModeWord(GameMode mode);
-const char* CharacterWord(CharacterId id);

@@ -59,8 +59,8 @@ double Round(double v, double to) {
 
 std::string GroupJson(const SimGroup& g, const SimFigures& f) {
     nlohmann::ordered_json j;
-    j["mode"] = ModeWord(g.mode);
-    j["character"] = CharacterWord(g.character);
+    j["mode"] = RunModeWord(g.mode);
+    j["character"] = RunCharacterWord(g.character);
     j["skill"] = g.skill;
     j["runs"] = g.runs.size();
     j["seed"] = g.seed;
@@ -74,22 +74,23 @@ std::string GroupJson(const SimGroup& g, const SimFigures& f) {
     return j.dump();
 }
 
-std::string RunJsonLine(const SimRunResult& r) {
+nlohmann::ordered_json RunFields(const SimRunResult& r) {
+    RunRecord record;
+    record.seed = r.seed;
+    record.mode = r.mode;
+    record.character = r.character;
+    record.outcome = {r.level, r.diamonds, r.boxes, r.time, r.cause, r.frames};
     nlohmann::ordered_json j;
     j["index"] = r.index;
-    j["mode"] = ModeWord(r.mode);
-    j["character"] = CharacterWord(r.character);
+    j.update(RunRecordJson(record));
     j["skill"] = r.skill;
-    j["seed"] = r.seed;
-    j["level"] = r.level;
-    j["diamonds"] = r.diamonds;
-    j["boxes"] = r.boxes;
-    j["time"] = r.time;
-    j["cause"] = r.cause;
-    j["frames"] = r.frames;
     j["hops"] = r.hops;
     j["slips"] = r.slips;
-    return j.dump();
+    return j;
+}
+
+std::string RunJsonLine(const SimRunResult& r) {
+    return RunFields(r).dump();
 }
 
 std::string SummaryText(const std::vector<SimGroup>& groups, const std::vector<SimFigures>& figures,
@@ -107,8 +108,9 @@ std::string SummaryText(const std::vector<SimGroup>& groups, const std::vector<S
         const SimFigures& f = figures[i];
         std::snprintf(line, sizeof line,
                       "%-7s %-6s %-8s %5zu  %7.1f %7.1f %7.1f %5d  %5ld %4ld %5ld %5ld  %8.1f %6.2f %8.1f\n",
-                      ModeWord(g.mode), CharacterWord(g.character), g.skill.c_str(), g.runs.size(), f.q1,
-                      f.median, f.q3, f.best, f.fall, f.hit, f.lava, f.wall, f.diamonds, f.boxes, f.time);
+                      RunModeWord(g.mode), RunCharacterWord(g.character), g.skill.c_str(), g.runs.size(),
+                      f.q1, f.median, f.q3, f.best, f.fall, f.hit, f.lava, f.wall, f.diamonds, f.boxes,
+                      f.time);
         out += line;
         for (const SimRunResult* r : g.runs) {
             ++runs;

@@ -3,6 +3,7 @@
 // person and as the JSON documents of --json. One JSON line per run for --out.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ double Quantile(const std::vector<double>& sorted, double q);
 SimFigures Figures(const SimGroup& group, double wallSeconds, double cpuShare);
 
 std::string GroupJson(const SimGroup& group, const SimFigures& f);
+// A run's fields: its index, the run record (seed, mode, character, how it ended), skill, hops, slips.
+nlohmann::ordered_json RunFields(const SimRunResult& r);
 std::string RunJsonLine(const SimRunResult& r);
 std::string SummaryText(const std::vector<SimGroup>& groups, const std::vector<SimFigures>& figures,
                         double wallSeconds, int jobs);

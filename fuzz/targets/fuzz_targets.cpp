@@ -12,7 +12,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         {"save_container", FuzzSaveContainer}, {"character_dat", FuzzCharacterDat},
         {"game_item_dat", FuzzGameItemDat},    {"game_record_dat", FuzzGameRecordDat},
         {"system_dat", FuzzSystemDat},         {"data_asset", FuzzDataAsset},
-        {"settings_store", FuzzSettingsStore},
+        {"settings_store", FuzzSettingsStore}, {"replay_file", FuzzReplay},
+        {"input_script", FuzzInputScript},
     };
     return targets;
 }

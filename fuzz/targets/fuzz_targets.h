@@ -27,6 +27,8 @@ int FuzzGameRecordDat(const std::uint8_t* data, std::size_t size);
 int FuzzSystemDat(const std::uint8_t* data, std::size_t size);
 int FuzzDataAsset(const std::uint8_t* data, std::size_t size);
 int FuzzSettingsStore(const std::uint8_t* data, std::size_t size);
+int FuzzReplay(const std::uint8_t* data, std::size_t size);
+int FuzzInputScript(const std::uint8_t* data, std::size_t size);
 
 // Set-up shared by the targets: the game's content folder, the log silenced, and an engine for the
 // managers (made once, kept for the life of the process).

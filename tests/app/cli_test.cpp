@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "support/cli_process.h"
 #include "support/temp_dir.h"
@@ -38,6 +39,11 @@ TEST(HopspireCliTest, HelpVersionAndBadOptions) {
         {"--seed abc", "--seed takes"},
         {"--lang fr", "--lang takes en or zh-CN"},
         {"--size 10x10", "--size takes"},
+        {"--headless --size 4097x5000", "--size takes WxH from 90x160 to 4096x4096, not '4097x5000'"},
+        {"--size 720x100000", "--size takes WxH from 90x160 to 4096x4096"},
+        {"--headless --seed 1 --seed 2", "--seed is given twice"},
+        {"--headless --headless", "--headless is given twice"},
+        {"--seed -1", "--seed takes a whole number from 0 to 2^64 - 1, not '-1'"},
         {"--bogus", "unknown option '--bogus'"},
         {"frobnicate", "unknown command"},
         {"--screenshot x.png", "--screenshot needs --frames"},
@@ -51,11 +57,42 @@ TEST(HopspireCliTest, HelpVersionAndBadOptions) {
     }
 }
 
-TEST(HopspireCliTest, HeadlessRunStopsAfterTheFramesAndWritesNothingAtStart) {
+TEST(HopspireCliTest, HeadlessRunStopsAfterTheFramesAndWritesNothingAtStartButItsLog) {
     TempDir dir;
     const Result r = RunCommand(kGame + " --headless --frames 30 --seed 5 --data-dir " + dir.path());
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing is written to storage at start-up";
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        entries.push_back(e.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"hopspire.log"})
+        << "nothing is written to storage at start-up";
+}
+
+TEST(HopspireCliTest, DebugLinesGoToTheLogFileAndToTheTerminalOnlyWithVerbose) {
+    TempDir dir;
+    // A folder in the way of the save folder: the run's saves fail, and that is an error the player sees.
+    std::filesystem::create_directories(dir.File("d"));
+    std::ofstream(dir.File("d/SavedData")) << "in the way";
+    const std::string run =
+        kGame + " --headless --play arcade --seed 5 --start-level 10 --data-dir " + dir.File("d");
+    auto log = [&] {
+        std::ifstream in(dir.File("d/hopspire.log"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const Result quiet = RunCommand(run, true);
+    EXPECT_EQ(quiet.out.find("save folder:"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out.find("-----------"), std::string::npos) << "no advert debug lines: " << quiet.out;
+    EXPECT_NE(quiet.out.find("error: could not save"), std::string::npos) << "errors stay on the terminal";
+    const std::string first = log();
+    EXPECT_NE(first.find("save folder: " + dir.File("d/SavedData")), std::string::npos) << first;
+    EXPECT_NE(first.find("banner done-----------"), std::string::npos) << first;
+    EXPECT_NE(first.find("error: could not save"), std::string::npos) << "the log file has every line";
+
+    const Result verbose = RunCommand(run + " --verbose", true);
+    EXPECT_NE(verbose.out.find("save folder:"), std::string::npos) << verbose.out;
+    EXPECT_NE(verbose.out.find("banner done-----------"), std::string::npos) << verbose.out;
+    std::ifstream old(dir.File("d/hopspire.log.old"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), first) << "the launch before is kept";
 }
 
 TEST(HopspireCliTest, NoDisplayIsAClearErrorNotAnInvisibleGame) {

@@ -123,3 +123,123 @@ TEST(ReplayCliTest, AReplayThatEndsDifferentlyFromItsRecordingSaysSoAndFails) {
     EXPECT_NE(r.out.find("ended differently from the recording: level 0 against 99"), std::string::npos)
         << r.out;
 }
+
+namespace {
+// A short recorded run to edit: its replay as JSON.
+nlohmann::json Recorded(const TempDir& dir) {
+    const std::string replay = dir.File("base.json");
+    const CliResult r = Game("--headless --play arcade --seed 3 --frames 200 --record " + replay +
+                             " --data-dir " + dir.File("d"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    return ReadJson(replay);
+}
+bool Printable(const std::string& line) {
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    return true;
+}
+}  // namespace
+
+TEST(ReplayCliTest, BadCountsNumbersAndTextsInAReplayAreRefusedWithOneCleanLine) {
+    TempDir dir;
+    const nlohmann::json base = Recorded(dir);
+    ASSERT_FALSE(base.is_discarded());
+    const long frames = base["end"]["frames"];
+    using Edit = void (*)(nlohmann::json&, long);
+    const struct Case {
+        const char* what;
+        Edit edit;
+        const char* says;
+    } cases[] = {
+        {"2^64 - 1 steps",
+         [](nlohmann::json& j, long) {
+             j["steps"] = {{0.0166, UINT64_MAX}};
+             j["end"]["frames"] = UINT64_MAX;
+         },
+         "end.frames is 18446744073709551615, not a whole number from 0 to 1099511627776"},
+        {"4 x 10^9 steps claimed by a short list",
+         [](nlohmann::json& j, long) {
+             j["steps"] = {{0.0166, 4000000000L}};
+         },
+         "steps count more frames than end.frames says"},
+        {"steps that add up past end.frames",
+         [](nlohmann::json& j, long n) {
+             j["steps"] = {{0.0166, n}, {0.02, n}};
+         },
+         "steps count more frames than end.frames says"},
+        {"a seed of 1e30", [](nlohmann::json& j, long) { j["seed"] = 1e30; },
+         "seed is 1e+30, not a whole number from 0 to 18446744073709551615"},
+        {"a negative seed", [](nlohmann::json& j, long) { j["seed"] = -5; },
+         "seed is -5, not a whole number"},
+        {"a time step past a float",
+         [](nlohmann::json& j, long n) {
+             j["steps"] = {{1e300, n}};
+         },
+         "a time step is 1e+300, not a number from 0 to below 60"},
+        {"start level 10^8", [](nlohmann::json& j, long) { j["startLevel"] = 100000000; },
+         "startLevel is 100000000, not a whole number from 0 to 100000"},
+        {"grade 999", [](nlohmann::json& j, long) { j["grades"]["Life"] = 999; },
+         "grades.Life is 999, not a grade from 0 to "},
+        {"a stat the character has not", [](nlohmann::json& j, long) { j["grades"]["LifeSlot"] = 1; },
+         "grades.LifeSlot: Robin has no such stat"},
+        {"a grade of 2.5", [](nlohmann::json& j, long) { j["grades"]["LifeSlot"] = 2.5; },
+         "grades.LifeSlot is 2.5, not a whole number"},
+        {"frames as a fraction", [](nlohmann::json& j, long) { j["end"]["frames"] = 60.5; },
+         "end.frames is 60.5, not a whole number"},
+        {"an advert share of 7", [](nlohmann::json& j, long) { j["adverts"]["fill"] = 7; },
+         "adverts.fill is 7, not a number from 0 to 1"},
+        {"escape sequences in the version",
+         [](nlohmann::json& j, long) { j["version"] = "0.2.0\x1b]0;owned\x07\r\n\x1b[2J"; },
+         "a replay of version 0.2.0\\x1B]0;owned\\x07\\r\\n\\x1B[2J"},
+        {"an escape sequence in a cause", [](nlohmann::json& j, long) { j["end"]["cause"] = "\x1b[31mred"; },
+         "end.cause is '\\x1B[31mred', not fall, hit, lava, wall or frames"},
+        {"an escape sequence in an input line",
+         [](nlohmann::json& j, long) { j["input"].push_back("3 key \x1b[2Jleft down"); },
+         "input:1: key takes NAME down|up"},
+        {"a C1 control in a stat's name",
+         [](nlohmann::json& j, long) { j["grades"]["Life\xc2\x9bSlot"] = 1; },
+         "grades.Life\\u009BSlot is no stat"},
+        {"input past the run's frames", [](nlohmann::json& j, long) { j["input"].push_back("99999 axis 1"); },
+         "an event outside the run's frames"},
+        {"a mode no run has", [](nlohmann::json& j, long) { j["mode"] = "Story"; },
+         "mode is Story, not Arcade or Hero"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = base;
+        c.edit(j, frames);
+        const std::string file = Write(dir, "bad.json", j.dump());
+        const CliResult r = Game("--headless --json --replay " + file, true);
+        EXPECT_EQ(r.status, 2) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << ": " << r.out;
+        ASSERT_FALSE(r.out.empty()) << c.what;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << c.what << ": one line: " << r.out;
+        EXPECT_TRUE(Printable(r.out.substr(0, r.out.size() - 1))) << c.what << ": " << r.out;
+    }
+}
+
+TEST(ReplayCliTest, TheEndLineNamesTheModeAndTheCharacterOfTheRun) {
+    TempDir dir;
+    const nlohmann::json base = Recorded(dir);
+    ASSERT_FALSE(base.is_discarded());
+    const struct {
+        const char *mode, *character, *modeWord, *characterWord;
+    } cases[] = {
+        {"Arcade", "Robin", "arcade", "robin"}, {"Arcade", "Molly", "arcade", "molly"},
+        {"Arcade", "Baby", "arcade", "baby"},   {"Hero", "Bird", "hero", "bird"},
+        {"Hero", "Robin", "hero", "robin"},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json j = base;
+        j["mode"] = c.mode;
+        j["character"] = c.character;
+        j["grades"] = nlohmann::json::object();  // every character has its own stats
+        const CliResult json = Game("--headless --json --replay " + Write(dir, "named.json", j.dump()));
+        const auto end = nlohmann::json::parse(json.out.substr(0, json.out.find('\n')), nullptr, false);
+        ASSERT_TRUE(end.is_object()) << json.out;
+        EXPECT_EQ(end["mode"], c.modeWord) << json.out;
+        EXPECT_EQ(end["character"], c.characterWord) << json.out;
+        const CliResult text = Game("--headless --replay " + Write(dir, "named.json", j.dump()));
+        EXPECT_NE(text.out.find(std::string(c.modeWord) + ", " + c.characterWord), std::string::npos)
+            << text.out;
+    }
+}

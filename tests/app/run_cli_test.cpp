@@ -42,12 +42,12 @@ TEST(PlayCliTest, TheSameSeedAndScriptGiveTheSameLineTwiceAndTheLineHasEveryFiel
     ASSERT_EQ(a.status, 0);
     EXPECT_EQ(a.out, b.out);
     const auto j = Line(a);
-    for (const char* key :
-         {"seed", "mode", "character", "level", "diamonds", "boxes", "time", "cause", "frames"})
+    for (const char* key : {"seed", "mode", "character", "level", "diamonds", "boxes", "time", "cause",
+                            "frames", "added", "saved"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["seed"], 41);
-    EXPECT_EQ(j["mode"], 0);
-    EXPECT_EQ(j["character"], 0);
+    EXPECT_EQ(j["mode"], "arcade");
+    EXPECT_EQ(j["character"], "robin");
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1);
 }
 
@@ -109,6 +109,8 @@ TEST(PlayCliTest, LockedModesAndCharactersAndBadScriptsAreRefusedWithOneLine) {
         {"--headless --play arcade --script " + bad, bad + ":4: unknown event 'jump'"},
         {"--headless --play arcade --script " + badKey, badKey + ":1: key takes NAME down|up"},
         {"--headless --play arcade --script " + data.File("missing.txt"), "cannot read the script"},
+        {"--headless --play arcade --script " + data.path(),
+         "--script takes a file, and " + data.path() + " is a folder"},
         {"--headless --play story", "--play takes arcade or hero"},
         {"--headless --json", "--json goes with --play"},
         {"--headless --play arcade --start-level 0", "--start-level takes"},
@@ -225,4 +227,40 @@ TEST(PlayCliTest, TheAdvertSwitchesAreCheckedAndTheGameGoesOnWithoutAdverts) {
     EXPECT_GE(failed, 1);
     EXPECT_EQ(loaded, 0);
     EXPECT_EQ(Progress(dir)["settings"]["playTimes"], 1);
+}
+
+TEST(PlayCliTest, TheEndLineSaysWhatWasSavedAndAFailedSaveOrRecordExitsOne) {
+    // A file in the way of the save folder makes every save fail, and one in the way of the record's
+    // folder the record: both hold for root, whom folder permissions do not stop.
+    struct Case {
+        const char* what;
+        bool blockSaves, blockRecord, stopByFrames;
+        bool saved;
+        int status;
+        const char* says;  // on standard error
+    } cases[] = {
+        {"all written", false, false, false, true, 0, ""},
+        {"saves fail", true, false, false, false, 1, "quitting with unsaved progress"},
+        {"record fails", false, true, false, false, 1, "cannot write the replay"},
+        {"stopped by --frames: nothing to save", false, false, true, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directories(dir.File("d"));
+        if (c.blockSaves) std::ofstream(dir.File("d/SavedData")) << "in the way";
+        if (c.blockRecord) std::ofstream(dir.File("r")) << "in the way";
+        const std::string args = std::string("--headless --play arcade --json --seed 5 --start-level 20") +
+                                 (c.stopByFrames ? " --frames 100" : "") + " --record " +
+                                 dir.File(c.blockRecord ? "r/run.json" : "run.json") + " --data-dir " +
+                                 dir.File("d");
+        const Result r = Game(args);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
+        const auto j = Line(r);
+        EXPECT_EQ(j["saved"], c.saved) << c.what << ": " << r.out;
+        if (!c.stopByFrames) {
+            EXPECT_EQ(j["cause"], "lava") << c.what;
+        }
+        const Result withErrors = Game(args, true);
+        EXPECT_NE(withErrors.out.find(c.says), std::string::npos) << c.what << ": " << withErrors.out;
+    }
 }

@@ -116,8 +116,21 @@ TEST_F(ProgressReportTest, ShowsWhatTheGameWouldLoadAndChangesNothing) {
     EXPECT_EQ(j["settings"]["values"]["MusicMute"], 1);
     const std::string text = r.ToText();
     EXPECT_NE(text.find("Bird: playable"), std::string::npos) << text;
-    EXPECT_NE(text.find("Molly: locked, ability locked, cards 0 (unlock: 4 cards and 800 diamonds)"),
-              std::string::npos);
+    // Names and abilities as the menu shows them: an ability is no lock of its own, it works in every run.
+    EXPECT_NE(text.find("Molly: locked, cards 0 (unlock: 4 cards and 800 diamonds)\n"
+                        "    ability Magnet: when the energy bar is full, pull diamonds in for a while.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Robin: playable, cards 0\n    ability Heal: when the energy bar is full"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("cards of Bird: "), std::string::npos) << text;
+    EXPECT_NE(text.find("cards of Baby: 0"), std::string::npos) << text;
+    for (const char* internal : {"CharCard", "Monush", "ability locked", "ability unlocked"})
+        EXPECT_EQ(text.find(internal), std::string::npos) << internal << " in\n" << text;
+    EXPECT_EQ(j["characters"][2]["displayName"], "Baby");
+    EXPECT_EQ(j["characters"][2]["ability"],
+              "Rocket: when the energy bar is full, fly up many levels at once.");
     EXPECT_NE(text.find("level 712 in 431.3 s  [" + recordId + "]"), std::string::npos) << text;
     EXPECT_NE(text.find("Diamond: 100"), std::string::npos);
     EXPECT_NE(text.find("music off"), std::string::npos);

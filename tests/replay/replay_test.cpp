@@ -93,7 +93,8 @@ TEST_F(ReplayTest, FramesOfUnevenLengthAreToldAgainAsTheyCame) {
     // 8 to 44 ms, in no order: a window's frames as the machine gives them.
     const auto uneven = [](long k) { return static_cast<float>(8 + (k * 7919 + 13) % 37) / 1000.0f; };
     const Recording rec = Record(25, {}, Climber(12, 16), uneven);
-    std::vector<float> steps = rec.replay.steps;
+    std::vector<float> steps;
+    for (const StepTrack::Run& run : rec.replay.steps.runs()) steps.push_back(run.seconds);
     std::sort(steps.begin(), steps.end());
     EXPECT_GT(std::unique(steps.begin(), steps.end()) - steps.begin(), 20);
     ExpectSameEnd(rec.replay.end, Play(rec.replay));
@@ -115,7 +116,10 @@ TEST(ReplayFileTest, AReplayReadBackIsTheSameAndBrokenOnesSayWhatIsWrong) {
     r.setup.grades = {{CharacterStats::LifeSlot, 2}};
     r.setup.inventory = {{GameItem::Bomb, 3}};
     r.setup.fixedAccumulator = 0.0123456789;
-    r.steps = {1.0f / 60, 1.0f / 60, 0.0234f};
+    r.steps.Add(1.0f / 60);
+    r.steps.Add(1.0f / 60);
+    r.steps.Add(0.0234f);
+    EXPECT_EQ(r.steps.runs().size(), 2u) << "alike steps share a run";
     ScriptEvent e;
     e.kind = ScriptEvent::Kind::Press;
     e.point = {-12.5f, 1300.25f};  // beside the layout, in the window's bars
