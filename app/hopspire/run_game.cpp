@@ -55,7 +55,10 @@ class TempDataFolder {
 };
 
 // A --play run nobody watches ends at the latest after an hour of game time.
-constexpr long kHeadlessPlayFrameCap = 60L * 60 * 60;
+constexpr long kHeadlessPlaySeconds = 60L * 60;
+// Headless frames are as long as --fps asks (60 a second without it), exactly, so a run at any frame rate
+// repeats.
+constexpr int kHeadlessDefaultFps = 60;
 
 // After a replay: its end line, and a second line when the run ended differently from the recording.
 int ReportReplay(const ReplayPlayer& player, const RunSession& session, const GameOptions& options) {
@@ -76,9 +79,10 @@ int ReportReplay(const ReplayPlayer& player, const RunSession& session, const Ga
 }
 
 int RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
-    engine::HeadlessBackend backend(eng);
+    const int fps = options.fps > 0 ? options.fps : kHeadlessDefaultFps;
+    engine::HeadlessBackend backend(eng, 1.0f / static_cast<float>(fps));
     const bool reports = options.play || player;
-    const long frames = options.frames > 0 ? options.frames : (reports ? kHeadlessPlayFrameCap : 600);
+    const long frames = options.frames > 0 ? options.frames : (reports ? kHeadlessPlaySeconds * fps : 600);
     long i = 0;
     for (; i < frames; ++i) {
         session.BeforeFrame();
