@@ -81,8 +81,8 @@ class Input {
 
     // ---- the on-screen buttons, from game code ----
     // One press of the virtual axis towards `side` (-1 or +1), held until the matching release. Presses
-    // count, so two fingers on two buttons hold both and lifting one leaves the other; every press is an
-    // edge, even when its release comes in the same frame.
+    // count: two fingers on one side hold it until both have lifted, and both sides held cancel out. Every
+    // press is an edge, even when its release comes in the same frame.
     static void PressVirtualAxis(const std::string& axis, float side);
     static void ReleaseVirtualAxis(const std::string& axis, float side);
     // Holds the virtual axis at the value's side, replacing every press (0 releases them all).
