@@ -170,3 +170,26 @@ INSTANTIATE_TEST_SUITE_P(PressPatterns, HopPressTest,
                              return std::string(std::get<0>(info.param).name) + "At" +
                                     std::to_string(std::get<1>(info.param)) + "fps";
                          });
+
+// Two fingers on one jump button, and the button goes (the scene is left): nothing stays held for the
+// next scene to hop with.
+TEST_F(RunTest, AJumpButtonThatGoesLetsGoOfEveryFingersPress) {
+    StartRun();
+    WaitForTransition();
+    screen()->ConfirmTutorial();
+    Frame();
+    engine::Button* right = screen()->rightJumpButton.get();
+    const engine::Vector2 at = right->gameObject()->GetComponent<engine::RectTransform>()->CanvasPosition();
+    eng.input().PushPointer({engine::PointerEvent::Type::Down, 1, at});
+    eng.input().PushPointer({engine::PointerEvent::Type::Down, 2, at});
+    Frame();
+    ASSERT_EQ(engine::Input::GetAxisRaw("Horizontal"), 1);
+    eng.input().PushPointer({engine::PointerEvent::Type::Up, 1, at});
+    Frame();
+    EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), 1) << "the other finger still holds it";
+    eng.input().PushPointer({engine::PointerEvent::Type::Down, 1, at});
+    Frame();
+    engine::Destroy(right->gameObject());
+    Frame();
+    EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), 0);
+}
