@@ -134,6 +134,13 @@ const HopCase kCases[] = {
          t.eng.input().SetKey(engine::Key::Right, false);
      },
      3, 7},
+    {"ReleasedAsTheHopLandsStandsThere",
+     [](HopPressTest& t, int fps) {
+         t.eng.input().SetKey(engine::Key::Right, true);
+         ASSERT_TRUE(t.TickUntil(fps, [&] { return t.level() == 1; }));
+         t.eng.input().SetKey(engine::Key::Right, false);
+     },
+     1, 5},
     {"ReleasedDuringTheHopStandsAfterIt",
      [](HopPressTest& t, int fps) {
          t.eng.input().SetGamepadButton(engine::GamepadButton::DpadLeft, true);
