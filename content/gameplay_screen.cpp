@@ -16,12 +16,44 @@ const Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kBottomLeft{0, 0},
 const engine::Color kInk = engine::Color::Bytes(43, 45, 66);
 const engine::Color kGold = engine::Color::Bytes(255, 201, 74);
 
+// A jump button's side of the virtual axis: held while pointers press the button, and every press an edge
+// the player's next physics step sees, even when its release comes in the same frame. Each finger holds
+// and lets go of its own press; what is still held when the button goes is let go.
+class AxisHold : public engine::Component {
+  public:
+    float side = 0;
+    void Press() {
+        ++held_;
+        engine::Input::PressVirtualAxis("Horizontal", side);
+    }
+    void Release() {
+        if (held_ == 0) return;
+        --held_;
+        engine::Input::ReleaseVirtualAxis("Horizontal", side);
+    }
+    void OnDestroy() override {
+        while (held_ > 0) Release();
+    }
+
+  private:
+    int held_ = 0;
+};
+
 engine::Button* HoldButton(engine::GameObject* canvas, const char* name, Vector2 anchor, Vector2 at,
-                           const char* picture, float axis) {
+                           const char* picture, float side) {
     engine::Button* b = ui_kit::ButtonAt(name, canvas, anchor, at, {240, 240}, picture, {});
-    // The on-screen buttons hold the virtual axis while pressed, as the player reads it.
-    b->onPointerDown.AddListener([axis] { engine::Input::SetVirtualAxis("Horizontal", axis); }, b);
-    b->onPointerUp.AddListener([] { engine::Input::SetVirtualAxis("Horizontal", 0); }, b);
+    engine::Ref<AxisHold> hold = b->gameObject()->AddComponent<AxisHold>();
+    hold->side = side;
+    b->onPointerDown.AddListener(
+        [hold] {
+            if (hold) hold->Press();
+        },
+        b);
+    b->onPointerUp.AddListener(
+        [hold] {
+            if (hold) hold->Release();
+        },
+        b);
     return b;
 }
 

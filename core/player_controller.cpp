@@ -103,7 +103,6 @@ CharacterAbility PlayerController::Ability() const {
 // ---- frame and physics step ----
 
 void PlayerController::Update() {
-    if (!_isFalling) _xMoveDirection = HopDirection();
     const float dt = engine::Time::deltaTime();
     if (IsMagneting) {
         _magnetTimer += dt;
@@ -118,8 +117,10 @@ void PlayerController::Update() {
 void PlayerController::FixedUpdate() {
     if (_isFalling) return;
     PhysicsCheck();
+    ReadInput();
     if ((pendingStartFlight_ > 0 || pendingStartTarget_ > 0) && IsStanding()) {
-        const int current = GamePlayStatusManager::Instance ? GamePlayStatusManager::Instance->PlayerCurrentLevelCounter : 0;
+        const int current =
+            GamePlayStatusManager::Instance ? GamePlayStatusManager::Instance->PlayerCurrentLevelCounter : 0;
         const int levels = pendingStartTarget_ > 0 ? pendingStartTarget_ - current : pendingStartFlight_;
         pendingStartFlight_ = 0;
         pendingStartTarget_ = 0;
@@ -128,21 +129,38 @@ void PlayerController::FixedUpdate() {
             RocketFly(levels);
         }
     }
+    // A Rocket pressed in a hop flies at the landing, before a held direction could hop again.
+    if (abilityWaiting_ && IsStanding()) {
+        const GamePlayStatusManager* s = Status();
+        if (s && s->Energy >= GamePlayStatusManager::MaxEnergy)
+            UseAbility();
+        else
+            abilityWaiting_ = false;  // the bar is no longer full: the press has lapsed
+    }
     Movement();
     FlyingCheck();
 }
 
-float PlayerController::HopDirection() {
-    // Nothing pressed while the game is held (a full-screen advert) acts, then or after: a direction
-    // held through the hold counts again only once it has been let go.
+// Input is read on the physics step that acts on it: the direction held now, and the latest press since
+// the step before, so a tap shorter than a frame (or in a frame without a step) still counts once.
+// Nothing pressed while the game is held (a full-screen advert) acts, then or after: a direction held
+// through the hold counts again only once it has been let go or pressed anew.
+void PlayerController::ReadInput() {
     if (GameHold::active()) {
         inputHeld_ = true;
-        return 0;
+        _xMoveDirection = 0;
+        queuedHop_ = 0;
+        return;
     }
     const float axis = engine::Input::GetAxisRaw("Horizontal");
-    if (inputHeld_ && axis != 0) return 0;
+    const float press = engine::Input::GetAxisPressSinceStep("Horizontal");
+    if (inputHeld_ && axis != 0 && press == 0) {
+        _xMoveDirection = 0;
+        return;
+    }
     inputHeld_ = false;
-    return axis;
+    _xMoveDirection = axis;
+    if (press != 0) queuedHop_ = press;  // one press is kept at most: the latest
 }
 
 bool PlayerController::IsStanding() const {
@@ -156,7 +174,14 @@ void PlayerController::PhysicsCheck() {
 }
 
 void PlayerController::Movement() {
-    if (!_isJump && _xMoveDirection != 0 && _isOnGround && IsFly == FlyType::None) Jump();
+    // A press during a hop waits for its landing; one that finds the player unable to hop otherwise (in a
+    // flight, in the air) is spent. A press goes its own way; without one, a held direction hops.
+    if (_isJump) return;
+    const float direction = queuedHop_ != 0 ? queuedHop_ : _xMoveDirection;
+    queuedHop_ = 0;
+    if (direction == 0 || !_isOnGround || IsFly != FlyType::None) return;
+    _xMoveDirection = direction;
+    Jump();
 }
 
 // ---- the hop ----

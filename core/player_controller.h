@@ -1,7 +1,8 @@
 // PlayerController: the player character of a run. Input becomes a hop at the next physics step when the
-// player stands; a hop ends on the next level or in a fall. Its contacts, damage and power-ups (rocket
-// flights, magnet, diamond spawning, toxic gas, the bomb, the ability and the run's item) are in
-// player_controller_contacts.cpp.
+// player stands: every press hops once, a press during a hop hops at its landing (one press kept, the
+// latest), and a held direction keeps hopping; a hop ends on the next level or in a fall. Its contacts,
+// damage and power-ups (rocket flights, magnet, diamond spawning, toxic gas, the bomb, the ability and the
+// run's item) are in player_controller_contacts.cpp.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,7 @@ class PlayerController : public engine::Component {
     bool IsMagneting = false;
     bool IsInvincible = false;
     engine::Ref<engine::CircleCollider2D> _playerSpiritCollider;
-    float _xMoveDirection = 0;
+    float _xMoveDirection = 0;  // the direction held at the last physics step, or the hop's own
     engine::Tween _bodayScale;
     engine::Tween _hatMove;
     engine::Ref<engine::BoxCollider2D> boxClr;
@@ -73,6 +74,7 @@ class PlayerController : public engine::Component {
 
     // ---- movement (player_controller.cpp) ----
     void PhysicsCheck();
+    void ReadInput();
     void Movement();
     void Jump();
     void AnimationTransitionToJump();
@@ -100,7 +102,10 @@ class PlayerController : public engine::Component {
     void GetPosioned(float duration);
     void DestryAllObstacles();
     void SpawnExplosion(int times);
+    // The ability under its own condition; a Rocket that cannot fly yet (in a hop) flies once the
+    // player stands, while the energy bar is still full.
     void UseAbility();
+    bool abilityWaiting() const { return abilityWaiting_; }
     void UseItemButtonDidTap();
     void PickItemButtonDidTap();
 
@@ -109,8 +114,6 @@ class PlayerController : public engine::Component {
     void HandleCollectable(engine::GameObject* other);
     void LandFlight(int targetLevel, int beforeIndexX);
     void StopIdle();
-    // The direction the player asks for now: none while the game is held, nor after it until let go.
-    float HopDirection();
     CharacterAbility Ability() const;
     CharacterTalent Talent() const;
     bool AlreadyTaken(const engine::GameObject* collectable);
@@ -122,5 +125,7 @@ class PlayerController : public engine::Component {
     int pendingStartFlight_ = 0;
     int pendingStartTarget_ = 0;
     std::vector<engine::Ref<engine::GameObject>> taken_;
-    bool inputHeld_ = false;  // the game was held since the direction was last let go
+    bool inputHeld_ = false;       // the game was held since the direction was last let go
+    float queuedHop_ = 0;          // a press not yet hopped: its direction
+    bool abilityWaiting_ = false;  // a Rocket pressed when it could not fly yet
 };

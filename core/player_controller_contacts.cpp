@@ -366,16 +366,21 @@ engine::Routine PlayerController::SpawnExplosionAt(engine::Vector3 position, flo
 void PlayerController::UseAbility() {
     if (GameHold::active()) return;  // the game takes no input under a full-screen advert
     GamePlayStatusManager* s = Status();
-    // Nothing once dead, and nothing but standing: a flight never starts inside a hop or another flight.
-    if (!s || !IsStanding() || _isFlying) return;
+    abilityWaiting_ = false;
+    if (!s || _dead || _isFalling || _isFlying) return;
     switch (Ability()) {
         case CharacterAbility::Life:
-            if (s->LifeAndMaxLifeDiff() <= 0) return;
+            if (s->LifeAndMaxLifeDiff() <= 0) return;  // every slot full: nothing, and the bar stays full
             ChangeLife(+1);
             s->ClearEnergy();
             Sound(AudioType::Life);
             break;
         case CharacterAbility::Rocket:
+            // Only from the ground and never inside a hop; pressed too early, it waits to stand.
+            if (!IsStanding()) {
+                abilityWaiting_ = true;
+                return;
+            }
             IsFly = FlyType::Ability;
             RocketFly(Levels(CharacterStats::RocketAbility));
             s->ClearEnergy();

@@ -83,16 +83,20 @@ void Engine::Step(float realSeconds) {
     int steps = 0;
     while (c.fixedAccumulator + 1e-7 >= c.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
         RunFixedStep();
+        input_->ClearStepEdges();  // each press goes to the first step after it, and to that one only
         c.fixedAccumulator -= c.fixedDeltaTime;
         ++steps;
     }
     if (steps == kMaxFixedStepsPerFrame) c.fixedAccumulator = 0;
+    // Over a paused game nothing pressed is game input; with game time but no step yet, it waits.
+    const bool gameTimeStood = c.deltaTime <= 0;
 
     RunUpdate();
     RunDelayed();
     RunRoutines();
     tweens_->Update(c.deltaTime, c.unscaledDeltaTime);
     audio_->Update();
+    if (gameTimeStood) input_->ClearStepEdges();
     FlushDestroyed();
     if (pendingScene_ >= 0) {
         const int scene = pendingScene_;
@@ -287,6 +291,7 @@ void Engine::DoLoadScene(int index) {
     for (GameObject* o : roots) Destroy(o);
     FlushDestroyed();
     activeScene_ = index;
+    input_->ClearStepEdges();  // a press made for the old scene is none for the new one
     clock_.sceneLoadTime = clock_.time;
     ++clock_.sceneLoads;
     scenes_[index]();

@@ -1,8 +1,15 @@
 // The running engine: owns every scene object and the systems, and runs one frame at a time.
 //
 // Frame order: input and pointer events, Start of newly made components, fixed steps (every 0.02 s of
-// game time: FixedUpdate, then bodies and trigger contacts), Update, delayed calls, routines, tweens,
-// audio, end-of-frame destruction and scene loads. The backend then asks for the draw list.
+// game time: FixedUpdate, then bodies and trigger contacts, then the input's step edges are cleared),
+// Update, delayed calls, routines, tweens, audio, end-of-frame destruction and scene loads. The backend
+// then asks for the draw list.
+//
+// Input and fixed steps: a frame runs as many steps as its game time holds (none in a short frame, several
+// in a long one). What was fed before the frame, and what the UI's pointer handlers did with it, is in
+// place before the first step; so the first step sees every edge since the step before it, and the
+// frame's other steps see none (Input's ...SinceStep reads). Edges wait across frames without a step, and
+// go at the end of a frame without game time (paused) and at a scene load.
 //
 // Order within a phase: Start, FixedUpdate and Update run component by component in the order the
 // components were made (AddComponent), across objects and within one object alike. A scene builder

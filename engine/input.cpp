@@ -1,5 +1,6 @@
 #include "engine/input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -10,6 +11,20 @@ namespace {
 constexpr float kStickDeadZone = 0.35f;
 float Sign(float v) {
     return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
+float StickSide(float x) {
+    return std::fabs(x) >= kStickDeadZone ? Sign(x) : 0.0f;
+}
+// The side of the axis "Horizontal" a key or pad button stands for, 0 for none.
+float SideOf(Key k) {
+    if (k == Key::Left || k == Key::A) return -1;
+    if (k == Key::Right || k == Key::D) return +1;
+    return 0;
+}
+float SideOf(GamepadButton b) {
+    if (b == GamepadButton::DpadLeft) return -1;
+    if (b == GamepadButton::DpadRight) return +1;
+    return 0;
 }
 }  // namespace
 
@@ -25,6 +40,33 @@ bool Input::GetKeyDown(Key k) {
 bool Input::GetButtonDown(GamepadButton b) {
     return Engine::Get().input().ButtonDown(b);
 }
+bool Input::GetKeyDownSinceStep(Key k) {
+    return Engine::Get().input().keySteps_[static_cast<int>(k)].down;
+}
+bool Input::GetKeyUpSinceStep(Key k) {
+    return Engine::Get().input().keySteps_[static_cast<int>(k)].up;
+}
+bool Input::GetButtonDownSinceStep(GamepadButton b) {
+    return Engine::Get().input().buttonSteps_[static_cast<int>(b)].down;
+}
+bool Input::GetButtonUpSinceStep(GamepadButton b) {
+    return Engine::Get().input().buttonSteps_[static_cast<int>(b)].up;
+}
+bool Input::GetPointerDownSinceStep(int id) {
+    return Engine::Get().input().PointerEdges(id).down;
+}
+bool Input::GetPointerUpSinceStep(int id) {
+    return Engine::Get().input().PointerEdges(id).up;
+}
+float Input::GetAxisPressSinceStep(const std::string& axis) {
+    return axis == "Horizontal" ? Engine::Get().input().axisPress_ : 0.0f;
+}
+void Input::PressVirtualAxis(const std::string& axis, float side) {
+    Engine::Get().input().PressVirtual(axis, side);
+}
+void Input::ReleaseVirtualAxis(const std::string& axis, float side) {
+    Engine::Get().input().ReleaseVirtual(axis, side);
+}
 void Input::SetVirtualAxis(const std::string& axis, float value) {
     Engine::Get().input().HoldVirtual(axis, value);
 }
@@ -38,7 +80,12 @@ void Input::SetKey(Key k, bool down) {
         Notify(f);
     }
     const int i = static_cast<int>(k);
-    if (down && !keys_[i]) pendingDown_[i] = true;
+    if (down && !keys_[i]) {
+        pendingDown_[i] = true;
+        keySteps_[i].down = true;
+        if (SideOf(k) != 0) axisPress_ = SideOf(k);
+    }
+    if (!down && keys_[i]) keySteps_[i].up = true;
     keys_[i] = down;
 }
 
@@ -51,7 +98,12 @@ void Input::SetGamepadButton(GamepadButton b, bool down) {
         Notify(f);
     }
     const int i = static_cast<int>(b);
-    if (down && !buttons_[i]) pendingButtons_[i] = true;
+    if (down && !buttons_[i]) {
+        pendingButtons_[i] = true;
+        buttonSteps_[i].down = true;
+        if (SideOf(b) != 0) axisPress_ = SideOf(b);
+    }
+    if (!down && buttons_[i]) buttonSteps_[i].up = true;
     buttons_[i] = down;
 }
 
@@ -62,6 +114,8 @@ void Input::SetGamepadStick(float x) {
         f.value = x;
         Notify(f);
     }
+    const float side = StickSide(x);
+    if (side != 0 && side != StickSide(stick_)) axisPress_ = side;
     stick_ = x;
 }
 
@@ -71,6 +125,12 @@ void Input::PushPointer(const PointerEvent& e) {
         f.kind = InputFeed::Kind::Pointer;
         f.pointer = e;
         Notify(f);
+    }
+    if (e.type != PointerEvent::Type::Move) {
+        auto at = std::find_if(pointerSteps_.begin(), pointerSteps_.end(),
+                               [&](const std::pair<int, Edges>& p) { return p.first == e.id; });
+        if (at == pointerSteps_.end()) at = pointerSteps_.insert(pointerSteps_.end(), {e.id, Edges{}});
+        (e.type == PointerEvent::Type::Down ? at->second.down : at->second.up) = true;
     }
     pending_.push_back(e);
 }
@@ -86,7 +146,41 @@ void Input::SetVirtual(const std::string& axis, float v) {
 }
 
 void Input::HoldVirtual(const std::string& axis, float v) {
-    if (axis == "Horizontal") virtualHorizontal_ = Sign(v);
+    if (axis != "Horizontal") return;
+    const float before = VirtualHorizontal();
+    virtualLeft_ = v < 0 ? 1 : 0;
+    virtualRight_ = v > 0 ? 1 : 0;
+    const float now = VirtualHorizontal();
+    if (now != 0 && now != before) axisPress_ = now;
+}
+
+void Input::PressVirtual(const std::string& axis, float side) {
+    if (axis != "Horizontal" || Sign(side) == 0) return;
+    (side < 0 ? virtualLeft_ : virtualRight_) += 1;
+    axisPress_ = Sign(side);
+}
+
+void Input::ReleaseVirtual(const std::string& axis, float side) {
+    if (axis != "Horizontal" || Sign(side) == 0) return;
+    int& held = side < 0 ? virtualLeft_ : virtualRight_;
+    if (held > 0) --held;
+}
+
+float Input::VirtualHorizontal() const {
+    return static_cast<float>((virtualRight_ > 0 ? 1 : 0) - (virtualLeft_ > 0 ? 1 : 0));
+}
+
+Input::Edges Input::PointerEdges(int id) const {
+    for (const auto& [pointer, edges] : pointerSteps_)
+        if (pointer == id) return edges;
+    return {};
+}
+
+void Input::ClearStepEdges() {
+    for (Edges& e : keySteps_) e = {};
+    for (Edges& e : buttonSteps_) e = {};
+    pointerSteps_.clear();
+    axisPress_ = 0;
 }
 
 void Input::BeginFrame() {
@@ -110,8 +204,8 @@ float Input::AxisRaw(const std::string& axis) const {
     if (Key_(Key::Right) || Key_(Key::D)) v += 1;
     if (buttons_[static_cast<int>(GamepadButton::DpadLeft)]) v -= 1;
     if (buttons_[static_cast<int>(GamepadButton::DpadRight)]) v += 1;
-    if (std::fabs(stick_) >= kStickDeadZone) v += Sign(stick_);
-    v += virtualHorizontal_;
+    v += StickSide(stick_);
+    v += VirtualHorizontal();
     return Sign(v);
 }
 

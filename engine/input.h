@@ -1,11 +1,20 @@
 // Input as the game sees it: the axis "Horizontal" (raw -1, 0, +1) from the keyboard (arrows, A/D), a
-// gamepad and the on-screen jump buttons (the virtual axis), keys pressed this frame, and pointer
+// gamepad and the on-screen jump buttons (the virtual axis), keys and buttons that went down, and pointer
 // events in reference-layout units for the UI. Backends feed it; game code reads it.
+//
+// Two clocks read it. Frame code (Update, the UI) asks what is held now and what went down this frame
+// (GetKeyDown, GetButtonDown). Game logic that runs on fixed steps asks what went down or up since the
+// last fixed step (the ...SinceStep reads): the engine clears those edges after every fixed step, so each
+// press is seen by exactly one step, the first that follows it, however short the press was (down and up
+// in one frame) and however many frames passed without a step. Frames in which game time stands still (a
+// paused game) and scene loads drop the edges that are waiting: a press over a paused game or in an old
+// scene is no press for the game.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -52,12 +61,31 @@ struct InputFeed {
 
 class Input {
   public:
-    // ---- read by game code (the current engine's input) ----
-    static float GetAxisRaw(const std::string& axis);
+    // ---- read by frame code (the current engine's input) ----
+    static float GetAxisRaw(const std::string& axis);  // held now: -1, 0 or +1
     static bool GetKey(Key k);
-    static bool GetKeyDown(Key k);  // went down this frame
-    static bool GetButtonDown(GamepadButton b);
-    // The on-screen buttons hold the virtual axis (0 releases it).
+    static bool GetKeyDown(Key k);               // went down this frame
+    static bool GetButtonDown(GamepadButton b);  // went down this frame
+
+    // ---- read by fixed-step code: edges since the last fixed step ----
+    static bool GetKeyDownSinceStep(Key k);
+    static bool GetKeyUpSinceStep(Key k);
+    static bool GetButtonDownSinceStep(GamepadButton b);
+    static bool GetButtonUpSinceStep(GamepadButton b);
+    static bool GetPointerDownSinceStep(int id);  // id as in PointerEvent
+    static bool GetPointerUpSinceStep(int id);
+    // The side (-1 or +1) of the latest press of the axis since the last fixed step, 0 when none: a key,
+    // pad button or on-screen button of that side going down, or the stick or the virtual axis turning to
+    // it. Whether it is still held does not matter.
+    static float GetAxisPressSinceStep(const std::string& axis);
+
+    // ---- the on-screen buttons, from game code ----
+    // One press of the virtual axis towards `side` (-1 or +1), held until the matching release. Presses
+    // count: two fingers on one side hold it until both have lifted, and both sides held cancel out. Every
+    // press is an edge, even when its release comes in the same frame.
+    static void PressVirtualAxis(const std::string& axis, float side);
+    static void ReleaseVirtualAxis(const std::string& axis, float side);
+    // Holds the virtual axis at the value's side, replacing every press (0 releases them all).
     static void SetVirtualAxis(const std::string& axis, float value);
 
     // ---- fed by backends and input scripts, between frames ----
@@ -68,6 +96,8 @@ class Input {
 
     // ---- used by the engine ----
     void BeginFrame();  // moves the events fed since the last frame into this frame
+    // After every fixed step: what it saw is gone. Also for a frame without game time, or a scene load.
+    void ClearStepEdges();
     float AxisRaw(const std::string& axis) const;
     bool Key_(Key k) const { return keys_[static_cast<int>(k)]; }
     bool KeyDown(Key k) const { return keysDown_[static_cast<int>(k)]; }
@@ -81,22 +111,39 @@ class Input {
     void SetFeedObserver(std::function<void(const InputFeed&)> observer) { observer_ = std::move(observer); }
 
   private:
+    static constexpr int kKeys = static_cast<int>(Key::Count);
+    static constexpr int kButtons = static_cast<int>(GamepadButton::Count);
+    struct Edges {
+        bool down = false, up = false;
+    };
+
     void Notify(const InputFeed& f) const {
         if (observer_) observer_(f);
     }
     void HoldVirtual(const std::string& axis, float v);
+    void PressVirtual(const std::string& axis, float side);
+    void ReleaseVirtual(const std::string& axis, float side);
+    float VirtualHorizontal() const;
+    Edges PointerEdges(int id) const;
 
     std::function<void(const InputFeed&)> observer_;
-    bool keys_[static_cast<int>(Key::Count)] = {};
-    bool keysDown_[static_cast<int>(Key::Count)] = {};
-    bool pendingDown_[static_cast<int>(Key::Count)] = {};
-    bool buttons_[static_cast<int>(GamepadButton::Count)] = {};
-    bool buttonsDown_[static_cast<int>(GamepadButton::Count)] = {};
-    bool pendingButtons_[static_cast<int>(GamepadButton::Count)] = {};
+    bool keys_[kKeys] = {};
+    bool keysDown_[kKeys] = {};
+    bool pendingDown_[kKeys] = {};
+    bool buttons_[kButtons] = {};
+    bool buttonsDown_[kButtons] = {};
+    bool pendingButtons_[kButtons] = {};
     float stick_ = 0;
-    float virtualHorizontal_ = 0;
+    // Presses of the virtual axis held now, left and right.
+    int virtualLeft_ = 0, virtualRight_ = 0;
     std::vector<PointerEvent> pending_;
     std::vector<PointerEvent> frameEvents_;
+
+    // Since the last fixed step.
+    Edges keySteps_[kKeys] = {};
+    Edges buttonSteps_[kButtons] = {};
+    std::vector<std::pair<int, Edges>> pointerSteps_;  // by pointer id, only those that moved
+    float axisPress_ = 0;
 };
 
 }  // namespace engine

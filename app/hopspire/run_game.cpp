@@ -60,7 +60,10 @@ constexpr const char* kLogFileName = "hopspire.log";
 constexpr std::size_t kLogFileMostBytes = 4u << 20;
 
 // A --play run nobody watches ends at the latest after an hour of game time.
-constexpr long kHeadlessPlayFrameCap = 60L * 60 * 60;
+constexpr long kHeadlessPlaySeconds = 60L * 60;
+// Headless frames are as long as --fps asks (60 a second without it), exactly, so a run at any frame rate
+// repeats.
+constexpr int kHeadlessDefaultFps = 60;
 
 // Whether every save the game made is on disk as things stand, without trying again.
 bool SavesOnDiskNow() {
@@ -91,9 +94,10 @@ int ReportReplay(const ReplayPlayer& player, const RunSession& session, const Ga
 
 // The frames of a headless session; what it reports comes after the last save's try (ReportHeadless).
 void RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
-    engine::HeadlessBackend backend(eng);
+    const int fps = options.fps > 0 ? options.fps : kHeadlessDefaultFps;
+    engine::HeadlessBackend backend(eng, 1.0f / static_cast<float>(fps));
     const bool reports = options.play || player;
-    const long frames = options.frames > 0 ? options.frames : (reports ? kHeadlessPlayFrameCap : 600);
+    const long frames = options.frames > 0 ? options.frames : (reports ? kHeadlessPlaySeconds * fps : 600);
     for (long i = 0; i < frames; ++i) {
         session.BeforeFrame();
         if (player)

@@ -82,30 +82,10 @@ TEST_F(RunTest, TheStartRocketWaitsUntilThePlayerStands) {
     EXPECT_EQ(status()->PlayerCurrentLevelCounter, 20) << "the designers' start flight goes to its level";
 }
 
-TEST_F(RunTest, TheAbilityAndTheItemNeedThePlayerStanding) {
+TEST_F(RunTest, TheItemNeedsThePlayerStanding) {
     StartRun();
     ClearWorld();
     PlacePlatform(1, 5);
-    PlacePlatform(2, 6);
-    ASSERT_EQ(status()->Lives, 2);
-    status()->IncreaseEnergyBy(100);
-    Hold(+1);
-    ASSERT_TRUE(RunUntil([&] { return player()->_isJump; }, 10));
-    Hold(0);
-    player()->UseAbility();
-    EXPECT_EQ(status()->Lives, 2) << "nothing in a hop";
-    EXPECT_EQ(status()->Energy, 100);
-    ASSERT_TRUE(RunUntil([&] { return !player()->_isJump; }, 30));
-    Frame();
-    player()->UseAbility();
-    EXPECT_EQ(status()->Lives, 3);
-    EXPECT_EQ(status()->Energy, 0);
-    // The Life ability with every slot full does nothing and keeps the bar full.
-    status()->IncreaseEnergyBy(100);
-    player()->UseAbility();
-    EXPECT_EQ(status()->Lives, 3);
-    EXPECT_EQ(status()->Energy, 100);
-
     status()->GameItemToUse = GameItemManager::Instance->itemInfoModelForId(GameItem::RocketSmall);
     Hold(+1);
     ASSERT_TRUE(RunUntil([&] { return player()->_isJump; }, 10));

@@ -60,6 +60,10 @@ class RunTest : public ::testing::Test {
     void StartRun(GameMode mode = GameMode::Arcade, std::optional<CharacterId> who = {}, int startLevel = 0) {
         StartUp();
         if (who) Choose(*who);
+        EnterRun(mode, startLevel);
+    }
+    // The second half of StartRun, for a test that changes the loaded progress in between.
+    void EnterRun(GameMode mode = GameMode::Arcade, int startLevel = 0) {
         GlobalManager::Instance->_designerStartLevel = startLevel;
         GlobalManager::Instance->StartRunFromStartUp(mode);
         for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
@@ -90,6 +94,10 @@ class RunTest : public ::testing::Test {
     }
 
     void Frame(long n = 1) { backend.Run(n); }
+    // Frames at another rate than the fixture's 60 a second.
+    void FramesAt(int fps, long n) {
+        for (long i = 0; i < n; ++i) backend.StepFrame(1.0f / static_cast<float>(fps));
+    }
     void Seconds(float s) { backend.RunSeconds(s); }
 
     // Holds the direction (-1, 0, +1) from the next frame on.
