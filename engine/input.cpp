@@ -25,6 +25,9 @@ bool Input::GetKeyDown(Key k) {
 bool Input::GetButtonDown(GamepadButton b) {
     return Engine::Get().input().ButtonDown(b);
 }
+float Input::GetGamepadStick() {
+    return Engine::Get().input().Stick();
+}
 void Input::SetVirtualAxis(const std::string& axis, float value) {
     Engine::Get().input().HoldVirtual(axis, value);
 }

@@ -16,6 +16,7 @@ namespace engine {
 class Text;
 class Image;
 class Button;
+class Selectable;
 }  // namespace engine
 class MainMenuPopupController;
 class MenuButtonController;
@@ -98,6 +99,9 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
 
     // The menu has started its way into a run: from then on it takes no more taps or keys.
     bool leaving() const { return leaving_; }
+    // The main screen's buttons in the order the keys move through them, top to bottom as they stand:
+    // settings, the shown character's stats, talent and ability, start, then the two modes.
+    std::vector<engine::Selectable*> FocusOrder() const;
     bool settingsOpen() const;
     bool popupOpen() const;
     static int DiamondsHeld();
