@@ -192,6 +192,9 @@ void GamePlayUIController::SetupUIForStart() {
     runStarted_ = true;
     // From here on the arrows and Space are the run's.
     if (_preRunKeys) _preRunKeys->SetEnabled(false);
+    // A hop by key can start the run under the tutorial's card (a tap cannot, the cover takes it): the
+    // card goes, as if confirmed, so that it never hides the climb nor keeps the keys.
+    ConfirmTutorial();
     SetupJumpButtonColors(true);
     // A hop by keyboard can start the run while the picker is open; the choice stays as last confirmed.
     CloseGameItemPicker();
