@@ -269,13 +269,13 @@ void BuildMenuScene() {
     menu->_bgButton = backdrop;
     backdrop->SetActive(false);
 
-    // The main screen by keys and pad: up and down move the focus (left and right turn the carousel),
-    // Start has it first; a start button greyed while the carousel glides keeps it.
+    // The main screen by keys and pad: up and down move the focus (left and right turn the carousel); the
+    // menu chooses the default; a start button greyed while the carousel glides keeps the focus.
     auto* keys = canvas->AddComponent<engine::FocusGroup>();
     keys->keys = engine::FocusGroup::Keys::UpDown;
     keys->skipDisabled = false;
     keys->members = [menu] { return menu->FocusOrder(); };
-    if (menu->startButton) keys->defaultSelectable = menu->startButton->GetComponent<engine::Button>();
+    menu->_focusKeys = keys;
 
     SettingsPanel(menu, canvas);
     menu->popupPanelController = Popup(canvas);

@@ -71,7 +71,10 @@ std::vector<engine::Selectable*> MainMenuUIController::FocusOrder() const {
                 add(panel->skill2ButtonObject.get());
             }
     }
-    if (startButton) add(startButton->GetComponent<engine::Button>());
+    // The start button is there to be seen only for a locked character ("Unlock"); for an unlocked one it is
+    // clear and the mode buttons start the run.
+    if (const CharacterModel* c = Current(); startButton && c && !c->characterUnlock)
+        add(startButton->GetComponent<engine::Button>());
     if (_ArcadeModeMenu) add(_ArcadeModeMenu->_button.get());
     if (_HeroModeMenu) add(_HeroModeMenu->_button.get());
     return out;
@@ -121,6 +124,14 @@ void MainMenuUIController::Start() {
 }
 
 void MainMenuUIController::Update() {
+    // The focus starts on what starts a run: the start button when it shows (a locked character's
+    // "Unlock"), else Arcade.
+    if (_focusKeys) {
+        const CharacterModel* c = Current();
+        engine::Button* start = startButton ? startButton->GetComponent<engine::Button>() : nullptr;
+        _focusKeys->defaultSelectable =
+            c && !c->characterUnlock ? start : (_ArcadeModeMenu ? _ArcadeModeMenu->_button.get() : nullptr);
+    }
     HandleKeys();
 }
 

@@ -17,6 +17,7 @@ class Text;
 class Image;
 class Button;
 class Selectable;
+class FocusGroup;
 }  // namespace engine
 class MainMenuPopupController;
 class MenuButtonController;
@@ -102,6 +103,7 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     // The main screen's buttons in the order the keys move through them, top to bottom as they stand:
     // settings, the shown character's stats, talent and ability, start, then the two modes.
     std::vector<engine::Selectable*> FocusOrder() const;
+    engine::Ref<engine::FocusGroup> _focusKeys;  // the main screen's keys
     bool settingsOpen() const;
     bool popupOpen() const;
     static int DiamondsHeld();

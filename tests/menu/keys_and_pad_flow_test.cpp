@@ -252,7 +252,7 @@ class KeysAndPadFlowTest : public MenuTest {
         ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 240))
             << "the result's way back is the menu";
         WaitForMenu();
-        EXPECT_EQ(Focused(), menu()->startButton->GetComponent<engine::Button>());
+        EXPECT_EQ(Focused(), menu()->_ArcadeModeMenu->_button.get()) << "an unlocked character: Arcade first";
     }
     static float StartRewardNotice() { return GamePlayUIController::StartRewardNoticeSeconds + 0.5f; }
 };
