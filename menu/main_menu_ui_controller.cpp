@@ -65,10 +65,10 @@ std::vector<engine::Selectable*> MainMenuUIController::FocusOrder() const {
         const int page = carousel->currentPage();
         if (page >= 0 && page < static_cast<int>(carousel->charPanelControllers.size()))
             if (CharPanelController* panel = carousel->charPanelControllers[page].get()) {
-                for (const auto& stats : panel->statsPanelControllerList)
-                    if (stats) add(stats->buttonObject.get());
                 add(panel->skill1ButtonObject.get());
                 add(panel->skill2ButtonObject.get());
+                for (const auto& stats : panel->statsPanelControllerList)
+                    if (stats) add(stats->buttonObject.get());
             }
     }
     // The start button is there to be seen only for a locked character ("Unlock"); for an unlocked one it is

@@ -101,7 +101,8 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     // The menu has started its way into a run: from then on it takes no more taps or keys.
     bool leaving() const { return leaving_; }
     // The main screen's buttons in the order the keys move through them, top to bottom as they stand:
-    // settings, the shown character's stats, talent and ability, start, then the two modes.
+    // settings, the shown character's talent and ability (beside the portrait), its stats, start, then the
+    // two modes.
     std::vector<engine::Selectable*> FocusOrder() const;
     engine::Ref<engine::FocusGroup> _focusKeys;  // the main screen's keys
     bool settingsOpen() const;
