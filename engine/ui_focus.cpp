@@ -42,11 +42,21 @@ void ForEachActiveObject(Transform* t, Fn&& fn) {
     for (Transform* child : t->children()) ForEachActiveObject(child, fn);
 }
 
-bool AnyKeyOrButton(const Input& in) {
+bool SideKey(Key k) {
+    return k == Key::Left || k == Key::Right || k == Key::A || k == Key::D;
+}
+bool SideButton(GamepadButton b) {
+    return b == GamepadButton::DpadLeft || b == GamepadButton::DpadRight;
+}
+
+// Any key or pad button that went down this frame; with `besidesSide`, not counting left and right.
+bool AnyKeyOrButton(const Input& in, bool besidesSide) {
     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-        if (in.KeyDown(static_cast<Key>(k))) return true;
+        if (in.KeyDown(static_cast<Key>(k)) && !(besidesSide && SideKey(static_cast<Key>(k)))) return true;
     for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
-        if (in.ButtonDown(static_cast<GamepadButton>(b))) return true;
+        if (in.ButtonDown(static_cast<GamepadButton>(b)) &&
+            !(besidesSide && SideButton(static_cast<GamepadButton>(b))))
+            return true;
     return false;
 }
 
@@ -165,10 +175,6 @@ void UIFocus::Process(bool pointerDown) {
         stickStep = stick < 0 ? -1 : 1;
     stickSeen_ = stick;
 
-    if (pointerDown) shown_ = false;
-    const bool wasShown = shown_;
-    if (AnyKeyOrButton(in) || stickStep != 0) shown_ = true;
-
     const std::vector<FocusGroup*> up = UpGroups();
     // A group that comes up (a popup opening, even one reused for other content) starts at its default;
     // one that stayed up under a popup keeps its place.
@@ -179,6 +185,13 @@ void UIFocus::Process(bool pointerDown) {
     upLastFrame_.assign(up.begin(), up.end());
     FocusGroup* top = up.empty() ? nullptr : up.back();
     ringGroup_ = top;
+
+    // Any key shows the ring, except left and right where the group leaves them to the screen (hops
+    // before the run, the carousel): those say nothing of where the player will go next.
+    if (pointerDown) shown_ = false;
+    const bool wasShown = shown_;
+    const bool sideIsScreens = top && top->keys == FocusGroup::Keys::UpDown;
+    if (AnyKeyOrButton(in, sideIsScreens) || (stickStep != 0 && !sideIsScreens)) shown_ = true;
     if (!top) return;
     const bool prev = key(Key::Up) || key(Key::W) || pad(GamepadButton::DpadUp);
     const bool next = key(Key::Down) || key(Key::S) || pad(GamepadButton::DpadDown);

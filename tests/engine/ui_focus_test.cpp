@@ -187,6 +187,11 @@ TEST_F(FocusTest, TheTopmostGroupTakesTheKeysAndAPopupThatOpensAgainStartsAtItsD
 TEST_F(FocusTest, TheRingShowsAroundTheFocusedButtonFromTheFirstKeyUntilThePointerIsUsed) {
     Frame();
     EXPECT_EQ(Corners(), 0) << "a player of the pointer never sees it";
+    group->keys = FocusGroup::Keys::UpDown;
+    Hit(engine::Key::Right);
+    Frame();
+    EXPECT_EQ(Corners(), 0) << "left and right are the screen's here (a hop): they show no ring";
+    group->keys = FocusGroup::Keys::All;
     Hit(engine::Key::Down);
     Frame();
     ASSERT_EQ(Corners(), 4);
