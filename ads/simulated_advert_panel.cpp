@@ -65,6 +65,10 @@ SimulatedAdvertPanel* SimulatedAdvertPanel::Open(std::shared_ptr<SimulatedReward
     Label(close, {0, 6}, {220, 90}, 40, Words("ad_sim_close", "Close"), kInk, true);
     button->onClick.AddListener([panel] { panel->Close(); }, panel);
     panel->closeButton_ = button;
+    // Keys and pad: the close button has the focus, and Escape or pad East close too.
+    auto* keys = back->AddComponent<engine::FocusGroup>();
+    keys->defaultSelectable = button;
+    keys->onBack.AddListener([panel] { panel->Close(); }, panel);
 
     panel->advert_ = std::move(advert);
     panel->remaining_ = seconds;

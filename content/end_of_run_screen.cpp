@@ -35,6 +35,15 @@ engine::Button* Action(engine::GameObject* parent, const char* name, Vector2 anc
     return b;
 }
 
+// The keys of a popup: its buttons in order, the one focused first and its way back.
+engine::FocusGroup* Keys(engine::GameObject* panel, engine::Button* first, std::function<void()> back,
+                         const engine::Object* owner) {
+    auto* group = panel->AddComponent<engine::FocusGroup>();
+    group->defaultSelectable = first;
+    if (back) group->onBack.AddListener(std::move(back), owner);
+    return group;
+}
+
 engine::Text* Title(engine::GameObject* panel, Vector2 at, Vector2 size, float fontSize) {
     engine::Text* t = ui_kit::ShadowedLabel("Title", panel, kTop, at, size, fontSize, "", true);
     t->color = kGold;
@@ -55,6 +64,8 @@ void CompleteOffer(GamePlayUIController* ui, engine::GameObject* canvas) {
     ui->CompleteAdsCancelButton =
         Action(panel, "CancelButton", kBottom, {0, 44}, engine::Color::White(),
                ui->CompleteAdsCancelButtonText, [ui] { ui->DismissRewardAdCompleteGame(); }, ui, {360, 104});
+    Keys(
+        panel, ui->CompleteAdsConfirmButton.get(), [ui] { ui->DismissRewardAdCompleteGame(); }, ui);
 }
 
 void BonusPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
@@ -72,6 +83,9 @@ void BonusPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
     ui->_bonusBoxObject = TemplatePaths::BonusBox;
     ui->_bonusDoneButton = Action(
         panel, "DoneButton", kBottom, {0, 40}, kGold, ui->_textBonusDone, [ui] { ui->CompleteBonus(); }, ui);
+    // The boxes of the page, then Done: the focus starts on the first box still closed, and an opened box
+    // hands it on to the next. No way back: the boxes are a gift, not a choice.
+    Keys(panel, nullptr, {}, ui);
 }
 
 // One ranking: its title and a column of rows, clipped to the room it has.
@@ -125,6 +139,8 @@ void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
     ui->endMenuButton = Action(
         panel, "MenuButton", kBottom, {150, 48}, engine::Color::White(), ui->_textEndMenu,
         [ui] { ui->GotoMenuScene(); }, ui);
+    Keys(
+        panel, ui->restartButton.get(), [ui] { ui->GotoMenuScene(); }, ui);
 
     // The high-score burst falls from the top edge of the view, over the panel.
     engine::GameObject* burst = ui_kit::Rect("HighScoreEffect", canvas, kTop, {0, 0}, {720, 10});
@@ -170,6 +186,10 @@ void ItemPicker(GamePlayUIController* ui, engine::GameObject* canvas) {
     ui->_itemPickConfirmButton = Action(
         panel, "ConfirmButton", kBottom, {0, 44}, kGold, ui->_textItemPickConfirm,
         [ui] { ui->DonePickingItem(); }, ui);
+    // Up and down move along the cells: left and right stay the hop keys, which start the run.
+    Keys(
+        panel, ui->_itemPickConfirmButton.get(), [ui] { ui->DismissGameItemPicker(); }, ui)
+        ->keys = engine::FocusGroup::Keys::UpDown;
 }
 
 void StartRewardNotice(GamePlayUIController* ui, engine::GameObject* canvas) {

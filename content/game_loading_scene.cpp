@@ -44,6 +44,9 @@ void BuildGameLoadingScene() {
     if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
         startText->text = l->LanguageScrpit->ui_start;
 
+    // Enter, Space and pad South press Start once the bar is full (until then it takes no focus).
+    canvas->AddComponent<engine::FocusGroup>()->defaultSelectable = start;
+
     controller->_loadingBarText = text;
     controller->_progressBar = slider;
     controller->_startButton = start;

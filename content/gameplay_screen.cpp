@@ -148,11 +148,14 @@ void PauseMenu(GamePlayUIController* ui, engine::GameObject* canvas) {
     ui->_musicOffSprite = "Sprites/HUD/MusicOff";
     ui->_soundOnSprite = "Sprites/HUD/SoundOn";
     ui->_soundOffSprite = "Sprites/HUD/SoundOff";
-    PanelButton(
+    engine::Button* resume = PanelButton(
         panel, "ResumeButton", {0, -70}, kGold, ui->_textResume, [ui] { ui->Resume(); }, ui);
     PanelButton(
         panel, "MenuButton", {0, -200}, engine::Color::White(), ui->_textMenu, [ui] { ui->GotoMenuScene(); },
         ui);
+    auto* keys = panel->AddComponent<engine::FocusGroup>();
+    keys->defaultSelectable = resume;
+    keys->onBack.AddListener([ui] { ui->Resume(); }, ui);
 }
 
 // The first-run tutorial: a card that names every control of the screen, each beside its picture.
@@ -187,6 +190,9 @@ void Tutorial(GamePlayUIController* ui, engine::GameObject* canvas) {
     }
     ui->_tutorialConfirmButton = PanelButton(
         panel, "TutorialOK", {0, -410}, kGold, ui->_textTutorialOK, [ui] { ui->ConfirmTutorial(); }, ui);
+    auto* keys = panel->AddComponent<engine::FocusGroup>();
+    keys->keys = engine::FocusGroup::Keys::UpDown;  // left and right hop
+    keys->onBack.AddListener([ui] { ui->ConfirmTutorial(); }, ui);
     panel->SetActive(false);
     cover->SetActive(false);
 }
@@ -202,6 +208,12 @@ GamePlayUIController* BuildGameplayScreen() {
         ui);
 
     BuildStartAdvertOffer(ui, canvas);
+    // Before the run: the start-advert offer and the item button, by up and down (left and right hop and
+    // start the run, which takes both away).
+    auto* preRun = canvas->AddComponent<engine::FocusGroup>();
+    preRun->keys = engine::FocusGroup::Keys::UpDown;
+    preRun->order = {ui->StartAdButton.get(), ui->_pickItemButton.get()};
+    ui->_preRunKeys = preRun;
 
     engine::GameObject* flash = ui_kit::Fill("Flash", canvas);
     ui->_flashImage = ui_kit::Picture(flash, "", engine::Color{1, 1, 1, 0});

@@ -188,6 +188,8 @@ void SettingsPanel(MainMenuUIController* menu, engine::GameObject* canvas) {
     engine::Text* label = ButtonLabel(ok, "", 40, kInk);
     if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
         label->text = l->LanguageScrpit->ui_ok;
+    // The three switches, then OK; Escape and pad East close as OK does.
+    panel->AddComponent<engine::FocusGroup>()->onBack.AddListener([menu] { menu->ResumeSettings(); }, menu);
 }
 
 MainMenuPopupController* Popup(engine::GameObject* canvas) {
@@ -215,6 +217,10 @@ MainMenuPopupController* Popup(engine::GameObject* canvas) {
                                "DismissButton", panel, kTopRight, {-6, -6}, {96, 96}, "Sprites/Menu/Close",
                                [popup] { popup->DidTapDismissButton(); }, popup)
                                ->gameObject();
+    // Confirm has the focus first (when it can be pressed); Escape and pad East dismiss as the cross does.
+    auto* keys = panel->AddComponent<engine::FocusGroup>();
+    keys->defaultSelectable = confirm;
+    keys->onBack.AddListener([popup] { popup->DidTapDismissButton(); }, popup);
     panel->SetActive(false);
     return popup;
 }
@@ -262,6 +268,14 @@ void BuildMenuScene() {
     bg->onClick.AddListener([menu] { menu->BGDismiss(); }, menu);
     menu->_bgButton = backdrop;
     backdrop->SetActive(false);
+
+    // The main screen by keys and pad: up and down move the focus (left and right turn the carousel); the
+    // menu chooses the default; a start button greyed while the carousel glides keeps the focus.
+    auto* keys = canvas->AddComponent<engine::FocusGroup>();
+    keys->keys = engine::FocusGroup::Keys::UpDown;
+    keys->skipDisabled = false;
+    keys->members = [menu] { return menu->FocusOrder(); };
+    menu->_focusKeys = keys;
 
     SettingsPanel(menu, canvas);
     menu->popupPanelController = Popup(canvas);

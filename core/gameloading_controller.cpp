@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager.h"
 #include "core/global_manager.h"
+#include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -45,16 +46,21 @@ engine::Routine GameloadingController::StartToLoad() {
         }
     }
     if (_progressBar) _progressBar->SetValue(1);
+    // With keys at hand (a desktop) the line names the key beside the tap.
     if (_loadingBarText)
-        if (const std::string* t = LanguageText(&LanguageScript::ui_text_loading_complete))
+        if (const std::string* t =
+                LanguageText(engine::Application::hasKeys() ? &LanguageScript::ui_text_loading_complete_keys
+                                                            : &LanguageScript::ui_text_loading_complete))
             _loadingBarText->text = *t;
     if (_startButton) _startButton->interactable = true;
     complete_ = true;
 }
 
 void GameloadingController::Update() {
+    // Enter, Space and pad South press Start through its focus group; pad Start presses it as in the menu.
     if (complete_ && _startButton && _startButton->IsInteractable() &&
-        engine::Input::GetKeyDown(engine::Key::Enter))
+        engine::Input::GetButtonDown(engine::GamepadButton::Start) &&
+        !engine::Engine::Get().ui().focus().actions().pressed)
         _startButton->onClick.Invoke();
 }
 

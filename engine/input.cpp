@@ -67,6 +67,9 @@ void Input::PressVirtualAxis(const std::string& axis, float side) {
 void Input::ReleaseVirtualAxis(const std::string& axis, float side) {
     Engine::Get().input().ReleaseVirtual(axis, side);
 }
+float Input::GetGamepadStick() {
+    return Engine::Get().input().Stick();
+}
 void Input::SetVirtualAxis(const std::string& axis, float value) {
     Engine::Get().input().HoldVirtual(axis, value);
 }

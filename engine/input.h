@@ -66,6 +66,7 @@ class Input {
     static bool GetKey(Key k);
     static bool GetKeyDown(Key k);               // went down this frame
     static bool GetButtonDown(GamepadButton b);  // went down this frame
+    static float GetGamepadStick();              // the left stick, -1..1, as fed (no dead zone)
 
     // ---- read by fixed-step code: edges since the last fixed step ----
     static bool GetKeyDownSinceStep(Key k);
@@ -102,6 +103,7 @@ class Input {
     bool Key_(Key k) const { return keys_[static_cast<int>(k)]; }
     bool KeyDown(Key k) const { return keysDown_[static_cast<int>(k)]; }
     bool ButtonDown(GamepadButton b) const { return buttonsDown_[static_cast<int>(b)]; }
+    float Stick() const { return stick_; }
     // Fed from outside the frame (backends, scripts, players of replays); what game code holds through
     // SetVirtualAxis during a frame is not a feed.
     void SetVirtual(const std::string& axis, float v);

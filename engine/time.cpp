@@ -45,5 +45,11 @@ bool Application::isFocused() {
 void Application::SetFocused(bool focused) {
     Engine::Get().clock().focused = focused;
 }
+bool Application::hasKeys() {
+    return Engine::Get().clock().hasKeys;
+}
+void Application::SetHasKeys(bool on) {
+    Engine::Get().clock().hasKeys = on;
+}
 
 }  // namespace engine

@@ -19,6 +19,7 @@ struct Clock {
     double fixedAccumulator = 0;
     bool inFixedStep = false;
     bool focused = true;  // the window has the input focus (the desktop backend keeps it up to date)
+    bool hasKeys = true;  // a keyboard or pad is at hand (a desktop); a touch-only device clears it
     long sceneLoads = 0;  // scenes loaded so far (the same scene loaded again counts again)
 };
 
@@ -43,6 +44,10 @@ class Application {
     // Whether the window has the input focus; always true without a window.
     static bool isFocused();
     static void SetFocused(bool focused);
+    // Whether the player has keys at hand: true on a desktop (and headless); a touch-only device (a phone
+    // in a browser) sets it false, and the screens then name taps only.
+    static bool hasKeys();
+    static void SetHasKeys(bool on);
 };
 
 }  // namespace engine

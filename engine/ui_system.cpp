@@ -70,6 +70,7 @@ Vector2 PivotOf(const Rect& r) {
 
 struct Painter {
     DrawList& out;
+    const GameObject* ringTarget = nullptr;  // the focused button, whose ring is drawn after it
 
     void Node(Transform* t, const UIFrame& frame, float alpha, std::int32_t mask) {
         GameObject* obj = t->gameObject();
@@ -97,6 +98,8 @@ struct Painter {
             out.masks.push_back(shape);
         }
         for (Transform* child : t->children()) Node(child, ChildFrame(frame, child), alpha, childMask);
+        // Over the button and what it holds, under whatever is drawn after it.
+        if (obj == ringTarget && alpha > 0) UIFocus::AppendRing(out, frame, mask);
     }
 
     DrawCommand Base(const GameObject* obj, const UIFrame& frame, std::int32_t mask) {
@@ -239,7 +242,7 @@ void UISystem::UpdateLayout() {
 
 void UISystem::Build(DrawList& out) {
     UpdateLayout();
-    Painter painter{out};
+    Painter painter{out, focus_.RingTarget()};
     for (Canvas* c : RootCanvases()) {
         if (!c->isActiveAndEnabled()) continue;
         // Widgets made or changed since the input pass show their state colour from their first frame.
@@ -267,7 +270,12 @@ void UISystem::ProcessPointerEvents() {
     UpdateLayout();
     // A copy: handlers may feed input while we deliver.
     const std::vector<PointerEvent> events = engine->input().pointerEvents();
-    for (const PointerEvent& e : events) HandlePointer(e);
+    bool pointerDown = false;
+    for (const PointerEvent& e : events) {
+        HandlePointer(e);
+        pointerDown = pointerDown || e.type == PointerEvent::Type::Down;
+    }
+    focus_.Process(pointerDown);
     Tick(engine->clock().unscaledDeltaTime);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui_event.h"
+#include "engine/ui_focus.h"
 
 namespace engine {
 
@@ -43,6 +44,9 @@ class UISystem {
     // The topmost raycast target under a point in reference units, or null.
     GameObject* Raycast(Vector2 point);
     bool IsPointerOverUI(Vector2 point) { return Raycast(point) != nullptr; }
+
+    // Keyboard and gamepad focus (ui_focus.h); run after the pointer events of each frame.
+    UIFocus& focus() { return focus_; }
 
     // The widget that took the last press (Selected state), or null.
     Selectable* selected() const { return selected_.get(); }
@@ -80,6 +84,7 @@ class UISystem {
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, PointerState> pointers_;
     Ref<Selectable> selected_;
+    UIFocus focus_;
     long nextCanvas_ = 0;
 };
 

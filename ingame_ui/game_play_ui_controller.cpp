@@ -31,6 +31,9 @@ void GamePlayUIController::FillLabels() {
     auto* l = LocalizationManager::Instance;
     if (!l || !l->LanguageScrpit) return;
     const LanguageScript& t = *l->LanguageScrpit;
+    // With keys at hand (a desktop) the tutorial names them beside the taps; a touch-only device keeps
+    // the tap wording.
+    const bool keys = engine::Application::hasKeys();
     const std::pair<engine::Ref<engine::Text>*, const std::string*> labels[] = {
         {&_textSettings, &t.ui_settings},
         {&_textMenu, &t.ui_menu},
@@ -40,11 +43,11 @@ void GamePlayUIController::FillLabels() {
         {&_textTutorialLevel, &t.tut_level},
         {&_textTutorialGift, &t.tut_gift},
         {&_textTutorialLives, &t.tut_lives},
-        {&_textTutorialMenu, &t.tut_menu},
-        {&_textTutorialAbility, &t.tut_ability},
+        {&_textTutorialMenu, keys ? &t.tut_menu_keys : &t.tut_menu},
+        {&_textTutorialAbility, keys ? &t.tut_ability_keys : &t.tut_ability},
         {&_textTutorialItem, &t.tut_item},
-        {&_textTutorialLeftJump, &t.tut_left},
-        {&_textTutorialRightJump, &t.tut_right},
+        {&_textTutorialLeftJump, keys ? &t.tut_left_keys : &t.tut_left},
+        {&_textTutorialRightJump, keys ? &t.tut_right_keys : &t.tut_right},
         {&_textTutorialOK, &t.tut_ok},
         {&_textGift, &t.ui_gift},
         {&_textItemPickConfirm, &t.ui_confirm},
@@ -104,22 +107,37 @@ void GamePlayUIController::OnInstanceDestroy() {
 // ---- each frame: keyboard and focus ----
 
 void GamePlayUIController::Update() {
-    // The keys act on the run only: not while an advert covers the game, nor once the run is over.
+    using engine::GamepadButton;
+    using engine::Input;
+    using engine::Key;
+    // The keys act on the run only: not over an advert, nor once the run is over (the popups of the end
+    // take the keys through their focus groups).
     if (runOver_ || advertShowing() || GameHold::active()) return;
-    if (engine::Input::GetKeyDown(engine::Key::Escape)) {
-        if (paused_)
-            Resume();
-        else
-            Pause();
+    // What the focus of a popup did with this frame's keys is not for the run as well.
+    const engine::FocusActions& focus = engine::Engine::Get().ui().focus().actions();
+    const bool pauseKey = Input::GetKeyDown(Key::Escape) || Input::GetButtonDown(GamepadButton::Start);
+    if (paused_) {
+        // Escape and pad East resume through the pause menu's way back; pad Start resumes here.
+        if (!focus.back && Input::GetButtonDown(GamepadButton::Start)) Resume();
+    } else if (pauseKey && !focus.back && KeysMayPause()) {
+        Pause();
     }
-    if (!paused_ &&
-        (engine::Input::GetKeyDown(engine::Key::Space) || engine::Input::GetKeyDown(engine::Key::Up)))
+    const bool abilityKey = Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Up) ||
+                            Input::GetButtonDown(GamepadButton::West) ||
+                            Input::GetButtonDown(GamepadButton::North);
+    if (!paused_ && abilityKey && !focus.pressed && !focus.moved)
         if (abilityButton)
             if (auto* b = abilityButton->GetComponent<engine::Button>(); b && b->IsInteractable())
                 b->onClick.Invoke();
     const bool focused = engine::Application::isFocused();
     if (focusSeen_ && !focused && !paused_ && !runOver_) Pause();
     focusSeen_ = focused;
+}
+
+bool GamePlayUIController::KeysMayPause() const {
+    // As a tap on the pause button would: not through the tutorial's cover nor over a popup.
+    const bool tutorial = _tutorialPanel && _tutorialPanel->activeSelf();
+    return !tutorial && !anyPopupOpen();
 }
 
 // ---- run set-up ----
@@ -173,6 +191,11 @@ void GamePlayUIController::SetupJumpButtonColors(bool didStart) {
 
 void GamePlayUIController::SetupUIForStart() {
     runStarted_ = true;
+    // From here on the arrows and Space are the run's.
+    if (_preRunKeys) _preRunKeys->SetEnabled(false);
+    // A hop by key can start the run under the tutorial's card (a tap cannot, the cover takes it): the
+    // card goes, as if confirmed, so that it never hides the climb nor keeps the keys.
+    ConfirmTutorial();
     SetupJumpButtonColors(true);
     // A hop by keyboard can start the run while the picker is open; the choice stays as last confirmed.
     CloseGameItemPicker();

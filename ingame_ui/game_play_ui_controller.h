@@ -23,6 +23,7 @@ namespace engine {
 class Text;
 class Image;
 class Button;
+class FocusGroup;
 }  // namespace engine
 class UIParticleEffect;
 class BonusBoxController;
@@ -48,6 +49,7 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     std::string itemPickAddImage;  // picture shown on the item button when no item is chosen
     engine::Ref<engine::GameObject> _specialStatusPanel;
     engine::Ref<engine::Image> _flashImage;
+    engine::Ref<engine::FocusGroup> _preRunKeys;  // the keys of the offer and item button before the run
 
     // ---- popups ----
     engine::Ref<engine::Button> bgButton;
@@ -151,6 +153,8 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     // ---- the item picker ----
     void ResetSelection();
     void DonePickingItem();
+    // The picker's way back: closed, the choice as it was last confirmed.
+    void DismissGameItemPicker();
     // A picker cell's button: chooses its item, or clears the choice when it was the chosen one.
     void ToggleGameItem(GameItemPickerController* cell);
 
@@ -209,6 +213,7 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     // The backdrop stays while another popup still needs it.
     void HideBackdropUnlessNeeded();
     bool anyPopupOpen() const;
+    bool KeysMayPause() const;
     void ContinueAfterCompleteOffer();
     void CloseGameItemPicker();
     bool IsStartAdvert(const void* sender) const;

@@ -70,6 +70,12 @@ void GamePlayUIController::DonePickingItem() {
     CloseGameItemPicker();
 }
 
+void GamePlayUIController::DismissGameItemPicker() {
+    if (!pickerOpen_) return;
+    Sound(AudioType::ButtonDismiss);
+    CloseGameItemPicker();
+}
+
 void GamePlayUIController::CloseGameItemPicker() {
     if (!pickerOpen_) return;
     pickerOpen_ = false;

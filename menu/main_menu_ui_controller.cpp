@@ -6,16 +6,19 @@
 #include "core/scene_transition_controller.h"
 #include "core/utility.h"
 #include "core/utility_mono.h"
+#include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "ingame_ui/screen_widgets.h"
 #include "ingame_ui/ui_particle_effect.h"
+#include "menu/char_panel_controller.h"
 #include "menu/char_scroll_controller.h"
 #include "menu/main_menu_popup_controller.h"
 #include "menu/menu_button_controller.h"
 #include "menu/menu_texts.h"
+#include "menu/stats_panel_controller.h"
 #include "persistence/character_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/system_environment_manager.h"
@@ -51,6 +54,31 @@ int MainMenuUIController::DiamondsHeld() {
 
 void MainMenuUIController::RefreshDiamondText() {
     if (diamondText) diamondText->text = std::to_string(DiamondsHeld());
+}
+
+std::vector<engine::Selectable*> MainMenuUIController::FocusOrder() const {
+    std::vector<engine::Selectable*> out;
+    auto add = [&out](engine::Selectable* s) {
+        if (s) out.push_back(s);
+    };
+    if (_SettingMenu) add(_SettingMenu->_button.get());
+    if (auto* carousel = charSelector ? charSelector->GetComponent<CharScrollController>() : nullptr) {
+        const int page = carousel->currentPage();
+        if (page >= 0 && page < static_cast<int>(carousel->charPanelControllers.size()))
+            if (CharPanelController* panel = carousel->charPanelControllers[page].get()) {
+                add(panel->skill1ButtonObject.get());
+                add(panel->skill2ButtonObject.get());
+                for (const auto& stats : panel->statsPanelControllerList)
+                    if (stats) add(stats->buttonObject.get());
+            }
+    }
+    // The start button is there to be seen only for a locked character ("Unlock"); for an unlocked one it is
+    // clear and the mode buttons start the run.
+    if (const CharacterModel* c = Current(); startButton && c && !c->characterUnlock)
+        add(startButton->GetComponent<engine::Button>());
+    if (_ArcadeModeMenu) add(_ArcadeModeMenu->_button.get());
+    if (_HeroModeMenu) add(_HeroModeMenu->_button.get());
+    return out;
 }
 
 bool MainMenuUIController::settingsOpen() const {
@@ -97,6 +125,14 @@ void MainMenuUIController::Start() {
 }
 
 void MainMenuUIController::Update() {
+    // The focus starts on what starts a run: the start button when it shows (a locked character's
+    // "Unlock"), else Arcade.
+    if (_focusKeys) {
+        const CharacterModel* c = Current();
+        engine::Button* start = startButton ? startButton->GetComponent<engine::Button>() : nullptr;
+        _focusKeys->defaultSelectable =
+            c && !c->characterUnlock ? start : (_ArcadeModeMenu ? _ArcadeModeMenu->_button.get() : nullptr);
+    }
     HandleKeys();
 }
 
@@ -105,30 +141,21 @@ void MainMenuUIController::HandleKeys() {
     using engine::Input;
     using engine::Key;
     if (!Accepting()) return;
-    const bool back = Input::GetKeyDown(Key::Escape) || Input::GetButtonDown(GamepadButton::East);
-    const bool enter = Input::GetKeyDown(Key::Enter) || Input::GetButtonDown(GamepadButton::Start) ||
-                       Input::GetButtonDown(GamepadButton::South);
-    const bool left = Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::A) ||
-                      Input::GetButtonDown(GamepadButton::DpadLeft);
-    const bool right = Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::D) ||
-                       Input::GetButtonDown(GamepadButton::DpadRight);
-    if (settingsOpen()) {
-        if (back) ResumeSettings();
-        return;
-    }
-    if (popupOpen()) {
-        if (back)
-            popupPanelController->DidTapDismissButton();
-        else if (enter)
-            popupPanelController->DidTapConfirmButton();
-        return;
-    }
-    if (enter) {
+    // The popup and the settings take their keys through their focus groups (ui_focus.h), and so does
+    // the main screen for up, down, Enter, Space and pad South; here only what is the menu's own: left
+    // and right turn the carousel, pad Start starts the run as the start button would.
+    if (settingsOpen() || popupOpen()) return;
+    if (engine::Engine::Get().ui().focus().actions().pressed) return;
+    if (Input::GetButtonDown(GamepadButton::Start)) {
         // As a tap would: not while the carousel moves.
         auto* b = startButton ? startButton->GetComponent<engine::Button>() : nullptr;
         if (!b || b->interactable) StartButtonDidTap();
         return;
     }
+    const bool left = Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::A) ||
+                      Input::GetButtonDown(GamepadButton::DpadLeft);
+    const bool right = Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::D) ||
+                       Input::GetButtonDown(GamepadButton::DpadRight);
     if (left != right)
         if (auto* carousel = charSelector ? charSelector->GetComponent<CharScrollController>() : nullptr)
             carousel->TurnPage(left ? -1 : +1);

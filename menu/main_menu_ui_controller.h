@@ -16,6 +16,8 @@ namespace engine {
 class Text;
 class Image;
 class Button;
+class Selectable;
+class FocusGroup;
 }  // namespace engine
 class MainMenuPopupController;
 class MenuButtonController;
@@ -98,6 +100,11 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
 
     // The menu has started its way into a run: from then on it takes no more taps or keys.
     bool leaving() const { return leaving_; }
+    // The main screen's buttons in the order the keys move through them, top to bottom as they stand:
+    // settings, the shown character's talent and ability (beside the portrait), its stats, start, then the
+    // two modes.
+    std::vector<engine::Selectable*> FocusOrder() const;
+    engine::Ref<engine::FocusGroup> _focusKeys;  // the main screen's keys
     bool settingsOpen() const;
     bool popupOpen() const;
     static int DiamondsHeld();

@@ -87,6 +87,11 @@
     X(tut_left)                       \
     X(tut_right)                      \
     X(tut_ok)                         \
+    X(tut_menu_keys)                  \
+    X(tut_ability_keys)               \
+    X(tut_left_keys)                  \
+    X(tut_right_keys)                 \
+    X(ui_text_loading_complete_keys)  \
     X(ad_sim_notice)                  \
     X(ad_sim_countdown)               \
     X(ad_sim_rewarded)                \

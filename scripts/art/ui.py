@@ -65,6 +65,11 @@ def cross_out():
 
 
 def hud():
+    # The keyboard and pad focus ring's top-left corner (the engine flips it for the others and joins them
+    # with straight runs): a gold band between two dark edges, so that it shows on every palette.
+    write("HUD/FocusCorner", 24, 24, [circle(24, 24, 22.5, "none", stroke=SHADOW, stroke_width=3, opacity=0.85),
+                                      circle(24, 24, 18, "none", stroke="#ffc94a", stroke_width=6),
+                                      circle(24, 24, 13.5, "none", stroke=SHADOW, stroke_width=3, opacity=0.85)])
     write("HUD/Pause", 104, 104, disc(104) + shadowed(lambda c: [rect(34, 30, 13, 44, c, 5), rect(57, 30, 13, 44, c, 5)]))
     write("HUD/Plus", 96, 96, shadowed(lambda c: [rect(38, 14, 20, 68, c, 8), rect(14, 38, 68, 20, c, 8)]))
     write("HUD/MusicOn", 96, 96, disc(96) + shadowed(note))

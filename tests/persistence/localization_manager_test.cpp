@@ -99,12 +99,12 @@ TEST(LocalizationTest, ManagerLoadsTheChosenTexts) {
 
 TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
     const auto& fields = LanguageScript::Fields();
-    ASSERT_EQ(fields.size(), 82u);
+    ASSERT_EQ(fields.size(), 87u);
     EXPECT_STREQ(fields.front().first, "ui_start");
     EXPECT_STREQ(fields.back().first, "ui_reduce_motion");
     std::set<std::string> names;
     for (const auto& [name, member] : fields) names.insert(name);
-    EXPECT_EQ(names.size(), 82u);
+    EXPECT_EQ(names.size(), 87u);
 
     const LanguageScript en = LanguageScript::Load(LocalizationManager::EnglishAsset);
     const LanguageScript cn = LanguageScript::Load(LocalizationManager::ChineseAsset);

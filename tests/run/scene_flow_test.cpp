@@ -4,6 +4,7 @@
 #include "ads/ads_settings.h"
 #include "core/audio_manager.h"
 #include "core/scene_transition_controller.h"
+#include "engine/settings_store.h"
 #include "ingame_ui/bonus_box_controller.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
@@ -111,10 +112,57 @@ TEST_F(RunTest, TheLoadingBarHoldsAt096UntilDoneAndOnlyThenEnablesStart) {
     EXPECT_EQ(l->_progressBar->value(), 1);
     EXPECT_TRUE(l->_startButton->IsInteractable());
     EXPECT_EQ(l->_loadingBarText->text,
-              LocalizationManager::Instance->LanguageScrpit->ui_text_loading_complete);
+              LocalizationManager::Instance->LanguageScrpit->ui_text_loading_complete_keys);
     Key(engine::Key::Enter);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Game); }, 60))
         << "Enter presses start";
+}
+
+// With keys at hand the loading screen and the tutorial name them beside the taps; on a touch-only device
+// they keep the tap wording.
+TEST_F(RunTest, TheLoadingScreenAndTheTutorialNameTheKeysOnlyWhereThereAreKeys) {
+    const LanguageScript* t = nullptr;
+    struct Case {
+        bool keys;
+        std::string LanguageScript::*loading;
+        std::string LanguageScript::*left;
+        std::string LanguageScript::*right;
+        std::string LanguageScript::*ability;
+        std::string LanguageScript::*menu;
+    };
+    const Case cases[] = {
+        {true, &LanguageScript::ui_text_loading_complete_keys, &LanguageScript::tut_left_keys,
+         &LanguageScript::tut_right_keys, &LanguageScript::tut_ability_keys, &LanguageScript::tut_menu_keys},
+        {false, &LanguageScript::ui_text_loading_complete, &LanguageScript::tut_left,
+         &LanguageScript::tut_right, &LanguageScript::tut_ability, &LanguageScript::tut_menu},
+    };
+    StartUp();
+    Frame();
+    t = LocalizationManager::Instance->LanguageScrpit.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys ? "keys" : "touch only");
+        engine::Application::SetHasKeys(c.keys);
+        // The tutorial shows on a first run only: each case is a first run.
+        engine::SettingsStore::Shared().SetInt(SystemEnvironmentManager::DidShowTutorialPageKey, 0);
+        if (screen())
+            screen()->Restart();
+        else
+            GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
+        ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
+        auto* l = engine::GameObject::Find("Canvas")->GetComponent<GameloadingController>();
+        ASSERT_TRUE(RunUntil([&] { return l->loadingComplete(); }, 240));
+        EXPECT_EQ(l->_loadingBarText->text, t->*c.loading);
+        PressStartIfReady();
+        ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Game) && screen(); }, 120));
+        Frame();
+        WaitForTransition();
+        ASSERT_TRUE(screen()->_tutorialPanel);
+        EXPECT_EQ(screen()->_textTutorialLeftJump->text, t->*c.left);
+        EXPECT_EQ(screen()->_textTutorialRightJump->text, t->*c.right);
+        EXPECT_EQ(screen()->_textTutorialAbility->text, t->*c.ability);
+        EXPECT_EQ(screen()->_textTutorialMenu->text, t->*c.menu);
+    }
+    EXPECT_NE(t->tut_left_keys, t->tut_left);
 }
 
 TEST_F(RunTest, TheEndOfARunKeepsTheResultOnceAndTheRestartGoesBackToTheLoadingScreen) {
