@@ -76,8 +76,9 @@ TEST_F(AdvertHoldTest, NothingPressedUnderTheStartAdvertHopsActsOrStartsTheRun) 
          }},
         {"jump button tap", [this] { Tap(screen()->rightJumpButton->gameObject()); }},
         {"jump button held", [this] { PressAt(screen()->leftJumpButton->gameObject(), 20); }},
-        {"escape", [this] { Key(engine::Key::Escape); }},
-        {"space", [this] { Key(engine::Key::Space); }},
+        {"key up (the ability)", [this] { Key(engine::Key::Up); }},
+        {"pad west (the ability)", [this] { Pad(engine::GamepadButton::West); }},
+        {"pad start (pause)", [this] { Pad(engine::GamepadButton::Start); }},
         {"ability button",
          [this] { Tap(screen()->abilityButton->GetComponent<engine::Button>()->gameObject()); }},
     };
@@ -116,6 +117,32 @@ TEST_F(AdvertHoldTest, NothingPressedUnderTheStartAdvertHopsActsOrStartsTheRun) 
         Hop(+1);
         // (a rocket taken as the run's item may fly on from there)
         EXPECT_GE(status()->PlayerCurrentLevelCounter, 1) << "the game's input works again";
+    }
+}
+
+// Escape and Space are the advert's own keys (its close has the focus): they end it early, without the
+// reward, and reach nothing of the game beneath.
+TEST_F(AdvertHoldTest, EscapeAndSpaceCloseTheAdvertEarlyAndNeverReachTheGame) {
+    for (engine::Key key : {engine::Key::Escape, engine::Key::Space}) {
+        SCOPED_TRACE(key == engine::Key::Escape ? "escape" : "space");
+        AtTheStartOffer();
+        status()->IncreaseEnergyBy(100);
+        const int lives = status()->Lives;
+        const ItemModel offered = *screen()->StartItemReward;
+        const int before = Count(offered.id);
+        const int rewards = EventCount("ad_reward_event_rewarded");
+        const engine::Vector3 at = playerAt();
+        ShowStartAdvert();
+        Key(key);
+        Frame(2);
+        EXPECT_EQ(AdvertPanel(), nullptr) << "closed by its own key";
+        EXPECT_FALSE(GameHold::active());
+        EXPECT_EQ(Count(offered.id), before) << "closed before the countdown: no reward";
+        EXPECT_EQ(EventCount("ad_reward_event_rewarded"), rewards);
+        EXPECT_FALSE(screen()->isPaused());
+        EXPECT_EQ(status()->Lives, lives) << "no ability";
+        EXPECT_EQ(playerAt(), at) << "no hop";
+        EXPECT_TRUE(MusicPlaying());
     }
 }
 
@@ -169,7 +196,7 @@ TEST_F(AdvertHoldTest, AGamePausedBeforeTheAdvertStaysPausedAfterIt) {
     screen()->ShowRewardAdStartGame();
     Frame(2);
     ASSERT_NE(AdvertPanel(), nullptr);
-    Key(engine::Key::Escape);
+    Pad(engine::GamepadButton::Start);
     EXPECT_TRUE(screen()->isPaused()) << "no resume from the game's keys under the advert";
     Seconds(1.2f);
     CloseAdvert();

@@ -191,6 +191,7 @@ TEST_F(StartOfferTest, TheAdvertOnScreenIsNeverReplacedAndTheScreenHearsItToItsE
     EXPECT_TRUE(MusicPlaying()) << "the music is back";
     EXPECT_NE(AdsManager::Instance->rewardedAdGameStart, advert)
         << "after its close the next one is asked for";
+    Seconds(GamePlayUIController::StartRewardNoticeSeconds + 0.1f);  // the notice of the item goes
     Key(engine::Key::Escape);
     EXPECT_TRUE(screen()->isPaused()) << "the keys work again";
 }

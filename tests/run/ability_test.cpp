@@ -52,6 +52,11 @@ class AbilityPressTest : public RunTest, public ::testing::WithParamInterface<Ab
         for (int level = 1; level <= 4; ++level)
             for (int c = 1; c <= 7; ++c)
                 if (std::abs(c - 4) <= level && (c - 4 + level) % 2 == 0) PlacePlatform(level, c);
+        // The first level climbed: before it the keys belong to the offers of the run's start.
+        eng.input().SetKey(engine::Key::Left, true);
+        eng.input().SetKey(engine::Key::Left, false);
+        ASSERT_TRUE(RunUntil([&] { return status()->PlayerCurrentLevelCounter == 1 && player()->IsStanding(); },
+                             60));
     }
     void PressSpace() {
         eng.input().SetKey(engine::Key::Space, true);
@@ -92,7 +97,7 @@ TEST_P(AbilityPressTest, FiresUnderItsConditionAtOnceOrAtTheLanding) {
         ASSERT_TRUE(RunUntil([&] { return hopping(); }, 10));
     } else if (c.when == When::InAHeldClimb) {
         eng.input().SetKey(engine::Key::Right, true);
-        ASSERT_TRUE(RunUntil([&] { return status()->PlayerCurrentLevelCounter == 1 && hopping(); }, 60));
+        ASSERT_TRUE(RunUntil([&] { return status()->PlayerCurrentLevelCounter == 2 && hopping(); }, 60));
     }
     const int level = status()->PlayerCurrentLevelCounter;
     status()->IncreaseEnergyBy(GamePlayStatusManager::MaxEnergy);

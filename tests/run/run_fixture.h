@@ -217,6 +217,12 @@ class RunTest : public ::testing::Test {
         eng.input().SetKey(k, false);
         Frame();
     }
+    void Pad(engine::GamepadButton b) {
+        eng.input().SetGamepadButton(b, true);
+        Frame();
+        eng.input().SetGamepadButton(b, false);
+        Frame();
+    }
 
     GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance; }
     GamePlayUIController* screen() const { return GamePlayUIController::Instance; }
