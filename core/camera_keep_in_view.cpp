@@ -18,6 +18,11 @@ float Contain(float at, float lo, float hi, float room) {
 }
 }  // namespace
 
+float CameraKeepInView::RestingSlide(float x, float halfWidth, float margin) {
+    const float comfort = halfWidth - margin;
+    return comfort > 0 ? std::clamp(0.0f, x - comfort, x + comfort) : x;
+}
+
 bool CameraKeepInView::CharacterBounds(engine::Rect& out) const {
     engine::Transform* rig = transform()->parent();
     if (!rig || !target) return false;
@@ -56,8 +61,7 @@ void CameraKeepInView::LateUpdate() {
     // The smooth slide: towards the nearest place that keeps the player `margin` from the view's side,
     // back to the middle when it can, and to the middle while the rig itself follows the player (zoom).
     const float centreX = box.x + box.width / 2;
-    const float comfort = half.x - margin;
-    float goal = comfort > 0 ? std::clamp(0.0f, centreX - comfort, centreX + comfort) : centreX;
+    float goal = RestingSlide(centreX, half.x, margin);
     if (controller && controller->IsZoomIn) goal = 0;
     const float step = std::min(1.0f, engine::Time::deltaTime() * speed);
     p.x += (goal - p.x) * step;

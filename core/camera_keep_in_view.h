@@ -22,11 +22,17 @@ class CameraKeepInView : public engine::Component {
     engine::Ref<CameraController> controller;  // while it zooms in on the player, no slide is needed
     // The pictures that make up the character; with none, the target's position alone is kept in view.
     std::vector<engine::Ref<engine::SpriteRenderer>> parts;
-    float margin = 1.8f;  // world units the smooth slide keeps between the player and the view's side
-    float edge = 0.2f;    // world units no part of the character ever comes nearer the view's edge
-    float speed = 5;      // how fast the smooth slide catches up, per second
+    static constexpr float kComfortMargin = 1.8f;
+    float margin =
+        kComfortMargin;  // world units the smooth slide keeps between the player and the view's side
+    float edge = 0.2f;   // world units no part of the character ever comes nearer the view's edge
+    float speed = 5;     // how fast the smooth slide catches up, per second
 
     void LateUpdate() override;
+
+    // Where the smooth slide comes to rest (the camera's x within its rig) while the player stands at
+    // x, for a view `halfWidth` wide on each side: in the middle when it can, else `margin` inside.
+    static float RestingSlide(float x, float halfWidth, float margin = kComfortMargin);
 
     // The rectangle, in the rig's space, that holds every shown part of the character now; false when
     // there is nothing to keep in view.
