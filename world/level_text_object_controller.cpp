@@ -60,7 +60,7 @@ float LevelTextObjectController::WidthBound(const std::string& text, float lineH
         else if (lead >= '0' && lead <= '9')
             ems += 0.7f;
         else
-            ems += 0.9f;
+            ems += lead == 'W' ? 0.9f : 0.8f;
         i += length;
     }
     return ems * lineHeight;

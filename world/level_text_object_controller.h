@@ -36,7 +36,7 @@ class LevelTextObjectController : public engine::Component, public IChangeColorI
     // high-score underline spans the room. Called after the configuring call.
     void KeepBetween(float left, float right);
     // An upper bound of the width of `text` set in a line `lineHeight` high, in the same units: the
-    // game's two faces draw no digit wider than 0.7 of a line, no other Latin letter wider than 0.9 and
+    // game's two faces draw no digit wider than 0.7 of a line, no other Latin letter but W wider than 0.8 and
     // no Chinese character wider than one line.
     static float WidthBound(const std::string& text, float lineHeight);
     // Changes at once, whatever the duration; every part keeps the text's opacity.

@@ -150,16 +150,31 @@ engine::GameObject* Spawner::DoSpawnAWall(Direction direction, std::int32_t colu
     return wall;
 }
 
+namespace {
+constexpr std::int32_t kFirstPlatformColumn = 1, kLastPlatformColumn = 7;
+// The narrowest room, in world units, that a marker takes in the middle before it keeps to its own level.
+constexpr float kMarkerRoomSeenFromAnywhere = 2.5f;
+}  // namespace
+
 engine::Vector2 Spawner::MarkerRoom(const LevelDataModel& r) {
     // A wall piece stands one unit outside its column and reaches two units in (the wall templates), so
     // its face lies one unit inside the wall's column.
     const float wallLeft = X(r.LeftWallIndex) + 1.0f, wallRight = X(r.RightWallIndex) - 1.0f;
-    // The camera slides to keep a player on an outer column in view; the view from the level's leftmost
-    // platform and the one from its rightmost share the room in between.
+    // The camera slides to keep a player on an outer column in view; the views from two columns share
+    // the stretch in between, the camera at rest.
     const float half = CameraController::NormalSize * engine::Camera::aspect();
-    const float fromLeftmost = CameraKeepInView::RestingSlide(X(r.LeftWallIndex + 1), half);
-    const float fromRightmost = CameraKeepInView::RestingSlide(X(r.RightWallIndex - 1), half);
-    return {std::max(wallLeft, fromRightmost - half), std::min(wallRight, fromLeftmost + half)};
+    auto room = [&](std::int32_t leftmost, std::int32_t rightmost) {
+        const float fromLeftmost = CameraKeepInView::RestingSlide(X(leftmost), half);
+        const float fromRightmost = CameraKeepInView::RestingSlide(X(rightmost), half);
+        return engine::Vector2{std::max(wallLeft, fromRightmost - half),
+                               std::min(wallRight, fromLeftmost + half)};
+    };
+    // A marker is seen from the levels below it, wherever the player stands: the views from every column
+    // share it when its walls leave it room there; a level off to one side is seen whole from its own
+    // platforms.
+    const engine::Vector2 seenFromAnywhere = room(kFirstPlatformColumn, kLastPlatformColumn);
+    if (seenFromAnywhere.y - seenFromAnywhere.x >= kMarkerRoomSeenFromAnywhere) return seenFromAnywhere;
+    return room(r.LeftWallIndex + 1, r.RightWallIndex - 1);
 }
 
 engine::GameObject* Spawner::DoSpawnLevelLine(const LevelDataModel& r) {

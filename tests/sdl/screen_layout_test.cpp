@@ -220,18 +220,23 @@ TEST_P(MarkerLayoutTest, MarkerTextsStayBetweenTheWallsAndOnTheScreenAtEveryColu
                 ASSERT_TRUE(number && best);
                 engine::DrawList list;
                 eng.BuildDrawList(list);
-                // The view from each outermost platform of the level, with the camera at rest: the player's
-                // middle kept its margin inside the view's side.
+                // The view of the camera at rest while the player stands on a column: the player's middle
+                // kept its margin inside the view's side. What the views from two columns share, between
+                // the walls:
                 auto cameraAt = [&](int column) {
                     const float x = Spawner::X(column), keep = half - CameraKeepInView::kComfortMargin;
                     return std::clamp(0.0f, x - keep, x + keep);
                 };
-                const float roomLeft =
-                    std::max({Spawner::X(left) + 1, cameraAt(left + 1) - half, cameraAt(right - 1) - half});
-                const float roomRight =
-                    std::min({Spawner::X(right) - 1, cameraAt(left + 1) + half, cameraAt(right - 1) + half});
-                ASSERT_GT(roomRight - roomLeft, 2) << "walls " << left << " and " << right;
-                const Rect allowed{roomLeft, Spawner::Y(level) - 2, roomRight - roomLeft, 4};
+                auto shared = [&](int from, int to) {
+                    const float l = std::max(Spawner::X(left) + 1, cameraAt(to) - half);
+                    const float r = std::min(Spawner::X(right) - 1, cameraAt(from) + half);
+                    return Rect{l, Spawner::Y(level) - 2, r - l, 4};
+                };
+                // Always seen whole from the level's own platforms; seen whole from every column whenever
+                // the walls leave it room in the middle.
+                const Rect own = shared(left + 1, right - 1), everywhere = shared(1, 7);
+                const Rect allowed = everywhere.width >= 2.5f ? everywhere : own;
+                ASSERT_GT(own.width, 2) << "walls " << left << " and " << right;
                 for (engine::GameObject* marker : {number, best})
                     for (const float scale : {1.0f, 2.0f}) {
                         const auto ink = TextInk(list, true, marker, pixels * scale);
