@@ -115,3 +115,47 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CameraViewTest,
                              return std::string(info.param.mode == GameMode::Hero ? "Hero" : "Arcade") +
                                     std::to_string(info.param.seed);
                          });
+
+// The sharpest case on purpose: the widest swing at a high speed and the toxic gas's zoom while the
+// character hops along the outer columns, every frame looked at.
+TEST_F(CameraViewTest, TheSwingAndTheZoomKeepTheCharacterWhollyInViewOnTheOuterColumns) {
+    StartRun();
+    ClearWorld();
+    const auto sources = CharacterSources();
+    CameraController* camera = status()->CameraController.get();
+    ASSERT_NE(camera, nullptr);
+    camera->StartRotation(15, 60);
+    long frames = 0, framesOut = 0;
+    float worst = 0;
+    auto look = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            Frame();
+            ++frames;
+            const float out = WorstCornerOutside(sources);
+            worst = std::max(worst, out);
+            if (out > 1e-3f) ++framesOut;
+        }
+    };
+    int level = 0;
+    // Out to column 7, then along 6 and 7 and back to 1 and along 1 and 2, zooming in twice on the way.
+    const int path[] = {5, 6, 7, 6, 7, 6, 7, 6, 5, 4, 3, 2, 1, 2, 1, 2, 1, 2, 3, 4, 5, 6, 7, 6, 7};
+    for (const int to : path) {
+        lava()->PauseMoving();
+        // Batches spawned on the way bring walls and items of their own: only the test's path stays.
+        for (const char* tag : {"Wall", "Trap", "Enermy"})
+            for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) engine::Destroy(o);
+        for (engine::GameObject* o : eng.objects())
+            if (o->GetComponent<CollectableController>()) engine::Destroy(o);
+        if (level == 3 || level == 15) camera->DoZoomIn(1.0f, {});
+        PlacePlatform(++level, to);
+        const float dir = to > column() ? +1.0f : -1.0f;
+        Hold(dir);
+        look(2);
+        Hold(0);
+        look(18);
+        ASSERT_EQ(column(), to) << "the hop to level " << level;
+    }
+    look(120);
+    EXPECT_EQ(framesOut, 0) << "of " << frames << " frames; the worst corner lay " << worst
+                            << " units outside the view";
+}
