@@ -11,6 +11,7 @@
 #include "core/run_seed.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/sprite.h"
 #include "world/foreground_effect_controller.h"
 
 void BuildGameScene() {
@@ -27,6 +28,10 @@ void BuildGameScene() {
         auto* keep = view->gameObject()->AddComponent<CameraKeepInView>();
         keep->target = player->gameObject();
         keep->controller = camera;
+        // Everything drawn of the character: body, hat, and the rocket with its flame while it flies.
+        if (player->_shakeWrapper)
+            for (auto* part : player->_shakeWrapper->GetComponentsInChildren<engine::SpriteRenderer>(true))
+                keep->parts.emplace_back(part);
     }
     auto* status = engine::GameObject::Create("GamePlayStatusManager")->AddComponent<GamePlayStatusManager>();
     status->CameraController = camera;

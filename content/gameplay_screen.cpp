@@ -57,24 +57,33 @@ engine::Button* HoldButton(engine::GameObject* canvas, const char* name, Vector2
     return b;
 }
 
+// The top of the screen holds three things side by side: the pause button on the left, the level counter
+// in the middle and the lives on the right, with the diamonds and boxes stacked under the pause button.
+// The counter's box has room for five digits at its full size and the lives take two rows of three, so a
+// run at level 99,999 with six lives keeps every part clear of the others.
 void Hud(GamePlayUIController* ui, engine::GameObject* canvas) {
-    ui_kit::ImageAt("DiamondIcon", canvas, kTopLeft, {130, -30}, {48, 48}, "Sprites/Collectables/Diamond1");
-    ui->diamondText = ui_kit::ShadowedLabel("DiamondText", canvas, kTopLeft, {186, -24}, {120, 60}, 38, "0");
+    ui_kit::ImageAt("DiamondIcon", canvas, kTopLeft, {36, -146}, {48, 48}, "Sprites/Collectables/Diamond1");
+    ui->diamondText = ui_kit::ShadowedLabel("DiamondText", canvas, kTopLeft, {92, -140}, {180, 60}, 38, "0");
     ui->diamondText->alignment = engine::TextAlign::MiddleLeft;
-    ui_kit::ImageAt("BoxIcon", canvas, kTopLeft, {130, -88}, {48, 48}, "Sprites/Collectables/Box");
-    ui->bonusBoxText = ui_kit::ShadowedLabel("BoxText", canvas, kTopLeft, {186, -82}, {120, 60}, 38, "0");
+    ui_kit::ImageAt("BoxIcon", canvas, kTopLeft, {36, -204}, {48, 48}, "Sprites/Collectables/Box");
+    ui->bonusBoxText = ui_kit::ShadowedLabel("BoxText", canvas, kTopLeft, {92, -198}, {180, 60}, 38, "0");
     ui->bonusBoxText->alignment = engine::TextAlign::MiddleLeft;
-    ui->levelText = ui_kit::ShadowedLabel("LevelText", canvas, kTop, {0, -16}, {230, 120}, 88, "0");
+    ui->levelText = ui_kit::ShadowedLabel("LevelText", canvas, kTop, {0, -16},
+                                          {GamePlayUIController::kLevelTextWidth, 120},
+                                          GamePlayUIController::kLevelFontSize, "0");
     ui->levelText->wrap = false;
 
-    engine::GameObject* lives = ui_kit::Rect("LifePanel", canvas, kTopRight, {-20, -30}, {230, 60});
-    auto* row = lives->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 4;
-    row->childAlignment = engine::TextAlign::MiddleRight;
+    engine::GameObject* lives = ui_kit::Rect("LifePanel", canvas, kTopRight, {-20, -24}, {164, 108});
+    auto* grid = lives->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {52, 52};
+    grid->spacing = {4, 4};
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->childAlignment = engine::TextAlign::UpperRight;
     ui->lifePanel = lives;
     ui->lifeIconPrefab = TemplatePaths::LifeIcon;
 
-    engine::GameObject* item = ui_kit::Rect("GameItemPanel", canvas, kTopRight, {-20, -104}, {112, 112});
+    engine::GameObject* item = ui_kit::Rect("GameItemPanel", canvas, kTopRight, {-20, -148}, {112, 112});
     ui_kit::Picture(item, "Sprites/HUD/ItemSlot")->raycastTarget = false;
     ui->_gameItemPanel = item;
     ui->_gameItemImage = ui_kit::ImageAt("ItemImage", item, kCentre, {0, 0}, {72, 72}, "Sprites/HUD/Plus");
@@ -83,7 +92,7 @@ void Hud(GamePlayUIController* ui, engine::GameObject* canvas) {
     ui->_pickItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
     ui->_useItemButton = ui_kit::ButtonAt("UseItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
     ui->_useItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    ui->_specialStatusPanel = ui_kit::Rect("SpecialStatusPanel", canvas, kTopRight, {-20, -230}, {112, 360});
+    ui->_specialStatusPanel = ui_kit::Rect("SpecialStatusPanel", canvas, kTopRight, {-20, -276}, {112, 360});
 
     ui->leftJumpButton =
         HoldButton(canvas, "LeftJumpButton", kBottomLeft, {24, 24}, "Sprites/HUD/ArrowLeft", -1);

@@ -95,6 +95,7 @@ void Engine::Step(float realSeconds) {
     RunDelayed();
     RunRoutines();
     tweens_->Update(c.deltaTime, c.unscaledDeltaTime);
+    RunLateUpdate();
     audio_->Update();
     if (gameTimeStood) input_->ClearStepEdges();
     FlushDestroyed();
@@ -138,6 +139,7 @@ void Engine::StartPending() {
         if (comp->calls_ & kCallsStart) comp->Start();
         if (comp->calls_ & kCallsUpdate) InsertByCreation(updating_, comp);
         if (comp->calls_ & kCallsFixedUpdate) InsertByCreation(fixedUpdating_, comp);
+        if (comp->calls_ & kCallsLateUpdate) InsertByCreation(lateUpdating_, comp);
     }
     starting_.swap(waiting);
 }
@@ -162,6 +164,14 @@ void Engine::RunUpdate() {
     for (std::size_t i = 0; i < n; ++i) {
         Component* comp = updating_[i];
         if (comp->isActiveAndEnabled()) comp->Update();
+    }
+}
+
+void Engine::RunLateUpdate() {
+    const std::size_t n = lateUpdating_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* comp = lateUpdating_[i];
+        if (comp->isActiveAndEnabled()) comp->LateUpdate();
     }
 }
 
@@ -335,7 +345,7 @@ void Engine::AttachComponent(Component* c, std::uint32_t calls) {
     ++awakening_;
     c->Awake();
     --awakening_;
-    if (calls & (kCallsStart | kCallsUpdate | kCallsFixedUpdate)) starting_.push_back(c);
+    if (calls & (kCallsStart | kCallsUpdate | kCallsFixedUpdate | kCallsLateUpdate)) starting_.push_back(c);
 }
 
 void Engine::Destroy(GameObject* obj, float delay) {
@@ -423,6 +433,8 @@ void Engine::FlushDestroyed() {
     updating_.erase(std::remove_if(updating_.begin(), updating_.end(), gone), updating_.end());
     fixedUpdating_.erase(std::remove_if(fixedUpdating_.begin(), fixedUpdating_.end(), gone),
                          fixedUpdating_.end());
+    lateUpdating_.erase(std::remove_if(lateUpdating_.begin(), lateUpdating_.end(), gone),
+                        lateUpdating_.end());
     for (auto& d : delayed_)
         if (d.fn && (!d.owner || d.owner->destroyed_)) d.fn = nullptr;
     for (auto& r : routines_)

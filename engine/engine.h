@@ -131,6 +131,7 @@ class Engine {
     void StartPending();
     void RunFixedStep();
     void RunUpdate();
+    void RunLateUpdate();
     void RunDelayed();
     void RunRoutines();
     void Resume(Running& r);
@@ -158,6 +159,7 @@ class Engine {
     std::vector<Component*> starting_;
     std::vector<Component*> updating_;
     std::vector<Component*> fixedUpdating_;
+    std::vector<Component*> lateUpdating_;
     std::uint64_t nextComponent_ = 1;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

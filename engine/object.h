@@ -102,6 +102,7 @@ enum CallbackBits : std::uint32_t {
     kCallsUpdate = 1u << 1,
     kCallsFixedUpdate = 1u << 2,
     kCallsTrigger = 1u << 3,
+    kCallsLateUpdate = 1u << 4,
 };
 
 class Component : public Object {
@@ -129,6 +130,9 @@ class Component : public Object {
     virtual void Start() {}
     virtual void Update() {}
     virtual void FixedUpdate() {}
+    // Once a frame after every Update, delayed call, routine and value animation of the frame: what must
+    // see where things ended up before the frame is drawn (a camera that keeps something in view).
+    virtual void LateUpdate() {}
     virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
     virtual void OnDestroy() {}
 
@@ -353,6 +357,7 @@ constexpr std::uint32_t CallbacksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kCallsUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
         bits |= kCallsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kCallsLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D*)>)
         bits |= kCallsTrigger;
     return bits;

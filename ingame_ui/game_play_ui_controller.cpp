@@ -1,6 +1,8 @@
 // The heads-up display, pause, tutorial and flash of the gameplay screen.
 #include "ingame_ui/game_play_ui_controller.h"
 
+#include <algorithm>
+
 #include "ads/ads_manager.h"
 #include "core/audio_manager.h"
 #include "core/game_hold.h"
@@ -148,6 +150,7 @@ void GamePlayUIController::InitializeUI(int maxLife, int remainLife, const std::
     for (auto& img : lifeImages)
         if (img) engine::Destroy(img->gameObject());
     lifeImages.clear();
+    FitLifeGrid(maxLife);
     if (lifePanel && !lifeIconPrefab.empty()) {
         for (int i = 0; i < maxLife; ++i) {
             engine::GameObject* icon =
@@ -172,6 +175,23 @@ void GamePlayUIController::InitializeUI(int maxLife, int remainLife, const std::
         if (auto* b = abilityButton->GetComponent<engine::Button>()) b->interactable = false;
     if (_abilityEffect) _abilityEffect->settings().startColor = engine::ParticleColorRange(charColor);
     RefreshAudioImages();
+}
+
+void GamePlayUIController::FitLifeGrid(int slots) {
+    auto* grid = lifePanel ? lifePanel->GetComponent<engine::GridLayoutGroup>() : nullptr;
+    auto* rect = lifePanel ? lifePanel->GetComponent<engine::RectTransform>() : nullptr;
+    if (!grid || !rect) return;
+    if (lifeGridColumns_ == 0) {
+        lifeGridColumns_ = std::max(1, grid->constraintCount);
+        lifeGridCell_ = grid->cellSize;
+    }
+    const int columns = std::max(lifeGridColumns_, (slots + 1) / 2);
+    const engine::Vector2 room = rect->size();
+    const float fit = (room.x - (columns - 1) * grid->spacing.x) / static_cast<float>(columns);
+    const float side = std::max(1.0f, std::min({lifeGridCell_.x, lifeGridCell_.y, fit}));
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = columns;
+    grid->cellSize = {side, side};
 }
 
 void GamePlayUIController::SetupJumpButtonColors(bool didStart) {
@@ -208,7 +228,10 @@ void GamePlayUIController::SetupUIForStart() {
 // ---- display ----
 
 void GamePlayUIController::UpdateLevel(int levelNumber) {
-    if (levelText) levelText->text = std::to_string(levelNumber);
+    if (!levelText) return;
+    levelText->text = std::to_string(levelNumber);
+    const auto digits = static_cast<float>(levelText->text.size());
+    levelText->fontSize = kLevelFontSize * std::min(1.0f, kLevelDigitsAtFullSize / digits);
 }
 void GamePlayUIController::UpdateDiamond(int diamondNumber) {
     if (diamondText) diamondText->text = std::to_string(diamondNumber);

@@ -34,7 +34,14 @@ class SpecialStatusCellController;
 class GamePlayUIController : public SingleInstance<GamePlayUIController>, public IRewardAdsActionInterface {
   public:
     // ---- heads-up display ----
+    // The level counter's box and its font size: five digits fit at the full size; longer numbers get a
+    // smaller font so they keep to the box.
+    static constexpr float kLevelTextWidth = 320;
+    static constexpr float kLevelFontSize = 88;
+    static constexpr int kLevelDigitsAtFullSize = 5;
     engine::Ref<engine::Text> levelText, diamondText, bonusBoxText;
+    // The life icons' container. With a grid layout, the icons keep to its rectangle in at most two rows:
+    // more slots than the grid's columns hold in two rows get more columns of smaller cells.
     engine::Ref<engine::GameObject> lifePanel;
     std::string lifeIconPrefab;  // template path of one life icon
     std::vector<engine::Ref<engine::Image>> lifeImages;
@@ -209,6 +216,7 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
 
   private:
     void FillLabels();
+    void FitLifeGrid(int slots);
     bool abilityEffectShowing() const;
     // The backdrop stays while another popup still needs it.
     void HideBackdropUnlessNeeded();
@@ -226,6 +234,8 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     bool focusSeen_ = true;
     bool runOver_ = false;
     bool runStarted_ = false;
+    int lifeGridColumns_ = 0;  // the layout's own columns and cell, before any fitting
+    engine::Vector2 lifeGridCell_{};
     int flashesRunning_ = 0;
     GameItemStatus itemStatus_ = GameItemStatus::None;
 

@@ -1,5 +1,6 @@
 #include "world/level_text_object_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/audio_manager.h"
@@ -47,6 +48,54 @@ void LevelTextObjectController::ConfigureHighestScore(engine::Color color) {
         _levelText->SetAlignment(engine::TextAlign::MiddleRight);
     }
     isHighScore = true;
+}
+
+float LevelTextObjectController::WidthBound(const std::string& text, float lineHeight) {
+    float ems = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length >= 3)
+            ems += 1.0f;  // Chinese, and anything else past the Latin pages, a full square
+        else if (lead >= '0' && lead <= '9')
+            ems += 0.7f;
+        else
+            ems += lead == 'W' ? 0.9f : 0.8f;
+        i += length;
+    }
+    return ems * lineHeight;
+}
+
+void LevelTextObjectController::KeepBetween(float left, float right) {
+    if (!_levelText) return;
+    engine::Transform* text = _levelText->transform();
+    const float at = transform()->position().x;
+    left += kSideAir;
+    right -= kSideAir;
+    const float room = std::max(0.0f, right - left);
+    float width = WidthBound(_levelText->text(), _levelText->fontSize() * _levelText->characterSize());
+    if (width > room && width > 0) {
+        _levelText->SetFontSize(_levelText->fontSize() * room / width);
+        width = room;
+    }
+    // Where the text wants to be: a number centred on its marker; the caption ending at the right edge of
+    // the box it had, as the bar's caption does.
+    float lo = isHighScore ? at + _levelText->boxSize().x / 2 - width : at - width / 2;
+    lo = std::clamp(lo, left, std::max(left, right - width));
+    _levelText->SetBoxSize({width, _levelText->boxSize().y});
+    engine::Vector3 p = text->localPosition();
+    p.x = lo + width / 2 - at;
+    if (!isHighScore) p.y = -kNumberDrop;
+    text->SetLocalPosition(p);
+    if (isHighScore && _underLineObject)
+        if (auto* sr = _underLineObject->GetComponent<engine::SpriteRenderer>()) {
+            engine::Transform* line = _underLineObject->transform();
+            const float natural = sr->size().x;
+            if (natural > 0) line->SetLocalScale({room / natural, line->localScale().y, 1});
+            engine::Vector3 q = line->localPosition();
+            q.x = (left + right) / 2 - at;
+            line->SetLocalPosition(q);
+        }
 }
 
 void LevelTextObjectController::SetupColor(const SceneColorInfoModel& palette, float /*duration*/) {

@@ -135,6 +135,10 @@ class Spawner {
                                             WallType wallType);
     static engine::GameObject* DoSpawnLevelLine(const LevelDataModel& dataModel);
     static engine::GameObject* DoSpawnHighScoreLine(const LevelDataModel& dataModel);
+    // The stretch of world x (from x to y) where a marker of the level is seen whole: between the inner
+    // faces of its walls, and inside the camera's view from any column the player stands on (from the
+    // level's own columns when its walls leave too little room in the middle).
+    static engine::Vector2 MarkerRoom(const LevelDataModel& dataModel);
     // The item of a platform's record, made and linked; nothing for the kinds that make no object (the
     // platform trap and the spider come with the hazards).
     static engine::GameObject* DoSpawnPlatformItem(engine::GameObject* platform,

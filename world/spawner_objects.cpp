@@ -1,6 +1,9 @@
 // The spawning half of Spawner: planned records become platforms, items, wall pieces and markers.
 #include <stdexcept>
 
+#include "core/camera_controller.h"
+#include "core/camera_keep_in_view.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -14,6 +17,15 @@
 #include "world/wall_controller.h"
 
 namespace {
+// The inner faces of a level's walls: a wall piece stands one unit outside its column and reaches two
+// units in (the wall templates), so its face lies one unit inside the wall's column.
+float WallInnerLeft(const LevelDataModel& r) {
+    return Spawner::X(r.LeftWallIndex) + 1.0f;
+}
+float WallInnerRight(const LevelDataModel& r) {
+    return Spawner::X(r.RightWallIndex) - 1.0f;
+}
+
 const SceneInfoModel& ThemeNow() {
     if (const auto* t = GamePlaySceneManager::CurrentSceneInfoModel) return *t;
     throw std::logic_error("Spawner: no theme is in force (a batch is spawned before it was planned)");
@@ -138,13 +150,42 @@ engine::GameObject* Spawner::DoSpawnAWall(Direction direction, std::int32_t colu
     return wall;
 }
 
+namespace {
+constexpr std::int32_t kFirstPlatformColumn = 1, kLastPlatformColumn = 7;
+// The narrowest room, in world units, that a marker takes in the middle before it keeps to its own level.
+constexpr float kMarkerRoomSeenFromAnywhere = 2.5f;
+}  // namespace
+
+engine::Vector2 Spawner::MarkerRoom(const LevelDataModel& r) {
+    // A wall piece stands one unit outside its column and reaches two units in (the wall templates), so
+    // its face lies one unit inside the wall's column.
+    const float wallLeft = X(r.LeftWallIndex) + 1.0f, wallRight = X(r.RightWallIndex) - 1.0f;
+    // The camera slides to keep a player on an outer column in view; the views from two columns share
+    // the stretch in between, the camera at rest.
+    const float half = CameraController::NormalSize * engine::Camera::aspect();
+    auto room = [&](std::int32_t leftmost, std::int32_t rightmost) {
+        const float fromLeftmost = CameraKeepInView::RestingSlide(X(leftmost), half);
+        const float fromRightmost = CameraKeepInView::RestingSlide(X(rightmost), half);
+        return engine::Vector2{std::max(wallLeft, fromRightmost - half),
+                               std::min(wallRight, fromLeftmost + half)};
+    };
+    // A marker is seen from the levels below it, wherever the player stands: the views from every column
+    // share it when its walls leave it room there; a level off to one side is seen whole from its own
+    // platforms.
+    const engine::Vector2 seenFromAnywhere = room(kFirstPlatformColumn, kLastPlatformColumn);
+    if (seenFromAnywhere.y - seenFromAnywhere.x >= kMarkerRoomSeenFromAnywhere) return seenFromAnywhere;
+    return room(r.LeftWallIndex + 1, r.RightWallIndex - 1);
+}
+
 engine::GameObject* Spawner::DoSpawnLevelLine(const LevelDataModel& r) {
     const std::int32_t column = (r.LeftWallIndex + r.RightWallIndex) / 2;
     engine::GameObject* marker =
         Make(LevelTextReminderPrefab, {X(column), Y(r.LevelIndex) + 1.6f, 0}, Wrapper);
     if (!marker) return nullptr;
-    if (auto* c = marker->GetComponent<LevelTextObjectController>())
+    if (auto* c = marker->GetComponent<LevelTextObjectController>()) {
         c->ConfigureLevelTextObject(r.LevelIndex, PaletteNow().mainColor);
+        c->KeepBetween(MarkerRoom(r).x, MarkerRoom(r).y);
+    }
     return marker;
 }
 
@@ -152,8 +193,10 @@ engine::GameObject* Spawner::DoSpawnHighScoreLine(const LevelDataModel& r) {
     engine::GameObject* marker =
         Make(LevelTextReminderPrefab, {X(r.LeftWallIndex), Y(r.LevelIndex) + 0.3f, 0}, Wrapper);
     if (!marker) return nullptr;
-    if (auto* c = marker->GetComponent<LevelTextObjectController>())
+    if (auto* c = marker->GetComponent<LevelTextObjectController>()) {
         c->ConfigureHighestScore(PaletteNow().mainColor);
+        c->KeepBetween(MarkerRoom(r).x, MarkerRoom(r).y);
+    }
     return marker;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
+#include "engine/tween.h"
 
 using namespace engine;
 
@@ -475,4 +476,34 @@ TEST(DelayedDestroyTest, CountsGameTimeSoAPausedGameKeepsTheObject) {
     EXPECT_TRUE(ref);
     backend.Run(2);
     EXPECT_FALSE(ref);
+}
+
+// A late update sees where the frame's value animations left things, so a camera that keeps an animated
+// object in view acts on the place the frame is drawn with; a component without one is never called late.
+TEST_F(LifecycleTest, LateUpdateRunsAfterTheFramesAnimationsAndStopsWithItsComponent) {
+    struct Watcher : Component {
+        Transform* moved = nullptr;
+        std::vector<float> seenX;
+        void Update() override { g_calls.push_back("w.Update"); }
+        void LateUpdate() override {
+            g_calls.push_back("w.LateUpdate");
+            seenX.push_back(moved->position().x);
+        }
+    };
+    auto* mover = GameObject::Create("mover");
+    Tweens::MoveX(mover->transform(), 10, 0.1f).SetEase(Ease::Linear);
+    auto* w = GameObject::Create("w")->AddComponent<Watcher>();
+    w->moved = mover->transform();
+    GameObject::Create("plain")->AddComponent<UpdateOnly>();
+    backend.StepFrame();
+    backend.StepFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"w.Update", "w.LateUpdate", "w.Update", "w.LateUpdate"}));
+    ASSERT_EQ(w->seenX.size(), 2u);
+    EXPECT_NEAR(w->seenX[0], 2, 1e-4f);  // 0.02 s of 0.1 s already applied when it looks
+    EXPECT_NEAR(w->seenX[1], 4, 1e-4f);
+    Destroy(w->gameObject());
+    backend.StepFrame();
+    g_calls.clear();
+    backend.StepFrame();
+    EXPECT_TRUE(g_calls.empty());
 }

@@ -237,6 +237,76 @@ TEST_F(BackendTest, QuitEventEndsTheRun) {
     EXPECT_LT(engine.clock().frameCount, 2);
 }
 
+// SDL's dummy display has no window manager, as a bare X server has none: nothing answers a fullscreen
+// request, and SDL alone decides the window's size. F11 twice (and a window started fullscreen, then F11)
+// must give back the window's size and place and the letterbox exactly, and fullscreen must cover the
+// display with the layout letterboxed in it.
+TEST_F(BackendTest, FullscreenAndBackRestoresTheWindowAndItsLetterbox) {
+    struct Case {
+        bool startFullscreen;
+        int presses;
+    };
+    for (const Case c : {Case{false, 2}, Case{false, 4}, Case{true, 1}, Case{true, 3}}) {
+        SCOPED_TRACE(std::string(c.startFullscreen ? "started fullscreen, " : "started windowed, ") +
+                     std::to_string(c.presses) + " presses");
+        SdlOptions o = Hidden();
+        o.hidden = false;
+        o.width = 360;
+        o.height = 640;
+        o.fullscreen = c.startFullscreen;
+        SdlBackend backend(engine, o);
+        SDL_Rect display{};
+        ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(backend.window()), &display), 0);
+        auto pressF11 = [&] {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = SDL_SCANCODE_F11;
+            e.key.keysym.sym = SDLK_F11;
+            e.key.state = SDL_PRESSED;
+            SDL_PushEvent(&e);
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
+            SDL_PushEvent(&e);
+            backend.StepFrame();
+            backend.StepFrame();
+        };
+        auto expectSize = [&](int w, int h) {
+            int ww = 0, wh = 0, pw = 0, ph = 0;
+            SDL_GetWindowSize(backend.window(), &ww, &wh);
+            SDL_GetRendererOutputSize(backend.renderer(), &pw, &ph);
+            EXPECT_EQ(ww, w);
+            EXPECT_EQ(wh, h);
+            EXPECT_EQ(pw, w);
+            EXPECT_EQ(ph, h);
+            const sdl::Letterbox fit = sdl::Letterbox::Fit(w, h), now = backend.input().letterbox();
+            EXPECT_EQ(now.outputWidth, fit.outputWidth);
+            EXPECT_EQ(now.outputHeight, fit.outputHeight);
+            EXPECT_FLOAT_EQ(now.x, fit.x);
+            EXPECT_FLOAT_EQ(now.y, fit.y);
+            EXPECT_FLOAT_EQ(now.scale, fit.scale);
+        };
+        backend.StepFrame();
+        int x0 = 0, y0 = 0;
+        SDL_GetWindowPosition(backend.window(), &x0, &y0);
+        for (int i = 0; i < c.presses; ++i) {
+            pressF11();
+            const bool full = (i % 2 == 0) != c.startFullscreen;
+            EXPECT_EQ(backend.fullscreen(), full) << "after press " << i + 1;
+            if (full) {
+                expectSize(display.w, display.h);
+            } else {
+                expectSize(360, 640);
+                int x = 0, y = 0;
+                SDL_GetWindowPosition(backend.window(), &x, &y);
+                if (!c.startFullscreen) {
+                    EXPECT_EQ(x, x0);
+                    EXPECT_EQ(y, y0);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BackendTest, DemoSceneAnswersTapsWithSparksAndTheButtonWithItsSound) {
     Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
     RegisterGameContent(engine);

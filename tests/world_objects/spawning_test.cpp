@@ -2,6 +2,7 @@
 // markers; rocket batches carry no items; the diamond request of the gold's status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/audio_content.h"
@@ -117,7 +118,12 @@ TEST_F(SpawningTest, MarkersShowTheirLevelFaintlyOrTheHighScoreCaptionWithItsUnd
     EXPECT_FALSE(markers[0]->underLine()->activeSelf());
     EXPECT_TRUE(markers[1]->isHighScore);
     EXPECT_FALSE(markers[1]->levelText()->text().empty());
-    EXPECT_EQ(markers[1]->levelText()->fontSize(), 80);
+    // The caption's 80 unless the room the player sees between the walls takes a smaller size.
+    const engine::Vector2 room = Spawner::MarkerRoom(Level(30, {{4, PlatformSpawnItem::None}}, 1, 8));
+    const float roomWidth = room.y - room.x - 2 * LevelTextObjectController::kSideAir;
+    const float full = LevelTextObjectController::WidthBound(markers[1]->levelText()->text(),
+                                                             80 * markers[1]->levelText()->characterSize());
+    EXPECT_FLOAT_EQ(markers[1]->levelText()->fontSize(), 80 * std::min(1.0f, roomWidth / full));
     EXPECT_EQ(markers[1]->levelText()->alignment(), engine::TextAlign::MiddleRight);
     EXPECT_TRUE(markers[1]->underLine()->activeSelf());
     EXPECT_EQ(markers[1]->underLine()->GetComponent<engine::SpriteRenderer>()->color().a, 0.4f);

@@ -88,7 +88,6 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // An OpenGL renderer needs an OpenGL window; made without one, SDL destroys and makes the window
     // again when the renderer comes. Asking for it at once makes the window only once.
     // Without a GPU device Mesa can only rasterise on the CPU: the software path then, without loading
@@ -103,6 +102,8 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) throw SdlError(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 90, 160);
+    // Made as a window first, so that leaving fullscreen has a size and a place to go back to.
+    if (options_.fullscreen) SetFullscreen(true);
     if (!options_.iconPicture.empty()) SetWindowIcon();
 
     // Vsync paces the frames when the cap is the display's rate; a lower cap uses the limiter alone.
@@ -188,9 +189,36 @@ void SdlBackend::UpdateLetterbox() {
     input_->SetLetterbox(Letterbox::Fit(pw, ph), ww > 0 ? static_cast<float>(pw) / ww : 1.0f);
 }
 
+bool SdlBackend::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SdlBackend::SetFullscreen(bool on) {
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    UpdateLetterbox();
+    if (on == fullscreen()) return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        windowedKnown_ = true;
+        // Fullscreen is a request to the window manager; with none, nothing answers it and SDL takes the
+        // window for display-sized while it keeps its size (the picture shifted and cut). Covering the
+        // display as a window first makes both agree either way.
+        SDL_Rect bounds;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Back to the window as it was: a window manager would restore it, but without one SDL keeps the
+        // display's size for it.
+        if (windowedKnown_) {
+            SDL_SetWindowSize(window_, windowedW_, windowedH_);
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        }
+    }
+    if (input_) UpdateLetterbox();
 }
 
 void SdlBackend::SetWindowIcon() {
@@ -226,7 +254,7 @@ void SdlBackend::PumpEvents() {
                 quit_ = true;
                 break;
             case SdlInput::Action::ToggleFullscreen:
-                SetFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+                SetFullscreen(!fullscreen());
                 break;
             case SdlInput::Action::None:
                 break;

@@ -67,7 +67,10 @@ class SdlBackend {
     const std::string& screenshotError() const { return screenshotError_; }
     bool screenshotSaved() const { return screenshotSaved_; }
 
+    // Fullscreen over the window's display, or back to the window as it was before (its size and place),
+    // with or without a window manager to answer the request.
     void SetFullscreen(bool on);
+    bool fullscreen() const;
     bool quitRequested() const { return quit_; }
     // Seconds from the start of the constructor to the first presented frame (0 before it).
     double firstPresentSeconds() const { return firstPresent_; }
@@ -111,6 +114,9 @@ class SdlBackend {
     bool liveInput_ = true;
     std::function<float(float)> frameTime_;
     std::string glRenderer_;
+    // The window's size and place before it went fullscreen.
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+    bool windowedKnown_ = false;
 };
 
 }  // namespace engine::sdl

@@ -22,6 +22,7 @@ class SdlInput {
 
     // Where the reference area is, and how many output pixels one window coordinate is (high density).
     void SetLetterbox(const Letterbox& box, float pixelsPerPoint = 1);
+    const Letterbox& letterbox() const { return box_; }
 
     enum class Action { None, Quit, ToggleFullscreen };
     Action Handle(const SDL_Event& e);
