@@ -39,7 +39,9 @@ LevelPreview PlanLevelPreview(std::uint64_t seed, GameMode mode, std::int32_t le
     preview.mode = mode;
     preview.highScore = highScore;
 
+    // As a run begins: the shared source and the levels' own source from the seed.
     engine::Random::Seed(seed);
+    Spawner::SeedNextClimb(seed);
     Spawner::InitializeSettings(mode, highScore);
     GamePlaySceneManager::InitializeSettings();
 
@@ -56,6 +58,7 @@ LevelPreview PlanLevelPreview(std::uint64_t seed, GameMode mode, std::int32_t le
         b.colorId = PaletteInForce();
         b.diamondValue = SpawnNumbers::DiamondValue();
         std::tie(b.rotateAngle, b.rotateSpeed) = SpawnNumbers::RotationAngleAndSpeed();
+        b.spawnSeed = Spawner::BatchSeed(fromLevel, false, Spawner::BatchDraws::Spawning);
         preview.batches.push_back(b);
         for (const auto& l : levels) {
             if (l.LevelIndex > levelCount) break;
@@ -112,7 +115,8 @@ nlohmann::ordered_json PreviewToJson(const LevelPreview& p) {
             platforms.push_back({{"Index", x.Index},
                                  {"PlatformSpawnItem", ToInt(x.PlatformSpawnItem)},
                                  {"value", x.value},
-                                 {"level", x.level}});
+                                 {"level", x.level},
+                                 {"trapDismissable", x.trapDismissable}});
         levels.push_back({{"LevelIndex", l.LevelIndex},
                           {"PlatformList", platforms},
                           {"LeftWallIndex", l.LeftWallIndex},
@@ -153,6 +157,7 @@ char ItemGlyph(PlatformSpawnItem item) {
         case PlatformSpawnItem::Bomb:
             return 'o';
         case PlatformSpawnItem::PlatformTrap:
+            return 'T';
         case PlatformSpawnItem::PlatformTrapNoDismiss:
             return 't';
         case PlatformSpawnItem::Mist:
@@ -201,7 +206,8 @@ std::string PreviewToText(const LevelPreview& p) {
     out +=
         "walls: # normal, % first stepped out, = stepped out; platforms [ ] with d diamond, g gold, b box, r "
         "rocket,\n"
-        "m magnet, l life, o bomb, t trap, ~ mist, x toxic gas, s spider; hazards: #n barrier collection "
+        "m magnet, l life, o bomb, T trap, t trap that sinks away, ~ mist, x toxic gas, s spider; hazards: "
+        "#n barrier collection "
         "order,\n"
         "AxB bats over A platforms B each, <n >n wall column of the level below a stepped-out wall; * "
         "repaint\n\n";
@@ -218,6 +224,9 @@ std::string PreviewToText(const LevelPreview& p) {
             for (const auto& x : l.PlatformList)
                 if (x.Index == c) {
                     platform[1] = ItemGlyph(x.PlatformSpawnItem);
+                    // A trap that sinks away when the player comes near is drawn small.
+                    if (x.PlatformSpawnItem == PlatformSpawnItem::PlatformTrap && x.trapDismissable)
+                        platform[1] = 't';
                     cell = platform;
                 }
             if (c == l.LeftWallIndex) cell = WallGlyph(l.LeftWallType);

@@ -20,6 +20,7 @@ struct PreviewBatch {
     std::int32_t diamondValue = 0;
     float rotateAngle = 0;
     float rotateSpeed = 0;
+    std::uint64_t spawnSeed = 0;  // the stream the run spawns this batch's objects from
 };
 
 struct PreviewLevel {
