@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -93,6 +94,36 @@ LevelPreview PlanLevelPreview(std::uint64_t seed, GameMode mode, std::int32_t le
         preview.levels.push_back(std::move(l));
     }
     return preview;
+}
+
+void SpawnPreviewLevels(const LevelPreview& preview,
+                        const std::function<void(const PreviewLevel&)>& beforeLevel) {
+    Spawner::_gameMode = preview.mode;
+    Spawner::_highScore = preview.highScore;
+    std::optional<engine::RandomStream> batchDraws;
+    auto batch = preview.batches.begin();
+    for (const PreviewLevel& level : preview.levels) {
+        const std::int32_t n = level.record.LevelIndex;
+        while (batch != preview.batches.end() && batch->fromLevel + batch->count <= n) ++batch;
+        if (batch != preview.batches.end() && batch->fromLevel == n) batchDraws.emplace(batch->spawnSeed);
+        auto theme = GamePlaySceneManager::SceneInfoDict.find(level.sceneId);
+        auto palette = GamePlaySceneManager::SceneColorInfoDict.find(level.colorId);
+        if (theme == GamePlaySceneManager::SceneInfoDict.end())
+            theme = GamePlaySceneManager::SceneInfoDict.find(GameplayScene::Color);
+        if (palette == GamePlaySceneManager::SceneColorInfoDict.end())
+            palette = GamePlaySceneManager::SceneColorInfoDict.find(GameplaySceneColor::Red);
+        GamePlaySceneManager::CurrentSceneInfoModel =
+            theme == GamePlaySceneManager::SceneInfoDict.end() ? nullptr : &theme->second;
+        GamePlaySceneManager::CurrentSceneColorInfoModel =
+            palette == GamePlaySceneManager::SceneColorInfoDict.end() ? nullptr : &palette->second;
+        if (beforeLevel) beforeLevel(level);
+        if (batchDraws) {
+            engine::ScopedRandomSource draws(*batchDraws);
+            Spawner::DoSpawn(n, {level.record});
+        } else {
+            Spawner::DoSpawn(n, {level.record});
+        }
+    }
 }
 
 nlohmann::ordered_json PreviewToJson(const LevelPreview& p) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 #include "content/content.h"
 #include "content/templates.h"
@@ -17,7 +16,6 @@
 #include "engine/backend/sdl/font_library.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
-#include "engine/random.h"
 #include "engine/sprite.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawner.h"
@@ -42,24 +40,8 @@ void SpawnLevels(const LevelPreview& preview) {
     engine::GameObject::Create("WallWrapper");
     engine::GameObject::Create("PlatformWrapper");
     engine::GameObject::Create("Spawner")->AddComponent<SpawnerController>(GameSpawnerTemplates());
-    Spawner::_gameMode = preview.mode;
-    Spawner::_highScore = preview.highScore;
-    // Each batch's objects from the stream the run spawned them from, level by level in the same order,
-    // so hazards stand where the run's stand.
-    std::optional<engine::RandomStream> batchDraws;
-    auto batch = preview.batches.begin();
-    for (const PreviewLevel& level : preview.levels) {
-        const std::int32_t n = level.record.LevelIndex;
-        while (batch != preview.batches.end() && batch->fromLevel + batch->count <= n) ++batch;
-        if (batch != preview.batches.end() && batch->fromLevel == n) batchDraws.emplace(batch->spawnSeed);
-        auto theme = GamePlaySceneManager::SceneInfoDict.find(level.sceneId);
-        auto palette = GamePlaySceneManager::SceneColorInfoDict.find(level.colorId);
-        if (theme == GamePlaySceneManager::SceneInfoDict.end())
-            theme = GamePlaySceneManager::SceneInfoDict.find(GameplayScene::Color);
-        if (palette == GamePlaySceneManager::SceneColorInfoDict.end())
-            palette = GamePlaySceneManager::SceneColorInfoDict.find(GameplaySceneColor::Red);
-        GamePlaySceneManager::CurrentSceneInfoModel = &theme->second;
-        GamePlaySceneManager::CurrentSceneColorInfoModel = &palette->second;
+    SpawnPreviewLevels(preview, [](const PreviewLevel& level) {
+        const auto* palette = GamePlaySceneManager::CurrentSceneColorInfoModel;
         engine::GameObject* strip = engine::GameObject::Create("Backdrop");
         strip->transform()->SetPosition({0, Spawner::Y(level.record.LevelIndex), 0});
         auto* sr = strip->AddComponent<engine::SpriteRenderer>();
@@ -67,14 +49,8 @@ void SpawnLevels(const LevelPreview& preview) {
         sr->SetSortingLayerName("Background");
         sr->SetSortingOrder(-10);
         sr->SetSize({kWorldWidth + 2, Spawner::YBias});
-        sr->SetColor(palette->second.bgColor);
-        if (batchDraws) {
-            engine::ScopedRandomSource draws(*batchDraws);
-            Spawner::DoSpawn(n, {level.record});
-        } else {
-            Spawner::DoSpawn(n, {level.record});
-        }
-    }
+        if (palette) sr->SetColor(palette->bgColor);
+    });
 }
 }  // namespace
 
