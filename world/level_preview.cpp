@@ -235,13 +235,11 @@ std::string PreviewToText(const LevelPreview& p) {
                   p.levels.empty() ? 0 : p.levels.back().record.LevelIndex);
     out += line;
     out +=
-        "walls: # normal, % first stepped out, = stepped out; platforms [ ] with d diamond, g gold, b box, r "
-        "rocket,\n"
-        "m magnet, l life, o bomb, T trap, t trap that sinks away, ~ mist, x toxic gas, s spider; hazards: "
-        "#n barrier collection "
-        "order,\n"
-        "AxB bats over A platforms B each, <n >n wall column of the level below a stepped-out wall; * "
-        "repaint\n\n";
+        "walls: # normal, % first stepped out, = stepped out; platforms [ ] with d diamond, g gold, b box,\n"
+        "r rocket, m magnet, l life, o bomb, T trap, t trap that sinks away, ~ mist, x toxic gas, s spider;\n"
+        "hazards: #n barrier collection order, AxB bats over A platforms B each, <n >n wall column of the "
+        "level\n"
+        "below a stepped-out wall; * repaint\n\n";
     out += "level  0  1  2  3  4  5  6  7  8    palette     hazard\n";
     // Top first, as the climb looks on screen.
     auto batch = p.batches.rbegin();
