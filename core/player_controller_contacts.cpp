@@ -2,6 +2,7 @@
 // the bomb, the character's ability and the item picked for the run.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/audio_manager.h"
 #include "core/diamond_get_text_object_controller.h"
@@ -19,6 +20,7 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "hazards/collectable_controller.h"
+#include "hazards/trap_wrapper_controller.h"
 #include "persistence/character_model.h"
 #include "persistence/item_info_model.h"
 #include "world/platform_controller.h"
@@ -218,19 +220,35 @@ void PlayerController::LandFlight(int targetLevel, int beforeIndexX) {
     if (s)
         while (s->PlayerCurrentLevelCounter < targetLevel) s->IncreasePlayerCurrentLevelCounter();
     const int level = s ? s->PlayerCurrentLevelCounter : targetLevel;
-    int best = 10;
+    // The nearest platform of the level, but one without a spike before one whose spike sinks away, and
+    // that before one whose spike stays: a landing is no hop the player chose, so it must not force a hit.
+    // Where every platform of the level carries a spike, the rocket crushes the one it sets down on.
+    auto spike = [](const PlatformController& pc) {
+        const engine::GameObject* item = pc.AssociatedObject.get();
+        if (!item || item->pendingDestroy() ||
+            pc.dataModel.PlatformSpawnItem != PlatformSpawnItem::PlatformTrap)
+            return 0;
+        return pc.dataModel.trapDismissable ? 1 : 2;
+    };
+    std::pair<int, int> best{3, 10};
     bool found = false;
     int column = 0;
+    PlatformController* landing = nullptr;
     for (engine::GameObject* p : engine::GameObject::FindGameObjectsWithTag("Platform")) {
         auto* pc = p->GetComponent<PlatformController>();
         if (!pc || pc->dataModel.level != level) continue;
         const int b = pc->dataModel.Index - 4;
-        if (std::abs(beforeIndexX - b) < best) {
-            best = std::abs(beforeIndexX - b);
+        const std::pair<int, int> rank{spike(*pc), std::abs(beforeIndexX - b)};
+        if (rank < best) {
+            best = rank;
             column = b;
             found = true;
+            landing = pc;
         }
     }
+    if (landing && best.first > 0)
+        if (auto* trap = landing->AssociatedObject->GetComponent<TrapWrapperController>())
+            trap->DestroyTrap();
     if (found) {
         engine::Vector3 p = transform()->position();
         p.x = static_cast<float>(column) * 2.5f;

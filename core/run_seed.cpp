@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager.h"
 #include "engine/random.h"
+#include "world/spawner.h"
 
 namespace {
 struct State {
@@ -38,6 +39,8 @@ std::uint64_t RunSeed::BeginRun() {
     }
     s.current = seed;
     engine::Random::Seed(seed);
+    // The levels draw from their own source, seeded from the run's seed alone.
+    Spawner::SeedNextClimb(seed);
     if (AdsManager* ads = AdsManager::Instance) ads->ReseedForRun(seed);
     return seed;
 }

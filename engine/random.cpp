@@ -136,6 +136,17 @@ float RandomStream::Value() {
     return Random::Value();
 }
 
+std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t salt) {
+    // Two rounds of the SplitMix64 finaliser over the seed and the salt.
+    auto mix = [](std::uint64_t z) {
+        z += 0x9e3779b97f4a7c15ULL;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    };
+    return mix(mix(seed) ^ salt);
+}
+
 ScopedRandomSource::ScopedRandomSource(RandomStream& stream) : previous_(Redirect()) {
     Redirect() = &stream;
 }

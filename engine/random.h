@@ -41,6 +41,10 @@ class RandomStream {
     std::uint64_t state_ = 0, inc_ = 1;
 };
 
+// A seed for one purpose made from a seed and a number (a level, a salt): nearby inputs give unrelated
+// seeds, so streams seeded from one run seed and different numbers never follow each other.
+std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t salt);
+
 // While one lives, every draw of the shared source (Random::...) comes from `stream` instead; code that
 // only knows the shared source can so be given a source of its own. Nesting restores the outer one.
 class ScopedRandomSource {

@@ -14,6 +14,9 @@ struct PlatformDataModel {
     ::PlatformSpawnItem PlatformSpawnItem = ::PlatformSpawnItem::None;
     float value = 0;  // diamond value of a Diamond, 0 for anything else
     std::int32_t level = 0;
+    // For a PlatformTrap: whether the spike sinks away when the player comes near. Decided when the
+    // level is planned, so the planner can keep a way up that no trap blocks for certain.
+    bool trapDismissable = false;
 
     bool operator==(const PlatformDataModel&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -39,7 +40,9 @@ LevelPreview PlanLevelPreview(std::uint64_t seed, GameMode mode, std::int32_t le
     preview.mode = mode;
     preview.highScore = highScore;
 
+    // As a run begins: the shared source and the levels' own source from the seed.
     engine::Random::Seed(seed);
+    Spawner::SeedNextClimb(seed);
     Spawner::InitializeSettings(mode, highScore);
     GamePlaySceneManager::InitializeSettings();
 
@@ -56,6 +59,7 @@ LevelPreview PlanLevelPreview(std::uint64_t seed, GameMode mode, std::int32_t le
         b.colorId = PaletteInForce();
         b.diamondValue = SpawnNumbers::DiamondValue();
         std::tie(b.rotateAngle, b.rotateSpeed) = SpawnNumbers::RotationAngleAndSpeed();
+        b.spawnSeed = Spawner::BatchSeed(fromLevel, false, Spawner::BatchDraws::Spawning);
         preview.batches.push_back(b);
         for (const auto& l : levels) {
             if (l.LevelIndex > levelCount) break;
@@ -92,6 +96,36 @@ LevelPreview PlanLevelPreview(std::uint64_t seed, GameMode mode, std::int32_t le
     return preview;
 }
 
+void SpawnPreviewLevels(const LevelPreview& preview,
+                        const std::function<void(const PreviewLevel&)>& beforeLevel) {
+    Spawner::_gameMode = preview.mode;
+    Spawner::_highScore = preview.highScore;
+    std::optional<engine::RandomStream> batchDraws;
+    auto batch = preview.batches.begin();
+    for (const PreviewLevel& level : preview.levels) {
+        const std::int32_t n = level.record.LevelIndex;
+        while (batch != preview.batches.end() && batch->fromLevel + batch->count <= n) ++batch;
+        if (batch != preview.batches.end() && batch->fromLevel == n) batchDraws.emplace(batch->spawnSeed);
+        auto theme = GamePlaySceneManager::SceneInfoDict.find(level.sceneId);
+        auto palette = GamePlaySceneManager::SceneColorInfoDict.find(level.colorId);
+        if (theme == GamePlaySceneManager::SceneInfoDict.end())
+            theme = GamePlaySceneManager::SceneInfoDict.find(GameplayScene::Color);
+        if (palette == GamePlaySceneManager::SceneColorInfoDict.end())
+            palette = GamePlaySceneManager::SceneColorInfoDict.find(GameplaySceneColor::Red);
+        GamePlaySceneManager::CurrentSceneInfoModel =
+            theme == GamePlaySceneManager::SceneInfoDict.end() ? nullptr : &theme->second;
+        GamePlaySceneManager::CurrentSceneColorInfoModel =
+            palette == GamePlaySceneManager::SceneColorInfoDict.end() ? nullptr : &palette->second;
+        if (beforeLevel) beforeLevel(level);
+        if (batchDraws) {
+            engine::ScopedRandomSource draws(*batchDraws);
+            Spawner::DoSpawn(n, {level.record});
+        } else {
+            Spawner::DoSpawn(n, {level.record});
+        }
+    }
+}
+
 nlohmann::ordered_json PreviewToJson(const LevelPreview& p) {
     using json = nlohmann::ordered_json;
     json batches = json::array();
@@ -112,7 +146,8 @@ nlohmann::ordered_json PreviewToJson(const LevelPreview& p) {
             platforms.push_back({{"Index", x.Index},
                                  {"PlatformSpawnItem", ToInt(x.PlatformSpawnItem)},
                                  {"value", x.value},
-                                 {"level", x.level}});
+                                 {"level", x.level},
+                                 {"trapDismissable", x.trapDismissable}});
         levels.push_back({{"LevelIndex", l.LevelIndex},
                           {"PlatformList", platforms},
                           {"LeftWallIndex", l.LeftWallIndex},
@@ -153,6 +188,7 @@ char ItemGlyph(PlatformSpawnItem item) {
         case PlatformSpawnItem::Bomb:
             return 'o';
         case PlatformSpawnItem::PlatformTrap:
+            return 'T';
         case PlatformSpawnItem::PlatformTrapNoDismiss:
             return 't';
         case PlatformSpawnItem::Mist:
@@ -199,12 +235,11 @@ std::string PreviewToText(const LevelPreview& p) {
                   p.levels.empty() ? 0 : p.levels.back().record.LevelIndex);
     out += line;
     out +=
-        "walls: # normal, % first stepped out, = stepped out; platforms [ ] with d diamond, g gold, b box, r "
-        "rocket,\n"
-        "m magnet, l life, o bomb, t trap, ~ mist, x toxic gas, s spider; hazards: #n barrier collection "
-        "order,\n"
-        "AxB bats over A platforms B each, <n >n wall column of the level below a stepped-out wall; * "
-        "repaint\n\n";
+        "walls: # normal, % first stepped out, = stepped out; platforms [ ] with d diamond, g gold, b box,\n"
+        "r rocket, m magnet, l life, o bomb, T trap, t trap that sinks away, ~ mist, x toxic gas, s spider;\n"
+        "hazards: #n barrier collection order, AxB bats over A platforms B each, <n >n wall column of the "
+        "level\n"
+        "below a stepped-out wall; * repaint\n\n";
     out += "level  0  1  2  3  4  5  6  7  8    palette     hazard\n";
     // Top first, as the climb looks on screen.
     auto batch = p.batches.rbegin();
@@ -218,6 +253,9 @@ std::string PreviewToText(const LevelPreview& p) {
             for (const auto& x : l.PlatformList)
                 if (x.Index == c) {
                     platform[1] = ItemGlyph(x.PlatformSpawnItem);
+                    // A trap that sinks away when the player comes near is drawn small.
+                    if (x.PlatformSpawnItem == PlatformSpawnItem::PlatformTrap && x.trapDismissable)
+                        platform[1] = 't';
                     cell = platform;
                 }
             if (c == l.LeftWallIndex) cell = WallGlyph(l.LeftWallType);

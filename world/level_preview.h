@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct PreviewBatch {
     std::int32_t diamondValue = 0;
     float rotateAngle = 0;
     float rotateSpeed = 0;
+    std::uint64_t spawnSeed = 0;  // the stream the run spawns this batch's objects from
 };
 
 struct PreviewLevel {
@@ -42,6 +44,13 @@ struct LevelPreview {
 // level count below 1.
 LevelPreview PlanLevelPreview(std::uint64_t seed, GameMode mode, std::int32_t levelCount,
                               std::int32_t highScore);
+
+// Spawns the previewed levels into the scene in force, as the run spawned them: each level in the theme
+// of its batch and the palette in force on reaching it, each batch's objects drawn from the stream the
+// run drew them from, so every platform, item and hazard stands where the run's stood. `beforeLevel`
+// (when set) runs before each level is spawned, with its theme and palette in force.
+void SpawnPreviewLevels(const LevelPreview& preview,
+                        const std::function<void(const PreviewLevel&)>& beforeLevel = {});
 
 // Keys are the record field names; enumerations are their numbers.
 nlohmann::ordered_json PreviewToJson(const LevelPreview& preview);

@@ -1,6 +1,7 @@
 #include "world/spawner.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -16,6 +17,25 @@ Spawner::PlannedLevelsHandler& PlannedHandler() {
 Spawner::RepaintHandler& Repainter() {
     static Spawner::RepaintHandler handler;
     return handler;
+}
+
+// The climb's level seed, and the one the next climb is to take.
+struct LevelSeed {
+    std::uint64_t current = 0;
+    std::optional<std::uint64_t> next;
+};
+LevelSeed& Seeds() {
+    static LevelSeed s;
+    return s;
+}
+// Keeps the batch streams of regular and rocket batches apart even where they start at the same level.
+constexpr std::uint64_t kRegularBatchSalt = 0x6c65'7665'6c73'0000ULL;
+constexpr std::uint64_t kRocketBatchSalt = 0x726f'636b'6574'0000ULL;
+constexpr std::uint64_t kSpawningSalt = 0x0000'0001'0000'0000ULL;
+
+// A platform the player can land on without a hit that no skill avoids.
+bool ClearToLand(const PlatformDataModel& p) {
+    return !(p.PlatformSpawnItem == PlatformSpawnItem::PlatformTrap && !p.trapDismissable);
 }
 
 // (a / 10) rounded to the nearest whole number, halves to the even neighbour (45 gives 4, 55 gives 6),
@@ -130,6 +150,7 @@ Spawner::PlannedLevelsHandler Spawner::SetPlannedLevelsHandler(PlannedLevelsHand
 void Spawner::ResetState() {
     _gameMode = GameMode::None;
     _highScore = 0;
+    Seeds() = LevelSeed{};
     PlannedHandler() = {};
     Repainter() = {};
     Wrapper.reset();
@@ -153,6 +174,29 @@ void Spawner::InitializeSettings(GameMode gameMode, std::int32_t highScore) {
     _gameMode = gameMode;
     _highScore = highScore;
     SpawnNumbers::InitializeSettings();
+    LevelSeed& seeds = Seeds();
+    if (seeds.next) {
+        seeds.current = *seeds.next;
+        seeds.next.reset();
+    } else {
+        // No seed given (the menu's demo climb, a test): one from the shared source as it stands.
+        seeds.current = (static_cast<std::uint64_t>(engine::Random::Next()) << 32) ^ engine::Random::Next();
+    }
+}
+
+void Spawner::SeedNextClimb(std::uint64_t seed) {
+    Seeds().next = seed;
+}
+
+std::uint64_t Spawner::ClimbSeed() {
+    return Seeds().current;
+}
+
+std::uint64_t Spawner::BatchSeed(std::int32_t fromLevel, bool rocketBatch, BatchDraws draws) {
+    const std::uint64_t salt = (rocketBatch ? kRocketBatchSalt : kRegularBatchSalt) ^
+                               (draws == BatchDraws::Spawning ? kSpawningSalt : 0) ^
+                               static_cast<std::uint32_t>(fromLevel);
+    return engine::DeriveSeed(Seeds().current, salt);
 }
 
 std::int32_t Spawner::BatchLevelCount(std::int32_t fromLevel, std::int32_t batchNumber,
@@ -175,13 +219,25 @@ SpawnLevelsResult Spawner::SpawnLevels(std::int32_t fromLevel, const ColumnSet& 
     if (enterIndices.empty())
         throw std::invalid_argument(
             "Spawner::SpawnLevels: the entry set is empty; there is no platform to grow from");
-    SpawnNumbers::ResetChances(fromLevel, _gameMode);
-    GamePlaySceneManager::ResetScene(fromLevel);
+    // Every draw of this batch, the theme's, the plan's and the spawned objects', from the batch's own
+    // streams: how many numbers frame-timed effects drew before never changes a level, and what this batch
+    // draws never changes the next one.
     const std::int32_t count =
         BatchLevelCount(fromLevel, batchNumber, shouldReturnBatchIndices, currentLevel);
-    PlannedBatch batch = RandomSpawnPlatforms(fromLevel, enterIndices, count, batchNumber,
-                                              shouldReturnBatchIndices, currentLevel, spawnItem, levelItem);
-    if (PlannedHandler()) PlannedHandler()(fromLevel, batch.levels);
+    PlannedBatch batch;
+    {
+        engine::RandomStream planning(BatchSeed(fromLevel, shouldReturnBatchIndices, BatchDraws::Planning));
+        engine::ScopedRandomSource draws(planning);
+        SpawnNumbers::ResetChances(fromLevel, _gameMode);
+        GamePlaySceneManager::ResetScene(fromLevel);
+        batch = RandomSpawnPlatforms(fromLevel, enterIndices, count, batchNumber, shouldReturnBatchIndices,
+                                     currentLevel, spawnItem, levelItem);
+    }
+    if (PlannedHandler()) {
+        engine::RandomStream spawning(BatchSeed(fromLevel, shouldReturnBatchIndices, BatchDraws::Spawning));
+        engine::ScopedRandomSource draws(spawning);
+        PlannedHandler()(fromLevel, batch.levels);
+    }
     return {count, batch.nextIndices, batch.landingIndices};
 }
 
@@ -248,10 +304,33 @@ PlannedLevel Spawner::RandomSpawnPlatformsForALevel(std::int32_t levelNumber, co
                 spawnItem == PlatformSpawnItem::Random ? SpawnNumbers::RandomPlatformItem() : spawnItem;
             if (p.PlatformSpawnItem == PlatformSpawnItem::Diamond)
                 p.value = static_cast<float>(SpawnNumbers::DiamondValue());
+            if (p.PlatformSpawnItem == PlatformSpawnItem::PlatformTrap)
+                p.trapDismissable =
+                    SpawnNumbers::ShouldHaveSpecialChanceItem(SpawnChanceItem::PlatformTrapDismissable);
         }
         out.platforms.push_back(p);
     }
+    KeepAWayUp(enterIndices, out.platforms);
     return out;
+}
+
+bool Spawner::KeepAWayUp(const ColumnSet& enterIndices, std::vector<PlatformDataModel>& level) {
+    // The player may stand on any platform of the level below: the one a path led to, one a trap hit
+    // was taken on, the one a rocket set down on. Each of them needs a hop that lands clear.
+    bool changed = false;
+    for (int c : enterIndices) {
+        PlatformDataModel* first = nullptr;
+        bool clear = false;
+        for (auto& p : level) {
+            if (p.Index != c - 1 && p.Index != c + 1) continue;
+            if (ClearToLand(p)) clear = true;
+            if (!first) first = &p;
+        }
+        if (clear || !first) continue;
+        first->trapDismissable = true;
+        changed = true;
+    }
+    return changed;
 }
 
 std::pair<std::int32_t, std::int32_t> Spawner::CalculateWallIndices(

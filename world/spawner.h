@@ -64,8 +64,23 @@ class Spawner {
     // Forgets the run's mode, high score and both handlers (part of ResetStaticServices).
     static void ResetState();
 
-    // Start of a run (mode and high score) or of the menu's climb (None, 0); loads the spawn settings.
+    // Start of a run (mode and high score) or of the menu's climb (None, 0); loads the spawn settings and
+    // fixes the climb's level seed: the one given to SeedNextClimb, or else one drawn from the shared source.
     static void InitializeSettings(GameMode gameMode, std::int32_t highScore);
+
+    // The levels draw from a random source of their own, never from the shared one that particles, the
+    // camera's swing and other frame-timed effects draw from: each batch from a stream seeded from the
+    // climb's level seed and the batch's first level. So a seed gives the same levels at any frame rate,
+    // whatever else was drawn, and a level tool plans exactly a run's levels from its seed.
+    // The next InitializeSettings takes `seed` as the climb's level seed (a run gives its run seed).
+    static void SeedNextClimb(std::uint64_t seed);
+    // The level seed of the climb under way.
+    static std::uint64_t ClimbSeed();
+    // A batch draws from two streams: one for its theme and plan, one for the objects spawned from the
+    // plan (templates, where a hazard stands, which platforms get bats). Apart, so a tool that only plans
+    // still plans the same, and one that spawns a planned batch later spawns it as the run did.
+    enum class BatchDraws { Planning, Spawning };
+    static std::uint64_t BatchSeed(std::int32_t fromLevel, bool rocketBatch, BatchDraws draws);
 
     // Plans one batch and hands it to the planned-levels handler. A regular batch plans `batchNumber`
     // levels; a rocket batch (`shouldReturnBatchIndices`) plans up to the next multiple of 10 that lies
@@ -91,6 +106,12 @@ class Spawner {
     // gets `spawnItem`, a drawn item for Random, or nothing with `noItems`.
     static PlannedLevel RandomSpawnPlatformsForALevel(std::int32_t levelNumber, const ColumnSet& enterIndices,
                                                       bool noItems, PlatformSpawnItem spawnItem);
+
+    // Keeps every platform of the level below with a way up that no trap blocks for certain: where each
+    // platform of `level` that a platform in an entry column can hop to holds a trap that cannot sink
+    // away, the first of them is made to sink away. No draw is made, so the rest of the plan stays.
+    // True when a trap was changed.
+    static bool KeepAWayUp(const ColumnSet& enterIndices, std::vector<PlatformDataModel>& level);
 
     // Wall columns of a level: one free column beside the outermost platforms, or the outermost column
     // for a platform in column 1 or 7. A level without platforms gets the outermost columns.
@@ -154,7 +175,7 @@ class Spawner {
                                                     std::int32_t levelNumber, std::int32_t collectionOrder);
     static std::vector<engine::GameObject*> DoSpawnLevelItemBat(const LevelDataModel& dataModel);
     // The platform hazards, at the platform's position (the spider beside it), not yet linked to it.
-    static engine::GameObject* DoSpawnPlatformTrap(engine::Vector3 platformPosition);
+    static engine::GameObject* DoSpawnPlatformTrap(engine::Vector3 platformPosition, bool dismissable);
     static engine::GameObject* DoSpawnSpider(engine::Vector3 platformPosition);
 
     // Puts a diamond on an empty platform (any other item does nothing); a platform whose item is still

@@ -106,12 +106,11 @@ std::vector<engine::GameObject*> Spawner::DoSpawnLevelItemBat(const LevelDataMod
     return bats;
 }
 
-engine::GameObject* Spawner::DoSpawnPlatformTrap(engine::Vector3 at) {
+engine::GameObject* Spawner::DoSpawnPlatformTrap(engine::Vector3 at, bool dismissable) {
     engine::GameObject* trap = Make(TrapWrapper, at, Wrapper);
     if (!trap) return nullptr;
     if (auto* c = trap->GetComponent<TrapWrapperController>()) {
-        c->setDismissEnabled(
-            SpawnNumbers::ShouldHaveSpecialChanceItem(SpawnChanceItem::PlatformTrapDismissable));
+        c->setDismissEnabled(dismissable);
         c->SetupColor(PaletteNow(), 0);
     }
     return trap;

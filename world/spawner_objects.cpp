@@ -116,7 +116,7 @@ engine::GameObject* Spawner::DoSpawnPlatformItem(engine::GameObject* platform,
             break;
         }
         case PlatformSpawnItem::PlatformTrap:
-            item = DoSpawnPlatformTrap(at);
+            item = DoSpawnPlatformTrap(at, record.trapDismissable);
             if (!item) return nullptr;
             break;
         case PlatformSpawnItem::Enermy:

@@ -40,17 +40,8 @@ void SpawnLevels(const LevelPreview& preview) {
     engine::GameObject::Create("WallWrapper");
     engine::GameObject::Create("PlatformWrapper");
     engine::GameObject::Create("Spawner")->AddComponent<SpawnerController>(GameSpawnerTemplates());
-    Spawner::_gameMode = preview.mode;
-    Spawner::_highScore = preview.highScore;
-    for (const PreviewLevel& level : preview.levels) {
-        auto theme = GamePlaySceneManager::SceneInfoDict.find(level.sceneId);
-        auto palette = GamePlaySceneManager::SceneColorInfoDict.find(level.colorId);
-        if (theme == GamePlaySceneManager::SceneInfoDict.end())
-            theme = GamePlaySceneManager::SceneInfoDict.find(GameplayScene::Color);
-        if (palette == GamePlaySceneManager::SceneColorInfoDict.end())
-            palette = GamePlaySceneManager::SceneColorInfoDict.find(GameplaySceneColor::Red);
-        GamePlaySceneManager::CurrentSceneInfoModel = &theme->second;
-        GamePlaySceneManager::CurrentSceneColorInfoModel = &palette->second;
+    SpawnPreviewLevels(preview, [](const PreviewLevel& level) {
+        const auto* palette = GamePlaySceneManager::CurrentSceneColorInfoModel;
         engine::GameObject* strip = engine::GameObject::Create("Backdrop");
         strip->transform()->SetPosition({0, Spawner::Y(level.record.LevelIndex), 0});
         auto* sr = strip->AddComponent<engine::SpriteRenderer>();
@@ -58,9 +49,8 @@ void SpawnLevels(const LevelPreview& preview) {
         sr->SetSortingLayerName("Background");
         sr->SetSortingOrder(-10);
         sr->SetSize({kWorldWidth + 2, Spawner::YBias});
-        sr->SetColor(palette->second.bgColor);
-        Spawner::DoSpawn(level.record.LevelIndex, {level.record});
-    }
+        if (palette) sr->SetColor(palette->bgColor);
+    });
 }
 }  // namespace
 

@@ -141,18 +141,15 @@ TEST_F(SpawnHazardsTest, ASpiderStandsLeftOfAndAboveItsPlatformAndATrapOnItBothL
     for (auto* o : {spider, trap}) EXPECT_EQ(o->transform()->parent()->gameObject()->name(), "Wrapper");
 }
 
-TEST_F(SpawnHazardsTest, TheDismissableChanceDecidesTheTrapsArea) {
-    int dismissable = 0;
-    for (int i = 0; i < 200; ++i) {
-        engine::GameObject* o = Spawner::DoSpawnPlatformTrap({0, 40, 0});
+TEST_F(SpawnHazardsTest, ThePlannedRecordDecidesWhetherTheTrapsAreaIsOn) {
+    // Whether a trap sinks away is planned with its level; spawning only follows the record.
+    for (const bool dismissable : {false, true}) {
+        engine::GameObject* o = Spawner::DoSpawnPlatformTrap({0, 40, 0}, dismissable);
         auto* t = o->GetComponent<TrapWrapperController>();
-        EXPECT_EQ(t->_col->enabled(), t->_isDismissable);
-        dismissable += t->_isDismissable ? 1 : 0;
+        EXPECT_EQ(t->_isDismissable, dismissable);
+        EXPECT_EQ(t->_col->enabled(), dismissable);
         engine::Destroy(o);
     }
-    // The shipped first platform setting makes most traps dismissable, not all.
-    EXPECT_GT(dismissable, 100);
-    EXPECT_LT(dismissable, 200);
 }
 
 TEST_F(SpawnHazardsTest, EachLevelHazardComesFromItsRecordAndTheOthersMakeNothing) {

@@ -122,3 +122,59 @@ TEST_F(RunTest, LivesAboveTheSlotsAreCutToTheSlotsSoAGainedLifeNeverTakesOneAway
     EXPECT_EQ(status()->Lives, 3);
     EXPECT_EQ(status()->Energy, 100) << "full lives: the ability does nothing";
 }
+
+TEST_F(RunTest, AFlightSetsDownOnTheNearestPlatformWithoutASpikeBeforeOneWithASpike) {
+    // A landing is not a hop the player chose: it prefers no spike, then one that sinks away, then the
+    // nearest; where it must set down on a spike, the rocket crushes it. The landing never costs a life.
+    using P = PlatformSpawnItem;
+    struct Spot {
+        int column;
+        P item;
+        bool sinks;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Spot> level9;
+        int landsIn;
+    };
+    const std::vector<Case> cases = {
+        {"the nearest is free", {{5, P::None, false}, {3, P::None, false}}, 5},
+        {"a staying spike nearest, a free platform further",
+         {{5, P::PlatformTrap, false}, {3, P::Gold, false}},
+         3},
+        {"a sinking spike before a staying one",
+         {{5, P::PlatformTrap, false}, {7, P::PlatformTrap, true}},
+         7},
+        {"a free platform before a sinking spike", {{5, P::PlatformTrap, true}, {1, P::None, false}}, 1},
+        {"spikes that stay everywhere: the nearest is crushed",
+         {{3, P::PlatformTrap, false}, {5, P::PlatformTrap, false}},
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartRun();
+        ClearWorld();
+        HopUpOnce();
+        ASSERT_EQ(column(), 5);
+        for (const auto& s : c.level9) {
+            PlatformDataModel record{s.column, s.item, 0, 9};
+            record.trapDismissable = s.sinks;
+            Spawner::DoSpawnAPlatform(9, record);
+        }
+        const int lives = status()->Lives;
+        player()->IsFly = FlyType::Small;
+        player()->RocketFly(8);
+        ASSERT_TRUE(RunUntil([&] { return !player()->_isFlying; }, 300));
+        Frame(10);
+        EXPECT_EQ(status()->PlayerCurrentLevelCounter, 9);
+        EXPECT_EQ(column(), c.landsIn);
+        EXPECT_EQ(status()->Lives, lives);
+        // No spike is left where the player stands.
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Trap"))
+            if (!o->pendingDestroy()) {
+                EXPECT_FALSE(std::abs(o->transform()->position().x - playerAt().x) < 0.5f &&
+                             std::abs(o->transform()->position().y - playerAt().y) < 1.5f)
+                    << "a spike under the player";
+            }
+    }
+}

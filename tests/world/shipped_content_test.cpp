@@ -6,9 +6,9 @@
 #include <random>
 #include <set>
 
-#include "vocabulary/enum_names.h"
 #include "engine/assets.h"
 #include "engine/random.h"
+#include "vocabulary/enum_names.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
 #include "world/spawner.h"
@@ -166,6 +166,7 @@ struct PlannedRun {
 PlannedRun PlanRun(GameMode mode, std::uint64_t seed, int climbTo) {
     PlannedRun run;
     engine::Random::Seed(seed);
+    Spawner::SeedNextClimb(seed);
     std::mt19937 flights(static_cast<unsigned>(seed));
     Spawner::InitializeSettings(mode, 0);
     GamePlaySceneManager::InitializeSettings();
@@ -316,4 +317,46 @@ TEST_F(ShippedContentTest, TheSameSeedPlansTheSameRun) {
     Forget();
     const auto c = PlanRun(GameMode::Arcade, 78, 300);
     EXPECT_NE(a.levels, c.levels);
+}
+
+TEST_F(ShippedContentTest, NoPlannedLevelForcesAHitThatNoSkillAvoids) {
+    // From every platform of a level (the one a path led to, one a hit was taken on, the one a rocket set
+    // down on) one hop lands on a platform without a trap that stays; a trap that sinks away as the
+    // player comes near is waited out. So a run meets no hit that no skill avoids. Over 36,000 levels
+    // per mode, rocket flights included.
+    for (GameMode mode : {GameMode::Arcade, GameMode::Hero}) {
+        int levels = 0, traps = 0, fixedTraps = 0, forkedAroundTraps = 0;
+        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+            SCOPED_TRACE(std::string(NameOf(mode)) + " seed " + std::to_string(seed));
+            const PlannedRun run = PlanRun(mode, seed, 1200);
+            std::vector<PlatformDataModel> below{{4, P::None, 0, 0}};
+            for (const auto& [n, l] : run.levels) {
+                ++levels;
+                for (const auto& from : below) {
+                    int hops = 0, clear = 0;
+                    for (const auto& p : l.PlatformList) {
+                        if (p.Index != from.Index - 1 && p.Index != from.Index + 1) continue;
+                        ++hops;
+                        clear += !(p.PlatformSpawnItem == P::PlatformTrap && !p.trapDismissable);
+                    }
+                    ASSERT_GT(hops, 0) << "level " << n << ": column " << from.Index << " leads nowhere";
+                    ASSERT_GT(clear, 0) << "level " << n << ": every hop from column " << from.Index
+                                        << " lands on a trap that stays";
+                    forkedAroundTraps += hops == 2 && clear == 1;
+                }
+                for (const auto& p : l.PlatformList)
+                    if (p.PlatformSpawnItem == P::PlatformTrap) {
+                        ++traps;
+                        fixedTraps += !p.trapDismissable;
+                    }
+                below = l.PlatformList;
+            }
+        }
+        SCOPED_TRACE(NameOf(mode));
+        EXPECT_GE(levels, 10000);
+        // The guarantee leaves the traps a skilful player dodges: some stay where a fork goes round them.
+        EXPECT_GT(traps, levels / 20);
+        EXPECT_GT(fixedTraps, 0);
+        EXPECT_GT(forkedAroundTraps, 0);
+    }
 }

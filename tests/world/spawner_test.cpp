@@ -415,3 +415,209 @@ TEST_F(SpawnerTest, EdgeRunsOnlyInThemesThatAllowThem) {
         }
     }
 }
+
+// ---- the levels' own random source ----
+
+namespace {
+// Three batches of a climb from {4}, as a run plans them, with `sharedDraws` numbers drawn from the shared
+// source before each (what particles and the camera's swing draw between batches, more at a higher
+// frame rate).
+std::vector<LevelDataModel> Climb(int sharedDraws) {
+    std::vector<LevelDataModel> got;
+    Spawner::SetPlannedLevelsHandler(
+        [&](int, const std::vector<LevelDataModel>& ls) { got.insert(got.end(), ls.begin(), ls.end()); });
+    ColumnSet latest{4};
+    for (int from : {1, 11, 21}) {
+        for (int i = 0; i < sharedDraws; ++i) engine::Random::Next();
+        latest = Spawner::SpawnLevels(from, latest, 10, false, from - 1, P::Random, L::Random).nextIndices;
+    }
+    return got;
+}
+const nlohmann::json kMixedPlatforms = {
+    {"trap", 250}, {"diamond", 250}, {"gold", 200}, {"chanceTrapDismiss", 0.5}};
+const nlohmann::json kMixedLevels = {{"cannon", 300}, {"horizontalGuard", 200}};
+}  // namespace
+
+TEST_F(SpawnerTest, TheClimbSeedAloneDecidesTheLevelsWhateverTheSharedSourceDrew) {
+    std::vector<LevelDataModel> first;
+    for (const int sharedDraws : {0, 1, 7, 1000}) {
+        SCOPED_TRACE(sharedDraws);
+        engine::Random::Seed(static_cast<std::uint64_t>(sharedDraws) + 3);
+        Spawner::SeedNextClimb(2027);
+        Start(kMixedPlatforms, kMixedLevels);
+        const auto levels = Climb(sharedDraws);
+        ASSERT_EQ(levels.size(), 30u);
+        if (first.empty())
+            first = levels;
+        else
+            EXPECT_EQ(levels, first);
+    }
+    // Another climb seed plans other levels.
+    Spawner::SeedNextClimb(2028);
+    Start(kMixedPlatforms, kMixedLevels);
+    EXPECT_NE(Climb(0), first);
+}
+
+TEST_F(SpawnerTest, PlanningAndSpawningLeaveTheSharedSourceAlone) {
+    engine::Random::Seed(5);
+    const std::uint32_t untouched = engine::Random::Next();
+    engine::Random::Seed(5);
+    Spawner::SeedNextClimb(9);
+    Start(kMixedPlatforms, kMixedLevels);
+    // A handler that draws, as spawning objects does.
+    Spawner::SetPlannedLevelsHandler([](int, const std::vector<LevelDataModel>&) {
+        for (int i = 0; i < 50; ++i) engine::Random::Range(0, 9);
+    });
+    Spawner::SpawnLevels(1, {4}, 10, false, 0, P::Random, L::Random);
+    Spawner::SpawnLevels(11, {4}, 10, true, 3, P::Random, L::Random);
+    EXPECT_EQ(engine::Random::Next(), untouched);
+}
+
+TEST_F(SpawnerTest, AClimbWithoutAGivenSeedTakesOneFromTheSharedSourceAndAGivenSeedServesOneClimb) {
+    engine::Random::Seed(40);
+    Start();
+    const std::uint64_t drawn = Spawner::ClimbSeed();
+    engine::Random::Seed(40);
+    Spawner::InitializeSettings(GameMode::Arcade, 0);
+    EXPECT_EQ(Spawner::ClimbSeed(), drawn);
+    engine::Random::Seed(41);
+    Spawner::InitializeSettings(GameMode::Arcade, 0);
+    EXPECT_NE(Spawner::ClimbSeed(), drawn);
+
+    Spawner::SeedNextClimb(77);
+    Spawner::InitializeSettings(GameMode::Arcade, 0);
+    EXPECT_EQ(Spawner::ClimbSeed(), 77u);
+    // The next climb (the menu's demo climb after a run) draws its own again.
+    Spawner::InitializeSettings(GameMode::None, 0);
+    EXPECT_NE(Spawner::ClimbSeed(), 77u);
+}
+
+TEST_F(SpawnerTest, ASeededBatchPlansExactlyThisLayout) {
+    // Pinned: a draw range off by one (a fork drawn from [0, 5] instead of [0, 4], a weight laid one
+    // draw too far) or a draw taken in another order moves these columns and items.
+    Spawner::SeedNextClimb(2027);
+    Start(kMixedPlatforms, kMixedLevels);
+    struct Platform {
+        int column;
+        P item;
+        bool sinks;
+    };
+    struct Level {
+        L hazard;
+        std::vector<Platform> platforms;
+    };
+    const std::vector<Level> want = {
+        {L::None, {{3, P::None, false}}},
+        {L::None, {{4, P::Gold, false}}},
+        {L::HorizontalGuard, {{3, P::PlatformTrap, true}}},
+        {L::None, {{2, P::PlatformTrap, true}}},
+        {L::HorizontalGuard, {{1, P::PlatformTrap, true}}},
+        {L::None, {{2, P::Gold, false}}},
+        {L::None, {{1, P::Diamond, false}}},
+        {L::None, {{2, P::None, false}}},
+        {L::Cannon, {{3, P::Gold, false}}},
+        {L::None, {{2, P::None, false}, {4, P::Diamond, false}}},
+    };
+    const auto got = Plan(10);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        EXPECT_EQ(got[i].LevelItemType, want[i].hazard);
+        ASSERT_EQ(got[i].PlatformList.size(), want[i].platforms.size());
+        for (std::size_t k = 0; k < want[i].platforms.size(); ++k) {
+            EXPECT_EQ(got[i].PlatformList[k].Index, want[i].platforms[k].column);
+            EXPECT_EQ(got[i].PlatformList[k].PlatformSpawnItem, want[i].platforms[k].item);
+            EXPECT_EQ(got[i].PlatformList[k].trapDismissable, want[i].platforms[k].sinks);
+        }
+    }
+}
+
+// ---- a way up that no trap blocks for certain ----
+
+namespace {
+// A platform record: column, item, and whether a trap sinks away.
+PlatformDataModel On(int column, P item = P::None, bool sinks = false) {
+    PlatformDataModel p{column, item, 0, 1};
+    p.trapDismissable = sinks;
+    return p;
+}
+std::vector<bool> Sinks(const std::vector<PlatformDataModel>& ps) {
+    std::vector<bool> out;
+    for (const auto& p : ps) out.push_back(p.trapDismissable);
+    return out;
+}
+// Whether every platform in an entry column can hop to a platform of `level` that no trap blocks.
+bool EveryEntryHasAClearHop(const ColumnSet& below, const std::vector<PlatformDataModel>& level) {
+    for (int c : below) {
+        bool clear = false;
+        for (const auto& p : level)
+            if ((p.Index == c - 1 || p.Index == c + 1) &&
+                !(p.PlatformSpawnItem == P::PlatformTrap && !p.trapDismissable))
+                clear = true;
+        if (!clear) return false;
+    }
+    return true;
+}
+}  // namespace
+
+TEST_F(SpawnerTest, WhereEveryHopFromAPlatformLandsOnAFixedTrapTheFirstOneSinksAway) {
+    const P T = P::PlatformTrap;
+    struct Case {
+        const char* name;
+        ColumnSet below;
+        std::vector<PlatformDataModel> level;
+        std::vector<bool> sinksAfter;
+    };
+    const std::vector<Case> cases = {
+        {"one platform, a fixed trap", {4}, {On(3, T)}, {true}},
+        {"a fork of two fixed traps: the first sinks", {4}, {On(3, T), On(5, T)}, {true, false}},
+        {"a fork with a free side", {4}, {On(3, T), On(5, P::Gold)}, {false, false}},
+        {"a trap that sinks already is a way", {4}, {On(3, T), On(5, T, true)}, {false, true}},
+        {"a spider is no trap", {4}, {On(3, P::Enermy)}, {false}},
+        {"a trap that is never made is no trap", {4}, {On(3, P::PlatformTrapNoDismiss)}, {false}},
+        // From 3 the hops go to 2 or 4, from 5 to 4 or 6: 2 sinks for 3; 4 is still fixed, so it sinks
+        // for 5; 6 stays.
+        {"two entries sharing the middle", {3, 5}, {On(2, T), On(4, T), On(6, T)}, {true, true, false}},
+        // 3 reaches 4 (free); 5 reaches 4 too, so nothing changes.
+        {"a shared free platform serves both", {3, 5}, {On(2, T), On(4), On(6, T)}, {false, false, false}},
+        {"the outer column hops inward only", {1}, {On(2, T)}, {true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto level = c.level;
+        const bool changed = Spawner::KeepAWayUp(c.below, level);
+        EXPECT_EQ(Sinks(level), c.sinksAfter);
+        EXPECT_EQ(changed, Sinks(level) != Sinks(c.level));
+        EXPECT_TRUE(EveryEntryHasAClearHop(c.below, level));
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            EXPECT_EQ(level[i].Index, c.level[i].Index);
+            EXPECT_EQ(level[i].PlatformSpawnItem, c.level[i].PlatformSpawnItem);
+        }
+    }
+}
+
+TEST_F(SpawnerTest, TrapsOnEveryPlatformThatNeverSinkStillLeaveEveryPlatformAClearHop) {
+    // The worst content: a trap on every platform, none drawn to sink away.
+    Start({{"trap", 1000}, {"chanceTrapDismiss", 0}});
+    std::vector<LevelDataModel> got;
+    Spawner::SetPlannedLevelsHandler(
+        [&](int, const std::vector<LevelDataModel>& ls) { got.insert(got.end(), ls.begin(), ls.end()); });
+    ColumnSet latest{4};
+    for (int from = 1; from <= 2000; from += 10)
+        latest = Spawner::SpawnLevels(from, latest, 10, false, from, P::Random, L::Random).nextIndices;
+    ASSERT_EQ(got.size(), 2000u);
+    ColumnSet below{4};
+    int fixed = 0, sinking = 0;
+    for (const auto& l : got) {
+        ASSERT_TRUE(EveryEntryHasAClearHop(below, l.PlatformList)) << "level " << l.LevelIndex;
+        below = {};
+        for (const auto& p : l.PlatformList) {
+            EXPECT_EQ(p.PlatformSpawnItem, P::PlatformTrap);
+            (p.trapDismissable ? sinking : fixed) += 1;
+            below.Add(p.Index);
+        }
+    }
+    // Only what a way up needs was changed: a fork keeps one of its traps fixed.
+    EXPECT_GT(fixed, 200);
+    EXPECT_GT(sinking, 2000);
+}
