@@ -42,7 +42,8 @@ TEST(PressCliTest, EveryShortPressHopsOnceAtEveryFrameRate) {
         for (const int fps : {30, 60, 144, 240}) {
             SCOPED_TRACE(std::string(form.name) + " at " + std::to_string(fps) + " fps");
             // The first run shows the tutorial: "Got it!" after a second, the press half a second later.
-            // Level 1 has a platform on one side of the start or on both: one side lands.
+            // Level 1 has a platform on one side of the start or on both: one side lands; a miss ends in the
+            // frames given (seed 4: a wall on the right, met after about two and a half seconds).
             int landed = 0;
             for (const std::string side : {"left", "right"}) {
                 TempDir dir;
@@ -50,7 +51,7 @@ TEST(PressCliTest, EveryShortPressHopsOnceAtEveryFrameRate) {
                 std::ofstream(script) << fps << " tap 360 230\n" << form.lines(side, fps * 3 / 2);
                 const CliResult r = RunCommand(std::string(HOPSPIRE_EXE) +
                                                " --headless --play arcade --json --seed 4 --fps " +
-                                               std::to_string(fps) + " --frames " + std::to_string(4 * fps) +
+                                               std::to_string(fps) + " --frames " + std::to_string(5 * fps) +
                                                " --script " + script + " --data-dir " + dir.File("d"));
                 ASSERT_EQ(r.status, 0) << r.out;
                 const auto j = nlohmann::json::parse(r.out, nullptr, false);
@@ -67,7 +68,7 @@ TEST(PressCliTest, EveryShortPressHopsOnceAtEveryFrameRate) {
             }
             EXPECT_GE(landed, 1) << "the press towards the platform reaches level 1";
         }
-        // Four seconds of frames at every rate: the same game time from the press to the end.
+        // Five seconds of frames at every rate: the same game time from the press to the end.
         ASSERT_EQ(landedTime.size(), 4u) << form.name;
         for (const auto& [fps, time] : landedTime)
             EXPECT_NEAR(time, landedTime[30], 0.1) << form.name << " at " << fps << " fps";
