@@ -26,34 +26,13 @@
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "persistence/database_manager.h"
+#include "drive/temp_dir.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include "engine/backend/sdl/sdl_backend.h"
 #endif
 
 namespace {
-
-// A data folder of a replay's own, gone when the replay is.
-class TempDataFolder {
-  public:
-    TempDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hopspire-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-        else
-            error_ = std::strerror(errno);
-    }
-    ~TempDataFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    bool ok() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; }
-
-  private:
-    std::string path_, error_;
-};
 
 // The debug log of the latest launch, beside the saves (the one before kept as hopspire.log.old).
 constexpr const char* kLogFileName = "hopspire.log";
@@ -196,7 +175,7 @@ int RunGame(const GameOptions& options) {
     // A replay brings everything along; it is refused before anything else happens when it cannot be
     // told again.
     std::optional<Replay> replay;
-    std::unique_ptr<TempDataFolder> replayData;
+    std::unique_ptr<TempDir> replayData;  // the replay's own data folder, gone with it
     if (!options.replay.empty()) {
         std::string error;
         replay = Replay::Load(options.replay, error);
@@ -210,7 +189,7 @@ int RunGame(const GameOptions& options) {
                          engine::PrintableText(replay->setup.version).c_str(), HOPSPIRE_VERSION);
             return 2;
         }
-        replayData = std::make_unique<TempDataFolder>();
+        replayData = std::make_unique<TempDir>("hopspire-replay");
         if (!replayData->ok()) {
             std::fprintf(stderr, "hopspire: cannot make a data folder for the replay: %s\n",
                          replayData->error().c_str());

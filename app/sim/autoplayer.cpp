@@ -231,8 +231,7 @@ void Autoplayer::Hop(int direction) {
 }
 
 void Autoplayer::TapAbility(const Perception& view) {
-    engine_.input().PushPointer({engine::PointerEvent::Type::Down, 0, view.abilityButton});
-    engine_.input().PushPointer({engine::PointerEvent::Type::Up, 0, view.abilityButton});
+    engine_.input().PushTap(view.abilityButton);
     lastAbilityTap_ = engine_.clock().time;
 }
 

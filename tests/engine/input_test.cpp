@@ -85,6 +85,24 @@ TEST(InputTest, PointerEventsArriveInTheNextFrameOnly) {
     EXPECT_TRUE(engine.input().pointerEvents().empty());
 }
 
+TEST(InputTest, ATapIsOneFingerDownThenUpAtThePlaceInTheNextFrame) {
+    Engine engine;
+    std::vector<InputFeed> fed;
+    engine.input().SetFeedObserver([&](const InputFeed& f) { fed.push_back(f); });
+    engine.input().PushTap({300, 40}, 2);
+    EXPECT_TRUE(engine.input().pointerEvents().empty());
+    ASSERT_EQ(fed.size(), 2u) << "a recorder hears both halves";
+    engine.Step(0.016f);
+    const std::vector<PointerEvent>& ev = engine.input().pointerEvents();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].type, PointerEvent::Type::Down);
+    EXPECT_EQ(ev[1].type, PointerEvent::Type::Up);
+    for (const PointerEvent& e : ev) {
+        EXPECT_EQ(e.id, 2);
+        EXPECT_EQ(e.position, Vector2(300, 40));
+    }
+}
+
 // ---- edges since the last fixed step ----
 
 namespace {

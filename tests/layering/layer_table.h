@@ -11,7 +11,7 @@ namespace layering {
 
 // Bottom to top; a folder may include its own tier and those below. Backends stand apart: they implement
 // the engine's interfaces and are wired by the application.
-enum class Tier { Engine, Vocabulary, Game, Content, Top, Backend };
+enum class Tier { Engine, Vocabulary, Game, Content, Drive, Top, Backend };
 
 struct Place {
     Tier tier;
