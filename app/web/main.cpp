@@ -1,0 +1,154 @@
+// hopspire in the browser: the page's query string becomes the command line's options (--seed, --lang,
+// --script, --replay, --json), the engine gets the game's content from the preloaded /content, saves go to
+// the folder the page keeps in IndexedDB, and the frames run on the page's animation frames.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/hopspire/options.h"
+#include "app/hopspire/run_session.h"
+#include "content/content.h"
+#include "core/replay_player.h"
+#include "core/run_seed.h"
+#include "engine/assets.h"
+#include "engine/backend/web/web_backend.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "persistence/database_manager.h"
+
+#ifndef HOPSPIRE_VERSION
+#define HOPSPIRE_VERSION "0.0.0"
+#endif
+
+namespace {
+
+// Shown on the page in place of the game, and on the console.
+EM_JS(void, ShowFatal, (const char* line), {
+    var text = UTF8ToString(line);
+    console.error(text);
+    if (Module['onFatal']) Module['onFatal'](text);
+});
+
+struct Page {
+    engine::Engine engine;
+    std::unique_ptr<RunSession> session;
+    std::unique_ptr<ReplayPlayer> player;
+    std::unique_ptr<engine::web::WebBackend> backend;
+    bool reported = false;
+};
+Page* page = nullptr;  // lives as long as the page
+
+void ReportEnd(const GameOptions& options) {
+    if (page->reported) return;
+    if (page->player) {
+        if (!page->player->done()) return;
+        page->reported = true;
+        std::printf("%s\n", page->session->ReportLine(false).c_str());
+        if (!page->player->matches())
+            std::printf("hopspire: %s: the run ended differently from the recording: %s\n",
+                        options.replay.c_str(),
+                        DescribeEndDifference(page->player->replay().end, page->player->result()).c_str());
+        page->backend->SetLiveInput(true);
+        page->backend->SetFrameTime({});
+        return;
+    }
+    if (!page->session->runEnded()) return;
+    page->reported = true;
+    if (options.json) std::printf("%s\n", page->session->ReportLine(false).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::SetApplicationFolderName("hopspire");
+    engine::Assets::SetRoot("/content");
+    engine::SetDataFolder(std::string(engine::web::kPersistentFolder) + "/hopspire");
+    // --json prints the end of a run that the player plays, so here it needs no --play.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+    args.erase(std::remove(args.begin(), args.end(), "--json"), args.end());
+    std::string error;
+    auto parsed = ParseGameOptions(args, error);
+    if (!parsed) {
+        ShowFatal(("hopspire: " + error).c_str());
+        return 2;
+    }
+    static GameOptions options = *parsed;
+    options.json = json;
+    if (!options.lang.empty()) engine::SetLanguageOverride(options.lang);
+
+    std::optional<Replay> replay;
+    if (!options.replay.empty()) {
+        replay = Replay::Load(options.replay, error);
+        if (!replay) {
+            ShowFatal(("hopspire: " + error).c_str());
+            return 2;
+        }
+        if (replay->setup.version != HOPSPIRE_VERSION) {
+            ShowFatal(("hopspire: a replay of version " + replay->setup.version + "; this is version " +
+                       HOPSPIRE_VERSION)
+                          .c_str());
+            return 2;
+        }
+        // A replay keeps to a folder of its own, so the player's progress is neither read nor touched.
+        engine::SetDataFolder("/tmp/hopspire-replay");
+    }
+    if (replay)
+        engine::Random::Seed(replay->setup.seed);
+    else if (options.seed)
+        engine::Random::Seed(*options.seed);
+    else
+        engine::Random::SeedFromSystem();
+    const std::uint64_t seed = engine::Random::CurrentSeed();
+    if (!replay) RunSeed::StartSessionAt(seed);
+
+    std::vector<ScriptEvent> script;
+    if (!options.script.empty()) {
+        auto events = ReadInputScript(options.script, error);
+        if (!events) {
+            ShowFatal(("hopspire: " + error).c_str());
+            return 2;
+        }
+        script = std::move(*events);
+    }
+    DatabaseManager::RemoveStaleTemporaryFiles();
+
+    page = new Page;
+    page->session = std::make_unique<RunSession>(page->engine, options, std::move(script), seed);
+    if (replay) {
+        page->player = std::make_unique<ReplayPlayer>(page->engine, std::move(*replay));
+        page->player->BeforeStartUp();
+        page->session->UseReplay(page->player.get());
+    }
+    page->backend = std::make_unique<engine::web::WebBackend>(page->engine);
+    try {
+        RegisterGameContent(page->engine);
+        page->engine.LoadScene(kStartUpSceneIndex);
+        if (page->player) page->player->AfterStartUp();
+    } catch (const engine::ContentError& e) {
+        ShowFatal((std::string("hopspire: bad content: ") + e.what()).c_str());
+        return 2;
+    }
+    auto& backend = *page->backend;
+    backend.SetBeforeStep([] { page->session->BeforeFrame(); });
+    backend.SetAfterStep([] {
+        page->session->AfterFrame();
+        ReportEnd(options);
+    });
+    if (page->player) {
+        backend.SetLiveInput(false);
+        ReplayPlayer* player = page->player.get();
+        backend.SetFrameTime([player](float measured) { return player->FrameSeconds(measured); });
+    }
+    // The page may go away at any moment: a save that failed gets its last try while it still can.
+    backend.SetOnHide([] { DatabaseManager::FlushAllBeforeQuit(); });
+    backend.Start();
+    return 0;
+}
