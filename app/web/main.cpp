@@ -4,8 +4,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "app/hopspire/options.h"
 #include "app/hopspire/run_session.h"
 #include "content/content.h"
+#include "core/game_play_status_manager.h"
+#include "core/gameloading_controller.h"
+#include "core/global_manager.h"
+#include "core/player_controller.h"
 #include "core/replay_player.h"
 #include "core/run_seed.h"
 #include "engine/assets.h"
@@ -21,7 +27,15 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "engine/ui.h"
+#include "ingame_ui/bonus_box_controller.h"
+#include "ingame_ui/game_play_ui_controller.h"
+#include "menu/main_menu_ui_controller.h"
+#include "menu/menu_button_controller.h"
 #include "persistence/database_manager.h"
+#include "persistence/game_record_manager.h"
+#include "vocabulary/vocabulary.h"
+#include "world/platform_controller.h"
 
 #ifndef HOPSPIRE_VERSION
 #define HOPSPIRE_VERSION "0.0.0"
@@ -64,7 +78,78 @@ void ReportEnd(const GameOptions& options) {
     if (options.json) std::printf("%s\n", page->session->ReportLine(false).c_str());
 }
 
+// Where a widget is, in layout units; null when it is not showing.
+nlohmann::json PlaceOf(const engine::GameObject* widget) {
+    if (!widget || !widget->activeInHierarchy()) return nullptr;
+    auto* rect = widget->GetComponent<engine::RectTransform>();
+    if (!rect) return nullptr;
+    const engine::Vector2 at = rect->CanvasPosition();
+    return {at.x, at.y};
+}
+
 }  // namespace
+
+// The game's state for the page's tools and tests: the scene, the run, the best levels, the language, and
+// where the buttons a player taps are (layout units, 720 x 1280 from the lower left).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
+    static std::string line;
+    nlohmann::json j;
+    j["scene"] = page ? page->engine.activeScene() : -1;
+    const engine::SystemLanguage lang = engine::CurrentSystemLanguage();
+    j["language"] =
+        lang == engine::SystemLanguage::ChineseSimplified || lang == engine::SystemLanguage::Chinese ? "zh-CN"
+                                                                                                     : "en";
+    if (auto* status = GamePlayStatusManager::Instance) {
+        j["level"] = status->PlayerCurrentLevelCounter;
+        // The player's column and the columns of the platforms one level up: where a hop can land.
+        nlohmann::json ahead = nlohmann::json::array();
+        for (engine::GameObject* o : page->engine.objects()) {
+            if (o->GetComponent<PlayerController>()) {
+                const engine::Vector3 at = o->transform()->position();
+                j["player"] = {at.x, at.y};
+                j["column"] = static_cast<int>(std::lround(at.x / 2.5f)) + 4;
+            }
+            if (auto* platform = o->GetComponent<PlatformController>();
+                platform && platform->dataModel.level == status->PlayerCurrentLevelCounter + 1)
+                ahead.push_back(platform->dataModel.Index);
+        }
+        j["ahead"] = ahead;
+    }
+    if (auto* global = GlobalManager::Instance; global && global->GameRecordManager) {
+        j["bestArcade"] = global->GameRecordManager->BestLevel(GameMode::Arcade);
+        j["bestHero"] = global->GameRecordManager->BestLevel(GameMode::Hero);
+    }
+    if (page && page->session) j["runEnded"] = page->session->runEnded();
+    nlohmann::json taps = nlohmann::json::object();
+    if (auto* menu = MainMenuUIController::Instance)
+        if (menu->_ArcadeModeMenu) taps["arcade"] = PlaceOf(menu->_ArcadeModeMenu->gameObject());
+    if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"))
+        if (auto* loading = canvas->GetComponent<GameloadingController>(); loading && loading->_startButton)
+            taps["start"] =
+                loading->loadingComplete() ? PlaceOf(loading->_startButton->gameObject()) : nullptr;
+    if (auto* ui = GamePlayUIController::Instance) {
+        if (ui->leftJumpButton) taps["left"] = PlaceOf(ui->leftJumpButton->gameObject());
+        if (ui->rightJumpButton) taps["right"] = PlaceOf(ui->rightJumpButton->gameObject());
+        if (ui->_tutorialPanel && ui->_tutorialPanel->activeInHierarchy() && ui->_tutorialConfirmButton)
+            taps["tutorial"] = PlaceOf(ui->_tutorialConfirmButton->gameObject());
+        j["endMenu"] = ui->endMenuShown();
+        j["resultShown"] = ui->resultShown();
+        if (ui->completeOfferOpen() && ui->CompleteAdsCancelButton)
+            taps["declineOffer"] = PlaceOf(ui->CompleteAdsCancelButton->gameObject());
+        if (ui->bonusOpen()) {
+            for (BonusBoxController* box : ui->pageBoxes())
+                if (!box->opened()) {
+                    taps["box"] = PlaceOf(box->gameObject());
+                    break;
+                }
+            if (ui->_bonusDoneButton && ui->_bonusDoneButton->IsInteractable())
+                taps["bonusDone"] = PlaceOf(ui->_bonusDoneButton->gameObject());
+        }
+    }
+    j["taps"] = taps;
+    line = j.dump();
+    return line.c_str();
+}
 
 int main(int argc, char** argv) {
     engine::SetApplicationFolderName("hopspire");

@@ -50,6 +50,8 @@
     printErr: function (line) { console.warn(line); },
     onFatal: fail,
     onFirstFrame: function () { loading.hidden = true; canvas.focus(); },
+    // The game's state, for tools and tests (scene, run, best levels, language, where its buttons are).
+    hsGame: function () { return JSON.parse(Module.UTF8ToString(Module._hs_game_status())); },
     onAbort: function (what) { fail('Hopspire stopped: ' + what + '. Reload the page to start again.'); },
     preRun: [function () {
       FS.mkdir('/persistent');

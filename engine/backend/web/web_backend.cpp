@@ -90,6 +90,12 @@ void WebBackend::Frame(double nowMs) {
     if (liveInput_) hs_web_poll_gamepads();
     if (beforeStep_) beforeStep_();
     engine_.Step(frameTime_ ? frameTime_(measured) : measured);
+    // The first frame back from hiding ran unfocused, so the game has paused itself as it does when the
+    // window loses focus; from now on it sees the focus as it is.
+    if (refocus_) {
+        refocus_ = false;
+        engine_.clock().focused = focused_;
+    }
     if (afterStep_) afterStep_();
     engine_.BuildDrawList(list_);
     canvas_.Paint(list_, box_);
@@ -174,7 +180,7 @@ void WebBackend::Visibility(bool hidden) {
         if (onHide_) onHide_();
         SyncSaves();
     } else {
-        engine_.clock().focused = focused_;
+        refocus_ = true;
         lastMs_ = -1;
     }
 }
@@ -183,7 +189,7 @@ void WebBackend::Focus(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
     if (!focused) ReleaseAll();
-    if (!hidden_) engine_.clock().focused = focused;
+    if (!hidden_ && !refocus_) engine_.clock().focused = focused;
 }
 
 std::string WebBackend::Status() const {

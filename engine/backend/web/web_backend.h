@@ -72,6 +72,7 @@ class WebBackend {
     float dpr_ = 1;
     double lastMs_ = -1;
     bool hidden_ = false, focused_ = true;
+    bool refocus_ = false;  // the page shows again: one frame unfocused, then the focus as it is
     bool liveInput_ = true;
     bool savesDirty_ = false;
     long drawn_ = 0;
