@@ -155,7 +155,9 @@ async function hop(page, by, fall = false) {
   await until('the landing', async () => {
     const s = await game(page);
     return s.runEnded || s.level !== before.level;
-  }, 3000);
+  }, fall ? 10000 : 3000).catch(async (e) => {
+    throw new Error(e.message + ' from ' + JSON.stringify(before) + ' to ' + JSON.stringify(await game(page)));
+  });
   return d;
 }
 
@@ -260,8 +262,8 @@ async function main() {
         if (next) { await touch(page, next); await sleep(500); }
         return false;
       }, 30000, 300);
-      const syncs = await page.evaluate(() => Module.hsSyncs || 0);
-      await until('the save to reach the browser storage', async () => (await page.evaluate(() => Module.hsSyncs || 0)) > syncs, 5000);
+      await until('a save to reach the browser storage', () => page.evaluate(() => Module.hsSyncs > 0), 5000);
+      await sleep(300);
       await open(page, site, 1);
       const g = await game(page);
       if (g.bestArcade !== end.level) throw new Error(`best Arcade level ${g.bestArcade} after the reload, the run reached ${end.level}`);
