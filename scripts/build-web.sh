@@ -37,8 +37,9 @@ done
 
 # The service worker caches exactly this version's files; its name changes with their contents, so a new
 # build replaces the offline copy on the next visit.
-files=(index.html page.js manifest.webmanifest hopspire.js hopspire.wasm hopspire.data icon-192.png icon-512.png)
-version="$(sed -n 's/^project(hopspire VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-$(cd "$stage" && cat "${files[@]}" | sha256sum | cut -c1-12)"
+# (The 512 px icon is only for installing, which is done online.)
+files=(index.html page.js manifest.webmanifest hopspire.js hopspire.wasm hopspire.data icon-192.png)
+version="$(sed -n 's/^project(hopspire VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-$(cd "$stage" && cat "${files[@]}" icon-512.png | sha256sum | cut -c1-12)"
 list="'./'"
 for f in "${files[@]}"; do list+=", '$f'"; done
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" app/web/site/sw.js >"$stage/sw.js"

@@ -213,12 +213,20 @@ int main(int argc, char** argv) {
         page->session->UseReplay(page->player.get());
     }
     page->backend = std::make_unique<engine::web::WebBackend>(page->engine);
+    std::optional<std::string> refused;  // --play of a locked mode, a locked --character
     try {
         RegisterGameContent(page->engine);
         page->engine.LoadScene(kStartUpSceneIndex);
-        if (page->player) page->player->AfterStartUp();
+        if (page->player)
+            page->player->AfterStartUp();
+        else
+            refused = page->session->ApplyStartUpOptions();
     } catch (const engine::ContentError& e) {
         ShowFatal((std::string("hopspire: bad content: ") + e.what()).c_str());
+        return 2;
+    }
+    if (refused) {
+        ShowFatal(("hopspire: " + *refused).c_str());
         return 2;
     }
     auto& backend = *page->backend;

@@ -36,6 +36,11 @@
   var lang = query.get('lang') || language(navigator.languages || [navigator.language]);
   if (lang) args.push('--lang', lang);
   if (query.get('json') === '1') args.push('--json');
+  // A run straight from start-up, as on the command line: ?play=arcade&character=molly&start-level=650.
+  ['play', 'character', 'start-level'].forEach(function (name) {
+    var v = query.get(name);
+    if (v !== null) args.push('--' + name, v);
+  });
   // Files named by URL are fetched into the game's file system before it starts.
   var fetched = [];
   [['script', '--script', '/tmp/input-script.txt'], ['replay', '--replay', '/tmp/replay.json']].forEach(function (f) {

@@ -7,7 +7,9 @@ var CACHE = 'hopspire-' + VERSION;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: 'reload'}); }));
+    // Revalidated rather than fetched again: the files the page has just loaded come from the browser's
+    // own cache (a 304), so a first visit downloads each of them once.
+    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: 'no-cache'}); }));
   }).then(function () { return self.skipWaiting(); }));
 });
 
