@@ -147,6 +147,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
         }
     }
     j["taps"] = taps;
+    // The smallest button showing, in layout units, and its name: touch targets must suit a finger.
+    if (page) {
+        float smallest = 1e9f;
+        std::string name;
+        for (engine::GameObject* o : page->engine.objects()) {
+            auto* button = o->GetComponent<engine::Button>();
+            auto* rect = o->GetComponent<engine::RectTransform>();
+            if (!button || !rect || !o->activeInHierarchy()) continue;
+            const engine::Rect r = rect->CanvasRect();
+            if (std::min(r.width, r.height) < smallest)
+                smallest = std::min(r.width, r.height), name = o->name();
+        }
+        if (!name.empty()) j["smallestButton"] = {{"name", name}, {"size", smallest}};
+    }
     line = j.dump();
     return line.c_str();
 }

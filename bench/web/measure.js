@@ -13,6 +13,7 @@ const root = path.resolve(__dirname, '../..');
 const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
 const RUNS = 5;
+const smallest = [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
@@ -71,6 +72,8 @@ async function firstFrame(url, throttle) {
 // The game's own work per frame over the last 120 frames once a scene has settled; frames per second too.
 async function work(page, waitMs) {
   await sleep(waitMs);
+  const g = await page.evaluate(() => Module.hsGame());
+  if (g.smallestButton) smallest.push(`${g.smallestButton.name} ${(g.smallestButton.size / 2).toFixed(0)} CSS px in scene ${g.scene}`);
   const a = await page.evaluate(() => Module.hsStatus());
   const t0 = Date.now();
   await sleep(3000);
@@ -131,5 +134,6 @@ async function frameWork(url, throttle) {
       console.log(`game work per frame at ${throttle}x, ${scene}: median ${median(runs.map((r) => r[scene].ms)).toFixed(2)} ms` +
                   ` (peak ${median(runs.map((r) => r[scene].max)).toFixed(1)} ms), ${median(runs.map((r) => r[scene].fps)).toFixed(0)} frames/s`);
   }
+  console.log('smallest buttons showing (360 x 640 page): ' + [...new Set(smallest)].join('; '));
   server.close();
 })().catch((e) => { console.error(e); process.exit(1); });

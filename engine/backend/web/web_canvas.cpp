@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/assets.h"
@@ -61,6 +62,18 @@ bool ReadFile(const std::string& file, std::string& out) {
     out = ss.str();
     return true;
 }
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ULL;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    }
+    template <typename T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
 
 bool HasWideCharacter(const std::string& utf8) {
     for (char32_t c : DecodeUtf8(utf8))
@@ -153,7 +166,27 @@ void WebCanvas::PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vecto
                  Clamp01(color.a), flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f, pw, ph});
 }
 
+const std::vector<PlacedPiece>& WebCanvas::Layout(const TextBlock& block, float boxWidth, float boxHeight,
+                                                  float ppu) {
+    Fnv key;
+    for (const TextRun& r : block.runs) {
+        key.Add(r.text.size());
+        key.Bytes(r.text.data(), r.text.size());
+        key.Add(r.color.r), key.Add(r.color.g), key.Add(r.color.b), key.Add(r.color.a);
+        key.Add(r.size), key.Add(r.bold), key.Add(r.inlinePicture);
+    }
+    key.Add(block.align), key.Add(block.wrap), key.Add(boxWidth), key.Add(boxHeight), key.Add(ppu);
+    Laid& laid = layouts_[key.h];
+    if (laid.lastUsed == 0) laid.pieces = LayoutText(block, boxWidth, boxHeight, ppu, measurer_);
+    laid.lastUsed = frame_;
+    return laid.pieces;
+}
+
 void WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
+    // A block not drawn for a couple of seconds (a counter that moved on) is laid out again if it returns.
+    if (++frame_ % 120 == 0)
+        for (auto it = layouts_.begin(); it != layouts_.end();)
+            it = frame_ - it->second.lastUsed > 120 ? layouts_.erase(it) : std::next(it);
     ops_.clear();
     strings_.clear();
     const Color bg = list.camera.background;
@@ -306,7 +339,7 @@ void WebCanvas::DrawText(const TextBlock& block, const DrawCommand& cmd, const M
     const float left = -cmd.pivot.x * cmd.size.x, top = -cmd.pivot.y * cmd.size.y + cmd.size.y;
     // Box pixels (x right, y down from the box's upper left) to the command's local units, then to pixels.
     const Matrix2D boxToPixels = m * Matrix2D{1 / ppu, 0, 0, -1 / ppu, left, top};
-    for (const PlacedPiece& p : LayoutText(block, boxW, boxH, ppu, measurer_)) {
+    for (const PlacedPiece& p : Layout(block, boxW, boxH, ppu)) {
         const Color color = p.color * cmd.color;
         if (p.picture != kNoPicture) {
             const Vector2 lo{left + p.x / ppu, top - (p.y + p.height) / ppu};

@@ -59,6 +59,16 @@ class WebCanvas {
     void PushClip(float x, float y, float w, float h);
     void Announce(PictureId picture);
 
+    // Laid-out blocks by a digest of their runs, box and scale: most texts stay the same from frame to frame.
+    struct Laid {
+        std::vector<PlacedPiece> pieces;
+        long lastUsed = 0;
+    };
+    const std::vector<PlacedPiece>& Layout(const TextBlock& block, float boxWidth, float boxHeight,
+                                           float ppu);
+    std::unordered_map<std::uint64_t, Laid> layouts_;
+    long frame_ = 0;
+
     std::vector<float> ops_;
     std::string strings_;
     std::set<PictureId> announced_;
