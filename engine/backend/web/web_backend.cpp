@@ -97,8 +97,10 @@ void WebBackend::Frame(double nowMs) {
         engine_.clock().focused = focused_;
     }
     if (afterStep_) afterStep_();
+    const double stepped = emscripten_get_now();
     engine_.BuildDrawList(list_);
     canvas_.Paint(list_, box_);
+    paintMs_[workCount_ % 120] = emscripten_get_now() - stepped;
     if (savesDirty_) SyncSaves();
     workMs_[workCount_ % 120] = emscripten_get_now() - started;
     ++workCount_;
@@ -193,17 +195,17 @@ void WebBackend::Focus(bool focused) {
 }
 
 std::string WebBackend::Status() const {
-    double sum = 0, peak = 0;
+    double sum = 0, peak = 0, paint = 0;
     const long n = std::min<long>(workCount_, 120);
-    for (long i = 0; i < n; ++i) sum += workMs_[i], peak = std::max(peak, workMs_[i]);
+    for (long i = 0; i < n; ++i) sum += workMs_[i], peak = std::max(peak, workMs_[i]), paint += paintMs_[i];
     char line[320];
-    std::snprintf(line, sizeof line,
-                  "{\"frames\":%ld,\"drawn\":%ld,\"scene\":%d,\"time\":%.4f,\"timeScale\":%.3f,\"hidden\":%s,"
-                  "\"focused\":%s,\"workMs\":%.3f,\"workMsMax\":%.3f,\"width\":%d,\"height\":%d}",
-                  engine_.clock().frameCount, drawn_, engine_.activeScene(), engine_.clock().time,
-                  engine_.clock().timeScale, hidden_ ? "true" : "false",
-                  engine_.clock().focused ? "true" : "false", n ? sum / n : 0.0, peak, box_.outputWidth,
-                  box_.outputHeight);
+    std::snprintf(
+        line, sizeof line,
+        "{\"frames\":%ld,\"drawn\":%ld,\"scene\":%d,\"time\":%.4f,\"timeScale\":%.3f,\"hidden\":%s,"
+        "\"focused\":%s,\"workMs\":%.3f,\"workMsMax\":%.3f,\"paintMs\":%.3f,\"width\":%d,\"height\":%d}",
+        engine_.clock().frameCount, drawn_, engine_.activeScene(), engine_.clock().time,
+        engine_.clock().timeScale, hidden_ ? "true" : "false", engine_.clock().focused ? "true" : "false",
+        n ? sum / n : 0.0, peak, n ? paint / n : 0.0, box_.outputWidth, box_.outputHeight);
     return line;
 }
 

@@ -79,6 +79,7 @@ class WebBackend {
     double firstFrameMs_ = 0;
     // The game's own work (step, draw list, painting) of the last frames, in milliseconds.
     double workMs_[120] = {};
+    double paintMs_[120] = {};  // of which the draw list and its painting
     long workCount_ = 0;
     std::map<int, int> pointers_;  // page pointer id -> engine pointer id (mouse 0, touches 1..n)
     unsigned padButtons_ = 0;

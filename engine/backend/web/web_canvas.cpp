@@ -75,6 +75,15 @@ struct Fnv {
     }
 };
 
+// The page draws every picture into the unit square, y down (as images are stored): this puts that square
+// on the quad lo..hi of the command's local units, mirrored as asked.
+Matrix2D UnitSquareOnto(Vector2 lo, Vector2 hi, bool flipX, bool flipY) {
+    Matrix2D u{hi.x - lo.x, 0, 0, -(hi.y - lo.y), lo.x, hi.y};
+    if (flipX) u = u * Matrix2D{-1, 0, 0, 1, 1, 0};
+    if (flipY) u = u * Matrix2D{1, 0, 0, -1, 0, 1};
+    return u;
+}
+
 bool HasWideCharacter(const std::string& utf8) {
     for (char32_t c : DecodeUtf8(utf8))
         if (c >= 0x2E80) return true;
@@ -160,10 +169,9 @@ void WebCanvas::PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vecto
     Announce(picture);
     ops_.push_back(static_cast<float>(PaintOp::Quad));
     ops_.push_back(static_cast<float>(picture));
-    PushMatrix(m);
-    ops_.insert(ops_.end(),
-                {lo.x, lo.y, hi.x, hi.y, u0, v0, u1, v1, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
-                 Clamp01(color.a), flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f, pw, ph});
+    PushMatrix(m * UnitSquareOnto(lo, hi, flipX, flipY));
+    ops_.insert(ops_.end(), {u0, v0, u1, v1, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
+                             Clamp01(color.a), pw, ph});
 }
 
 const std::vector<PlacedPiece>& WebCanvas::Layout(const TextBlock& block, float boxWidth, float boxHeight,

@@ -24,7 +24,7 @@ enum class PaintOp : std::uint32_t {
     ClipPolygon = 5,  // matrix(6), n, n points(2n): save, clip
     Text = 6,         // matrix(6), x, baseline, pixel size, bold, face, colour(4), text offset, length
     MaskBegin = 7,    // bounds x y w h: what follows draws on a scratch canvas
-    MaskShape = 8,    // mode (1 inside, 2 outside), picture, matrix(6), lo(2), hi(2), px w h
+    MaskShape = 8,    // mode (1 inside, 2 outside), picture, unit square to pixels (6), px w h
     MaskEnd = 9,      // the scratch canvas's bounds onto the page
 };
 
