@@ -76,7 +76,6 @@ class WebBackend {
     bool liveInput_ = true;
     bool savesDirty_ = false;
     long drawn_ = 0;
-    double firstFrameMs_ = 0;
     // The game's own work (step, draw list, painting) of the last frames, in milliseconds.
     double workMs_[120] = {};
     double paintMs_[120] = {};  // of which the draw list and its painting
