@@ -143,7 +143,8 @@ void RunSession::AfterFrame() {
         finished_ = player_->done();
         return;
     }
-    if (finished_ || !options_.play) return;
+    // A --play run reports its end; so does, in the browser, the first run of a page asked for its end line.
+    if (finished_ || !(options_.play || options_.json)) return;
     if (!ended_) {
         GamePlayStatusManager* status = GamePlayStatusManager::Instance;
         if (!status || !status->gameEnded()) return;

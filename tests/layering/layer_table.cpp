@@ -90,6 +90,12 @@ std::optional<std::string> LayerTable::WrongInclude(std::string_view includer,
 
 std::optional<std::string> LayerTable::WrongLibraryInclude(std::string_view includer,
                                                            std::string_view header) const {
+    if (StartsWith(header, "emscripten")) {
+        // The browser's platform: only its backend and the page's program (app/web/) call it.
+        if (StartsWith(includer, "engine/backend/web/") || StartsWith(includer, "app/web/"))
+            return std::nullopt;
+        return std::string("emscripten: only the browser backend and app/web/ use it");
+    }
     if (!StartsWith(header, "SDL")) return std::nullopt;
     if (MayUseSdl(includer)) return std::nullopt;
     return std::string("SDL: only the desktop backend, app/, tests/sdl/ and the benchmarks use it");

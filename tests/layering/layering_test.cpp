@@ -169,6 +169,16 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
         {"engine/backend/sdl/quad.cpp", "engine/backend/headless/headless_audio.h", false},
         {"engine/backend/sdl/quad.cpp", "vocabulary/vocabulary.h", false},
         {"world/spawner.cpp", "hazards/lava.h", false},  // a folder the table does not know
+        // The browser backend: wired by app/web/ alone, knowing only the engine and itself.
+        {"app/web/main.cpp", "engine/backend/web/web_backend.h", true},
+        {"app/web/main.cpp", "content/content.h", true},
+        {"engine/backend/web/web_backend.cpp", "engine/backend/web/web_canvas.h", true},
+        {"engine/backend/web/web_canvas.cpp", "engine/text_layout.h", true},
+        {"engine/backend/web/web_canvas.cpp", "engine/backend/sdl/quad.h", false},
+        {"engine/backend/web/web_backend.cpp", "persistence/database_manager.h", false},
+        {"core/global_manager.cpp", "engine/backend/web/web_backend.h", false},
+        {"tests/world/spawner_test.cpp", "engine/backend/web/web_audio.h", false},
+        {"bench/render_bench.cpp", "engine/backend/web/web_canvas.h", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!table.WrongInclude(c.includer, c.target).has_value(), c.allowed)
@@ -182,6 +192,12 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
                              "engine/backend/headless/headless_backend.cpp"})
         EXPECT_TRUE(table.WrongLibraryInclude(user, "SDL_image.h")) << user;
     EXPECT_FALSE(table.WrongLibraryInclude("core/static_services.cpp", "vector"));
+    for (const char* user : {"engine/backend/web/web_backend.cpp", "app/web/main.cpp"})
+        EXPECT_FALSE(table.WrongLibraryInclude(user, "emscripten.h")) << user;
+    for (const char* user :
+         {"engine/engine.cpp", "core/global_manager.cpp", "engine/backend/sdl/sdl_backend.cpp",
+          "app/hopspire/main.cpp", "tests/engine/input_test.cpp"})
+        EXPECT_TRUE(table.WrongLibraryInclude(user, "emscripten/html5.h")) << user;
 }
 
 TEST(LayeringTest, IncludeLinesAreReadWithTheirNumbers) {

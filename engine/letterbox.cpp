@@ -1,9 +1,9 @@
-#include "engine/backend/sdl/letterbox.h"
+#include "engine/letterbox.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine::sdl {
+namespace engine {
 
 Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
     Letterbox l;
@@ -34,4 +34,4 @@ Vector2 Letterbox::ToReference(Vector2 pixels) const {
     return ReferenceToPixels().Inverse().Apply(pixels);
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -1,11 +1,11 @@
-// Where the 720 x 1280 reference layout sits in a window of any size: scaled to fit, centred, with bars,
-// and the conversions between reference units (origin lower left, y up) and output pixels (y down).
+// Where the 720 x 1280 reference layout sits in a window or a page of any size: scaled to fit, centred,
+// with bars, and the conversions between reference units (origin lower left, y up) and output pixels.
 #pragma once
 
 #include "engine/draw_list.h"
 #include "engine/math.h"
 
-namespace engine::sdl {
+namespace engine {
 
 struct Letterbox {
     int outputWidth = static_cast<int>(kReferenceWidth);
@@ -25,4 +25,4 @@ struct Letterbox {
     Vector2 ToReference(Vector2 pixels) const;
 };
 
-}  // namespace engine::sdl
+}  // namespace engine
