@@ -64,7 +64,7 @@ void ReportEnd(const GameOptions& options) {
     if (page->player) {
         if (!page->player->done()) return;
         page->reported = true;
-        std::printf("%s\n", page->session->ReportLine(false).c_str());
+        std::printf("%s\n", page->session->ReportLine(false, DatabaseManager::AllProgressSaved()).c_str());
         if (!page->player->matches())
             std::printf("hopspire: %s: the run ended differently from the recording: %s\n",
                         options.replay.c_str(),
@@ -75,7 +75,7 @@ void ReportEnd(const GameOptions& options) {
     }
     if (!page->session->runEnded()) return;
     page->reported = true;
-    if (options.json) std::printf("%s\n", page->session->ReportLine(false).c_str());
+    if (options.json) std::printf("%s\n", page->session->ReportLine(false, DatabaseManager::AllProgressSaved()).c_str());
 }
 
 // Where a widget is, in layout units; null when it is not showing.
