@@ -1,7 +1,7 @@
 #include "ads/event_track_manager.h"
 
 #include "ads/analytics_service.h"
-#include "core/global_manager.h"
+#include "scene/global_manager.h"
 
 std::string EventTrackManager::EventNameForPlace(RewardAdsPlace place) {
     switch (place) {

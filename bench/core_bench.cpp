@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/audio_manager.h"
-#include "core/camera_controller.h"
-#include "core/static_services.h"
+#include "scene/audio_manager.h"
+#include "scene/camera_controller.h"
+#include "replay/static_services.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/engine.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "content/content.h"
-#include "core/global_manager.h"
-#include "core/scene_transition_controller.h"
-#include "core/static_services.h"
+#include "scene/global_manager.h"
+#include "scene/scene_transition_controller.h"
+#include "replay/static_services.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"

@@ -5,7 +5,7 @@
 #include "engine/assets.h"
 #include "engine/random.h"
 #include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
+#include "tuning/spawn_numbers.h"
 #include "world/spawner.h"
 
 namespace {

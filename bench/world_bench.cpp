@@ -8,7 +8,7 @@
 
 #include "content/content.h"
 #include "content/world_scene.h"
-#include "core/static_services.h"
+#include "replay/static_services.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"

@@ -3,7 +3,7 @@
 #include "content/audio_content.h"
 
 #include "content/templates.h"
-#include "core/audio_manager.h"
+#include "scene/audio_manager.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
 #include "engine/engine.h"

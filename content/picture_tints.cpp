@@ -13,7 +13,7 @@
 #include "vocabulary/vocabulary.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
-#include "world/scene_info_model.h"
+#include "scene/scene_info_model.h"
 #include "world/spawner.h"
 #include "world/wall_controller.h"
 

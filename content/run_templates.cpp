@@ -3,7 +3,7 @@
 #include "content/run_content.h"
 #include "content/template_kit.h"
 #include "content/templates.h"
-#include "core/lava_controller.h"
+#include "run/lava_controller.h"
 #include "engine/particles.h"
 #include "engine/render_tweens.h"
 #include "engine/tween.h"

@@ -4,7 +4,7 @@
 
 #include "content/template_kit.h"
 #include "content/templates.h"
-#include "core/garbadge_controller.h"
+#include "world/garbadge_controller.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/physics.h"

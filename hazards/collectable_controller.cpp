@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/utility_mono.h"
+#include "scene/utility_mono.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/random.h"

@@ -1,6 +1,6 @@
 #include "hazards/hazard_effects.h"
 
-#include "core/utility_mono.h"
+#include "scene/utility_mono.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
 

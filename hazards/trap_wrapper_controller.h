@@ -5,7 +5,7 @@
 #include <string>
 
 #include "vocabulary/vocabulary.h"
-#include "world/platform_item_controller.h"
+#include "hazards/platform_item_controller.h"
 
 namespace engine {
 class BoxCollider2D;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/math.h"
 #include "engine/tween.h"
 #include "ingame_ui/run_result_keeper.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/utility.h"
+#include "scene/utility.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "vocabulary/vocabulary.h"

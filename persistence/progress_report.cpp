@@ -11,7 +11,7 @@
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "engine/storage.h"
-#include "menu/menu_texts.h"
+#include "persistence/menu_texts.h"
 #include "persistence/character_info_model.h"
 #include "persistence/character_manager.h"
 #include "persistence/database_manager.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vocabulary/vocabulary.h"
-#include "world/scene_info_model.h"
+#include "scene/scene_info_model.h"
 
 class GamePlaySceneManager {
   public:

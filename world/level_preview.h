@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vocabulary/vocabulary.h"
-#include "world/level_data_model.h"
+#include "tuning/level_data_model.h"
 
 struct PreviewBatch {
     std::int32_t fromLevel = 0;

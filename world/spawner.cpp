@@ -7,7 +7,7 @@
 
 #include "engine/random.h"
 #include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
+#include "tuning/spawn_numbers.h"
 
 namespace {
 Spawner::PlannedLevelsHandler& PlannedHandler() {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/game_object_parent_controller.h"
+#include "scene/game_object_parent_controller.h"
 #include "engine/sprite.h"
 #include "vocabulary/vocabulary.h"
 

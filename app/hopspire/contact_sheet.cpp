@@ -12,7 +12,7 @@
 
 #include "content/content.h"
 #include "content/picture_tints.h"
-#include "core/static_services.h"
+#include "replay/static_services.h"
 #include "engine/assets.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
@@ -21,7 +21,7 @@
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "vocabulary/enum_names.h"
-#include "world/scene_info_model.h"
+#include "scene/scene_info_model.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include <SDL.h>

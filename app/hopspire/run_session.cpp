@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "core/game_play_status_manager.h"
-#include "core/gameloading_controller.h"
-#include "core/global_manager.h"
-#include "core/replay_player.h"
-#include "core/replay_recorder.h"
-#include "core/run_seed.h"
+#include "run/game_play_status_manager.h"
+#include "run/gameloading_controller.h"
+#include "scene/global_manager.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "replay/run_seed.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/game_play_status_manager.h"
-#include "core/lava_controller.h"
-#include "core/player_controller.h"
+#include "run/game_play_status_manager.h"
+#include "run/lava_controller.h"
+#include "run/player_controller.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/physics.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "content/content.h"
-#include "core/game_play_status_manager.h"
-#include "core/global_manager.h"
-#include "core/replay_recorder.h"
-#include "core/run_seed.h"
-#include "core/run_start.h"
-#include "core/static_services.h"
+#include "run/game_play_status_manager.h"
+#include "scene/global_manager.h"
+#include "replay/replay_recorder.h"
+#include "replay/run_seed.h"
+#include "run/run_start.h"
+#include "replay/static_services.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/engine.h"

@@ -2,8 +2,8 @@
 // the file's size does not pay for; what it accepts keeps to the game's limits and writes back the same.
 #include <string>
 
-#include "core/replay.h"
-#include "core/run_limits.h"
+#include "replay/replay.h"
+#include "replay/run_limits.h"
 #include "engine/log.h"
 #include "fuzz/targets/fuzz_targets.h"
 

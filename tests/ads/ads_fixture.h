@@ -10,8 +10,8 @@
 
 #include "ads/ads_manager.h"
 #include "ads/analytics_service.h"
-#include "core/global_manager.h"
-#include "core/static_services.h"
+#include "scene/global_manager.h"
+#include "replay/static_services.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"

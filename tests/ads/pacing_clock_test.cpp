@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/static_services.h"
+#include "replay/static_services.h"
 #include "engine/platform.h"
 #include "persistence/system_environment_manager.h"
 

@@ -7,7 +7,7 @@
 
 #include "content/content.h"
 #include "content/templates.h"
-#include "core/static_services.h"
+#include "replay/static_services.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/platform.h"

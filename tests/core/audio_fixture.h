@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/audio_manager.h"
+#include "scene/audio_manager.h"
 #include "core_fixture.h"
 #include "engine/audio.h"
 #include "engine/camera.h"

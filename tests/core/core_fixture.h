@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/static_services.h"
+#include "replay/static_services.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/random.h"

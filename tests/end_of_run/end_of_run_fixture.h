@@ -12,7 +12,7 @@
 #include "ingame_ui/bonus_box_controller.h"
 #include "ingame_ui/game_item_picker_controller.h"
 #include "ingame_ui/game_result_controller.h"
-#include "ingame_ui/ui_particle_effect.h"
+#include "widgets/ui_particle_effect.h"
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"

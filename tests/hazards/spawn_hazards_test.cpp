@@ -15,7 +15,7 @@
 #include "support/world_scene_fixture.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
-#include "world/spawn_numbers.h"
+#include "tuning/spawn_numbers.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/static_services.h"
+#include "replay/static_services.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/platform.h"

@@ -1,5 +1,5 @@
 // The house's layer table as code: which folder a source belongs to and which includes it may make.
-// Paths are relative to the repository's root, with forward slashes ("core/player_stats_controller.h").
+// Paths are relative to the repository's root, with forward slashes ("run/player_stats_controller.h").
 #pragma once
 
 #include <optional>

@@ -144,15 +144,15 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
     const Case cases[] = {
         {"engine/ui.cpp", "engine/ui.h", true},
         {"engine/ui.cpp", "vocabulary/vocabulary.h", false},
-        {"engine/ui.cpp", "core/single_instance.h", false},
+        {"engine/ui.cpp", "base/single_instance.h", false},
         {"engine/engine.cpp", "engine/backend/headless/headless_backend.h", false},
         {"vocabulary/enum_names.cpp", "engine/log.h", true},
         {"vocabulary/enum_names.cpp", "world/spawner.h", false},
         {"world/spawner.cpp", "persistence/save_format.h", true},  // one tier: the game folders
-        {"core/static_services.cpp", "world/spawner.h", true},
+        {"replay/static_services.cpp", "world/spawner.h", true},
         {"world/spawner.cpp", "content/content.h", false},
         {"persistence/save_format.cpp", "app/cli_args.h", false},
-        {"content/demo_scene.cpp", "core/single_instance.h", true},
+        {"content/demo_scene.cpp", "base/single_instance.h", true},
         {"content/demo_scene.cpp", "tests/support/temp_dir.h", false},
         {"content/demo_scene.cpp", "engine/backend/headless/headless_backend.h", false},
         {"world/spawner.cpp", "engine/backend/sdl/sdl_backend.h", false},
@@ -177,11 +177,11 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
     for (const char* user : {"engine/backend/sdl/sdl_input.cpp", "app/hopspire/run_game.cpp",
                              "tests/sdl/input_test.cpp", "bench/render_bench.cpp", "bench/sound_bench.cpp"})
         EXPECT_FALSE(table.WrongLibraryInclude(user, "SDL.h")) << user;
-    for (const char* user : {"engine/input.cpp", "core/static_services.cpp", "content/demo_scene.cpp",
+    for (const char* user : {"engine/input.cpp", "replay/static_services.cpp", "content/demo_scene.cpp",
                              "tests/engine/input_test.cpp", "tests/world/spawner_test.cpp",
                              "engine/backend/headless/headless_backend.cpp"})
         EXPECT_TRUE(table.WrongLibraryInclude(user, "SDL_image.h")) << user;
-    EXPECT_FALSE(table.WrongLibraryInclude("core/static_services.cpp", "vector"));
+    EXPECT_FALSE(table.WrongLibraryInclude("replay/static_services.cpp", "vector"));
 }
 
 TEST(LayeringTest, IncludeLinesAreReadWithTheirNumbers) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/audio_manager.h"
+#include "scene/audio_manager.h"
 #include "engine/storage.h"
-#include "ingame_ui/ui_particle_effect.h"
+#include "widgets/ui_particle_effect.h"
 #include "menu/char_panel_controller.h"
 #include "menu/char_scroll_controller.h"
 #include "menu/main_menu_popup_controller.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/static_services.h"
+#include "replay/static_services.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/log.h"

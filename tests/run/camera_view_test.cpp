@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "core/camera_controller.h"
-#include "core/run_seed.h"
+#include "scene/camera_controller.h"
+#include "replay/run_seed.h"
 #include "engine/camera.h"
 #include "engine/sprite.h"
 #include "persistence/system_environment_manager.h"

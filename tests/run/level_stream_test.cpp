@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_seed.h"
+#include "replay/run_seed.h"
 #include "hazards/barrier_controller.h"
 #include "hazards/cannon_controller.h"
 #include "hazards/enermy_controller.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/camera_controller.h"
-#include "core/camera_keep_in_view.h"
-#include "core/player_stats_controller.h"
+#include "scene/camera_controller.h"
+#include "scene/camera_keep_in_view.h"
+#include "run/player_stats_controller.h"
 #include "engine/camera.h"
 #include "engine/platform.h"
 #include "engine/world_text.h"

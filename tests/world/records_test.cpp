@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "world/column_set.h"
-#include "world/level_data_model.h"
+#include "tuning/level_data_model.h"
 
 TEST(ChanceDataModelTest, SelectsOnlyInsideItsRangeAndOnlyWithAPositiveWeight) {
     struct Case {

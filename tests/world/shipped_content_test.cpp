@@ -10,7 +10,7 @@
 #include "engine/random.h"
 #include "vocabulary/enum_names.h"
 #include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
+#include "tuning/spawn_numbers.h"
 #include "world/spawner.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "world/bg_item_controller.h"
 #include "world/foreground_effect_controller.h"
 #include "world/game_play_scene_manager.h"
-#include "world/scene_info_model.h"
+#include "scene/scene_info_model.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "world/game_play_scene_manager.h"
 #include "world/level_text_object_controller.h"
 #include "world/platform_controller.h"
-#include "world/spawn_numbers.h"
+#include "tuning/spawn_numbers.h"
 #include "world/wall_controller.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "support/world_scene_fixture.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
-#include "world/scene_info_model.h"
+#include "scene/scene_info_model.h"
 #include "world/wall_controller.h"
 
 namespace {
