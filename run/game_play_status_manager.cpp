@@ -12,7 +12,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/time.h"
-#include "ingame_ui/game_play_ui_controller.h"
 #include "persistence/character_info_model.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
@@ -50,7 +49,7 @@ AudioManager* Audio() {
 }  // namespace
 
 void GamePlayStatusManager::OnInstanceAwake() {
-    _gamePlayUIController = FindOn<GamePlayUIController>("Canvas");
+    _gamePlayUIController = RunScreenRef(FindOn<RunScreen>("Canvas"));
     _lavaController = FindOn<LavaController>("Lava");
     _backgroundController = FindOn<BackgroundController>("Background");
 }

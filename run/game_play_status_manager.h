@@ -9,12 +9,12 @@
 #include <string>
 
 #include "base/single_instance.h"
+#include "run/run_screen.h"
 #include "vocabulary/vocabulary.h"
 #include "world/column_set.h"
 
 struct CharacterInfoModel;
 struct ItemInfoModel;
-class GamePlayUIController;
 class LavaController;
 class BackgroundController;
 class CameraController;
@@ -50,8 +50,9 @@ class GamePlayStatusManager : public SingleInstance<GamePlayStatusManager> {
     float startTime = 0;
     GameMode _gameMode = GameMode::None;
 
-    // Found by the names "Canvas", "Lava" and "Background" when the component is made.
-    engine::Ref<GamePlayUIController> _gamePlayUIController;
+    // Found by the names "Canvas", "Lava" and "Background" when the component is made (the gameplay screen
+    // by the interface it implements for the run).
+    RunScreenRef _gamePlayUIController;
     engine::Ref<LavaController> _lavaController;
     engine::Ref<BackgroundController> _backgroundController;
 

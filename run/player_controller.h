@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/tween.h"
+#include "scene/kept_in_view.h"
 #include "vocabulary/vocabulary.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ struct CharacterModel;
 class MagnetEffectController;
 class RocketController;
 
-class PlayerController : public engine::Component {
+class PlayerController : public engine::Component, public KeptInView {
   public:
     engine::Ref<engine::GameObject> _spriteBody;
     engine::Ref<engine::GameObject> _spriteHat;
@@ -71,6 +72,8 @@ class PlayerController : public engine::Component {
     void Update() override;
     void FixedUpdate() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
+    // A character that fell or died is left behind by the camera.
+    bool LeftBehind() const override { return _dead; }
 
     // ---- movement (player_controller.cpp) ----
     void PhysicsCheck();

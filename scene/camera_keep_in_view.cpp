@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "scene/camera_controller.h"
-#include "run/player_controller.h"
+#include "scene/kept_in_view.h"
 #include "engine/camera.h"
 #include "engine/sprite.h"
 #include "engine/time.h"
@@ -51,7 +51,7 @@ void CameraKeepInView::LateUpdate() {
     auto* camera = gameObject()->GetComponent<engine::Camera>();
     if (!camera || !target || !transform()->parent()) return;
     // A character that fell or died is left behind, as the follow leaves it.
-    if (auto* player = target->GetComponent<PlayerController>(); player && player->_dead) return;
+    if (auto* kept = target->GetComponent<KeptInView>(); kept && kept->LeftBehind()) return;
     engine::Rect box;
     if (!CharacterBounds(box)) return;
     const engine::Vector2 half{camera->orthographicSize() * engine::Camera::aspect(),

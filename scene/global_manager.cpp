@@ -3,6 +3,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/analytics_service.h"
+#include "ads/event_track_manager.h"
 #include "scene/audio_manager.h"
 #include "scene/scene_transition_controller.h"
 #include "engine/engine.h"
@@ -13,6 +14,12 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
+
+GlobalManager::GlobalManager() {
+    // Whichever global manager is recorded at the time of asking: none, or one still setting analytics up,
+    // means not ready.
+    EventTrackManager::AnalyticsReady = [] { return Instance && Instance->AnalyticsReadyForAndroid; };
+}
 
 void GlobalManager::OnDuplicateInstance() {
     engine::Destroy(gameObject());

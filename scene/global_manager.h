@@ -24,6 +24,9 @@ class GlobalManager : public SingleInstance<GlobalManager, InstancePolicy::First
     // Seconds from start-up to the move to the menu.
     static constexpr float StartUpSeconds = 2.0f;
 
+    // Points the event tracker at this class's answer to "is analytics ready".
+    GlobalManager();
+
     ::CharacterManager* CharacterManager = nullptr;
     ::GameItemManager* GameItemManager = nullptr;
     ::GameRecordManager* GameRecordManager = nullptr;
