@@ -3,10 +3,10 @@
 #include "content/run_content.h"
 #include "content/templates.h"
 #include "content/ui_kit.h"
-#include "run/player_controller.h"
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "ingame_ui/game_play_ui_controller.h"
+#include "run/player_controller.h"
 #include "widgets/ui_particle_effect.h"
 
 namespace {

@@ -2,6 +2,9 @@
 #include "content/run_content.h"
 #include "content/template_kit.h"
 #include "content/templates.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
 #include "run/diamond_spawn_controller.h"
 #include "run/lava_controller.h"
 #include "run/magnet_effect_controller.h"
@@ -9,9 +12,6 @@
 #include "run/player_pose_controller.h"
 #include "run/rocket_controller.h"
 #include "run/spirit_controller.h"
-#include "engine/engine.h"
-#include "engine/particles.h"
-#include "engine/physics.h"
 
 namespace {
 engine::ParticleSystem* Emitter(engine::GameObject* parent, const std::string& path, engine::Vector3 at) {

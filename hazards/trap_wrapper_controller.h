@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "vocabulary/vocabulary.h"
 #include "hazards/platform_item_controller.h"
+#include "vocabulary/vocabulary.h"
 
 namespace engine {
 class BoxCollider2D;

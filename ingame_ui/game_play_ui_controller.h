@@ -141,7 +141,8 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>,
     void UpdateBonusBox(int number) override;
     void UpdateEnergy(float energyLevel, float maxEnergyLevel) override;
     void UpdateHat(int maxLife, int remainLife) override;
-    void UpdateShouldShowItem(GameItemStatus status, std::shared_ptr<const ItemInfoModel> itemInfoModel) override;
+    void UpdateShouldShowItem(GameItemStatus status,
+                              std::shared_ptr<const ItemInfoModel> itemInfoModel) override;
     void UpdateShouldShowAbility(bool show) override;
     void SetupUIForStart() override;
     void FlashScreen(float duration, float maxAlpha, engine::Color color) override;

@@ -1,10 +1,10 @@
 #include "menu/main_menu_popup_controller.h"
 
-#include "scene/utility_mono.h"
 #include "engine/time.h"
 #include "engine/ui.h"
-#include "widgets/screen_widgets.h"
 #include "persistence/menu_texts.h"
+#include "scene/utility_mono.h"
+#include "widgets/screen_widgets.h"
 
 using screen_widgets::Show;
 using screen_widgets::Sound;

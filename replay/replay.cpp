@@ -7,10 +7,10 @@
 #include <sstream>
 #include <utility>
 
-#include "run/game_play_status_manager.h"
-#include "replay/run_limits.h"
 #include "engine/log.h"
 #include "engine/storage.h"
+#include "replay/run_limits.h"
+#include "run/game_play_status_manager.h"
 #include "vocabulary/enum_names.h"
 
 using nlohmann::json;

@@ -2,11 +2,6 @@
 
 #include "ads/ads_manager.h"
 #include "ads/ads_settings.h"
-#include "run/game_play_status_manager.h"
-#include "scene/global_manager.h"
-#include "replay/replay_recorder.h"
-#include "replay/run_seed.h"
-#include "run/run_start.h"
 #include "engine/engine.h"
 #include "engine/settings_store.h"
 #include "persistence/character_info_model.h"
@@ -15,6 +10,11 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/item_info_model.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/replay_recorder.h"
+#include "replay/run_seed.h"
+#include "run/game_play_status_manager.h"
+#include "run/run_start.h"
+#include "scene/global_manager.h"
 #include "vocabulary/enum_names.h"
 
 namespace {

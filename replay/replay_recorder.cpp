@@ -2,9 +2,6 @@
 
 #include "ads/ads_manager.h"
 #include "ads/simulated_advert_provider.h"
-#include "run/game_play_status_manager.h"
-#include "scene/global_manager.h"
-#include "replay/run_seed.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/settings_store.h"
@@ -13,6 +10,9 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/item_info_model.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/run_seed.h"
+#include "run/game_play_status_manager.h"
+#include "scene/global_manager.h"
 
 namespace {
 constexpr int kGameScene = static_cast<int>(SceneId::Game);

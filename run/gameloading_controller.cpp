@@ -1,7 +1,6 @@
 #include "run/gameloading_controller.h"
 
 #include "ads/ads_manager.h"
-#include "scene/global_manager.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -10,6 +9,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "persistence/localization_manager.h"
+#include "scene/global_manager.h"
 
 namespace {
 const std::string* LanguageText(std::string LanguageScript::*field) {

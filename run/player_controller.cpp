@@ -3,15 +3,7 @@
 
 #include <cmath>
 
-#include "scene/audio_manager.h"
 #include "base/game_hold.h"
-#include "run/game_play_status_manager.h"
-#include "scene/global_manager.h"
-#include "run/magnet_effect_controller.h"
-#include "run/player_stats_controller.h"
-#include "run/rocket_controller.h"
-#include "scene/utility.h"
-#include "scene/utility_mono.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/particles.h"
@@ -19,6 +11,14 @@
 #include "engine/sprite.h"
 #include "engine/time.h"
 #include "persistence/character_manager.h"
+#include "run/game_play_status_manager.h"
+#include "run/magnet_effect_controller.h"
+#include "run/player_stats_controller.h"
+#include "run/rocket_controller.h"
+#include "scene/audio_manager.h"
+#include "scene/global_manager.h"
+#include "scene/utility.h"
+#include "scene/utility_mono.h"
 
 namespace {
 void Sound(AudioType type) {

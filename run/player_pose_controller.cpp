@@ -1,9 +1,9 @@
 #include "run/player_pose_controller.h"
 
-#include "run/player_controller.h"
 #include "engine/sprite.h"
 #include "persistence/character_info_model.h"
 #include "persistence/character_manager.h"
+#include "run/player_controller.h"
 
 std::string PlayerPoseController::JumpPictureFor(const std::string& standing) {
     auto* cm = CharacterManager::Instance;

@@ -32,7 +32,8 @@ class RunScreen {
     virtual void ShowEndMenu(GameMode mode, CharacterId charId, float time, int levelScore, int diamondScore,
                              int bonusBoxNumber) = 0;
     virtual void ShowGameItemPicker(const std::vector<ItemModel>& items,
-                                    std::shared_ptr<const ItemInfoModel> current, GameItemPickAction action) = 0;
+                                    std::shared_ptr<const ItemInfoModel> current,
+                                    GameItemPickAction action) = 0;
     virtual void StartSpecialStatus(SpecialStatus status, float duration) = 0;
 
   protected:

@@ -1,9 +1,9 @@
 #include "run/run_start.h"
 
-#include "run/gameloading_controller.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "run/gameloading_controller.h"
 
 bool TapGameLoadingStart(engine::Engine& engine) {
     engine::GameObject* canvas = engine::GameObject::Find("Canvas");

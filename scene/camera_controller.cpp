@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "scene/utility.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/render_tweens.h"
 #include "engine/time.h"
 #include "persistence/system_environment_manager.h"
+#include "scene/utility.h"
 
 using namespace engine;
 

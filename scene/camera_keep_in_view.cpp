@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/camera_controller.h"
-#include "scene/kept_in_view.h"
 #include "engine/camera.h"
 #include "engine/sprite.h"
 #include "engine/time.h"
+#include "scene/camera_controller.h"
+#include "scene/kept_in_view.h"
 
 namespace {
 // The shift that brings [lo, hi] inside [-room, room] around a centre at `at`, or the centre of [lo, hi]

@@ -4,8 +4,6 @@
 #include "ads/ads_manager.h"
 #include "ads/analytics_service.h"
 #include "ads/event_track_manager.h"
-#include "scene/audio_manager.h"
-#include "scene/scene_transition_controller.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -14,6 +12,8 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "scene/audio_manager.h"
+#include "scene/scene_transition_controller.h"
 
 GlobalManager::GlobalManager() {
     // Whichever global manager is recorded at the time of asking: none, or one still setting analytics up,

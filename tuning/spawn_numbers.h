@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "vocabulary/vocabulary.h"
 #include "tuning/level_data_model.h"
 #include "tuning/spawn_settings.h"
+#include "vocabulary/vocabulary.h"
 
 class SpawnNumbers {
   public:

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "scene/audio_manager.h"
 #include "engine/object.h"
+#include "scene/audio_manager.h"
 #include "vocabulary/vocabulary.h"
 
 namespace screen_widgets {

@@ -2,9 +2,9 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "world/bg_item_controller.h"
 #include "scene/paint.h"
 #include "scene/scene_info_model.h"
+#include "world/bg_item_controller.h"
 
 namespace {
 const std::string& PickPicture(const SceneInfoModel& theme) {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "vocabulary/vocabulary.h"
 #include "scene/scene_info_model.h"
+#include "vocabulary/vocabulary.h"
 
 class GamePlaySceneManager {
   public:

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vocabulary/vocabulary.h"
 #include "tuning/level_data_model.h"
+#include "vocabulary/vocabulary.h"
 
 struct PreviewBatch {
     std::int32_t fromLevel = 0;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "scene/audio_manager.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "engine/world_text.h"
 #include "persistence/localization_manager.h"
+#include "scene/audio_manager.h"
 #include "scene/scene_info_model.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "engine/random.h"
-#include "world/game_play_scene_manager.h"
 #include "tuning/spawn_numbers.h"
+#include "world/game_play_scene_manager.h"
 
 namespace {
 Spawner::PlannedLevelsHandler& PlannedHandler() {

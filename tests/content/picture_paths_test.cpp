@@ -13,13 +13,13 @@
 
 #include "content/content.h"
 #include "content/templates.h"
-#include "replay/static_services.h"
 #include "engine/assets.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include "content/audio_content.h"
 #include "content/sound_report.h"
 #include "content/templates.h"
-#include "scene/audio_manager.h"
-#include "replay/static_services.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
+#include "replay/static_services.h"
+#include "scene/audio_manager.h"
 
 using namespace engine;
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/particle_burst.h"
 #include "core_fixture.h"
 #include "engine/particles.h"
 #include "engine/time.h"
+#include "scene/particle_burst.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "world/column_set.h"
 #include "tuning/level_data_model.h"
+#include "world/column_set.h"
 
 TEST(ChanceDataModelTest, SelectsOnlyInsideItsRangeAndOnlyWithAPositiveWeight) {
     struct Case {
