@@ -12,20 +12,13 @@
 #include <vector>
 
 #include "layering/layer_table.h"
+#include "support/game_folders.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using layering::LayerTable;
 
 namespace {
-
-std::vector<std::string> GameFolders() {
-    std::vector<std::string> folders;
-    std::stringstream list(HOPSPIRE_GAME_FOLDERS);  // "core,world,..." from the build, where they are listed
-    for (std::string f; std::getline(list, f, ',');)
-        if (!f.empty()) folders.push_back(f);
-    return folders;
-}
 
 const fs::path& Root() {
     static const fs::path root = fs::path(HOPSPIRE_TEST_DIR).parent_path().lexically_normal();
