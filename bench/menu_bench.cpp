@@ -6,8 +6,6 @@
 #include <string>
 
 #include "content/content.h"
-#include "core/global_manager.h"
-#include "core/scene_transition_controller.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
@@ -19,6 +17,8 @@
 #include "engine/random.h"
 #include "menu/char_scroll_controller.h"
 #include "menu/main_menu_ui_controller.h"
+#include "scene/global_manager.h"
+#include "scene/scene_transition_controller.h"
 #include "drive/drive.h"
 
 using namespace engine;

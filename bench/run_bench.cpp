@@ -9,10 +9,6 @@
 #include <string>
 
 #include "content/content.h"
-#include "core/game_play_status_manager.h"
-#include "core/global_manager.h"
-#include "core/lava_controller.h"
-#include "core/player_controller.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
@@ -25,6 +21,10 @@
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "persistence/system_environment_manager.h"
+#include "run/game_play_status_manager.h"
+#include "run/lava_controller.h"
+#include "run/player_controller.h"
+#include "scene/global_manager.h"
 #include "world/platform_controller.h"
 #include "drive/drive.h"
 

@@ -1,7 +1,7 @@
 #include "drive/drive.h"
 
-#include "core/global_manager.h"
-#include "core/static_services.h"
+#include "scene/global_manager.h"
+#include "replay/static_services.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 

@@ -1,7 +1,7 @@
 // Driving the game from code as a player would, for the tests, the benchmarks and the balance simulator:
 // game-wide state fresh over a data folder of its own, the way from start-up through the loading screen
 // into the game scene, and key presses. Taps on widgets are the game's own (`TapWidget` in
-// core/run_start.h, which replays use as well); a temporary folder is `TempDir` (drive/temp_dir.h).
+// run/run_start.h, which replays use as well); a temporary folder is `TempDir` (drive/temp_dir.h).
 //
 // The caller owns the engine and says what one frame is (a backend's frame, a bare engine step, a frame
 // with a recorder watching), so the same way into the run serves every driver.
@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/run_start.h"
+#include "run/run_start.h"
 #include "drive/temp_dir.h"
 #include "engine/input.h"
 #include "vocabulary/vocabulary.h"

@@ -1,0 +1,20 @@
+#include "run/run_start.h"
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/ui.h"
+#include "run/gameloading_controller.h"
+
+bool TapWidget(engine::Engine& engine, engine::GameObject* widget) {
+    auto* rect = widget ? widget->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return false;
+    engine.input().PushTap(rect->CanvasPosition());
+    return true;
+}
+
+bool TapGameLoadingStart(engine::Engine& engine) {
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    auto* loading = canvas ? canvas->GetComponent<GameloadingController>() : nullptr;
+    if (!loading || !loading->loadingComplete() || !loading->_startButton) return false;
+    return TapWidget(engine, loading->_startButton->gameObject());
+}
