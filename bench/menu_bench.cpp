@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "content/content.h"
@@ -18,9 +17,9 @@
 #include "engine/random.h"
 #include "menu/char_scroll_controller.h"
 #include "menu/main_menu_ui_controller.h"
-#include "replay/static_services.h"
 #include "scene/global_manager.h"
 #include "scene/scene_transition_controller.h"
+#include "drive/drive.h"
 
 using namespace engine;
 
@@ -29,13 +28,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The menu a minute after start-up (the demo climb well under way), its data in a folder of its own.
 struct Menu {
-    std::string folder;
+    TempDir folder{"hopspire-menu-bench"};
     std::unique_ptr<Engine> eng;
     Menu() {
-        folder = (std::filesystem::temp_directory_path() / "hopspire-menu-bench").string();
-        std::filesystem::remove_all(folder);
-        SetDataFolder(folder);
-        ResetStaticServices();
+        drive::BeginGame(folder.path());
         Random::Seed(3);
         eng = std::make_unique<Engine>();
         eng->audio().SetDevice(std::make_shared<HeadlessAudioDevice>(&eng->clock()));
@@ -49,9 +45,7 @@ struct Menu {
     }
     ~Menu() {
         eng.reset();
-        ResetStaticServices();
-        SetDataFolder("");
-        std::filesystem::remove_all(folder);
+        drive::EndGame();
     }
     CharScrollController* carousel() const {
         return MainMenuUIController::Instance->charSelector->GetComponent<CharScrollController>();

@@ -1,9 +1,7 @@
 // Saving each progress file with realistic contents (4 characters with grades, every item, 24 records),
 // flush to disk included, and loading all four at start-up (data assets and save files) as the game does.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "drive/temp_dir.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ namespace {
 class Progress {
   public:
     Progress() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hopspire-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string("/tmp/hopspire-bench");
-        engine::SetDataFolder(folder_);
+        engine::SetDataFolder(folder_.path());
         engine::SettingsStore::ResetShared();
         engine::SetLogThreshold(engine::LogLevel::Error);
         engine_ = std::make_unique<engine::Engine>();
@@ -54,8 +51,6 @@ class Progress {
         engine_.reset();
         engine::SettingsStore::ResetShared();
         engine::SetDataFolder("");
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
 
     // The start-up order of the game, on fresh managers.
@@ -80,7 +75,7 @@ class Progress {
     GameRecordManager* records = nullptr;
 
   private:
-    std::string folder_;
+    TempDir folder_{"hopspire-bench"};
     std::unique_ptr<engine::Engine> engine_;
     engine::GameObject* holder_ = nullptr;
 };

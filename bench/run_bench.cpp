@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <ctime>
-#include <filesystem>
 #include <string>
 
 #include "content/content.h"
@@ -22,13 +21,12 @@
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "persistence/system_environment_manager.h"
-#include "replay/static_services.h"
 #include "run/game_play_status_manager.h"
-#include "run/gameloading_controller.h"
 #include "run/lava_controller.h"
 #include "run/player_controller.h"
 #include "scene/global_manager.h"
 #include "world/platform_controller.h"
+#include "drive/drive.h"
 
 using namespace engine;
 
@@ -44,14 +42,10 @@ double CpuSeconds() {
 
 // A run in the game scene, its data in a folder of its own.
 struct Run {
-    std::string folder;
+    TempDir folder{"hopspire-bench"};
     std::unique_ptr<Engine> eng;
     explicit Run(std::uint64_t seed) {
-        folder =
-            (std::filesystem::temp_directory_path() / ("hopspire-bench-" + std::to_string(seed))).string();
-        std::filesystem::remove_all(folder);
-        SetDataFolder(folder);
-        ResetStaticServices();
+        drive::BeginGame(folder.path());
         Random::Seed(seed);
         eng = std::make_unique<Engine>();
         eng->audio().SetDevice(std::make_shared<HeadlessAudioDevice>(&eng->clock()));
@@ -59,24 +53,12 @@ struct Run {
         eng->LoadScene(kStartUpSceneIndex);
         // Not the first run: the tutorial has been seen.
         GlobalManager::Instance->SystemEnvironmentManager->SetDidShowTutorialPanel();
-        GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-        for (int i = 0; i < 600 && eng->activeScene() != ToInt(SceneId::Game); ++i) {
-            if (GameObject* c = GameObject::Find("Canvas"))
-                if (auto* l = c->GetComponent<GameloadingController>(); l && l->loadingComplete()) {
-                    const Vector2 at =
-                        l->_startButton->gameObject()->GetComponent<RectTransform>()->CanvasPosition();
-                    eng->input().PushPointer({PointerEvent::Type::Down, 0, at});
-                    eng->input().PushPointer({PointerEvent::Type::Up, 0, at});
-                }
-            eng->Step(kFrame);
-        }
+        drive::EnterRun(*eng, GameMode::Arcade, [&] { eng->Step(kFrame); });
         Steps(60);
     }
     ~Run() {
         eng.reset();
-        ResetStaticServices();
-        SetDataFolder("");
-        std::filesystem::remove_all(folder);
+        drive::EndGame();
     }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) eng->Step(kFrame);

@@ -3,16 +3,13 @@
 // (game seconds simulated per second). Also the autoplayer's own share: one look and decision per frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/sim/autoplayer.h"
 #include "app/sim/sim_run.h"
+#include "drive/temp_dir.h"
 
 namespace {
-std::string Folder() {
-    return (std::filesystem::temp_directory_path() / "hopspire-sim-bench").string();
-}
 
 void RunsOf(benchmark::State& state, const char* skill, GameMode mode) {
     double levels = 0, gameSeconds = 0, cpu = 0;
@@ -23,7 +20,8 @@ void RunsOf(benchmark::State& state, const char* skill, GameMode mode) {
         plan.seed = seed++;
         plan.mode = mode;
         plan.skill = SkillNamed(skill);
-        plan.dataFolder = Folder();
+        const TempDir folder("hopspire-sim-bench");
+        plan.dataFolder = folder.path();
         plan.version = "bench";
         const SimRunResult r = RunOne(plan);
         levels += r.level;

@@ -106,8 +106,8 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
     return t;
 }
 
-void BuildDemoScene() {
-    // ---- the world ----
+// The camera and the tiled walls either side.
+void AddCameraAndWalls() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition({0, 5, -10});
@@ -122,8 +122,10 @@ void BuildDemoScene() {
         r->SetDrawMode(SpriteDrawMode::Tiled);
         r->SetSize({1.6f, 24});
     }
+}
 
-    // A porthole in the back wall: the night sky shows only inside the round mask.
+// A porthole in the back wall: the night sky shows only inside the round mask.
+void AddPorthole() {
     GameObject* porthole = GameObject::Create("Porthole");
     porthole->transform()->SetPosition({2.6f, 1.5f});
     auto* mask = porthole->AddComponent<SpriteMask>();
@@ -134,8 +136,11 @@ void BuildDemoScene() {
     sky->GetComponent<SpriteRenderer>()->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
     GameObject* ring = SpriteObject("PortholeRing", "Ring", {0, 0}, porthole->transform(), -9);
     ring->GetComponent<SpriteRenderer>()->SetSize({3, 3});
+}
 
-    // Platforms one column apart, a level (4 units) above one another.
+// Platforms one column apart, a level (4 units) above one another, with their level markers and a
+// spinning diamond above the top one.
+void AddLevels() {
     const int columns[] = {4, 3, 4};
     for (int level = 0; level < 3; ++level)
         SpriteObject("Platform" + std::to_string(level), "Platform",
@@ -157,15 +162,10 @@ void BuildDemoScene() {
         SpriteObject("Diamond", "Diamond", {(columns[2] - 4) * kColumnWidth + 2.6f, 8.4f}, nullptr, 3);
     Tweens::BlendableRotateBy(diamond->transform(), {0, 0, -360}, 3).SetEase(Ease::Linear).SetLoops(-1);
     Tweens::Scale(diamond->transform(), 1.25f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+}
 
-    GameObject* hopper = SpriteObject("Player", "Hopper", {0, 0.25f}, nullptr, 10);
-    hopper->SetTag("Player");
-    auto* hop = hopper->AddComponent<DemoHopper>();
-
-    GameObject* lava = SpriteObject("Lava", "Lava", {0, -5.6f}, nullptr, 20);
-    lava->GetComponent<SpriteRenderer>()->SetSize({13, 4});
-    Tweens::LocalMoveY(lava->transform(), -5.0f, 1.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
-
+// The falling spark particles a tap bursts.
+DemoTapBurst* AddSparks() {
     GameObject* sparks = GameObject::Create("Sparks");
     auto* ps = sparks->AddComponent<ParticleSystem>();
     ps->settings.sprite = Sprite::Load("Sprites/Demo/Spark");
@@ -178,13 +178,11 @@ void BuildDemoScene() {
     ps->settings.gravityModifier = 0.6f;
     ps->SetSortingOrder(30);
     auto* burst = sparks->AddComponent<DemoTapBurst>();
+    return burst;
+}
 
-    // ---- the UI ----
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
-    canvas->AddComponent<RectTransform>()->Stretch();
-    Transform* root = canvas->transform();
-
+// The title, the subtitle and the rich-text score line.
+void AddTitles(Transform* root) {
     Text* title =
         Label("Title", root, {0.5f, 1}, {0, -90}, {680, 110}, "Hopspire", 96, Color::Bytes(255, 213, 79));
     title->bold = true;
@@ -196,8 +194,10 @@ void BuildDemoScene() {
     Text* rich = Label("Score", root, {0.5f, 1}, {0, -250}, {680, 60},
                        "<b>Level</b> <color=#ffd54f>12</color>   <sprite=0> x 30", 44);
     rich->sprites = {Pictures::Intern("Sprites/Demo/Diamond")};
+}
 
-    // The energy bar fills and empties.
+// The energy bar fills and empties.
+void AddEnergyBar(Transform* root) {
     GameObject* barBack = UiObject("EnergyBack", root, {0.5f, 1}, {0, -310}, {500, 28});
     barBack->AddComponent<Image>()->color = Color(0, 0, 0, 0.45f);
     GameObject* bar = UiObject("Energy", barBack->transform(), {0.5f, 0.5f}, {0, 0}, {492, 20});
@@ -209,8 +209,10 @@ void BuildDemoScene() {
         fill, [fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 1.0f, 2.5f)
         .SetEase(Ease::InOutSine)
         .SetLoops(-1, LoopType::Yoyo);
+}
 
-    // The hop button: a sound, a bounce and a burst at the hopper.
+// The hop button: a sound, a bounce and a burst at the hopper.
+void AddHopButton(Transform* root, DemoHopper* hop, DemoTapBurst* burst) {
     GameObject* button = UiObject("HopButton", root, {0.5f, 0}, {0, 150}, {300, 110});
     auto* img = button->AddComponent<Image>();
     img->SetPicture("Sprites/Demo/Button");
@@ -229,8 +231,10 @@ void BuildDemoScene() {
             if (hopRef && burstRef) burstRef->BurstAt(hopRef->transform()->position());
         },
         btn);
+}
 
-    // Held arrows: the on-screen way to hold the "Horizontal" axis.
+// Held arrows: the on-screen way to hold the "Horizontal" axis.
+void AddArrows(Transform* root) {
     for (int side : {-1, 1}) {
         GameObject* arrow =
             UiObject(side < 0 ? "LeftButton" : "RightButton", root, {side < 0 ? 0.0f : 1.0f, 0},
@@ -242,6 +246,31 @@ void BuildDemoScene() {
             [side] { Input::SetVirtualAxis("Horizontal", static_cast<float>(side)); }, held);
         held->onPointerUp.AddListener([] { Input::SetVirtualAxis("Horizontal", 0); }, held);
     }
+}
+
+void BuildDemoScene() {
+    // ---- the world ----
+    AddCameraAndWalls();
+    AddPorthole();
+    AddLevels();
+    GameObject* hopper = SpriteObject("Player", "Hopper", {0, 0.25f}, nullptr, 10);
+    hopper->SetTag("Player");
+    auto* hop = hopper->AddComponent<DemoHopper>();
+
+    GameObject* lava = SpriteObject("Lava", "Lava", {0, -5.6f}, nullptr, 20);
+    lava->GetComponent<SpriteRenderer>()->SetSize({13, 4});
+    Tweens::LocalMoveY(lava->transform(), -5.0f, 1.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+    DemoTapBurst* burst = AddSparks();
+
+    // ---- the UI ----
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>()->Stretch();
+    Transform* root = canvas->transform();
+    AddTitles(root);
+    AddEnergyBar(root);
+    AddHopButton(root, hop, burst);
+    AddArrows(root);
     Label("Hint", root, {0.5f, 0}, {0, 40}, {680, 50},
           "Tap anywhere for sparks  \xc2\xb7  \xe2\x86\x90 \xe2\x86\x92 / A D to move", 28,
           Color(1, 1, 1, 0.7f));

@@ -21,6 +21,13 @@ Engine*& CurrentSlot() {
     return current;
 }
 constexpr int kMaxFixedStepsPerFrame = 8;
+// Clock sums drift by a rounding or two: a fixed step that is due up to this much late still runs now.
+constexpr double kStepSlack = 1e-7;
+// A wait, a delayed call or a delayed destroy that is due up to this many seconds from now is due now.
+constexpr double kDueSlack = 1e-9;
+// Destroying may destroy more (an OnDestroy that destroys another object): rounds of the queues are run
+// until one destroys nothing, at most this many, so a destroy that re-arms itself cannot hang the frame.
+constexpr int kMostDestroyRounds = 16;
 }  // namespace
 
 Engine::Engine()
@@ -81,7 +88,7 @@ void Engine::Step(float realSeconds) {
 
     c.fixedAccumulator += c.deltaTime;
     int steps = 0;
-    while (c.fixedAccumulator + 1e-7 >= c.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+    while (c.fixedAccumulator + kStepSlack >= c.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
         RunFixedStep();
         input_->ClearStepEdges();  // each press goes to the first step after it, and to that one only
         c.fixedAccumulator -= c.fixedDeltaTime;
@@ -193,7 +200,7 @@ void Engine::RunDelayed() {
     for (std::size_t i = 0; i < n; ++i) {
         if (!delayed_[i].fn) continue;
         const double now = delayed_[i].realTime ? clock_.unscaledTime : clock_.time;
-        if (delayed_[i].due > now + 1e-9) continue;
+        if (delayed_[i].due > now + kDueSlack) continue;
         auto fn = std::move(delayed_[i].fn);
         delayed_[i].fn = nullptr;
         Component* owner = delayed_[i].owner.get();
@@ -262,8 +269,8 @@ void Engine::RunRoutines() {
         if (r.frame >= clock_.frameCount) continue;  // began waiting this frame
         const RoutineWait& w = r.handle.promise().wait;
         bool ready = true;
-        if (w.kind == WaitKind::GameSeconds) ready = clock_.time + 1e-9 >= r.until;
-        if (w.kind == WaitKind::RealSeconds) ready = clock_.unscaledTime + 1e-9 >= r.until;
+        if (w.kind == WaitKind::GameSeconds) ready = clock_.time + kDueSlack >= r.until;
+        if (w.kind == WaitKind::RealSeconds) ready = clock_.unscaledTime + kDueSlack >= r.until;
         if (w.kind == WaitKind::Until) ready = !w.until || w.until();
         if (!ready) continue;
         // Resuming may start routines and grow the vector: work on a copy of the handle.
@@ -401,7 +408,7 @@ void Engine::FlushDestroyed() {
         bool& flag;
         ~Done() { flag = false; }
     } done{flushing_};
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < kMostDestroyRounds; ++round) {
         bool any = false;
         std::vector<Component*> comps;
         comps.swap(componentDestroyQueue_);
@@ -417,7 +424,7 @@ void Engine::FlushDestroyed() {
         queue.swap(destroyQueue_);
         for (auto& p : queue) {
             if (!p.obj) continue;
-            if (p.due > clock_.time + 1e-9) {
+            if (p.due > clock_.time + kDueSlack) {
                 destroyQueue_.push_back(std::move(p));
                 continue;
             }

@@ -138,6 +138,11 @@ void Input::PushPointer(const PointerEvent& e) {
     pending_.push_back(e);
 }
 
+void Input::PushTap(Vector2 at, int id) {
+    PushPointer({PointerEvent::Type::Down, id, at});
+    PushPointer({PointerEvent::Type::Up, id, at});
+}
+
 void Input::SetVirtual(const std::string& axis, float v) {
     if (observer_ && axis == "Horizontal") {
         InputFeed f;

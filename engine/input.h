@@ -94,6 +94,8 @@ class Input {
     void SetGamepadButton(GamepadButton b, bool down);
     void SetGamepadStick(float x);  // left stick, -1..1; a dead zone applies
     void PushPointer(const PointerEvent& e);
+    // A finger down and up again at the place: a tap, read in the next frame.
+    void PushTap(Vector2 at, int id = 0);
 
     // ---- used by the engine ----
     void BeginFrame();  // moves the events fed since the last frame into this frame

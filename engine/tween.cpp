@@ -14,6 +14,10 @@
 namespace engine {
 
 using detail::Extras;
+using detail::kAxisX;
+using detail::kAxisY;
+using detail::kAxisZ;
+using detail::kEveryAxis;
 using detail::Kind;
 using detail::kNone;
 using detail::Mode;
@@ -371,69 +375,71 @@ std::uint32_t MakeProperty(TweenPool& p, const char* what, Transform* t, Prop pr
     } while (0)
 
 Tween Tweens::Move(Transform* t, Vector3 to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "Move", t, Prop::Position, Mode::To, to, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "Move", t, Prop::Position, Mode::To, to, d, kEveryAxis));
 }
 Tween Tweens::MoveX(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "MoveX", t, Prop::Position, Mode::To, {to, 0, 0}, d, 1));
+    HS_TWEEN_HANDLE(MakeProperty(p, "MoveX", t, Prop::Position, Mode::To, {to, 0, 0}, d, kAxisX));
 }
 Tween Tweens::MoveY(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "MoveY", t, Prop::Position, Mode::To, {0, to, 0}, d, 2));
+    HS_TWEEN_HANDLE(MakeProperty(p, "MoveY", t, Prop::Position, Mode::To, {0, to, 0}, d, kAxisY));
 }
 Tween Tweens::MoveZ(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "MoveZ", t, Prop::Position, Mode::To, {0, 0, to}, d, 4));
+    HS_TWEEN_HANDLE(MakeProperty(p, "MoveZ", t, Prop::Position, Mode::To, {0, 0, to}, d, kAxisZ));
 }
 Tween Tweens::LocalMove(Transform* t, Vector3 to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "LocalMove", t, Prop::LocalPosition, Mode::To, to, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "LocalMove", t, Prop::LocalPosition, Mode::To, to, d, kEveryAxis));
 }
 Tween Tweens::LocalMoveX(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "LocalMoveX", t, Prop::LocalPosition, Mode::To, {to, 0, 0}, d, 1));
+    HS_TWEEN_HANDLE(MakeProperty(p, "LocalMoveX", t, Prop::LocalPosition, Mode::To, {to, 0, 0}, d, kAxisX));
 }
 Tween Tweens::LocalMoveY(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "LocalMoveY", t, Prop::LocalPosition, Mode::To, {0, to, 0}, d, 2));
+    HS_TWEEN_HANDLE(MakeProperty(p, "LocalMoveY", t, Prop::LocalPosition, Mode::To, {0, to, 0}, d, kAxisY));
 }
 Tween Tweens::LocalMoveZ(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "LocalMoveZ", t, Prop::LocalPosition, Mode::To, {0, 0, to}, d, 4));
+    HS_TWEEN_HANDLE(MakeProperty(p, "LocalMoveZ", t, Prop::LocalPosition, Mode::To, {0, 0, to}, d, kAxisZ));
 }
 Tween Tweens::Scale(Transform* t, Vector3 to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "Scale", t, Prop::Scale, Mode::To, to, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "Scale", t, Prop::Scale, Mode::To, to, d, kEveryAxis));
 }
 Tween Tweens::Scale(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "Scale", t, Prop::Scale, Mode::To, {to, to, to}, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "Scale", t, Prop::Scale, Mode::To, {to, to, to}, d, kEveryAxis));
 }
 Tween Tweens::ScaleX(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "ScaleX", t, Prop::Scale, Mode::To, {to, 0, 0}, d, 1));
+    HS_TWEEN_HANDLE(MakeProperty(p, "ScaleX", t, Prop::Scale, Mode::To, {to, 0, 0}, d, kAxisX));
 }
 Tween Tweens::ScaleY(Transform* t, float to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "ScaleY", t, Prop::Scale, Mode::To, {0, to, 0}, d, 2));
+    HS_TWEEN_HANDLE(MakeProperty(p, "ScaleY", t, Prop::Scale, Mode::To, {0, to, 0}, d, kAxisY));
 }
 Tween Tweens::Rotate(Transform* t, Vector3 to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "Rotate", t, Prop::Rotation, Mode::To, to, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "Rotate", t, Prop::Rotation, Mode::To, to, d, kEveryAxis));
 }
 Tween Tweens::LocalRotate(Transform* t, Vector3 to, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "LocalRotate", t, Prop::LocalRotation, Mode::To, to, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "LocalRotate", t, Prop::LocalRotation, Mode::To, to, d, kEveryAxis));
 }
 
 Tween Tweens::BlendableMoveBy(Transform* t, Vector3 by, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "BlendableMoveBy", t, Prop::Position, Mode::Blend, by, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "BlendableMoveBy", t, Prop::Position, Mode::Blend, by, d, kEveryAxis));
 }
 Tween Tweens::BlendableLocalMoveBy(Transform* t, Vector3 by, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "BlendableLocalMoveBy", t, Prop::LocalPosition, Mode::Blend, by, d, 7));
+    HS_TWEEN_HANDLE(
+        MakeProperty(p, "BlendableLocalMoveBy", t, Prop::LocalPosition, Mode::Blend, by, d, kEveryAxis));
 }
 Tween Tweens::BlendableScaleBy(Transform* t, Vector3 by, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "BlendableScaleBy", t, Prop::Scale, Mode::Blend, by, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "BlendableScaleBy", t, Prop::Scale, Mode::Blend, by, d, kEveryAxis));
 }
 Tween Tweens::BlendableRotateBy(Transform* t, Vector3 by, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "BlendableRotateBy", t, Prop::Rotation, Mode::Blend, by, d, 7));
+    HS_TWEEN_HANDLE(MakeProperty(p, "BlendableRotateBy", t, Prop::Rotation, Mode::Blend, by, d, kEveryAxis));
 }
 Tween Tweens::BlendableLocalRotateBy(Transform* t, Vector3 by, float d) {
-    HS_TWEEN_HANDLE(MakeProperty(p, "BlendableLocalRotateBy", t, Prop::LocalRotation, Mode::Blend, by, d, 7));
+    HS_TWEEN_HANDLE(
+        MakeProperty(p, "BlendableLocalRotateBy", t, Prop::LocalRotation, Mode::Blend, by, d, kEveryAxis));
 }
 
 namespace {
 
 std::uint32_t MakePunch(TweenPool& p, const char* what, Transform* t, Prop prop, Vector3 punch, float d,
                         int vibrato, float elasticity) {
-    const std::uint32_t i = MakeProperty(p, what, t, prop, Mode::Punch, punch, d, 7);
+    const std::uint32_t i = MakeProperty(p, what, t, prop, Mode::Punch, punch, d, kEveryAxis);
     if (i == kNone) return i;
     Slot& s = p.slots[i];
     s.vibrato = std::max(0, vibrato);
@@ -444,7 +450,7 @@ std::uint32_t MakePunch(TweenPool& p, const char* what, Transform* t, Prop prop,
 // The jolts of a shake, drawn now: each turns half way round, give or take `randomness` degrees.
 std::uint32_t MakeShake(TweenPool& p, const char* what, Transform* t, Prop prop, float d, Vector3 strength,
                         int vibrato, float randomness, bool snapping, bool fadeOut) {
-    const std::uint32_t i = MakeProperty(p, what, t, prop, Mode::Shake, strength, d, 7);
+    const std::uint32_t i = MakeProperty(p, what, t, prop, Mode::Shake, strength, d, kEveryAxis);
     if (i == kNone) return i;
     Slot& s = p.slots[i];
     const float dur = s.duration;
@@ -474,7 +480,7 @@ std::uint32_t MakePath(TweenPool& p, const char* what, Transform* t, Prop prop, 
         LogError(std::string("tween: ") + what + " needs at least one point");
         return kNone;
     }
-    const std::uint32_t i = MakeProperty(p, what, t, prop, Mode::Path, {}, d, 7);
+    const std::uint32_t i = MakeProperty(p, what, t, prop, Mode::Path, {}, d, kEveryAxis);
     if (i == kNone) return i;
     PathData& path = p.slots[i].X().path;
     path.points = std::move(points);

@@ -315,11 +315,11 @@ void TweenPool::Apply(Slot& s, int cycle, float t) {
             v = PathAt(s.extras->path, e);
             break;
     }
-    if (s.axes != 7) {
+    if (s.axes != kEveryAxis) {
         Vector3 cur = Read(tr, s.prop);
-        if (s.axes & 1) cur.x = v.x;
-        if (s.axes & 2) cur.y = v.y;
-        if (s.axes & 4) cur.z = v.z;
+        if (s.axes & kAxisX) cur.x = v.x;
+        if (s.axes & kAxisY) cur.y = v.y;
+        if (s.axes & kAxisZ) cur.z = v.z;
         v = cur;
     }
     Write(tr, s.prop, v);

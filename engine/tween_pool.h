@@ -18,6 +18,10 @@ namespace engine::detail {
 
 constexpr std::uint32_t kNone = 0xffffffffu;
 
+// The axes a property tween writes, one bit each: a one-axis tween leaves the other two as they are.
+constexpr std::uint8_t kAxisX = 1, kAxisY = 2, kAxisZ = 4;
+constexpr std::uint8_t kEveryAxis = kAxisX | kAxisY | kAxisZ;
+
 enum class Kind : std::uint8_t { Property, Generic, Sequence };
 enum class Prop : std::uint8_t { Position, LocalPosition, Scale, Rotation, LocalRotation };
 enum class Mode : std::uint8_t { To, Blend, Punch, Shake, Path };
@@ -95,7 +99,7 @@ struct Slot {
     Mode mode = Mode::To;
     Ease ease = kDefaultEase;
     LoopType loopType = LoopType::Restart;
-    std::uint8_t axes = 7;
+    std::uint8_t axes = kEveryAxis;
     std::uint8_t dims = 3;  // generic values: 1 float, 2, 3 or 4 (colour)
     bool realTime = false;
     bool paused = false;

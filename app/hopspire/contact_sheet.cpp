@@ -22,6 +22,7 @@
 #include "replay/static_services.h"
 #include "scene/scene_info_model.h"
 #include "vocabulary/enum_names.h"
+#include "drive/temp_dir.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include <SDL.h>
@@ -158,23 +159,6 @@ void BuildPage(engine::DrawList& list, const std::vector<std::string>& pictures,
     }
 }
 
-// A data folder of its own, so that building the scenes can never touch the player's progress.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "hopspire-sheet-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path_ = tmpl;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 int Fail(const std::string& line) {
     std::fprintf(stderr, "hopspire: contact sheet: %s\n", line.c_str());
     return 1;
@@ -184,8 +168,9 @@ int Fail(const std::string& line) {
 
 int RunContactSheet(const GameOptions& options) {
     if (!options.contentDir.empty()) engine::Assets::SetRoot(options.contentDir);
-    ScratchFolder data;
-    if (data.path().empty()) return Fail("cannot make a temporary data folder");
+    // A data folder of its own, so that building the scenes can never touch the player's progress.
+    TempDir data("hopspire-sheet");
+    if (!data.ok()) return Fail("cannot make a temporary data folder");
     engine::SetDataFolder(data.path());
     engine::Random::Seed(options.seed ? *options.seed : 1);
     ResetStaticServices();

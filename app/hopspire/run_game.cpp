@@ -26,34 +26,13 @@
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/run_seed.h"
+#include "drive/temp_dir.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include "engine/backend/sdl/sdl_backend.h"
 #endif
 
 namespace {
-
-// A data folder of a replay's own, gone when the replay is.
-class TempDataFolder {
-  public:
-    TempDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hopspire-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-        else
-            error_ = std::strerror(errno);
-    }
-    ~TempDataFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    bool ok() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; }
-
-  private:
-    std::string path_, error_;
-};
 
 // The debug log of the latest launch, beside the saves (the one before kept as hopspire.log.old).
 constexpr const char* kLogFileName = "hopspire.log";
@@ -183,9 +162,8 @@ int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& sessi
 }
 #endif
 
-}  // namespace
-
-int RunGame(const GameOptions& options) {
+// The switches that hold for the whole session: folders, language, the local advert stand-in.
+void ApplySessionSwitches(const GameOptions& options) {
     if (!options.dataDir.empty()) engine::SetDataFolder(options.dataDir);
     if (!options.contentDir.empty()) engine::Assets::SetRoot(options.contentDir);
     if (!options.lang.empty()) engine::SetLanguageOverride(options.lang);
@@ -193,33 +171,37 @@ int RunGame(const GameOptions& options) {
     if (options.adsFill) ads.fillRate = options.adsFill;
     if (options.adsDelay) ads.loadDelaySeconds = options.adsDelay;
     if (options.adsFailShow) ads.failToShow = true;
-    // A replay brings everything along; it is refused before anything else happens when it cannot be
-    // told again.
-    std::optional<Replay> replay;
-    std::unique_ptr<TempDataFolder> replayData;
-    if (!options.replay.empty()) {
-        std::string error;
-        replay = Replay::Load(options.replay, error);
-        if (!replay) {
-            std::fprintf(stderr, "hopspire: %s\n", error.c_str());
-            return 2;
-        }
-        if (replay->setup.version != HOPSPIRE_VERSION) {
-            std::fprintf(stderr, "hopspire: %s: a replay of version %s; this is version %s\n",
-                         engine::PrintableText(options.replay).c_str(),
-                         engine::PrintableText(replay->setup.version).c_str(), HOPSPIRE_VERSION);
-            return 2;
-        }
-        replayData = std::make_unique<TempDataFolder>();
-        if (!replayData->ok()) {
-            std::fprintf(stderr, "hopspire: cannot make a data folder for the replay: %s\n",
-                         replayData->error().c_str());
-            return 1;
-        }
-        engine::SetDataFolder(replayData->path());
-    }
+}
 
-    // The session's seed seeds start-up and is the first run's seed; each later run takes the next.
+// The replay asked for, in a data folder of its own from now on; the exit status when it cannot be told
+// again. A replay brings everything along, so it is refused before anything else happens.
+std::optional<int> LoadReplay(const GameOptions& options, std::optional<Replay>& replay,
+                              std::unique_ptr<TempDir>& replayData) {
+    if (options.replay.empty()) return std::nullopt;
+    std::string error;
+    replay = Replay::Load(options.replay, error);
+    if (!replay) {
+        std::fprintf(stderr, "hopspire: %s\n", error.c_str());
+        return 2;
+    }
+    if (replay->setup.version != HOPSPIRE_VERSION) {
+        std::fprintf(stderr, "hopspire: %s: a replay of version %s; this is version %s\n",
+                     engine::PrintableText(options.replay).c_str(),
+                     engine::PrintableText(replay->setup.version).c_str(), HOPSPIRE_VERSION);
+        return 2;
+    }
+    replayData = std::make_unique<TempDir>("hopspire-replay");
+    if (!replayData->ok()) {
+        std::fprintf(stderr, "hopspire: cannot make a data folder for the replay: %s\n",
+                     replayData->error().c_str());
+        return 1;
+    }
+    engine::SetDataFolder(replayData->path());
+    return std::nullopt;
+}
+
+// The session's seed seeds start-up and is the first run's seed; each later run takes the next.
+std::uint64_t SeedSession(const GameOptions& options, const std::optional<Replay>& replay) {
     if (replay)
         engine::Random::Seed(replay->setup.seed);
     else if (options.seed)
@@ -228,41 +210,33 @@ int RunGame(const GameOptions& options) {
         engine::Random::SeedFromSystem();
     const std::uint64_t seed = engine::Random::CurrentSeed();
     if (!replay) RunSeed::StartSessionAt(seed);
+    return seed;
+}
 
-    std::vector<ScriptEvent> script;
-    if (!options.script.empty()) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(options.script, ec)) {
-            std::fprintf(stderr, "hopspire: --script takes a file, and %s is a folder\n",
-                         engine::PrintableText(options.script).c_str());
-            return 2;
-        }
-        std::string error;
-        auto events = ReadInputScript(options.script, error);
-        if (!events) {
-            std::fprintf(stderr, "hopspire: %s\n", engine::PrintableText(error).c_str());
-            return 2;
-        }
-        script = std::move(*events);
+// The input script asked for; the exit status when it cannot be read.
+std::optional<int> ReadScript(const GameOptions& options, std::vector<ScriptEvent>& script) {
+    if (options.script.empty()) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script, ec)) {
+        std::fprintf(stderr, "hopspire: --script takes a file, and %s is a folder\n",
+                     engine::PrintableText(options.script).c_str());
+        return 2;
     }
+    std::string error;
+    auto events = ReadInputScript(options.script, error);
+    if (!events) {
+        std::fprintf(stderr, "hopspire: %s\n", engine::PrintableText(error).c_str());
+        return 2;
+    }
+    script = std::move(*events);
+    return std::nullopt;
+}
 
-    // What interrupted saves of an earlier session left behind goes before anything is read.
-    DatabaseManager::RemoveStaleTemporaryFiles();
-
-    engine::Engine eng;
-    RunSession session(eng, options, std::move(script), seed);
-    std::unique_ptr<ReplayPlayer> player;
-    if (replay) {
-        player = std::make_unique<ReplayPlayer>(eng, std::move(*replay));
-        player->BeforeStartUp();
-        session.UseReplay(player.get());
-    }
-    std::unique_ptr<ReplayRecorder> recorder;
-    if (!options.record.empty()) {
-        recorder = std::make_unique<ReplayRecorder>(eng, HOPSPIRE_VERSION);
-        session.UseRecorder(recorder.get());
-    }
-    // Start-up's log lines wait until its options are accepted: a refusal is one line and nothing else.
+// Start-up in the scene asked for, with the log file open; the exit status when the content is bad or
+// the start-up options (or the replay) are refused. Start-up's log lines wait until its options are
+// accepted: a refusal is one line and nothing else.
+std::optional<int> StartUp(engine::Engine& eng, const GameOptions& options, RunSession& session,
+                           ReplayPlayer* player) {
     std::vector<std::pair<engine::LogLevel, std::string>> held;
     // The debug lines go to a file in the data folder, and to the terminal only when asked for.
     engine::SetDebugLinesOnTerminal(options.verbose);
@@ -293,6 +267,11 @@ int RunGame(const GameOptions& options) {
         return 2;
     }
     for (const auto& [level, line] : held) engine::LogAt(level, line);
+    return std::nullopt;
+}
+
+// The session played to its end, in a window or headless; its exit status.
+int Play(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
 #ifdef HOPSPIRE_HAS_SDL
     const bool headless = options.headless;
 #else
@@ -300,18 +279,50 @@ int RunGame(const GameOptions& options) {
     if (!options.headless) engine::Log("hopspire: built without the SDL front end; running headless");
 #endif
     int status = 0;
-    if (headless) RunHeadless(eng, options, session, player.get());
+    if (headless) RunHeadless(eng, options, session, player);
 #ifdef HOPSPIRE_HAS_SDL
     else
-        status = RunWindow(eng, options, session, player.get());
+        status = RunWindow(eng, options, session, player);
 #endif
     session.SaveRecordingOnExit();
     // On the way out, with the engine still there: a save that failed gets its last try, and what still
     // cannot be written is named in the log rather than lost silently. A headless run's end line comes
     // after it, so that it says what reached the disk.
     const bool onDisk = DatabaseManager::FlushAllBeforeQuit();
-    if (headless) status = ReportHeadless(eng, options, session, player.get(), onDisk);
+    if (headless) status = ReportHeadless(eng, options, session, player, onDisk);
     if (status == 0 && session.SaveFailed(onDisk)) status = 1;
+    return status;
+}
+
+}  // namespace
+
+int RunGame(const GameOptions& options) {
+    ApplySessionSwitches(options);
+    std::optional<Replay> replay;
+    std::unique_ptr<TempDir> replayData;  // the replay's own data folder, gone with it
+    if (auto status = LoadReplay(options, replay, replayData)) return *status;
+    const std::uint64_t seed = SeedSession(options, replay);
+    std::vector<ScriptEvent> script;
+    if (auto status = ReadScript(options, script)) return *status;
+
+    // What interrupted saves of an earlier session left behind goes before anything is read.
+    DatabaseManager::RemoveStaleTemporaryFiles();
+
+    engine::Engine eng;
+    RunSession session(eng, options, std::move(script), seed);
+    std::unique_ptr<ReplayPlayer> player;
+    if (replay) {
+        player = std::make_unique<ReplayPlayer>(eng, std::move(*replay));
+        player->BeforeStartUp();
+        session.UseReplay(player.get());
+    }
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_unique<ReplayRecorder>(eng, HOPSPIRE_VERSION);
+        session.UseRecorder(recorder.get());
+    }
+    if (auto status = StartUp(eng, options, session, player.get())) return *status;
+    const int status = Play(eng, options, session, player.get());
     engine::CloseLogFile();
     return status;
 }

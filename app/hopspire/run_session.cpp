@@ -15,8 +15,8 @@
 #include "replay/replay_recorder.h"
 #include "replay/run_seed.h"
 #include "run/game_play_status_manager.h"
-#include "run/gameloading_controller.h"
 #include "scene/global_manager.h"
+#include "run/run_start.h"
 
 RunSession::RunSession(engine::Engine& engine, const GameOptions& options, std::vector<ScriptEvent> script,
                        std::uint64_t seed)
@@ -71,12 +71,7 @@ bool Settled(const engine::Ref<engine::GameObject>& panel) {
 }  // namespace
 
 void RunSession::TapWidget(engine::GameObject* widget) {
-    auto* rect = widget ? widget->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect) return;
-    const engine::Vector2 at = rect->CanvasPosition();
-    engine_.input().PushPointer({engine::PointerEvent::Type::Down, 0, at});
-    engine_.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
-    lastTapFrame_ = engine_.clock().frameCount;
+    if (::TapWidget(engine_, widget)) lastTapFrame_ = engine_.clock().frameCount;
 }
 
 void RunSession::TakeEndMenuDefaultPath() {
@@ -101,15 +96,7 @@ void RunSession::TakeEndMenuDefaultPath() {
 void RunSession::PressStartWhenReady() {
     if (engine_.activeScene() != ToInt(SceneId::GameLoading) || pressedInLoad_ == engine_.clock().sceneLoads)
         return;
-    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
-    auto* loading = canvas ? canvas->GetComponent<GameloadingController>() : nullptr;
-    if (!loading || !loading->loadingComplete() || !loading->_startButton) return;
-    auto* rect = loading->_startButton->gameObject()->GetComponent<engine::RectTransform>();
-    if (!rect) return;
-    const engine::Vector2 at = rect->CanvasPosition();
-    engine_.input().PushPointer({engine::PointerEvent::Type::Down, 0, at});
-    engine_.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
-    pressedInLoad_ = engine_.clock().sceneLoads;
+    if (TapGameLoadingStart(engine_)) pressedInLoad_ = engine_.clock().sceneLoads;
 }
 
 void RunSession::SaveReplay(const Replay& replay) {

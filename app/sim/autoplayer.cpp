@@ -231,13 +231,11 @@ void Autoplayer::Hop(int direction) {
 }
 
 void Autoplayer::TapAbility(const Perception& view) {
-    engine_.input().PushPointer({engine::PointerEvent::Type::Down, 0, view.abilityButton});
-    engine_.input().PushPointer({engine::PointerEvent::Type::Up, 0, view.abilityButton});
+    engine_.input().PushTap(view.abilityButton);
     lastAbilityTap_ = engine_.clock().time;
 }
 
-void Autoplayer::BeforeFrame() {
-    // Look.
+const Perception& Autoplayer::Look() {
     Perception now;
     if (!spare_.empty()) {
         now = std::move(spare_.front());
@@ -249,83 +247,72 @@ void Autoplayer::BeforeFrame() {
         spare_.push_back(std::move(history_.front()));
         history_.pop_front();
     }
-    const Perception& fresh = history_.back();
-    if (!fresh.inRun || !fresh.alive) {
-        if (holding_ != 0) engine_.input().SetVirtual("Horizontal", 0);
+    return history_.back();
+}
+
+bool Autoplayer::HopUnderWay(const Perception& fresh) {
+    if (holding_ == 0) return false;
+    // The direction is held until the player leaves the ground, then let go.
+    ++heldFrames_;
+    if (!fresh.standing || heldFrames_ >= kMaxHoldFrames) {
+        engine_.input().SetVirtual("Horizontal", 0);
         holding_ = 0;
-        return;
+        // What was seen before the player left the ground no longer counts.
+        actedAt_ = fresh.time;
     }
+    return true;
+}
 
-    // A hop under way: the direction is held until the player leaves the ground, then let go.
-    if (holding_ != 0) {
-        ++heldFrames_;
-        if (!fresh.standing || heldFrames_ >= kMaxHoldFrames) {
-            engine_.input().SetVirtual("Horizontal", 0);
-            holding_ = 0;
-            // What was seen before the player left the ground no longer counts.
-            actedAt_ = fresh.time;
-        }
-        return;
-    }
-
-    // Act on what was seen a reaction time ago, and only on what was seen after the last act.
+const Perception* Autoplayer::ViewToActOn() {
+    // What was seen a reaction time ago, and only what was seen after the last act.
     if (!episodeOpen_) episodeDelay_ = skill_.reaction * random_.Range(0.8f, 1.2f);
     const Perception* view = ViewAt(engine_.clock().time - episodeDelay_);
-    if (!view || view->time <= actedAt_ + 1e-9 || !view->standing || !view->alive) return;
+    if (!view || view->time <= actedAt_ + 1e-9 || !view->standing || !view->alive) return nullptr;
     if (!episodeOpen_) {
         episodeOpen_ = true;
         episodeSeenAt_ = view->time;
         slip_ = random_.Value() < skill_.errorRate;
     }
+    return view;
+}
 
-    if (view->abilityLit && engine_.clock().time - lastAbilityTap_ > 0.5 &&
-        (ability_ != CharacterAbility::Life || view->lives < view->maxLives)) {
-        TapAbility(*view);
-        return;
-    }
-
-    const int level = view->playerLevel, column = view->playerColumn;
-    Move moves[2];
+void Autoplayer::WeighMoves(const Perception& view, Move (&moves)[2]) const {
+    const int level = view.playerLevel, column = view.playerColumn;
     const float dwell = skill_.reaction + 0.05f;
     for (int i = 0; i < 2; ++i) {
         Move& m = moves[i];
         m.direction = i == 0 ? -1 : 1;
-        m.exists = view->PlatformAt(level + 1, column + m.direction) != nullptr;
+        m.exists = view.PlatformAt(level + 1, column + m.direction) != nullptr;
         // A platform beyond the screen's edge is not seen; but every platform has one above it, so when
         // the side that is on screen is empty, the other side has it.
         const int other = column - m.direction;
-        m.guessed = !m.exists && !view->PlaceInView(level + 1, column + m.direction) &&
+        m.guessed = !m.exists && !view.PlaceInView(level + 1, column + m.direction) &&
                     column + m.direction >= 1 && column + m.direction <= 7 &&
                     (other < 1 || other > 7 ||
-                     (view->PlaceInView(level + 1, other) && !view->PlatformAt(level + 1, other)));
+                     (view.PlaceInView(level + 1, other) && !view.PlatformAt(level + 1, other)));
         if (m.guessed) m.exists = true;
         if (!m.exists) continue;
-        m.value = PathValue(*view, level + 1, column + m.direction, skill_.lookAhead);
-        m.risk = Risk(*view, view->player, m.direction, dwell, false);
-        m.riskBesidesSpike = m.risk > 0 ? Risk(*view, view->player, m.direction, dwell, true) : 0;
+        m.value = PathValue(view, level + 1, column + m.direction, skill_.lookAhead);
+        m.risk = Risk(view, view.player, m.direction, dwell, false);
+        m.riskBesidesSpike = m.risk > 0 ? Risk(view, view.player, m.direction, dwell, true) : 0;
     }
-    const float stayRisk = RiskStaying(*view, kHopSeconds + 0.1f);
+}
 
-    auto go = [&](int direction) {
-        episodeOpen_ = false;
-        Hop(direction);
-    };
-    if (slip_) {
-        slip_ = false;
-        ++slips_;
-        // One slip in eight goes the wrong way, whatever lies there; the rest ignore the threat they saw.
-        if (random_.Range(0, 8) == 0) {
-            const Move& best = moves[0].value >= moves[1].value ? moves[0] : moves[1];
-            go(-best.direction);
-            return;
-        }
-        const Move* pick = nullptr;
-        for (const Move& m : moves)
-            if (m.exists && (!pick || m.value > pick->value)) pick = &m;
-        if (pick) go(pick->direction);
-        return;
+int Autoplayer::Slip(const Move (&moves)[2]) {
+    slip_ = false;
+    ++slips_;
+    // One slip in eight goes the wrong way, whatever lies there; the rest ignore the threat they saw.
+    if (random_.Range(0, 8) == 0) {
+        const Move& best = moves[0].value >= moves[1].value ? moves[0] : moves[1];
+        return -best.direction;
     }
+    const Move* pick = nullptr;
+    for (const Move& m : moves)
+        if (m.exists && (!pick || m.value > pick->value)) pick = &m;
+    return pick ? pick->direction : 0;
+}
 
+int Autoplayer::Choose(const Perception& view, const Move (&moves)[2], float stayRisk) const {
     const Move* safest = nullptr;   // the clear move worth most
     const Move* best = nullptr;     // the move worth most, clear or not
     const Move* onSpike = nullptr;  // clear but for a spike where it lands, worth most
@@ -335,7 +322,7 @@ void Autoplayer::BeforeFrame() {
         if (m.risk > 0 && m.riskBesidesSpike <= 0 && (!onSpike || m.value > onSpike->value)) onSpike = &m;
         if (!best || m.value > best->value) best = &m;
     }
-    if (!best) return;
+    if (!best) return 0;
     if (!safest) {
         // Only chances in the way (a cannon that may fire): waiting would not make them go away.
         for (const Move& m : moves)
@@ -346,22 +333,42 @@ void Autoplayer::BeforeFrame() {
     if (safest) {
         // A clear hop goes, unless a better path is only held up for a moment and staying is safe.
         if (safest != best && best->value - safest->value >= 5 && stayRisk <= 0 &&
-            view->time - episodeSeenAt_ < 2.0)
-            return;
-        go(safest->direction);
-        return;
+            view.time - episodeSeenAt_ < 2.0)
+            return 0;
+        return safest->direction;
     }
     // Only spikes in the way: a spike that can be dismissed sinks within a second of one coming near;
     // after that long it stays, and the hit is taken rather than the lava.
-    if (onSpike && (stayRisk > 0 || view->time - episodeSeenAt_ > 1.1)) {
-        go(onSpike->direction);
-        return;
-    }
+    if (onSpike && (stayRisk > 0 || view.time - episodeSeenAt_ > 1.1)) return onSpike->direction;
     // Nothing is clear: wait while staying is safe; otherwise take the least bad hop.
-    if (stayRisk <= 0) return;
+    if (stayRisk <= 0) return 0;
     const Move* least = nullptr;
     for (const Move& m : moves)
         if (m.exists && (!least || m.risk < least->risk || (m.risk == least->risk && m.value > least->value)))
             least = &m;
-    go(least->direction);
+    return least->direction;
+}
+
+void Autoplayer::BeforeFrame() {
+    const Perception& fresh = Look();
+    if (!fresh.inRun || !fresh.alive) {
+        if (holding_ != 0) engine_.input().SetVirtual("Horizontal", 0);
+        holding_ = 0;
+        return;
+    }
+    if (HopUnderWay(fresh)) return;
+    const Perception* view = ViewToActOn();
+    if (!view) return;
+    if (view->abilityLit && engine_.clock().time - lastAbilityTap_ > 0.5 &&
+        (ability_ != CharacterAbility::Life || view->lives < view->maxLives)) {
+        TapAbility(*view);
+        return;
+    }
+    Move moves[2];
+    WeighMoves(*view, moves);
+    const float stayRisk = RiskStaying(*view, kHopSeconds + 0.1f);
+    const int direction = slip_ ? Slip(moves) : Choose(*view, moves, stayRisk);
+    if (direction == 0) return;  // waiting
+    episodeOpen_ = false;
+    Hop(direction);
 }

@@ -49,6 +49,15 @@ class Autoplayer {
         bool exists = false;
         bool guessed = false;  // off screen, but it must be there
     };
+    // The steps of a frame: look, finish a hop under way, pick the view a reaction time old, weigh the
+    // two hops, then slip or choose (a direction, or 0 to wait).
+    const Perception& Look();
+    bool HopUnderWay(const Perception& fresh);
+    const Perception* ViewToActOn();
+    void WeighMoves(const Perception& view, Move (&moves)[2]) const;
+    int Slip(const Move (&moves)[2]);
+    int Choose(const Perception& view, const Move (&moves)[2], float stayRisk) const;
+
     const Perception* ViewAt(double time) const;
     const Perception* Before(const Perception& view, double seconds) const;
     engine::Vector2 VelocityOf(const SeenHazard& h, const Perception& view) const;

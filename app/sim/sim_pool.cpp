@@ -1,6 +1,7 @@
 #include "app/sim/sim_pool.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,134 +163,208 @@ void PickReplays(const std::vector<SimRunResult>& results, const SimPoolOptions&
 }
 }  // namespace
 
-std::vector<SimRunResult> RunPool(const std::vector<SimRunPlan>& plans, const SimPoolOptions& options,
-                                  std::string& error) {
-    const int jobs =
-        std::max(1, std::min<int>(options.jobs, static_cast<int>(std::max<std::size_t>(1, plans.size()))));
-    SimPoolOptions o = options;
-    o.jobs = jobs;
-    std::vector<std::optional<SimRunResult>> got(plans.size());
-    std::map<long, std::size_t> slot;
-    for (std::size_t i = 0; i < plans.size(); ++i) slot[plans[i].index] = i;
-    std::size_t done = 0;
-    if (o.progress) DrawProgress(0, plans.size());
+namespace {
+// The simulation's side of its workers: it forks them, hears their lines, waits for them and gathers what
+// they reported. Every problem is kept as one line; the first one is the pool's error.
+class Pool {
+  public:
+    Pool(const std::vector<SimRunPlan>& plans, const SimPoolOptions& options) : plans_(plans), o_(options) {
+        o_.jobs = std::max(
+            1, std::min<int>(options.jobs, static_cast<int>(std::max<std::size_t>(1, plans.size()))));
+        got_.resize(plans.size());
+        for (std::size_t i = 0; i < plans.size(); ++i) slot_[plans[i].index] = i;
+    }
+    ~Pool() {
+        if (shared_ != MAP_FAILED) ::munmap(shared_, sizeof(std::atomic<long>));
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
 
+    // Forks the workers, each with its pipe; false (and the error) when one cannot be started. The
+    // workers started before it are still heard and waited for.
+    bool Start();
+    // Reads the workers' lines until every pipe has closed.
+    void Listen();
+    // After a failed start: the workers already started are stopped, for Reap to wait for.
+    void Abandon() {
+        for (Worker& w : workers_) {
+            ::close(w.fd);
+            w.open = false;
+            ::kill(w.pid, SIGKILL);
+        }
+    }
+    // Waits for every worker, notes those that did not end well, and removes their data folders.
+    void Reap();
+    // The runs' results in the order of the plans, or nothing with the error; keeps the best and worst
+    // replays when asked.
+    std::vector<SimRunResult> Results(std::string& error);
+
+  private:
     struct Worker {
         pid_t pid = -1;
         int fd = -1;
         std::string buffer;
-        long running = -1;
+        long running = -1;  // the index of the run under way
         bool open = true;
     };
-    std::vector<Worker> workers(static_cast<std::size_t>(jobs));
-    const pid_t parent = ::getpid();
-    // The next run to take, shared by the workers.
-    void* shared =
-        ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) {
-        error = std::string("cannot share memory with the workers: ") + std::strerror(errno);
-        return {};
+    void Fail(const std::string& why) {
+        if (error_.empty()) error_ = why;
     }
-    auto* next = new (shared) std::atomic<long>(0);
+    void Hear(Worker& w, const std::string& line);
+    void ReadFrom(Worker& w);
+    int JobOf(const Worker& w) const { return static_cast<int>(&w - workers_.data()); }
+
+    const std::vector<SimRunPlan>& plans_;
+    SimPoolOptions o_;
+    std::vector<std::optional<SimRunResult>> got_;
+    std::map<long, std::size_t> slot_;  // run index -> place in the plans
+    std::size_t done_ = 0;
+    std::vector<Worker> workers_;
+    const pid_t parent_ = ::getpid();
+    void* shared_ = MAP_FAILED;  // the next run to take, shared by the workers
+    std::vector<std::string> failures_;
+    std::map<long, int> jobOf_;  // run index -> the worker that ran it
+    std::string error_;
+};
+
+bool Pool::Start() {
+    if (o_.progress) DrawProgress(0, plans_.size());
+    shared_ =
+        ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared_ == MAP_FAILED) {
+        Fail(std::string("cannot share memory with the workers: ") + std::strerror(errno));
+        return false;
+    }
+    auto* next = new (shared_) std::atomic<long>(0);
     std::fflush(stdout);
     std::fflush(stderr);
-    for (int j = 0; j < jobs; ++j) {
+    workers_.reserve(static_cast<std::size_t>(o_.jobs));
+    for (int j = 0; j < o_.jobs; ++j) {
         int p[2];
         if (::pipe(p) != 0) {
-            error = std::string("cannot make a pipe: ") + std::strerror(errno);
-            return {};
+            Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+            return false;
         }
         const pid_t pid = ::fork();
         if (pid < 0) {
-            error = std::string("cannot start a worker: ") + std::strerror(errno);
-            return {};
+            Fail(std::string("cannot start a worker: ") + std::strerror(errno));
+            ::close(p[0]);
+            ::close(p[1]);
+            return false;
         }
         if (pid == 0) {
             ::close(p[0]);
-            for (int k = 0; k < j; ++k) ::close(workers[static_cast<std::size_t>(k)].fd);
-            Work(plans, j, *next, p[1], o, parent);
+            for (const Worker& w : workers_) ::close(w.fd);
+            Work(plans_, j, *next, p[1], o_, parent_);
             ::close(p[1]);
             std::_Exit(0);
         }
         ::close(p[1]);
-        workers[static_cast<std::size_t>(j)].pid = pid;
-        workers[static_cast<std::size_t>(j)].fd = p[0];
+        workers_.push_back(Worker{pid, p[0], {}, -1, true});
     }
+    return true;
+}
 
-    std::vector<std::string> failures;
-    std::map<long, int> jobOf;
-    auto handle = [&](Worker& w, const std::string& line) {
-        if (line.rfind("S ", 0) == 0) {
-            w.running = std::stol(line.substr(2));
-            jobOf[w.running] = static_cast<int>(&w - workers.data());
-        } else if (line.rfind("R ", 0) == 0) {
-            SimRunResult r = ResultFrom(nlohmann::json::parse(line.substr(2)));
-            w.running = -1;
-            if (auto it = slot.find(r.index); it != slot.end()) got[it->second] = std::move(r);
-            ++done;
-            if (o.progress) DrawProgress(done, plans.size());
-        } else if (line.rfind("E ", 0) == 0) {
-            w.running = -1;
-            failures.push_back("run " + line.substr(2));
-        }
-    };
-    std::size_t open = workers.size();
-    while (open > 0) {
+void Pool::Hear(Worker& w, const std::string& line) {
+    if (line.rfind("S ", 0) == 0) {
+        w.running = std::stol(line.substr(2));
+        jobOf_[w.running] = JobOf(w);
+    } else if (line.rfind("R ", 0) == 0) {
+        SimRunResult r = ResultFrom(nlohmann::json::parse(line.substr(2)));
+        w.running = -1;
+        if (auto it = slot_.find(r.index); it != slot_.end()) got_[it->second] = std::move(r);
+        ++done_;
+        if (o_.progress) DrawProgress(done_, plans_.size());
+    } else if (line.rfind("E ", 0) == 0) {
+        w.running = -1;
+        failures_.push_back("run " + line.substr(2));
+    }
+}
+
+void Pool::ReadFrom(Worker& w) {
+    char buf[65536];
+    const ssize_t n = ::read(w.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+        w.open = false;
+        ::close(w.fd);
+        return;
+    }
+    w.buffer.append(buf, static_cast<std::size_t>(n));
+    for (std::size_t nl; (nl = w.buffer.find('\n')) != std::string::npos;) {
+        Hear(w, w.buffer.substr(0, nl));
+        w.buffer.erase(0, nl + 1);
+    }
+}
+
+void Pool::Listen() {
+    while (true) {
         std::vector<pollfd> fds;
-        std::vector<std::size_t> which;
-        for (std::size_t i = 0; i < workers.size(); ++i)
-            if (workers[i].open) {
-                fds.push_back({workers[i].fd, POLLIN, 0});
-                which.push_back(i);
+        std::vector<Worker*> which;
+        for (Worker& w : workers_)
+            if (w.open) {
+                fds.push_back({w.fd, POLLIN, 0});
+                which.push_back(&w);
             }
+        if (fds.empty()) return;
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) continue;
-            error = std::string("poll failed: ") + std::strerror(errno);
-            break;
-        }
-        for (std::size_t k = 0; k < fds.size(); ++k) {
-            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            Worker& w = workers[which[k]];
-            char buf[65536];
-            const ssize_t n = ::read(w.fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                w.open = false;
-                ::close(w.fd);
-                --open;
-                continue;
+            Fail(std::string("poll failed: ") + std::strerror(errno));
+            // Nobody listens any more: a worker's next line ends it, and Reap waits for that.
+            for (Worker* w : which) {
+                w->open = false;
+                ::close(w->fd);
             }
-            w.buffer.append(buf, static_cast<std::size_t>(n));
-            for (std::size_t nl; (nl = w.buffer.find('\n')) != std::string::npos;) {
-                handle(w, w.buffer.substr(0, nl));
-                w.buffer.erase(0, nl + 1);
-            }
+            return;
         }
+        for (std::size_t k = 0; k < fds.size(); ++k)
+            if (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) ReadFrom(*which[k]);
     }
-    for (Worker& w : workers) {
+}
+
+void Pool::Reap() {
+    for (Worker& w : workers_) {
         int status = 0;
         ::waitpid(w.pid, &status, 0);
         if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             std::string how = WIFSIGNALED(status) ? std::string("signal ") + std::to_string(WTERMSIG(status))
                                                   : "status " + std::to_string(WEXITSTATUS(status));
-            failures.push_back("a worker stopped (" + how + ")" +
-                               (w.running >= 0 ? " in run " + std::to_string(w.running) + " (seed " +
-                                                     std::to_string(plans[slot[w.running]].seed) + ")"
-                                               : ""));
+            failures_.push_back("a worker stopped (" + how + ")" +
+                                (w.running >= 0 ? " in run " + std::to_string(w.running) + " (seed " +
+                                                      std::to_string(plans_[slot_[w.running]].seed) + ")"
+                                                : ""));
         }
         std::error_code ec;
-        std::filesystem::remove_all(WorkerFolder(parent, static_cast<int>(&w - workers.data())), ec);
+        std::filesystem::remove_all(WorkerFolder(parent_, JobOf(w)), ec);
     }
+}
+
+std::vector<SimRunResult> Pool::Results(std::string& error) {
     std::vector<SimRunResult> results;
-    for (std::size_t i = 0; i < got.size(); ++i)
-        if (got[i]) results.push_back(std::move(*got[i]));
-    if (error.empty() && !failures.empty()) {
-        error = failures.front();
-        if (failures.size() > 1) error += " (and " + std::to_string(failures.size() - 1) + " more)";
+    for (std::optional<SimRunResult>& r : got_)
+        if (r) results.push_back(std::move(*r));
+    if (error_.empty() && !failures_.empty()) {
+        error_ = failures_.front();
+        if (failures_.size() > 1) error_ += " (and " + std::to_string(failures_.size() - 1) + " more)";
     }
-    if (error.empty() && results.size() != plans.size())
-        error = std::to_string(plans.size() - results.size()) + " runs gave no result";
-    ::munmap(shared, sizeof(std::atomic<long>));
-    if (!o.replayFolder.empty() && error.empty()) PickReplays(results, o, jobOf);
+    if (error_.empty() && results.size() != plans_.size())
+        error_ = std::to_string(plans_.size() - results.size()) + " runs gave no result";
+    error = error_;
+    if (!o_.replayFolder.empty() && error.empty()) PickReplays(results, o_, jobOf_);
+    return results;
+}
+}  // namespace
+
+std::vector<SimRunResult> RunPool(const std::vector<SimRunPlan>& plans, const SimPoolOptions& options,
+                                  std::string& error) {
+    Pool pool(plans, options);
+    const bool started = pool.Start();
+    if (started)
+        pool.Listen();
+    else
+        pool.Abandon();
+    pool.Reap();
+    std::vector<SimRunResult> results = pool.Results(error);
+    if (!started) return {};
     return results;
 }

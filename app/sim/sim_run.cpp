@@ -20,12 +20,12 @@
 #include "run/game_play_status_manager.h"
 #include "run/run_start.h"
 #include "scene/global_manager.h"
+#include "drive/drive.h"
 
 namespace {
 constexpr int kGameScene = static_cast<int>(SceneId::Game);
-constexpr int kLoadingScene = static_cast<int>(SceneId::GameLoading);
 // Start-up and the loading screen take a few seconds; far more means something is wrong.
-constexpr long kStartFrameCap = 60L * 60;
+constexpr int kStartFrameCap = 60 * 60;
 
 // Fresh progress, as a new player has it, but with every character to choose from.
 CharacterAbility ChooseCharacter(CharacterId id) {
@@ -67,8 +67,7 @@ SimRunResult RunOne(const SimRunPlan& plan) {
     std::error_code ec;
     std::filesystem::remove_all(plan.dataFolder, ec);
     std::filesystem::create_directories(plan.dataFolder, ec);
-    engine::SetDataFolder(plan.dataFolder);
-    ResetStaticServices();
+    drive::BeginGame(plan.dataFolder);
     engine::Random::Seed(plan.seed);
     // The game's log lines are for a person at a terminal; a thousand runs of them are noise.
     engine::LogSink previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
@@ -89,25 +88,18 @@ SimRunResult RunOne(const SimRunPlan& plan) {
         std::optional<ReplayRecorder> recorder;
         if (plan.record) recorder.emplace(eng, plan.version);
         Autoplayer bot(eng, *plan.skill, plan.seed, ability);
-        long startFrames = 0, runFrames = 0;
-        long tappedInLoad = -1;
-        while (true) {
-            const int scene = eng.activeScene();
-            if (scene == kGameScene) {
-                bot.BeforeFrame();
-            } else if (scene == kLoadingScene && tappedInLoad != eng.clock().sceneLoads &&
-                       TapGameLoadingStart(eng)) {
-                tappedInLoad = eng.clock().sceneLoads;
-            }
+        long runFrames = 0;
+        const auto frame = [&] {
             eng.Step(kSimFrameSeconds);
             if (recorder) recorder->AfterFrame();
-            if (scene == kGameScene)
-                ++runFrames;
-            else
-                ++startFrames;
+        };
+        drive::ReachGameScene(eng, frame, kStartFrameCap);
+        while (eng.activeScene() == kGameScene && runFrames < kSimFrameCap) {
+            bot.BeforeFrame();
+            frame();
+            ++runFrames;
             GamePlayStatusManager* status = GamePlayStatusManager::Instance;
             if (eng.activeScene() == kGameScene && status && status->gameEnded()) break;
-            if (runFrames >= kSimFrameCap || startFrames >= kStartFrameCap) break;
         }
         const ReplayEnd end = RunStandingNow(runFrames);
         result.level = end.level;
@@ -125,8 +117,7 @@ SimRunResult RunOne(const SimRunPlan& plan) {
         }
     }
     engine::SetLogSink(previous);
-    ResetStaticServices();
-    engine::SetDataFolder("");
+    drive::EndGame();
     std::filesystem::remove_all(plan.dataFolder, ec);
     result.seconds = CpuSeconds() - started;
     return result;

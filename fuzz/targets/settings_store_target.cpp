@@ -1,29 +1,24 @@
 // The settings store: any file is read in full, in part (the keys that are whole numbers of 32 bits) or
 // not at all; the read-only reading and the game's agree; what the game writes back reads back the same.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/settings_store.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "drive/temp_dir.h"
 
 namespace {
 // A folder of this process's own, emptied before every input and removed at exit. Held on the heap: it
 // must outlive the static objects that are destroyed before the exit handler runs.
 const std::string& Folder() {
-    static const std::string* folder = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hopspire-fuzz-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        auto* made = new std::string(tmpl);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*folder, ec);
-        });
+    static TempDir* folder = [] {
+        auto* made = new TempDir("hopspire-fuzz");
+        if (!made->ok()) std::abort();
+        std::atexit([] { delete folder; });
         return made;
     }();
-    return *folder;
+    return folder->path();
 }
 
 void Empty(const std::string& folder) {

@@ -19,6 +19,7 @@
 #include "engine/ui.h"
 #include "replay/static_services.h"
 #include "support/temp_dir.h"
+#include "run/run_start.h"
 
 namespace {
 class SimulatedAdsTest : public ::testing::Test {
@@ -42,9 +43,7 @@ class SimulatedAdsTest : public ::testing::Test {
         return o ? o->GetComponent<SimulatedAdvertPanel>() : nullptr;
     }
     void Tap(engine::GameObject* widget) {
-        const engine::Vector2 at = widget->GetComponent<engine::RectTransform>()->CanvasPosition();
-        eng.input().PushPointer({engine::PointerEvent::Type::Down, 0, at});
-        eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
+        ASSERT_TRUE(TapWidget(eng, widget));
         backend.Run(1);
     }
     // A new advert, its events recorded in log, loaded (or failed to) after the delay.

@@ -24,9 +24,6 @@ TEST_F(EndOfRunTest, TheBannerShowsOnTheLoadingScreenOnlyAndOverNothingItHides) 
             p.x < r.x + r.width && r.x < p.x + p.width && p.y < r.y + r.height && r.y < p.y + p.height;
         EXPECT_FALSE(overlaps) << piece->name();
     }
-    while (eng.activeScene() != ToInt(SceneId::Game) && eng.clock().frameCount < 2000) {
-        PressStartIfReady();
-        Frame();
-    }
+    ReachGameScene(2000);
     EXPECT_FALSE(banner->IsShowing()) << "hidden when the run starts";
 }

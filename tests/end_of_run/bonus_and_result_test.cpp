@@ -130,10 +130,7 @@ TEST_F(BonusTest, TheHeroModeConditionIsMetAt700AndSystemDatWrittenOnlyThen) {
         Seconds(0.4f);
         TapButton(screen()->restartButton);
         ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
-        for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-            PressStartIfReady();
-            Frame();
-        }
+        ReachGameScene();
         Frame();
     }
     EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), 2);

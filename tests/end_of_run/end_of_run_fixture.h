@@ -31,11 +31,7 @@ class EndOfRunTest : public RunTest {
     // After start-up (and whatever a test sets up then): through the loading screen into an Arcade run.
     void GoToRun() {
         GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-        for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-            if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
-            Frame();
-        }
-        ASSERT_EQ(eng.activeScene(), ToInt(SceneId::Game));
+        ReachGameScene();
         Frame();
     }
     // Start-up, a start advert asked for (as the menu would) and loaded, then the run.

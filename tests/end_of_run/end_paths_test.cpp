@@ -170,10 +170,7 @@ TEST_F(EndOfRunTest, TheCompletionOfferWaits90SecondsAfterTheLastOneToTheFractio
     Seconds(0.4f);
     TapButton(screen()->restartButton);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
-    for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-        PressStartIfReady();
-        Frame();
-    }
+    ReachGameScene();
     Frame();
     ClearWorld();
     ClimbAndDie(1, 0, 0);

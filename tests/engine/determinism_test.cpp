@@ -47,19 +47,6 @@ RunResult RunOnce(std::uint64_t seed) {
     Random::Seed(seed);
     Engine engine;
     HeadlessBackend backend(engine);
-    std::vector<ScriptedInput> script;
-    for (long f = 10; f < 300; f += 40) {
-        ScriptedInput down;
-        down.frame = f;
-        down.kind = ScriptedInput::Kind::KeyDown;
-        down.key = (f / 40) % 2 ? Key::Left : Key::Right;
-        ScriptedInput up = down;
-        up.frame = f + 25;
-        up.kind = ScriptedInput::Kind::KeyUp;
-        script.push_back(down);
-        script.push_back(up);
-    }
-    backend.SetScript(script);
     auto* player = GameObject::Create("player");
     player->AddComponent<SpriteRenderer>()->SetSize({1, 2});
     player->AddComponent<BoxCollider2D>()->SetSize({1, 2});
@@ -68,7 +55,15 @@ RunResult RunOnce(std::uint64_t seed) {
     ps->settings.startLifetime = ParticleRange(0.3f, 0.8f);
     ps->settings.startColor = ParticleColorRange({1, 0, 0, 1}, {1, 1, 0, 1});
     auto* busy = player->AddComponent<Busy>();
-    backend.Run(300);
+    // A key held for 25 frames every 40, left and right by turns, fed before its frame as a backend feeds.
+    for (long frame = 1; frame <= 300; ++frame) {
+        for (long f = 10; f < 300; f += 40) {
+            const Key key = (f / 40) % 2 ? Key::Left : Key::Right;
+            if (frame == f) engine.input().SetKey(key, true);
+            if (frame == f + 25) engine.input().SetKey(key, false);
+        }
+        backend.StepFrame();
+    }
     SetLogThreshold(LogLevel::Info);
     return {backend.frameHashes(), busy->contacts};
 }

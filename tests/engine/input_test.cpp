@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/time.h"
@@ -10,44 +13,64 @@
 using namespace engine;
 
 namespace {
-using K = ScriptedInput::Kind;
-ScriptedInput At(long frame, K kind, Key key = Key::Left, float value = 0,
-                 GamepadButton b = GamepadButton::South) {
-    ScriptedInput s;
-    s.frame = frame;
-    s.kind = kind;
-    s.key = key;
-    s.value = value;
-    s.button = b;
-    return s;
+// One feed of the input before the frame with that number (frames count from 1), as a backend gives it.
+struct Feed {
+    long frame;
+    std::function<void(Input&)> give;
+};
+Feed KeyDown(long frame, Key k) {
+    return {frame, [k](Input& in) { in.SetKey(k, true); }};
+}
+Feed KeyUp(long frame, Key k) {
+    return {frame, [k](Input& in) { in.SetKey(k, false); }};
+}
+Feed Stick(long frame, float x) {
+    return {frame, [x](Input& in) { in.SetGamepadStick(x); }};
+}
+Feed ButtonDown(long frame, GamepadButton b) {
+    return {frame, [b](Input& in) { in.SetGamepadButton(b, true); }};
+}
+Feed ButtonUp(long frame, GamepadButton b) {
+    return {frame, [b](Input& in) { in.SetGamepadButton(b, false); }};
+}
+Feed Axis(long frame, float v) {
+    return {frame, [v](Input& in) { in.SetVirtual("Horizontal", v); }};
+}
+// Runs the frames, each after the feeds of its number in the order listed.
+void RunFed(Engine& engine, HeadlessBackend& backend, const std::vector<Feed>& feeds, long frames) {
+    for (long frame = 1; frame <= frames; ++frame) {
+        for (const Feed& f : feeds)
+            if (f.frame == frame) f.give(engine.input());
+        backend.StepFrame();
+    }
 }
 }  // namespace
 
 TEST(InputTest, HorizontalAxisFromEverySource) {
     Engine engine;
     HeadlessBackend backend(engine);
-    backend.SetScript({
-        At(2, K::KeyDown, Key::Left),
-        At(3, K::KeyUp, Key::Left),
-        At(3, K::KeyDown, Key::D),
-        At(4, K::KeyDown, Key::A),  // A with D held: they cancel
-        At(5, K::KeyUp, Key::D),
-        At(5, K::KeyUp, Key::A),
-        At(5, K::Stick, Key::Left, 0.2f),  // inside the dead zone
-        At(6, K::Stick, Key::Left, 0.9f),
-        At(7, K::Stick, Key::Left, 0),
-        At(7, K::ButtonDown, Key::Left, 0, GamepadButton::DpadLeft),
-        At(8, K::ButtonUp, Key::Left, 0, GamepadButton::DpadLeft),
-        At(8, K::Axis, Key::Left, 0.4f),  // the on-screen button holds the virtual axis
-        At(9, K::Axis, Key::Left, 0),
-    });
+    const std::vector<Feed> feeds = {
+        KeyDown(2, Key::Left),
+        KeyUp(3, Key::Left),
+        KeyDown(3, Key::D),
+        KeyDown(4, Key::A),  // A with D held: they cancel
+        KeyUp(5, Key::D),
+        KeyUp(5, Key::A),
+        Stick(5, 0.2f),  // inside the dead zone
+        Stick(6, 0.9f),
+        Stick(7, 0),
+        ButtonDown(7, GamepadButton::DpadLeft),
+        ButtonUp(8, GamepadButton::DpadLeft),
+        Axis(8, 0.4f),  // the on-screen button holds the virtual axis
+        Axis(9, 0),
+    };
     std::vector<float> seen;
     struct Reader : Component {
         std::vector<float>* out = nullptr;
         void Update() override { out->push_back(Input::GetAxisRaw("Horizontal")); }
     };
     GameObject::Create("r")->AddComponent<Reader>()->out = &seen;
-    backend.Run(9);
+    RunFed(engine, backend, feeds, 9);
     EXPECT_EQ(seen, (std::vector<float>{0, -1, 1, 0, 0, 1, -1, 1, 0}));
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0);
 }
@@ -55,8 +78,8 @@ TEST(InputTest, HorizontalAxisFromEverySource) {
 TEST(InputTest, KeyDownOnlyInTheFrameItWentDown) {
     Engine engine;
     HeadlessBackend backend(engine);
-    backend.SetScript({At(2, K::KeyDown, Key::Escape), At(5, K::KeyUp, Key::Escape),
-                       At(3, K::ButtonDown, Key::Left, 0, GamepadButton::South)});
+    const std::vector<Feed> feeds = {KeyDown(2, Key::Escape), KeyUp(5, Key::Escape),
+                                     ButtonDown(3, GamepadButton::South)};
     std::vector<int> downs, held, south;
     struct Reader : Component {
         std::vector<int>*d, *h, *s;
@@ -68,7 +91,7 @@ TEST(InputTest, KeyDownOnlyInTheFrameItWentDown) {
     };
     auto* r = GameObject::Create("r")->AddComponent<Reader>();
     r->d = &downs, r->h = &held, r->s = &south;
-    backend.Run(5);
+    RunFed(engine, backend, feeds, 5);
     EXPECT_EQ(downs, (std::vector<int>{0, 1, 0, 0, 0}));
     EXPECT_EQ(held, (std::vector<int>{0, 1, 1, 1, 0}));
     EXPECT_EQ(south, (std::vector<int>{0, 0, 1, 0, 0}));
@@ -83,6 +106,24 @@ TEST(InputTest, PointerEventsArriveInTheNextFrameOnly) {
     EXPECT_EQ(engine.input().pointerEvents()[0].position, Vector2(100, 200));
     engine.Step(0.016f);
     EXPECT_TRUE(engine.input().pointerEvents().empty());
+}
+
+TEST(InputTest, ATapIsOneFingerDownThenUpAtThePlaceInTheNextFrame) {
+    Engine engine;
+    std::vector<InputFeed> fed;
+    engine.input().SetFeedObserver([&](const InputFeed& f) { fed.push_back(f); });
+    engine.input().PushTap({300, 40}, 2);
+    EXPECT_TRUE(engine.input().pointerEvents().empty());
+    ASSERT_EQ(fed.size(), 2u) << "a recorder hears both halves";
+    engine.Step(0.016f);
+    const std::vector<PointerEvent>& ev = engine.input().pointerEvents();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].type, PointerEvent::Type::Down);
+    EXPECT_EQ(ev[1].type, PointerEvent::Type::Up);
+    for (const PointerEvent& e : ev) {
+        EXPECT_EQ(e.id, 2);
+        EXPECT_EQ(e.position, Vector2(300, 40));
+    }
 }
 
 // ---- edges since the last fixed step ----

@@ -28,6 +28,8 @@ const char* TierName(Tier t) {
             return "the game";
         case Tier::Content:
             return "the content";
+        case Tier::Drive:
+            return "the kit that drives the game";
         case Tier::Top:
             return "the programs";
         case Tier::Backend:
@@ -54,6 +56,7 @@ std::optional<Place> LayerTable::PlaceOf(std::string_view path) const {
         game != gameFolders_.end())
         return Place{Tier::Game, folder, {}, static_cast<int>(game - gameFolders_.begin())};
     if (folder == "content") return Place{Tier::Content, folder, {}};
+    if (folder == "drive") return Place{Tier::Drive, folder, {}};
     if (folder == "app" || folder == "tests" || folder == "bench" || folder == "fuzz")
         return Place{Tier::Top, folder, {}};
     return std::nullopt;
@@ -116,7 +119,7 @@ std::string LayerTable::GameOrder() const {
 std::vector<std::string> LayerTable::Folders() const {
     std::vector<std::string> folders = {"engine", "vocabulary"};
     folders.insert(folders.end(), gameFolders_.begin(), gameFolders_.end());
-    for (const char* f : {"content", "app", "tests", "bench", "fuzz"}) folders.emplace_back(f);
+    for (const char* f : {"content", "drive", "app", "tests", "bench", "fuzz"}) folders.emplace_back(f);
     return folders;
 }
 

@@ -12,7 +12,7 @@ namespace layering {
 // Bottom to top; a folder may include its own tier and those below. Within the game tier the folders keep
 // an order of their own: each includes only itself and the folders below it. Backends stand apart: they
 // implement the engine's interfaces and are wired by the application.
-enum class Tier { Engine, Vocabulary, Game, Content, Top, Backend };
+enum class Tier { Engine, Vocabulary, Game, Content, Drive, Top, Backend };
 
 struct Place {
     Tier tier;

@@ -151,6 +151,12 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
         {"content/demo_scene.cpp", "base/single_instance.h", true},
         {"content/demo_scene.cpp", "replay/run_seed.h", true},  // content knows every game folder
         {"content/demo_scene.cpp", "tests/support/temp_dir.h", false},
+        {"content/demo_scene.cpp", "drive/drive.h", false},  // the kit drives the content, not it the kit
+        {"drive/drive.cpp", "content/content.h", true},
+        {"drive/drive.cpp", "app/cli_args.h", false},
+        {"drive/drive.cpp", "engine/backend/headless/headless_backend.h", false},
+        {"app/sim/sim_run.cpp", "drive/drive.h", true},
+        {"bench/run_bench.cpp", "drive/drive.h", true},
         {"content/demo_scene.cpp", "engine/backend/headless/headless_backend.h", false},
         {"world/spawner.cpp", "engine/backend/sdl/sdl_backend.h", false},
         {"app/levelgen/main.cpp", "content/content.h", true},

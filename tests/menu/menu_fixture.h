@@ -90,8 +90,7 @@ class MenuTest : public RunTest {
 
     // A tap on the backdrop, away from the popup and the settings panel.
     void TapBackdrop() {
-        eng.input().PushPointer({engine::PointerEvent::Type::Down, 0, {20, 1000}});
-        eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, {20, 1000}});
+        eng.input().PushTap({20, 1000});
         Frame();
     }
     // Lets the menu take taps again after a popup closed (the closing tap may bounce).

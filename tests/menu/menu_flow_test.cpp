@@ -9,10 +9,7 @@ namespace {
 // Two taps at the same place within one frame, as a bouncing finger gives them.
 void DoubleTap(RunTest& t, engine::Input& in, engine::GameObject* widget) {
     const engine::Vector2 at = widget->GetComponent<engine::RectTransform>()->CanvasPosition();
-    for (int i = 0; i < 2; ++i) {
-        in.PushPointer({engine::PointerEvent::Type::Down, 0, at});
-        in.PushPointer({engine::PointerEvent::Type::Up, 0, at});
-    }
+    for (int i = 0; i < 2; ++i) in.PushTap(at);
     (void)t;
 }
 }  // namespace

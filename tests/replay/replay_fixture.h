@@ -34,6 +34,7 @@
 #include "scene/global_manager.h"
 #include "support/temp_dir.h"
 #include "world/platform_controller.h"
+#include "drive/drive.h"
 
 // What a test's player sees and does in a frame of the run.
 struct RunFrame {
@@ -54,11 +55,7 @@ struct RunFrame {
                 cell && cell->itemId == id)
                 Tap(cell->_pickButton->gameObject());
     }
-    void Tap(engine::GameObject* widget) const {
-        const engine::Vector2 at = widget->GetComponent<engine::RectTransform>()->CanvasPosition();
-        eng.input().PushPointer({engine::PointerEvent::Type::Down, 0, at});
-        eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
-    }
+    void Tap(engine::GameObject* widget) const { EXPECT_TRUE(TapWidget(eng, widget)); }
     // A direction that lands on a platform of the next level, as a player sees it (0 when none).
     float SafeDirection() const {
         const int next = status()->PlayerCurrentLevelCounter + 1;
@@ -85,15 +82,11 @@ class ReplayTest : public ::testing::Test {
         bool itemUsed = false;  // an item was picked and then used up
     };
 
-    ~ReplayTest() override {
-        ResetStaticServices();
-        engine::SetDataFolder("");
-    }
+    ~ReplayTest() override { drive::EndGame(); }
 
     // A fresh engine at start-up in its own data folder, the managers made and progress read.
     std::unique_ptr<engine::Engine> StartUp(const TempDir& data) {
-        engine::SetDataFolder(data.path());
-        ResetStaticServices();
+        drive::BeginGame(data.path());
         engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
         auto eng = std::make_unique<engine::Engine>();
         RegisterGameContent(*eng);
@@ -114,16 +107,11 @@ class ReplayTest : public ::testing::Test {
         if (prepare) prepare();
         RunSeed::UseForNextRun(seed);
         ReplayRecorder recorder(*eng, kVersion);
-        GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-        long tapped = -1, frame = 0;
-        for (int i = 0; i < 600 && eng->activeScene() != ToInt(SceneId::Game); ++i) {
-            if (eng->activeScene() == ToInt(SceneId::GameLoading) && tapped != eng->clock().sceneLoads &&
-                TapGameLoadingStart(*eng))
-                tapped = eng->clock().sceneLoads;
+        long frame = 0;
+        EXPECT_TRUE(drive::EnterRun(*eng, GameMode::Arcade, [&] {
             backend.StepFrame();
             recorder.AfterFrame();
-        }
-        EXPECT_EQ(eng->activeScene(), ToInt(SceneId::Game));
+        }));
         for (; frame < maxFrames; ++frame) {
             play(RunFrame{*eng, frame});
             backend.StepFrame(frameSeconds ? frameSeconds(frame) : backend.frameSeconds());
@@ -147,8 +135,7 @@ class ReplayTest : public ::testing::Test {
     ReplayEnd Play(const Replay& replay, std::uint64_t noiseBeforeTheRun = 0) {
         TempDir data;
         ReplayPlayer* p = nullptr;
-        engine::SetDataFolder(data.path());
-        ResetStaticServices();
+        drive::BeginGame(data.path());
         engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
         auto eng = std::make_unique<engine::Engine>();
         ReplayPlayer player(*eng, replay);

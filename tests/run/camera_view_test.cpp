@@ -63,11 +63,7 @@ TEST_P(CameraViewTest, NoFrameOfALongClimbShowsTheCharacterOnlyInPart) {
     if (climb.mode == GameMode::Hero)
         SystemEnvironmentManager::Instance->systemModel.isHeroModeunlocked = true;
     GlobalManager::Instance->StartRunFromStartUp(climb.mode);
-    for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-        if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
-        Frame();
-    }
-    ASSERT_EQ(eng.activeScene(), ToInt(SceneId::Game));
+    ReachGameScene();
     Frame();
     const auto sources = CharacterSources();
 

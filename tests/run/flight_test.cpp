@@ -108,12 +108,8 @@ TEST_F(RunTest, LivesAboveTheSlotsAreCutToTheSlotsSoAGainedLifeNeverTakesOneAway
     info->hatLives = 6;  // more lives than the two slots
     robin->characterInfoModel = info;
     GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
-            return GamePlayStatusManager::Instance != nullptr;
-        },
-        600));
+    ReachGameScene();
+    ASSERT_NE(GamePlayStatusManager::Instance, nullptr);
     Frame(2);
     EXPECT_EQ(status()->MaxLives, 3);
     EXPECT_EQ(status()->Lives, 3);

@@ -49,8 +49,7 @@ class HopPressTest : public RunTest, public ::testing::WithParamInterface<std::t
             {type, 1, b->gameObject()->GetComponent<engine::RectTransform>()->CanvasPosition()});
     }
     void TapButton(engine::Button* b) {
-        Pointer(engine::PointerEvent::Type::Down, b);
-        Pointer(engine::PointerEvent::Type::Up, b);
+        eng.input().PushTap(b->gameObject()->GetComponent<engine::RectTransform>()->CanvasPosition(), 1);
     }
     engine::Button* right() const { return screen()->rightJumpButton.get(); }
     engine::Button* left() const { return screen()->leftJumpButton.get(); }

@@ -37,20 +37,17 @@
 #include "support/temp_dir.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
+#include "drive/drive.h"
 
 class RunTest : public ::testing::Test {
   protected:
     RunTest() {
-        engine::SetDataFolder(data.path());
-        ResetStaticServices();
+        drive::BeginGame(data.path());
         engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
         engine::Random::Seed(11);
         RegisterGameContent(eng);
     }
-    ~RunTest() override {
-        ResetStaticServices();
-        engine::SetDataFolder("");
-    }
+    ~RunTest() override { drive::EndGame(); }
 
     // Scene 0 with its managers, progress loaded; nothing stepped yet.
     void StartUp() { eng.LoadScene(kStartUpSceneIndex); }
@@ -66,11 +63,7 @@ class RunTest : public ::testing::Test {
     void EnterRun(GameMode mode = GameMode::Arcade, int startLevel = 0) {
         GlobalManager::Instance->_designerStartLevel = startLevel;
         GlobalManager::Instance->StartRunFromStartUp(mode);
-        for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
-            if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
-            Frame();
-        }
-        ASSERT_EQ(eng.activeScene(), ToInt(SceneId::Game));
+        ReachGameScene();
         Frame();
         ASSERT_NE(status(), nullptr);
         ASSERT_NE(player(), nullptr);
@@ -86,11 +79,15 @@ class RunTest : public ::testing::Test {
             }
     }
 
+    // From the loading screen (or the way to it): its start button tapped once it is enabled, frames run
+    // until the game scene is active.
+    void ReachGameScene(int maxFrames = 600) {
+        ASSERT_TRUE(drive::ReachGameScene(
+            eng, [&] { Frame(); }, maxFrames));
+    }
+    // Taps the loading screen's start button once it is enabled, and runs a frame then.
     void PressStartIfReady() {
-        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
-        auto* loading = canvas ? canvas->GetComponent<GameloadingController>() : nullptr;
-        if (!loading || !loading->loadingComplete()) return;
-        Tap(loading->_startButton->gameObject());
+        if (TapGameLoadingStart(eng)) Frame();
     }
 
     void Frame(long n = 1) { backend.Run(n); }
@@ -206,16 +203,11 @@ class RunTest : public ::testing::Test {
     }
 
     void Tap(engine::GameObject* widget) {
-        const engine::Vector2 at = widget->GetComponent<engine::RectTransform>()->CanvasPosition();
-        eng.input().PushPointer({engine::PointerEvent::Type::Down, 0, at});
-        eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, at});
+        ASSERT_TRUE(TapWidget(eng, widget));
         Frame();
     }
     void Key(engine::Key k) {
-        eng.input().SetKey(k, true);
-        Frame();
-        eng.input().SetKey(k, false);
-        Frame();
+        drive::PressKey(eng, k, [&] { Frame(); });
     }
     void Pad(engine::GamepadButton b) {
         eng.input().SetGamepadButton(b, true);

@@ -138,12 +138,7 @@ TEST_F(RunTest, TheTutorialShowsOnTheFirstRunOnlyEvenWhenNotConfirmed) {
     WaitForTransition();
     screen()->Restart();
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            PressStartIfReady();
-            return eng.activeScene() == ToInt(SceneId::Game);
-        },
-        300));
+    ReachGameScene(300);
     Frame(2);
     EXPECT_FALSE(screen()->_tutorialPanel) << "gone on the second run";
     EXPECT_FALSE(screen()->_tutorialCoverPanel);

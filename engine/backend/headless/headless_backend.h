@@ -1,5 +1,6 @@
-// The headless backend: runs frames at a fixed frame time with a scripted input sequence, keeps the
-// draw list of every frame for inspection, and records what audio was asked to play. Deterministic.
+// The headless backend: runs frames at a fixed frame time, keeps the draw list of every frame for
+// inspection, and records what audio was asked to play. Deterministic. Input comes from whoever drives it,
+// fed to the engine's input between frames (a test, the game's input scripts, a replay).
 #pragma once
 
 #include <cstdint>
@@ -16,29 +17,10 @@ namespace engine {
 
 class Engine;
 
-// One scripted input, applied before the frame with that number (frames count from 1).
-struct ScriptedInput {
-    long frame = 1;
-    enum class Kind : std::uint8_t {
-        KeyDown,
-        KeyUp,
-        Pointer,
-        Stick,
-        ButtonDown,
-        ButtonUp,
-        Axis
-    } kind = Kind::KeyDown;
-    Key key = Key::Left;
-    GamepadButton button = GamepadButton::South;
-    PointerEvent pointer{};
-    float value = 0;
-};
-
 class HeadlessBackend {
   public:
     explicit HeadlessBackend(Engine& engine, float frameSeconds = 1.0f / 60.0f);
 
-    void SetScript(std::vector<ScriptedInput> script);
     // Runs n frames; after each, the draw list is rebuilt and `onFrame` (when set) sees it.
     void Run(long frames);
     void RunSeconds(float seconds);
@@ -55,12 +37,8 @@ class HeadlessBackend {
     float frameSeconds() const { return frameSeconds_; }
 
   private:
-    void ApplyScript(long frame);
-
     Engine& engine_;
     float frameSeconds_;
-    std::vector<ScriptedInput> script_;
-    std::size_t next_ = 0;
     DrawList draw_;
     std::shared_ptr<HeadlessAudioDevice> audio_;
     std::vector<std::uint64_t> hashes_;
