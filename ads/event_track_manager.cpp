@@ -37,7 +37,7 @@ std::string EventTrackManager::TextForAdEvent(AdEvent adEvent) {
 }
 
 bool EventTrackManager::Ready() {
-    return GlobalManager::Instance && GlobalManager::Instance->AnalyticsReadyForAndroid;
+    return GlobalManager::Checked() && GlobalManager::Checked()->AnalyticsReadyForAndroid;
 }
 
 void EventTrackManager::TrackAd(RewardAdsPlace place, AdEvent adEvent) {

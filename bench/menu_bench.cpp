@@ -42,7 +42,7 @@ struct Menu {
         RegisterGameContent(*eng);
         eng->LoadScene(kStartUpSceneIndex);
         for (int i = 0; i < 600 && !(eng->activeScene() == ToInt(SceneId::Menu) &&
-                                     !GlobalManager::Instance->transitionController->isTransitioning());
+                                     !GlobalManager::Instance()->transitionController->isTransitioning());
              ++i)
             eng->Step(kFrame);
         for (int i = 0; i < 60 * 60; ++i) eng->Step(kFrame);
@@ -54,7 +54,7 @@ struct Menu {
         std::filesystem::remove_all(folder);
     }
     CharScrollController* carousel() const {
-        return MainMenuUIController::Instance->charSelector->GetComponent<CharScrollController>();
+        return MainMenuUIController::Instance()->charSelector->GetComponent<CharScrollController>();
     }
 };
 

@@ -58,8 +58,8 @@ struct Run {
         RegisterGameContent(*eng);
         eng->LoadScene(kStartUpSceneIndex);
         // Not the first run: the tutorial has been seen.
-        GlobalManager::Instance->SystemEnvironmentManager->SetDidShowTutorialPanel();
-        GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
+        SystemEnvironmentManager::Instance()->SetDidShowTutorialPanel();
+        GlobalManager::Instance()->StartRunFromStartUp(GameMode::Arcade);
         for (int i = 0; i < 600 && eng->activeScene() != ToInt(SceneId::Game); ++i) {
             if (GameObject* c = GameObject::Find("Canvas"))
                 if (auto* l = c->GetComponent<GameloadingController>(); l && l->loadingComplete()) {
@@ -84,7 +84,7 @@ struct Run {
     PlayerController* player() const {
         return GameObject::Find("RobinWrapper")->GetComponent<PlayerController>();
     }
-    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance; }
+    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance(); }
     // Flies to the level and lands; the lava keeps running but never rises fast enough to reach anybody.
     void FlyTo(int level) {
         player()->IsFly = FlyType::Small;

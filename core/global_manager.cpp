@@ -35,13 +35,13 @@ void GlobalManager::OnInstanceAwake() {
 
     engine::DontDestroyOnLoad(gameObject());
 
-    CharacterManager = ::CharacterManager::Instance;
-    GameItemManager = ::GameItemManager::Instance;
-    GameRecordManager = ::GameRecordManager::Instance;
-    SystemEnvironmentManager = ::SystemEnvironmentManager::Instance;
-    LocalizationManager = ::LocalizationManager::Instance;
-    AudioManager = ::AudioManager::Instance;
-    AdsManager = ::AdsManager::Instance;
+    CharacterManager = ::CharacterManager::Checked();
+    GameItemManager = ::GameItemManager::Checked();
+    GameRecordManager = ::GameRecordManager::Checked();
+    SystemEnvironmentManager = ::SystemEnvironmentManager::Checked();
+    LocalizationManager = ::LocalizationManager::Checked();
+    AudioManager = ::AudioManager::Checked();
+    AdsManager = ::AdsManager::Checked();
     if (!transitionController)
         transitionController = gameObject()->GetComponentInChildren<::SceneTransitionController>(true);
 

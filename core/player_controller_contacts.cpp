@@ -28,10 +28,10 @@
 
 namespace {
 void Sound(AudioType type) {
-    if (auto* a = AudioManager::Instance) a->PlayAudio(type);
+    if (auto* a = AudioManager::Checked()) a->PlayAudio(type);
 }
 GamePlayStatusManager* Status() {
-    return GamePlayStatusManager::Instance;
+    return GamePlayStatusManager::Instance();
 }
 float Stat(CharacterStats s) {
     return PlayerStatsController::Instance().ValueForStats(s);
@@ -169,7 +169,7 @@ void PlayerController::EmitItem() {
 void PlayerController::InitialFly() {
     if (_dead) return;
     // Picked up by the physics step as soon as the player stands: never inside a hop or another flight.
-    const int designerLevel = GlobalManager::Instance ? GlobalManager::Instance->_designerStartLevel : 0;
+    const int designerLevel = GlobalManager::Checked() ? GlobalManager::Checked()->_designerStartLevel : 0;
     if (designerLevel > 0)
         pendingStartTarget_ = designerLevel;
     else
@@ -258,7 +258,7 @@ void PlayerController::LandFlight(int targetLevel, int beforeIndexX) {
     AnimationTransitionToIdle();
     if (_movingRocket)
         if (auto* r = _movingRocket->GetComponent<RocketController>()) r->EndRocketMoving();
-    if (auto* a = AudioManager::Instance) a->StopRocketSound();
+    if (auto* a = AudioManager::Checked()) a->StopRocketSound();
     if (s) s->EndFly();
 }
 
@@ -367,7 +367,7 @@ void PlayerController::SpawnExplosion(int times) {
 engine::Routine PlayerController::SpawnExplosionAt(engine::Vector3 position, float delay) {
     if (delay > 0) co_await engine::WaitSeconds(delay);
     const std::string path =
-        GlobalManager::Instance ? GlobalManager::Instance->_explosionAnimationPrefab : "";
+        GlobalManager::Checked() ? GlobalManager::Checked()->_explosionAnimationPrefab : "";
     if (path.empty()) co_return;
     engine::GameObject* e = engine::Engine::Get().Instantiate(path, position);
     if (!e) co_return;
@@ -375,7 +375,7 @@ engine::Routine PlayerController::SpawnExplosionAt(engine::Vector3 position, flo
     const float grow = engine::Random::Range(-0.5f, 1.0f);
     const engine::Vector3 s = e->transform()->localScale();
     e->transform()->SetLocalScale({s.x + grow, s.y + grow, s.z});
-    if (auto* a = AudioManager::Instance) a->SpawnBombAudioAt(position);
+    if (auto* a = AudioManager::Checked()) a->SpawnBombAudioAt(position);
     engine::Destroy(e, 1.0f);
 }
 

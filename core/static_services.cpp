@@ -1,33 +1,39 @@
-// One reset for every static service of the game.
+// One reset for all game-wide state: what registered itself, then the engine's.
 #include "core/static_services.h"
 
-#include "ads/ads_settings.h"
-#include "ads/analytics_service.h"
-#include "core/game_hold.h"
-#include "core/run_seed.h"
 #include "engine/debug_draw.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "engine/storage.h"
-#include "persistence/system_environment_manager.h"
-#include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
-#include "world/spawner.h"
-#include "world/spawner_controller.h"
+
+namespace {
+// Made on first use: registrations run during static initialisation, in any order of the source files.
+std::vector<GameWideState>& Registry() {
+    static std::vector<GameWideState> states;
+    return states;
+}
+}  // namespace
+
+GameWideRegistration::GameWideRegistration(std::string name, std::vector<std::string> variables,
+                                           void (*reset)(), bool (*isFresh)(), std::source_location where) {
+    Registry().push_back({std::move(name), std::move(variables), where.file_name(), reset, isFresh});
+}
+
+const std::vector<GameWideState>& RegisteredGameWideStates() {
+    return Registry();
+}
+
+std::vector<std::string> GameWideStatesLeftBehind() {
+    std::vector<std::string> left;
+    for (const GameWideState& s : Registry())
+        if (!s.isFresh()) left.push_back(s.name);
+    return left;
+}
 
 void ResetStaticServices() {
-    AnalyticsService::Reset();
-    RunSeed::Reset();
-    GameHold::Reset();
-    AdsSettings::ResetOverrides();
+    for (const GameWideState& s : Registry()) s.reset();
+    // The engine knows nothing of the game: its process-wide state is forgotten here.
     engine::PinClockSeconds(0);
-    SpawnNumbers::ClearLoadedSettings();
-    GamePlaySceneManager::ClearLoadedSettings();
-    Spawner::ResetState();
-    SpawnerController::ForgetCurrent();
-    SystemEnvironmentManager::ResetEventTimeSpans();
-    SystemEnvironmentManager::TellAudioManagerMusicOn = nullptr;
-    SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
     engine::SettingsStore::ResetShared();
     engine::DebugDraw::Clear();
     engine::ClearStorageFault();

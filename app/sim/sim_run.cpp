@@ -29,7 +29,7 @@ constexpr long kStartFrameCap = 60L * 60;
 
 // Fresh progress, as a new player has it, but with every character to choose from.
 CharacterAbility ChooseCharacter(CharacterId id) {
-    CharacterManager* cm = CharacterManager::Instance;
+    CharacterManager* cm = CharacterManager::Instance();
     CharacterAbility ability = CharacterAbility::None;
     if (!cm) return ability;
     for (std::size_t i = 0; i < cm->CharacterList.size(); ++i) {
@@ -78,8 +78,8 @@ SimRunResult RunOne(const SimRunPlan& plan) {
         RegisterGameContent(eng);
         eng.LoadScene(kStartUpSceneIndex);
         const CharacterAbility ability = ChooseCharacter(plan.character);
-        GlobalManager* global = GlobalManager::Instance;
-        if (auto* env = global->SystemEnvironmentManager) {
+        GlobalManager* global = GlobalManager::Instance();
+        if (auto* env = SystemEnvironmentManager::Instance()) {
             env->SetDidShowTutorialPanel();  // the autoplayer has played before
             if (plan.mode == GameMode::Hero) env->UnlockHeroMode();
         }
@@ -105,7 +105,7 @@ SimRunResult RunOne(const SimRunPlan& plan) {
                 ++runFrames;
             else
                 ++startFrames;
-            GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+            GamePlayStatusManager* status = GamePlayStatusManager::Instance();
             if (eng.activeScene() == kGameScene && status && status->gameEnded()) break;
             if (runFrames >= kSimFrameCap || startFrames >= kStartFrameCap) break;
         }
@@ -114,7 +114,7 @@ SimRunResult RunOne(const SimRunPlan& plan) {
         result.diamonds = end.diamonds;
         result.boxes = end.boxes;
         result.time = end.time;
-        result.cause = GamePlayStatusManager::Instance ? end.cause : "start";
+        result.cause = GamePlayStatusManager::Instance() ? end.cause : "start";
         result.frames = runFrames;
         result.hops = bot.hops();
         result.slips = bot.slips();

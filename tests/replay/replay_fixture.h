@@ -39,8 +39,8 @@
 struct RunFrame {
     engine::Engine& eng;
     long frame;  // of the game scene, from 0
-    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance; }
-    GamePlayUIController* screen() const { return GamePlayUIController::Instance; }
+    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance(); }
+    GamePlayUIController* screen() const { return GamePlayUIController::Instance(); }
     PlayerController* player() const {
         engine::GameObject* o = engine::GameObject::Find("RobinWrapper");
         return o ? o->GetComponent<PlayerController>() : nullptr;
@@ -110,11 +110,11 @@ class ReplayTest : public ::testing::Test {
         TempDir data;
         auto eng = StartUp(data);
         engine::HeadlessBackend backend(*eng);
-        GlobalManager::Instance->SystemEnvironmentManager->SetDidShowTutorialPanel();
+        SystemEnvironmentManager::Instance()->SetDidShowTutorialPanel();
         if (prepare) prepare();
         RunSeed::UseForNextRun(seed);
         ReplayRecorder recorder(*eng, kVersion);
-        GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
+        GlobalManager::Instance()->StartRunFromStartUp(GameMode::Arcade);
         long tapped = -1, frame = 0;
         for (int i = 0; i < 600 && eng->activeScene() != ToInt(SceneId::Game); ++i) {
             if (eng->activeScene() == ToInt(SceneId::GameLoading) && tapped != eng->clock().sceneLoads &&
@@ -128,14 +128,14 @@ class ReplayTest : public ::testing::Test {
             play(RunFrame{*eng, frame});
             backend.StepFrame(frameSeconds ? frameSeconds(frame) : backend.frameSeconds());
             recorder.AfterFrame();
-            GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+            GamePlayStatusManager* status = GamePlayStatusManager::Instance();
             if (eng->clock().timeScale == 0) out.paused = true;
             if (RunFrame{*eng, frame}.player()->_isFlying) out.flew = true;
             if (status->gameEnded()) break;
         }
         out.live = RunStandingNow(frame + 1);
         out.itemUsed =
-            GamePlayStatusManager::Instance->_gameDidStart && !GamePlayStatusManager::Instance->GameItemToUse;
+            GamePlayStatusManager::Instance()->_gameDidStart && !GamePlayStatusManager::Instance()->GameItemToUse;
         std::optional<Replay> r = recorder.TakeFinished();
         if (!r) r = recorder.InProgress();
         EXPECT_TRUE(r.has_value());

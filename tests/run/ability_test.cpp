@@ -37,13 +37,13 @@ class AbilityPressTest : public RunTest, public ::testing::WithParamInterface<Ab
     // hop from the start lands.
     void StartRunWithAbility(CharacterAbility ability) {
         StartUp();
-        auto robin = CharacterManager::Instance->CharacterList[0];
+        auto robin = CharacterManager::Instance()->CharacterList[0];
         auto info = std::make_shared<CharacterInfoModel>(*robin->characterInfoModel);
         auto asset = std::make_shared<CharAbilityInfoModel>();
         asset->id = ability;
         info->abilityInfoModel = asset;
         robin->characterInfoModel = info;
-        CharacterManager::Instance->SetCurrentCharacterIndex(0);
+        CharacterManager::Instance()->SetCurrentCharacterIndex(0);
         EnterRun();
         WaitForTransition();
         ClearWorld();

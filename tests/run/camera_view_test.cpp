@@ -61,8 +61,8 @@ TEST_P(CameraViewTest, NoFrameOfALongClimbShowsTheCharacterOnlyInPart) {
     RunSeed::UseForNextRun(climb.seed);
     StartUp();
     if (climb.mode == GameMode::Hero)
-        SystemEnvironmentManager::Instance->systemModel.isHeroModeunlocked = true;
-    GlobalManager::Instance->StartRunFromStartUp(climb.mode);
+        SystemEnvironmentManager::Instance()->systemModel.isHeroModeunlocked = true;
+    GlobalManager::Instance()->StartRunFromStartUp(climb.mode);
     for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
         if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
         Frame();

@@ -64,8 +64,8 @@ class RunTest : public ::testing::Test {
     }
     // The second half of StartRun, for a test that changes the loaded progress in between.
     void EnterRun(GameMode mode = GameMode::Arcade, int startLevel = 0) {
-        GlobalManager::Instance->_designerStartLevel = startLevel;
-        GlobalManager::Instance->StartRunFromStartUp(mode);
+        GlobalManager::Instance()->_designerStartLevel = startLevel;
+        GlobalManager::Instance()->StartRunFromStartUp(mode);
         for (int i = 0; i < 600 && eng.activeScene() != ToInt(SceneId::Game); ++i) {
             if (eng.activeScene() == ToInt(SceneId::GameLoading)) PressStartIfReady();
             Frame();
@@ -78,7 +78,7 @@ class RunTest : public ::testing::Test {
 
     // The character for the run, unlocked for the test as the menu would have it.
     static void Choose(CharacterId id) {
-        auto* cm = CharacterManager::Instance;
+        auto* cm = CharacterManager::Instance();
         for (std::size_t i = 0; i < cm->CharacterList.size(); ++i)
             if (cm->CharacterList[i]->id == id) {
                 cm->CharacterList[i]->characterUnlock = true;
@@ -183,7 +183,7 @@ class RunTest : public ::testing::Test {
     }
     // Once the transition into the run has faded back in.
     void WaitForTransition() {
-        RunUntil([&] { return !GlobalManager::Instance->transitionController->isTransitioning(); }, 120);
+        RunUntil([&] { return !GlobalManager::Instance()->transitionController->isTransitioning(); }, 120);
     }
     // Where something touches the standing player's contact box.
     engine::Vector3 Touch() const { return playerAt() + engine::Vector3{0, 0.5f, 0}; }
@@ -224,8 +224,8 @@ class RunTest : public ::testing::Test {
         Frame();
     }
 
-    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance; }
-    GamePlayUIController* screen() const { return GamePlayUIController::Instance; }
+    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance(); }
+    GamePlayUIController* screen() const { return GamePlayUIController::Instance(); }
     PlayerController* player() const {
         engine::GameObject* o = engine::GameObject::Find("RobinWrapper");
         return o ? o->GetComponent<PlayerController>() : nullptr;
