@@ -53,8 +53,10 @@ void AdsSettings::ResetOverrides() {
 }
 
 namespace {
-const GameWideRegistration kOverrides{"AdsSettings overrides", {"o"}, &AdsSettings::ResetOverrides, [] {
+bool NoOverrides() {
     const AdsSettings::Overrides& o = AdsSettings::CommandLine();
     return !o.fillRate && !o.loadDelaySeconds && !o.rewardSeconds && !o.failToShow;
-}};
+}
+const GameWideRegistration kOverrides{
+    "AdsSettings overrides", {"o"}, &AdsSettings::ResetOverrides, &NoOverrides};
 }  // namespace

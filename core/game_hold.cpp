@@ -13,9 +13,8 @@ HoldState& State() {
     static HoldState s;
     return s;
 }
-const GameWideRegistration kGameHoldState{"GameHold", {"s"}, &GameHold::Reset, [] {
-    return State().holds == 0 && State().timeScaleBefore == 1;
-}};
+const GameWideRegistration kGameHoldState{
+    "GameHold", {"s"}, &GameHold::Reset, [] { return State().holds == 0 && State().timeScaleBefore == 1; }};
 }  // namespace
 
 void GameHold::Begin() {

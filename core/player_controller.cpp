@@ -72,7 +72,8 @@ void PlayerController::Start() {
     // Lives above the slots would let a gained life take one away; a run starts with at most full slots.
     const int maxLives = static_cast<int>(stats.ValueForStats(CharacterStats::LifeSlot));
     const int lives = std::min(static_cast<int>(stats.ValueForStats(CharacterStats::LifeRemain)), maxLives);
-    const GameMode mode = GlobalManager::Checked() ? GlobalManager::Checked()->_startGameMode : GameMode::None;
+    const GameMode mode =
+        GlobalManager::Checked() ? GlobalManager::Checked()->_startGameMode : GameMode::None;
     if (auto* s = Status())
         s->StartGame(lives, maxLives, true, character_ ? character_->characterInfoModel : nullptr, mode);
 
@@ -119,8 +120,9 @@ void PlayerController::FixedUpdate() {
     PhysicsCheck();
     ReadInput();
     if ((pendingStartFlight_ > 0 || pendingStartTarget_ > 0) && IsStanding()) {
-        const int current =
-            GamePlayStatusManager::Instance() ? GamePlayStatusManager::Instance()->PlayerCurrentLevelCounter : 0;
+        const int current = GamePlayStatusManager::Instance()
+                                ? GamePlayStatusManager::Instance()->PlayerCurrentLevelCounter
+                                : 0;
         const int levels = pendingStartTarget_ > 0 ? pendingStartTarget_ - current : pendingStartFlight_;
         pendingStartFlight_ = 0;
         pendingStartTarget_ = 0;

@@ -14,7 +14,8 @@ bool PlayerStatsController::IsFresh() {
     for (const auto& [id, m] : fresh.GeneralStatsDict) {
         auto it = now.GeneralStatsDict.find(id);
         if (it == now.GeneralStatsDict.end() || it->second.value != m.value ||
-            it->second.charStatsGrade != m.charStatsGrade || it->second.statsInfoModel || it->second.charStatsInfoModel)
+            it->second.charStatsGrade != m.charStatsGrade || it->second.statsInfoModel ||
+            it->second.charStatsInfoModel)
             return false;
     }
     return true;

@@ -35,5 +35,6 @@ class PlayerStatsController {
 
     static void Reset() { Instance() = PlayerStatsController(); }
     static bool IsFresh();
-    static inline const GameWideRegistration gameWide_{"PlayerStatsController", {"instance"}, &Reset, &IsFresh};
+    static inline const GameWideRegistration gameWide_{
+        "PlayerStatsController", {"instance"}, &Reset, &IsFresh};
 };

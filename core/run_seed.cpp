@@ -15,10 +15,10 @@ State& S() {
     static State s;
     return s;
 }
-const GameWideRegistration kRunSeedState{"RunSeed", {"s"}, &RunSeed::Reset, [] {
-    const State& s = S();
-    return !s.next && !s.onlyNext && !s.current;
-}};
+bool SeedsAreFresh() {
+    return !S().next && !S().onlyNext && !S().current;
+}
+const GameWideRegistration kRunSeedState{"RunSeed", {"s"}, &RunSeed::Reset, &SeedsAreFresh};
 }  // namespace
 
 void RunSeed::StartSessionAt(std::uint64_t first) {

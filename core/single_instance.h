@@ -16,7 +16,6 @@
 // of game-wide state, is registered with ResetStaticServices().
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -27,10 +26,11 @@
 
 enum class InstancePolicy { NewestWins, FirstWins };
 
-// The class name of T as the compiler spells it in a function's name ("AudioManager").
+// The class name of T as the compiler spells it in this function's name ("AudioManager"; GCC and Clang both
+// write "T = AudioManager" there).
 template <class T>
 std::string_view InstanceClassName() {
-    const std::string_view f = std::source_location::current().function_name();
+    const std::string_view f = __PRETTY_FUNCTION__;
     const std::size_t at = f.find("T = ");
     if (at == std::string_view::npos) return f;
     const std::string_view rest = f.substr(at + 4);
@@ -93,10 +93,8 @@ class SingleInstance : public engine::Component {
 
     static inline T* record_ = nullptr;
     static inline bool reported_ = false;  // Checked() has said the instance is missing
-    static inline const GameWideRegistration registration_{std::string(InstanceClassName<T>()),
-                                                           {"record_", "reported_"},
-                                                           &ForgetRecord,
-                                                           &RecordIsFresh};
+    static inline const GameWideRegistration registration_{
+        std::string(InstanceClassName<T>()), {"record_", "reported_"}, &ForgetRecord, &RecordIsFresh};
 
     bool duplicate_ = false;
 };

@@ -15,8 +15,8 @@ std::vector<GameWideState>& Registry() {
 }  // namespace
 
 GameWideRegistration::GameWideRegistration(std::string name, std::vector<std::string> variables,
-                                           void (*reset)(), bool (*isFresh)(), std::source_location where) {
-    Registry().push_back({std::move(name), std::move(variables), where.file_name(), reset, isFresh});
+                                           void (*reset)(), bool (*isFresh)(), const char* file) {
+    Registry().push_back({std::move(name), std::move(variables), file, reset, isFresh});
 }
 
 const std::vector<GameWideState>& RegisteredGameWideStates() {

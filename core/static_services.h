@@ -7,7 +7,6 @@
 // registration names, so a new one cannot be left out.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,7 @@ struct GameWideState {
 class GameWideRegistration {
   public:
     GameWideRegistration(std::string name, std::vector<std::string> variables, void (*reset)(),
-                         bool (*isFresh)(), std::source_location where = std::source_location::current());
+                         bool (*isFresh)(), const char* file = __builtin_FILE());
 };
 
 // Every registered piece, in the order they registered (the order of static initialisation: no reset

@@ -234,7 +234,7 @@ void MainMenuUIController::ConfigureStartButton() {
         if (label) label->text = t.ui_unlock;
         const CharacterManager* characters = CharacterManager::Checked();
         color = characters && characters->CanUnlockCurrentCharacter() ? Utility::buttonActionColor
-                                                                       : Utility::buttonDisableColor;
+                                                                      : Utility::buttonDisableColor;
     }
     if (image) {
         image->color = color.WithAlpha(1);

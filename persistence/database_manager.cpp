@@ -37,7 +37,9 @@ std::string& LastLostAtQuit() {
     static std::string line;
     return line;
 }
-const GameWideRegistration kQuitLine{"DatabaseManager quit line", {"line"}, [] { LastLostAtQuit().clear(); },
+const GameWideRegistration kQuitLine{"DatabaseManager quit line",
+                                     {"line"},
+                                     [] { LastLostAtQuit().clear(); },
                                      [] { return LastLostAtQuit().empty(); }};
 }  // namespace
 

@@ -29,19 +29,21 @@ constexpr std::array<std::string_view, 7> kSlotKeys = {
 };
 std::array<double, 7> g_slots{};  // 0 at launch, never saved
 
-const GameWideRegistration kPacingAndHooks{
-    "SystemEnvironmentManager pacing clock and audio hooks",
-    {"g_slots", "TellAudioManagerMusicOn", "TellAudioManagerSoundOn"},
-    [] {
-        Self::ResetEventTimeSpans();
-        Self::TellAudioManagerMusicOn = nullptr;
-        Self::TellAudioManagerSoundOn = nullptr;
-    },
-    [] {
-        for (double at : g_slots)
-            if (at != 0) return false;
-        return !Self::TellAudioManagerMusicOn && !Self::TellAudioManagerSoundOn;
-    }};
+// The pacing clock and the hooks to the audio manager outlive the manager, and go with the reset.
+void ForgetPacingAndHooks() {
+    Self::ResetEventTimeSpans();
+    Self::TellAudioManagerMusicOn = nullptr;
+    Self::TellAudioManagerSoundOn = nullptr;
+}
+bool PacingAndHooksAreFresh() {
+    for (double at : g_slots)
+        if (at != 0) return false;
+    return !Self::TellAudioManagerMusicOn && !Self::TellAudioManagerSoundOn;
+}
+const GameWideRegistration kPacingAndHooks{"SystemEnvironmentManager pacing clock and audio hooks",
+                                           {"g_slots", "TellAudioManagerMusicOn", "TellAudioManagerSoundOn"},
+                                           &ForgetPacingAndHooks,
+                                           &PacingAndHooksAreFresh};
 
 int SlotOf(const std::string& key) {
     for (std::size_t i = 0; i < kSlotKeys.size(); ++i)

@@ -94,17 +94,19 @@ void GamePlaySceneManager::InitializeSettings() {
 namespace {
 const GameWideRegistration kSceneThemesState{
     "GamePlaySceneManager",
-    {"SceneInfoDict", "SceneColorInfoDict", "SceneSettingsDict", "SceneSettingLevels", "SceneColorSettingsDict",
-     "SceneColorSettingLevels", "RandomizedSceneColorSettingsDict", "RandomizedSceneColorSettingLevels",
-     "maxLevel", "CurrentSceneLevelSetting", "CurrentSceneInfoModel", "CurrentSceneColorLevelSetting",
-     "CurrentSceneColorInfoModel"},
-    &GamePlaySceneManager::ClearLoadedSettings, [] {
+    {"SceneInfoDict", "SceneColorInfoDict", "SceneSettingsDict", "SceneSettingLevels",
+     "SceneColorSettingsDict", "SceneColorSettingLevels", "RandomizedSceneColorSettingsDict",
+     "RandomizedSceneColorSettingLevels", "maxLevel", "CurrentSceneLevelSetting", "CurrentSceneInfoModel",
+     "CurrentSceneColorLevelSetting", "CurrentSceneColorInfoModel"},
+    &GamePlaySceneManager::ClearLoadedSettings,
+    [] {
         using M = GamePlaySceneManager;
         return M::SceneInfoDict.empty() && M::SceneColorInfoDict.empty() && M::SceneSettingsDict.empty() &&
                M::SceneSettingLevels.empty() && M::SceneColorSettingsDict.empty() &&
                M::SceneColorSettingLevels.empty() && M::RandomizedSceneColorSettingsDict.empty() &&
-               M::RandomizedSceneColorSettingLevels.empty() && M::maxLevel == 0 && !M::CurrentSceneLevelSetting &&
-               !M::CurrentSceneInfoModel && !M::CurrentSceneColorLevelSetting && !M::CurrentSceneColorInfoModel;
+               M::RandomizedSceneColorSettingLevels.empty() && M::maxLevel == 0 &&
+               !M::CurrentSceneLevelSetting && !M::CurrentSceneInfoModel &&
+               !M::CurrentSceneColorLevelSetting && !M::CurrentSceneColorInfoModel;
     }};
 }  // namespace
 

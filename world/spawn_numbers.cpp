@@ -103,13 +103,15 @@ namespace {
 const GameWideRegistration kSpawnNumbersState{
     "SpawnNumbers",
     {"SpawnSettingPlatform", "SpawnSettingPlatformLevels", "SpawnSettingLevel", "SpawnSettingLevelLevels",
-     "ItemBoxSettings", "CurrentPlatformSetting", "CurrentLevelSetting", "PlatformChanceSet", "LevelChanceSet"},
-    &SpawnNumbers::ClearLoadedSettings, [] {
+     "ItemBoxSettings", "CurrentPlatformSetting", "CurrentLevelSetting", "PlatformChanceSet",
+     "LevelChanceSet"},
+    &SpawnNumbers::ClearLoadedSettings,
+    [] {
         using N = SpawnNumbers;
         return N::SpawnSettingPlatform.empty() && N::SpawnSettingPlatformLevels.empty() &&
-               N::SpawnSettingLevel.empty() && N::SpawnSettingLevelLevels.empty() && N::ItemBoxSettings.empty() &&
-               !N::CurrentPlatformSetting && !N::CurrentLevelSetting && N::PlatformChanceSet.empty() &&
-               N::LevelChanceSet.empty();
+               N::SpawnSettingLevel.empty() && N::SpawnSettingLevelLevels.empty() &&
+               N::ItemBoxSettings.empty() && !N::CurrentPlatformSetting && !N::CurrentLevelSetting &&
+               N::PlatformChanceSet.empty() && N::LevelChanceSet.empty();
     }};
 }  // namespace
 

@@ -36,6 +36,6 @@ class SpawnerController : public engine::Component {
   private:
     SpawnerTemplates templates_;
     static inline engine::Ref<SpawnerController> current_;
-    static inline const GameWideRegistration gameWide_{"SpawnerController", {"current_"}, &ForgetCurrent,
-                                                       [] { return !current_; }};
+    static inline const GameWideRegistration gameWide_{
+        "SpawnerController", {"current_"}, &ForgetCurrent, [] { return !current_; }};
 };

@@ -41,8 +41,8 @@ std::optional<std::string> RunSession::ApplyStartUpOptions() {
     global->_designerStartLevel = options_.startLevel;
     if (options_.play) {
         const auto mode = static_cast<GameMode>(*options_.play);
-        if (mode == GameMode::Hero &&
-            !(SystemEnvironmentManager::Instance() && SystemEnvironmentManager::Instance()->IsHeroModeUnlocked()))
+        if (mode == GameMode::Hero && !(SystemEnvironmentManager::Instance() &&
+                                        SystemEnvironmentManager::Instance()->IsHeroModeUnlocked()))
             return "the Hero mode is locked: reach level 700 in Arcade or unlock it in the menu";
         global->StartRunFromStartUp(mode);
     }

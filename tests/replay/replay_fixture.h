@@ -134,8 +134,8 @@ class ReplayTest : public ::testing::Test {
             if (status->gameEnded()) break;
         }
         out.live = RunStandingNow(frame + 1);
-        out.itemUsed =
-            GamePlayStatusManager::Instance()->_gameDidStart && !GamePlayStatusManager::Instance()->GameItemToUse;
+        out.itemUsed = GamePlayStatusManager::Instance()->_gameDidStart &&
+                       !GamePlayStatusManager::Instance()->GameItemToUse;
         std::optional<Replay> r = recorder.TakeFinished();
         if (!r) r = recorder.InProgress();
         EXPECT_TRUE(r.has_value());

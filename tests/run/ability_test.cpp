@@ -55,8 +55,8 @@ class AbilityPressTest : public RunTest, public ::testing::WithParamInterface<Ab
         // The first level climbed: before it the keys belong to the offers of the run's start.
         eng.input().SetKey(engine::Key::Left, true);
         eng.input().SetKey(engine::Key::Left, false);
-        ASSERT_TRUE(RunUntil([&] { return status()->PlayerCurrentLevelCounter == 1 && player()->IsStanding(); },
-                             60));
+        ASSERT_TRUE(
+            RunUntil([&] { return status()->PlayerCurrentLevelCounter == 1 && player()->IsStanding(); }, 60));
     }
     void PressSpace() {
         eng.input().SetKey(engine::Key::Space, true);

@@ -46,7 +46,8 @@ TEST_F(RunTest, TheFirstLevelStartsTheClockSpendsThePickedItemOnceAndReportsTheS
         EXPECT_FALSE(heardStart) << "sent once";
         heardStart = true;
         EXPECT_GT(status()->startTime, 0.9f) << "the clock started first";
-        EXPECT_EQ(GameItemManager::Instance()->itemModelForId(GameItem::Magnet)->amount, 1) << "then the item";
+        EXPECT_EQ(GameItemManager::Instance()->itemModelForId(GameItem::Magnet)->amount, 1)
+            << "then the item";
         ASSERT_EQ(p.size(), 2u);
         EXPECT_EQ(p[0].name, "GameMode");
         EXPECT_EQ(p[0].integer, 0);

@@ -156,11 +156,11 @@ TEST_F(RunTest, TheMusicAndSoundSwitchesShowTheirState) {
     EXPECT_NE(engine::Pictures::PathOf(screen()->_musicImage->picture), musicBefore);
     EXPECT_EQ(engine::Pictures::PathOf(screen()->_musicImage->picture),
               SystemEnvironmentManager::Instance()->systemModel.musicOn ? screen()->_musicOnSprite
-                                                                      : screen()->_musicOffSprite);
+                                                                        : screen()->_musicOffSprite);
     screen()->ToggleSound();
     EXPECT_EQ(engine::Pictures::PathOf(screen()->_soundImage->picture),
               SystemEnvironmentManager::Instance()->systemModel.audioEffectOn ? screen()->_soundOnSprite
-                                                                            : screen()->_soundOffSprite);
+                                                                              : screen()->_soundOffSprite);
 }
 
 TEST_F(RunTest, ThePlayerStaysInTheViewInTheOuterColumns) {
