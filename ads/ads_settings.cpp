@@ -1,7 +1,7 @@
 #include "ads/ads_settings.h"
 
 #include "engine/assets.h"
-#include "core/static_services.h"
+#include "base/static_services.h"
 
 namespace {
 double Seconds(const engine::DataNode& n, const char* field, double most) {

@@ -8,7 +8,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/storage.h"
-#include "core/static_services.h"
+#include "base/static_services.h"
 
 namespace {
 struct State {

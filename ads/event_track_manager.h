@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vocabulary/vocabulary.h"
+#include "base/static_services.h"
 
 class EventTrackManager {
   public:
@@ -20,6 +21,16 @@ class EventTrackManager {
     // "GameLevel" with "levelReach", "GameMode" and "Time".
     static void GameLevelTrack(int level, GameMode gameMode, float time);
 
+    // Where the tracker asks whether analytics is ready. The application's global manager knows (it hears
+    // the analytics service's set-up end, above this folder) and points this at its answer when it is made;
+    // the answer reads the live global manager, so it is wiring, not state, and no reset clears it. Unset:
+    // not ready.
+    static inline bool (*AnalyticsReady)() = nullptr;
+
   private:
     static bool Ready();
+    // Known to the reset all the same: with no global manager recorded it answers "not ready", as in a
+    // fresh process, which the reset's test checks.
+    static inline const GameWideRegistration gameWide_{
+        "EventTrackManager analytics hook", {"AnalyticsReady"}, [] {}, [] { return !Ready(); }};
 };

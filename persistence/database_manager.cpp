@@ -9,7 +9,7 @@
 #include "engine/settings_store.h"
 #include "engine/storage.h"
 #include "persistence/save_format.h"
-#include "core/static_services.h"
+#include "base/static_services.h"
 
 namespace {
 // Unwritten saves kept at most; past that, the oldest save of a file that is saved again later goes (its

@@ -12,7 +12,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_record_manager.h"
 #include "persistence/save_format.h"
-#include "core/static_services.h"
+#include "base/static_services.h"
 
 namespace {
 using Self = SystemEnvironmentManager;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/random.h"
-#include "core/static_services.h"
+#include "base/static_services.h"
 
 namespace {
 std::string FolderName(const char* folder) {

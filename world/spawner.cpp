@@ -6,9 +6,9 @@
 #include <tuple>
 
 #include "engine/random.h"
+#include "tuning/spawn_numbers.h"
 #include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
-#include "core/static_services.h"
+#include "base/static_services.h"
 
 namespace {
 Spawner::PlannedLevelsHandler& PlannedHandler() {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/object.h"
-#include "core/static_services.h"
+#include "base/static_services.h"
 
 struct SpawnerTemplates {
     std::string collectable;

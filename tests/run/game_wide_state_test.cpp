@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "content/content.h"
-#include "core/audio_manager.h"
-#include "core/game_play_status_manager.h"
-#include "core/global_manager.h"
-#include "core/player_stats_controller.h"
-#include "core/run_start.h"
-#include "core/static_services.h"
+#include "scene/audio_manager.h"
+#include "run/game_play_status_manager.h"
+#include "scene/global_manager.h"
+#include "run/player_stats_controller.h"
+#include "run/run_start.h"
+#include "base/static_services.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/debug_draw.h"
@@ -115,7 +115,8 @@ TEST_F(GameWideStateTest, APlayedRunLeavesStateThatOnlyTheResetForgetsAndAfterIt
                                             "AdsSettings overrides",
                                             "AnalyticsService",
                                             "SystemEnvironmentManager pacing clock and audio hooks",
-                                            "DatabaseManager quit line"};
+                                            "DatabaseManager quit line",
+                                            "EventTrackManager analytics hook"};
     for (const std::string& name : known) EXPECT_TRUE(Has(RegisteredNames(), name)) << name;
     EXPECT_TRUE(GameWideStatesLeftBehind().empty());
 
@@ -244,7 +245,7 @@ class AudioManager;
 }
 
 // Whether a registration's file (as the compiler was given it: absolute, or relative to the build folder) is
-// one of the pair `stem` names ("core/run_seed" for core/run_seed.h and core/run_seed.cpp).
+// one of the pair `stem` names ("replay/run_seed" for replay/run_seed.h and replay/run_seed.cpp).
 bool SameClassFiles(const std::string& registeredFile, const std::string& stem) {
     std::string p = fs::path(registeredFile).lexically_normal().replace_extension().generic_string();
     return p == stem ||
