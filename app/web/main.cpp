@@ -75,8 +75,7 @@ void ReportEnd(const GameOptions& options) {
     }
     if (!page->session->runEnded()) return;
     page->reported = true;
-    if (options.json)
-        std::printf("%s\n", page->session->ReportLine(false, DatabaseManager::AllProgressSaved()).c_str());
+    if (options.json) std::printf("%s\n", page->session->ReportLine(false, DatabaseManager::AllProgressSaved()).c_str());
 }
 
 // Where a widget is, in layout units; null when it is not showing.
