@@ -1,6 +1,7 @@
 #include "ads/ads_settings.h"
 
 #include "engine/assets.h"
+#include "base/static_services.h"
 
 namespace {
 double Seconds(const engine::DataNode& n, const char* field, double most) {
@@ -50,3 +51,12 @@ AdsSettings::Overrides& AdsSettings::CommandLine() {
 void AdsSettings::ResetOverrides() {
     CommandLine() = {};
 }
+
+namespace {
+bool NoOverrides() {
+    const AdsSettings::Overrides& o = AdsSettings::CommandLine();
+    return !o.fillRate && !o.loadDelaySeconds && !o.rewardSeconds && !o.failToShow;
+}
+const GameWideRegistration kOverrides{
+    "AdsSettings overrides", {"o"}, &AdsSettings::ResetOverrides, &NoOverrides};
+}  // namespace

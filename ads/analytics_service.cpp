@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/storage.h"
+#include "base/static_services.h"
 
 namespace {
 struct State {
@@ -22,6 +23,14 @@ State& S() {
     static State s;
     return s;
 }
+bool AnalyticsIsFresh() {
+    const State& s = S();
+    return s.checkResult == AnalyticsDependencyStatus::Available &&
+           s.checkSeconds == AnalyticsService::DefaultCheckSeconds && s.session.empty() && s.sequence == 0 &&
+           !s.writeFailed && !s.observer;
+}
+const GameWideRegistration kAnalyticsState{
+    "AnalyticsService", {"s"}, &AnalyticsService::Reset, &AnalyticsIsFresh};
 const AnalyticsApp& DefaultApp() {
     static const AnalyticsApp app{"[DEFAULT]"};
     return app;

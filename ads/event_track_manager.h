@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vocabulary/vocabulary.h"
+#include "base/static_services.h"
 
 class EventTrackManager {
   public:
@@ -28,4 +29,8 @@ class EventTrackManager {
 
   private:
     static bool Ready();
+    // Known to the reset all the same: with no global manager recorded it answers "not ready", as in a
+    // fresh process, which the reset's test checks.
+    static inline const GameWideRegistration gameWide_{
+        "EventTrackManager analytics hook", {"AnalyticsReady"}, [] {}, [] { return !Ready(); }};
 };

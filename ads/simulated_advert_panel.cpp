@@ -11,7 +11,7 @@ namespace {
 using engine::Vector2;
 
 std::string Words(const char* name, const char* fallback) {
-    if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
+    if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
         if (const std::string* t = l->LanguageScrpit->Text(name)) return *t;
     return fallback;
 }

@@ -99,7 +99,7 @@ void SimulatedRewardedAd::ClosedByPlayer() {
 
 namespace {
 std::string BannerWords() {
-    if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
+    if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
         return l->LanguageScrpit->ad_sim_banner;
     return "Advert (simulated)";
 }

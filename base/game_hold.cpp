@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/time.h"
+#include "base/static_services.h"
 
 namespace {
 struct HoldState {
@@ -12,6 +13,8 @@ HoldState& State() {
     static HoldState s;
     return s;
 }
+const GameWideRegistration kGameHoldState{
+    "GameHold", {"s"}, &GameHold::Reset, [] { return State().holds == 0 && State().timeScaleBefore == 1; }};
 }  // namespace
 
 void GameHold::Begin() {

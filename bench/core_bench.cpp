@@ -10,7 +10,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "scene/audio_manager.h"
 #include "scene/camera_controller.h"
 

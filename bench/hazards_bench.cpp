@@ -18,7 +18,7 @@
 #include "hazards/enermy_controller.h"
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"

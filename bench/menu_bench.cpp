@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "menu/char_scroll_controller.h"
 #include "menu/main_menu_ui_controller.h"
+#include "base/static_services.h"
 #include "scene/global_manager.h"
 #include "scene/scene_transition_controller.h"
 #include "drive/drive.h"
@@ -38,7 +39,7 @@ struct Menu {
         RegisterGameContent(*eng);
         eng->LoadScene(kStartUpSceneIndex);
         for (int i = 0; i < 600 && !(eng->activeScene() == ToInt(SceneId::Menu) &&
-                                     !GlobalManager::Instance->transitionController->isTransitioning());
+                                     !GlobalManager::Instance()->transitionController->isTransitioning());
              ++i)
             eng->Step(kFrame);
         for (int i = 0; i < 60 * 60; ++i) eng->Step(kFrame);
@@ -48,7 +49,7 @@ struct Menu {
         drive::EndGame();
     }
     CharScrollController* carousel() const {
-        return MainMenuUIController::Instance->charSelector->GetComponent<CharScrollController>();
+        return MainMenuUIController::Instance()->charSelector->GetComponent<CharScrollController>();
     }
 };
 

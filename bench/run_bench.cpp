@@ -21,6 +21,7 @@
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "persistence/system_environment_manager.h"
+#include "base/static_services.h"
 #include "run/game_play_status_manager.h"
 #include "run/lava_controller.h"
 #include "run/player_controller.h"
@@ -52,7 +53,7 @@ struct Run {
         RegisterGameContent(*eng);
         eng->LoadScene(kStartUpSceneIndex);
         // Not the first run: the tutorial has been seen.
-        GlobalManager::Instance->SystemEnvironmentManager->SetDidShowTutorialPanel();
+        SystemEnvironmentManager::Instance()->SetDidShowTutorialPanel();
         drive::EnterRun(*eng, GameMode::Arcade, [&] { eng->Step(kFrame); });
         Steps(60);
     }
@@ -66,7 +67,7 @@ struct Run {
     PlayerController* player() const {
         return GameObject::Find("RobinWrapper")->GetComponent<PlayerController>();
     }
-    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance; }
+    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance(); }
     // Flies to the level and lands; the lava keeps running but never rises fast enough to reach anybody.
     void FlyTo(int level) {
         player()->IsFly = FlyType::Small;

@@ -15,7 +15,7 @@
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "scene/audio_manager.h"
 
 using namespace engine;

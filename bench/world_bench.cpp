@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
 

@@ -41,7 +41,7 @@ void BuildGameLoadingScene() {
     engine::Text* startText =
         ui_kit::Label("Text", start->gameObject(), {0.5f, 0.5f}, {0, 6}, {300, 100}, 48, "Start", true);
     startText->color = engine::Color::Bytes(43, 45, 66);
-    if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
+    if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
         startText->text = l->LanguageScrpit->ui_start;
 
     // Enter, Space and pad South press Start once the bar is full (until then it takes no focus).

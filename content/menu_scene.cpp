@@ -137,7 +137,7 @@ CharScrollController* Carousel(MainMenuUIController* menu, engine::GameObject* c
     row->spacing = 18;
     row->childAlignment = engine::TextAlign::MiddleCenter;
     const std::size_t pages =
-        CharacterManager::Instance ? CharacterManager::Instance->CharacterList.size() : 0;
+        CharacterManager::Checked() ? CharacterManager::Checked()->CharacterList.size() : 0;
     for (std::size_t i = 0; i < pages; ++i)
         ui_kit::ImageAt("Page", icons, kCentre, {}, {20, 20}, "Sprites/Menu/DotOff");
     carousel->pageSelectionIcons = icons;
@@ -186,7 +186,7 @@ void SettingsPanel(MainMenuUIController* menu, engine::GameObject* canvas) {
         [menu] { menu->ResumeSettings(); }, menu);
     ok->gameObject()->GetComponent<engine::Image>()->color = kGold;
     engine::Text* label = ButtonLabel(ok, "", 40, kInk);
-    if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
+    if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
         label->text = l->LanguageScrpit->ui_ok;
     // The three switches, then OK; Escape and pad East close as OK does.
     panel->AddComponent<engine::FocusGroup>()->onBack.AddListener([menu] { menu->ResumeSettings(); }, menu);

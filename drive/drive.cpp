@@ -1,9 +1,9 @@
 #include "drive/drive.h"
 
-#include "scene/global_manager.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "scene/global_manager.h"
 
 namespace drive {
 
@@ -31,7 +31,7 @@ bool ReachGameScene(engine::Engine& engine, const Frame& frame, int maxFrames) {
 }
 
 bool EnterRun(engine::Engine& engine, GameMode mode, const Frame& frame, int maxFrames) {
-    GlobalManager::Instance->StartRunFromStartUp(mode);
+    GlobalManager::Instance()->StartRunFromStartUp(mode);
     return ReachGameScene(engine, frame, maxFrames);
 }
 

@@ -4,7 +4,7 @@
 #include "scene/camera_controller.h"
 
 void Play3D(AudioType3D type, engine::Vector3 position) {
-    if (AudioManager::Instance) AudioManager::Instance->Play3DAudio(type, position);
+    if (AudioManager::Checked()) AudioManager::Checked()->Play3DAudio(type, position);
 }
 
 void ShakeCamera() {

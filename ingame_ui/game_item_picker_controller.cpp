@@ -7,7 +7,7 @@ void GameItemPickerController::SetupGameItemPicker(const ItemModel& item, bool s
     itemId = item.id;
     _itemInfoModel = item.infoModel;
     if (!_itemInfoModel)
-        if (auto* m = GameItemManager::Instance) _itemInfoModel = m->itemInfoModelForId(item.id);
+        if (auto* m = GameItemManager::Checked()) _itemInfoModel = m->itemInfoModelForId(item.id);
     if (_itemImage && _itemInfoModel) _itemImage->SetPicture(_itemInfoModel->sprite);
     if (_amountText) _amountText->text = std::to_string(item.amount);
     UpdateSelection(selected);

@@ -30,7 +30,7 @@ void GamePlayUIController::OnInstanceAwake() {}
 // ---- first run ----
 
 void GamePlayUIController::FillLabels() {
-    auto* l = LocalizationManager::Instance;
+    auto* l = LocalizationManager::Checked();
     if (!l || !l->LanguageScrpit) return;
     const LanguageScript& t = *l->LanguageScrpit;
     // With keys at hand (a desktop) the tutorial names them beside the taps; a touch-only device keeps
@@ -70,7 +70,7 @@ void GamePlayUIController::FillLabels() {
 
 void GamePlayUIController::Start() {
     FillLabels();
-    if (auto* ads = AdsManager::Instance) ads->SetupGameAdsHandler(this);
+    if (auto* ads = AdsManager::Checked()) ads->SetupGameAdsHandler(this);
     ShowWidget(bgButton, false);
     Show(_gameItemPickPanel, false);
     Show(pauseMenu, false);
@@ -83,7 +83,7 @@ void GamePlayUIController::Start() {
     Show(StartRewardGetPanel, false);
     Show(CompleteAdsPanel, false);
     ShowWidget(StartAdButton, true);
-    auto* system = SystemEnvironmentManager::Instance;
+    auto* system = SystemEnvironmentManager::Checked();
     if (system && system->ShouldShowTutorialPanel()) {
         Show(_tutorialPanel, true);
         Show(_tutorialCoverPanel, true);
@@ -327,7 +327,7 @@ void GamePlayUIController::FlashScreen(float duration, float maxAlpha, engine::C
 // ---- pause ----
 
 void GamePlayUIController::Pause() {
-    if (auto* a = AudioManager::Instance) a->PauseRocketSound();
+    if (auto* a = AudioManager::Checked()) a->PauseRocketSound();
     Sound(AudioType::ButtonShow);
     Show(pauseMenu, true);
     ShowWidget(bgButton, true);
@@ -344,27 +344,27 @@ void GamePlayUIController::Resume() {
     });
     paused_ = false;
     engine::Time::SetTimeScale(1);
-    if (auto* a = AudioManager::Instance) a->ResumeRocketSound();
+    if (auto* a = AudioManager::Checked()) a->ResumeRocketSound();
 }
 
 void GamePlayUIController::GotoMenuScene() {
     Sound(AudioType::ButtonNormal);
-    if (auto* g = GlobalManager::Instance)
+    if (auto* g = GlobalManager::Checked())
         g->StartTransition(g->MenuSceneOrFallback(), [] { engine::Time::SetTimeScale(1); });
 }
 
 void GamePlayUIController::ToggleMusic() {
-    if (auto* s = SystemEnvironmentManager::Instance) s->ToggleMusic();
+    if (auto* s = SystemEnvironmentManager::Checked()) s->ToggleMusic();
     RefreshAudioImages();
 }
 
 void GamePlayUIController::ToggleSound() {
-    if (auto* s = SystemEnvironmentManager::Instance) s->ToggleSound();
+    if (auto* s = SystemEnvironmentManager::Checked()) s->ToggleSound();
     RefreshAudioImages();
 }
 
 void GamePlayUIController::RefreshAudioImages() {
-    auto* s = SystemEnvironmentManager::Instance;
+    auto* s = SystemEnvironmentManager::Checked();
     const bool music = s && s->systemModel.musicOn;
     const bool sound = s && s->systemModel.audioEffectOn;
     if (_musicImage) _musicImage->SetPicture(music ? _musicOnSprite : _musicOffSprite);

@@ -21,7 +21,7 @@ using Env = SystemEnvironmentManager;
 
 std::string Sprite(const ItemModel& item) {
     if (item.infoModel) return item.infoModel->sprite;
-    if (auto* m = GameItemManager::Instance)
+    if (auto* m = GameItemManager::Checked())
         if (auto info = m->itemInfoModelForId(item.id)) return info->sprite;
     return {};
 }
@@ -30,21 +30,21 @@ std::string Sprite(const ItemModel& item) {
 // ---- requests for the next occasions ----
 
 void GamePlayUIController::LoadGameStartRewardAds() {
-    if (auto* ads = AdsManager::Instance) ads->LoadRewardAds(RewardAdsPlace::GameStart);
+    if (auto* ads = AdsManager::Checked()) ads->LoadRewardAds(RewardAdsPlace::GameStart);
 }
 
 void GamePlayUIController::LoadGameCompleteRewardAds() {
-    if (auto* ads = AdsManager::Instance) ads->LoadRewardAds(RewardAdsPlace::GameComplete);
+    if (auto* ads = AdsManager::Checked()) ads->LoadRewardAds(RewardAdsPlace::GameComplete);
 }
 
 void GamePlayUIController::LoadBannerAd() {
-    if (auto* ads = AdsManager::Instance) ads->LoadBannerAds();
+    if (auto* ads = AdsManager::Checked()) ads->LoadBannerAds();
 }
 
 // ---- the start offer ----
 
 void GamePlayUIController::ShowStartRewardAdsUI() {
-    AdsManager* ads = AdsManager::Instance;
+    AdsManager* ads = AdsManager::Checked();
     ConfigureStartAd(ads && AdsManager::IsReady(ads->rewardedAdGameStart));
 }
 
@@ -55,8 +55,8 @@ void GamePlayUIController::ConfigureStartAd(bool show) {
         Show(StartAdsPanel, false);
         return;
     }
-    GameItemManager* items = GameItemManager::Instance;
-    AdsManager* ads = AdsManager::Instance;
+    GameItemManager* items = GameItemManager::Checked();
+    AdsManager* ads = AdsManager::Checked();
     if (!items || !ads) return;
     {
         // Drawn apart from the shared source: whether an advert filled must not change the run's levels.
@@ -65,7 +65,7 @@ void GamePlayUIController::ConfigureStartAd(bool show) {
     }
     if (StartAdRewadImage) StartAdRewadImage->SetPicture(Sprite(*StartItemReward));
     if (StartAdRewardText)
-        if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
+        if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
             StartAdRewardText->text =
                 l->LanguageScrpit->ui_ad_complete_get + "+" + std::to_string(StartItemReward->amount);
     if (StartAdButton) StartAdButton->interactable = true;
@@ -76,7 +76,7 @@ void GamePlayUIController::ConfigureStartAd(bool show) {
 void GamePlayUIController::ShowRewardAdStartGame() {
     // Only while the offer is open, before the first hop, and once: a double tap shows one advert.
     if (!startOfferOpen_ || !StartItemReward || runStarted_ || runOver_ || startAdvert_) return;
-    AdsManager* ads = AdsManager::Instance;
+    AdsManager* ads = AdsManager::Checked();
     if (!ads || !AdsManager::IsReady(ads->rewardedAdGameStart)) return;
     std::shared_ptr<RewardedAd> advert = ads->rewardedAdGameStart;
     startAdvert_ = advert.get();
@@ -92,7 +92,7 @@ void GamePlayUIController::ShowRewardAdStartGame() {
 void GamePlayUIController::ShowCompleteAdPanel() {
     Sound(AudioType::ButtonShow);
     const int most = _levelScore < 100 ? 3 : _levelScore < 300 ? 4 : 5;
-    if (AdsManager* ads = AdsManager::Instance)
+    if (AdsManager* ads = AdsManager::Checked())
         CompleteItemRewardAmount = ads->offerRandom().Range(1, most + 1);
     else
         CompleteItemRewardAmount = engine::Random::RangeInclusive(1, most);
@@ -107,7 +107,7 @@ void GamePlayUIController::ShowCompleteAdPanel() {
 
 void GamePlayUIController::ShowRewardAdCompleteGame() {
     if (!completeOfferOpen_ || completeAdvert_) return;
-    AdsManager* ads = AdsManager::Instance;
+    AdsManager* ads = AdsManager::Checked();
     if (!ads || !AdsManager::IsReady(ads->rewardedAdComplete)) return;  // the offer stays open
     std::shared_ptr<RewardedAd> advert = ads->rewardedAdComplete;
     completeAdvert_ = advert.get();
@@ -131,12 +131,12 @@ void GamePlayUIController::DismissRewardAdCompleteGame() {
 // ---- advert events ----
 
 bool GamePlayUIController::IsStartAdvert(const void* sender) const {
-    AdsManager* ads = AdsManager::Instance;
+    AdsManager* ads = AdsManager::Checked();
     return sender && ads && sender == ads->rewardedAdGameStart.get() && sender == startAdvert_;
 }
 
 bool GamePlayUIController::IsCompleteAdvert(const void* sender) const {
-    AdsManager* ads = AdsManager::Instance;
+    AdsManager* ads = AdsManager::Checked();
     return sender && ads && sender == ads->rewardedAdComplete.get() && sender == completeAdvert_;
 }
 
@@ -144,9 +144,9 @@ void GamePlayUIController::HandleRewardedAdOpening(const void* sender) {
     if (IsStartAdvert(sender)) {
         // Through the audio manager only: the player's saved setting stays as it is, even if the game is
         // killed during the advert.
-        auto* system = SystemEnvironmentManager::Instance;
+        auto* system = SystemEnvironmentManager::Checked();
         if (system && system->systemModel.musicOn && !ShouldToggleMusicForAds) {
-            if (auto* audio = AudioManager::Instance) audio->TurnMusicOn(false);
+            if (auto* audio = AudioManager::Checked()) audio->TurnMusicOn(false);
             ShouldToggleMusicForAds = true;
         }
         EventTrackManager::TrackAd(RewardAdsPlace::GameStart, AdEvent::Show);
@@ -160,7 +160,7 @@ void GamePlayUIController::HandleUserEarnedReward(const void* sender) {
         EventTrackManager::TrackAd(RewardAdsPlace::GameStart, AdEvent::GetRewarded);
         if (startRewardOnShow_ && !startRewardGiven_) {
             startRewardGiven_ = true;
-            if (auto* items = GameItemManager::Instance)
+            if (auto* items = GameItemManager::Checked())
                 items->ChangeItemAmountBy(startRewardOnShow_->id, startRewardOnShow_->amount);
             StartRewardGranted = true;
         }
@@ -206,9 +206,9 @@ void GamePlayUIController::HandleRewardedAdFailedToShow(const void* sender) {
 void GamePlayUIController::RestoreMusicAfterAdvert() {
     if (!ShouldToggleMusicForAds) return;
     ShouldToggleMusicForAds = false;
-    auto* system = SystemEnvironmentManager::Instance;
+    auto* system = SystemEnvironmentManager::Checked();
     if (system && system->systemModel.musicOn)
-        if (auto* audio = AudioManager::Instance) audio->TurnMusicOn(true);
+        if (auto* audio = AudioManager::Checked()) audio->TurnMusicOn(true);
 }
 
 engine::Routine GamePlayUIController::ShowStartRewardGet() {

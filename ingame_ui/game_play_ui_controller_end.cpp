@@ -44,7 +44,7 @@ void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float 
     if (!startAdvert_) ConfigureStartAd(false);
 
     if (mode == GameMode::Hero || mode == GameMode::Arcade)
-        if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit) {
+        if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit) {
             const LanguageScript& t = *l->LanguageScrpit;
             const std::string& m = mode == GameMode::Hero ? t.ui_mode_hero_short : t.ui_mode_arcade_short;
             if (_textTop) _textTop->text = t.ui_top_game + " (" + m + ")";
@@ -54,7 +54,7 @@ void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float 
     // Saved before anything else can happen to the run: killing the game from here on loses nothing of it.
     keeper_.KeepRun({mode, charId, time, levelScore, diamondScore, bonusBoxNumber});
 
-    AdsManager* ads = AdsManager::Instance;
+    AdsManager* ads = AdsManager::Checked();
     if (Env::CheckEventReady(Env::Event_Key_Ads_Reward_Game_Complete_Threshold,
                              Env::Complete_Ads_Threshold_Time) &&
         ads && AdsManager::IsReady(ads->rewardedAdComplete)) {
@@ -120,7 +120,7 @@ std::vector<BonusBoxController*> GamePlayUIController::pageBoxes() const {
 
 void GamePlayUIController::OpenBonusBox(BonusBoxController* box) {
     if (!box || box->opened() || !bonusOpen_ || box->gameObject()->pendingDestroy()) return;
-    GameItemManager* items = GameItemManager::Instance;
+    GameItemManager* items = GameItemManager::Checked();
     if (!items) return;
     const ItemModel reward = items->RandomGenerateItemForBox(_levelScore);
     // The reward is the player's from this moment: the next box's draw already counts it (four cards at
@@ -165,9 +165,9 @@ void GamePlayUIController::ShowResultMenu() {
     Show(endMenu, true);
     int total = 0;
     std::vector<RecordModel> modeRanking, charRanking;
-    if (auto* items = GameItemManager::Instance)
+    if (auto* items = GameItemManager::Checked())
         if (const ItemModel* d = items->itemModelForId(GameItem::Diamond)) total = d->amount;
-    if (auto* records = GameRecordManager::Instance) {
+    if (auto* records = GameRecordManager::Checked()) {
         if (auto r = records->RankingList(_gameMode)) modeRanking = *r;
         if (auto r = records->RankingList(_gameMode, _charId)) charRanking = *r;
     }
@@ -181,6 +181,6 @@ void GamePlayUIController::ShowResultMenu() {
 void GamePlayUIController::Restart() {
     Sound(AudioType::ButtonHigh);
     ShowWidget(bgButton, false);
-    if (auto* g = GlobalManager::Instance)
+    if (auto* g = GlobalManager::Checked())
         g->StartTransition(ToInt(SceneId::GameLoading), [] { engine::Time::SetTimeScale(1); });
 }

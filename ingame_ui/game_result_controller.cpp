@@ -32,7 +32,7 @@ std::pair<int, bool> FillRanking(engine::GameObject* panel, const std::string& c
 }  // namespace
 
 std::string GameResultController::PortraitFor(CharacterId id) {
-    CharacterManager* characters = CharacterManager::Instance;
+    CharacterManager* characters = CharacterManager::Checked();
     if (!characters) return {};
     const auto it = characters->CharacterDict.find(id);
     if (it == characters->CharacterDict.end() || !it->second || !it->second->characterInfoModel) return {};
@@ -52,9 +52,9 @@ void GameResultController::ConfigureResult(int level, int collectedDiamond, int 
     FillRanking(_charRankPanel.get(), rankCellObject, gameHeroRankList, recordId);
     newBest_ = level > bestLevel || (level == bestLevel && bestIsMine);
     if (_scoreTitleText)
-        if (auto* l = LocalizationManager::Instance; l && l->LanguageScrpit)
+        if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
             _scoreTitleText->text = newBest_ ? l->LanguageScrpit->ui_high_score : l->LanguageScrpit->ui_score;
     if (!newBest_) return;
     if (highScoreEffect) highScoreEffect->Emit(HighScoreParticles);
-    if (auto* a = AudioManager::Instance) a->PlayAudio(AudioType::HighScore);
+    if (auto* a = AudioManager::Checked()) a->PlayAudio(AudioType::HighScore);
 }

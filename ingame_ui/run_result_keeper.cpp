@@ -16,14 +16,14 @@ bool RunResultKeeper::KeepRun(const RunResult& r) {
     if (kept_) return false;
     kept_ = true;
     result_ = r;
-    if (GameItemManager* items = GameItemManager::Instance) {
+    if (GameItemManager* items = GameItemManager::Checked()) {
         const int before = Diamonds(*items);
         items->ChangeItemAmountBy(GameItem::Diamond, r.diamonds);
         diamondsAdded_ += Diamonds(*items) - before;
     }
-    if (GameRecordManager* records = GameRecordManager::Instance)
+    if (GameRecordManager* records = GameRecordManager::Checked())
         recordId_ = records->AddNewRecord(r.mode, r.charId, r.level, r.time);
-    if (SystemEnvironmentManager* system = SystemEnvironmentManager::Instance) {
+    if (SystemEnvironmentManager* system = SystemEnvironmentManager::Checked()) {
         if (r.level >= SystemEnvironmentManager::HeroModeUnlockLevel) system->HeroModeUnlockConditionMeet();
         system->IncreasePlayTimes();
     }
@@ -31,7 +31,7 @@ bool RunResultKeeper::KeepRun(const RunResult& r) {
 }
 
 void RunResultKeeper::KeepBoxReward(const ItemModel& reward) {
-    GameItemManager* items = GameItemManager::Instance;
+    GameItemManager* items = GameItemManager::Checked();
     if (!items) return;
     const int before = Diamonds(*items);
     items->ChangeItemAmountBy(reward.id, reward.amount);
@@ -42,6 +42,6 @@ bool RunResultKeeper::ReportResult() {
     if (reported_) return false;
     reported_ = true;
     EventTrackManager::GameLevelTrack(result_.level, result_.mode, result_.time);
-    if (SystemEnvironmentManager* system = SystemEnvironmentManager::Instance) system->PromptToRate();
+    if (SystemEnvironmentManager* system = SystemEnvironmentManager::Checked()) system->PromptToRate();
     return true;
 }

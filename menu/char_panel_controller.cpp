@@ -63,7 +63,7 @@ void CharPanelController::RefreshStatsUI(const std::shared_ptr<CharacterModel>& 
             if (ability) SetButtonPicture(skill2ButtonObject, ability->icon);
         } else {
             const int cards =
-                GameItemManager::Instance ? GameItemManager::Instance->NumberOfCardsDidCollect(c.id) : 0;
+                GameItemManager::Checked() ? GameItemManager::Checked()->NumberOfCardsDidCollect(c.id) : 0;
             if (charImage)
                 charImage->SetPicture(cards >= 0 && cards <= 3 ? info->PartialPortrait(cards)
                                                                : info->portraitImage);
@@ -80,7 +80,7 @@ void CharPanelController::RefreshStatsUI(const std::shared_ptr<CharacterModel>& 
         skill1ButtonObject->onClick.RemoveAllListeners();
         skill1ButtonObject->onClick.AddListener(
             [talent, unlocked] {
-                if (auto* menu = MainMenuUIController::Instance)
+                if (auto* menu = MainMenuUIController::Instance())
                     menu->ShowTalentInfoPopup(talent.get(), unlocked);
             },
             this);
@@ -89,7 +89,7 @@ void CharPanelController::RefreshStatsUI(const std::shared_ptr<CharacterModel>& 
         skill2ButtonObject->onClick.RemoveAllListeners();
         skill2ButtonObject->onClick.AddListener(
             [ability, unlocked] {
-                if (auto* menu = MainMenuUIController::Instance)
+                if (auto* menu = MainMenuUIController::Instance())
                     menu->ShowAbilityInfoPopup(ability.get(), unlocked);
             },
             this);
@@ -116,19 +116,19 @@ void CharPanelController::HandleStatsUpgrade(StatsModel& statsModel) {
     const int max = statsModel.charStatsInfoModel ? statsModel.charStatsInfoModel->maxLevel : 0;
     if (statsModel.charStatsGrade < max) ++statsModel.charStatsGrade;
     RefreshContent();
-    if (auto* cm = CharacterManager::Instance) cm->PersistCharacterData();
+    if (auto* cm = CharacterManager::Checked()) cm->PersistCharacterData();
 }
 
 void CharPanelController::UnlockAbility() {
     if (!CharacterModel_) return;
     CharacterModel_->abilityUnlock = true;
-    if (auto* cm = CharacterManager::Instance) cm->PersistCharacterData();
+    if (auto* cm = CharacterManager::Checked()) cm->PersistCharacterData();
     RefreshContent();
 }
 
 void CharPanelController::UnlockCharacter() {
     if (!CharacterModel_) return;
     CharacterModel_->characterUnlock = true;
-    if (auto* cm = CharacterManager::Instance) cm->PersistCharacterData();
+    if (auto* cm = CharacterManager::Checked()) cm->PersistCharacterData();
     RefreshContent();
 }

@@ -17,7 +17,7 @@
 using menu_texts::Texts;
 
 void CharScrollController::Start() {
-    CharacterManager* characters = CharacterManager::Instance;
+    CharacterManager* characters = CharacterManager::Checked();
     if (characters && scrollViewTransform && !characterPanel.empty())
         for (const auto& c : characters->CharacterList) {
             engine::GameObject* page =
@@ -54,7 +54,7 @@ void CharScrollController::Start() {
     if (nextButton) nextButton->onClick.AddListener([this] { TurnPage(+1); }, this);
     if (prevButton) prevButton->onClick.AddListener([this] { TurnPage(-1); }, this);
 
-    const int last = GlobalManager::Instance ? GlobalManager::Instance->lastStartCharacterPage : 0;
+    const int last = GlobalManager::Checked() ? GlobalManager::Checked()->lastStartCharacterPage : 0;
     SetPage(last);
     if (_showPageSelection) SetPageSelection(std::clamp(last, 0, std::max(_pageCount - 1, 0)));
 }
@@ -120,7 +120,7 @@ void CharScrollController::LerpToPage(int index) {
     _lerpTo = _pagePositions[static_cast<std::size_t>(index)];
     _lerp = true;
     _currentPage = index;
-    if (GlobalManager::Instance) GlobalManager::Instance->lastStartCharacterPage = index;
+    if (GlobalManager::Checked()) GlobalManager::Checked()->lastStartCharacterPage = index;
     SetCharacterUI();
     SetStartButtonInteractable(false);
 }
@@ -131,7 +131,7 @@ void CharScrollController::SetStartButtonInteractable(bool on) {
 }
 
 void CharScrollController::SetCharacterUI() {
-    CharacterManager* characters = CharacterManager::Instance;
+    CharacterManager* characters = CharacterManager::Checked();
     if (!characters || _currentPage < 0 || _currentPage >= static_cast<int>(characters->CharacterList.size()))
         return;
     characters->SetCurrentCharacterIndex(_currentPage);

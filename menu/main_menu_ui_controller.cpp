@@ -36,7 +36,7 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 }
 
 CharacterModel* Current() {
-    auto* cm = CharacterManager::Instance;
+    auto* cm = CharacterManager::Checked();
     return cm ? cm->CurrentCharacter.get() : nullptr;
 }
 }  // namespace
@@ -47,7 +47,7 @@ void MainMenuUIController::OnInstanceAwake() {
 }
 
 int MainMenuUIController::DiamondsHeld() {
-    auto* items = GameItemManager::Instance;
+    auto* items = GameItemManager::Checked();
     const ItemModel* d = items ? items->itemModelForId(GameItem::Diamond) : nullptr;
     return d ? d->amount : 0;
 }
@@ -91,7 +91,7 @@ bool MainMenuUIController::popupOpen() const {
 
 bool MainMenuUIController::Accepting() const {
     if (leaving_ || engine::Time::unscaledTime() < quietUntil_) return false;
-    const GlobalManager* g = GlobalManager::Instance;
+    const GlobalManager* g = GlobalManager::Checked();
     return !(g && g->transitionController && g->transitionController->isTransitioning());
 }
 
@@ -113,7 +113,7 @@ void MainMenuUIController::Start() {
     if (_soundLabel) _soundLabel->text = t.ui_sound;
     if (_reduceMotionLabel) _reduceMotionLabel->text = t.ui_reduce_motion;
 
-    if (auto* audio = AudioManager::Instance) audio->PlayBGMOnMenu();
+    if (auto* audio = AudioManager::Checked()) audio->PlayBGMOnMenu();
     RefreshDiamondText();
     SetupMenu();
     RefreshAudioImages();
@@ -165,7 +165,7 @@ void MainMenuUIController::HandleKeys() {
 
 void MainMenuUIController::SetupMenu() {
     const LanguageScript& t = Texts();
-    Env* env = Env::Instance;
+    Env* env = Env::Checked();
     const bool heroUnlocked = env && env->IsHeroModeUnlocked();
     if (_ArcadeModeMenu) _ArcadeModeMenu->ConfigureMenuButton(t.ui_menu_title_arcade, std::nullopt, true, 0);
     if (_HeroModeMenu) {
@@ -186,7 +186,7 @@ void MainMenuUIController::ArcadeModeMenuButtonDidTap() {
 
 void MainMenuUIController::HeroModeMenuButtonDidTap() {
     if (!Accepting()) return;
-    if (Env::Instance && Env::Instance->IsHeroModeUnlocked())
+    if (Env::Checked() && Env::Checked()->IsHeroModeUnlocked())
         StartGame(GameMode::Hero);
     else
         ShowHeroModeUnlockPopup();
@@ -199,7 +199,7 @@ void MainMenuUIController::StartGame(GameMode mode) {
         ShowCharacterUnlockPopup();
         return;
     }
-    GlobalManager* g = GlobalManager::Instance;
+    GlobalManager* g = GlobalManager::Checked();
     if (!g) return;
     g->_startGameMode = mode;
     Sound(AudioType::ButtonHigh);
@@ -232,8 +232,9 @@ void MainMenuUIController::ConfigureStartButton() {
         if (label) label->text = t.ui_start;
     } else {
         if (label) label->text = t.ui_unlock;
-        color = CharacterManager::Instance->CanUnlockCurrentCharacter() ? Utility::buttonActionColor
-                                                                        : Utility::buttonDisableColor;
+        const CharacterManager* characters = CharacterManager::Checked();
+        color = characters && characters->CanUnlockCurrentCharacter() ? Utility::buttonActionColor
+                                                                      : Utility::buttonDisableColor;
     }
     if (image) {
         image->color = color.WithAlpha(1);
@@ -252,8 +253,8 @@ void MainMenuUIController::ShowHeroModeUnlockPopup() {
             if (!self) return;
             self->ClosePopupAndBG();
             if (action != UIActionType::Confirm) return;
-            Env* env = Env::Instance;
-            auto* items = GameItemManager::Instance;
+            Env* env = Env::Checked();
+            auto* items = GameItemManager::Checked();
             // Checked again now: the price was shown when the popup opened.
             if (!env || !items || env->IsHeroModeUnlocked() || DiamondsHeld() < Env::HeroModeUnlockDiamond ||
                 !env->CanKeepHeroModeUnlock())
@@ -270,7 +271,7 @@ void MainMenuUIController::ShowUnlockHeroModeDonePopup() {
     if (!popupPanelController) return;
     ShowBG(true);
     // Saved once: a paid unlock has saved it already.
-    if (Env* env = Env::Instance; env && !env->IsHeroModeUnlocked()) env->UnlockHeroMode();
+    if (Env* env = Env::Checked(); env && !env->IsHeroModeUnlocked()) env->UnlockHeroMode();
     const LanguageScript& t = Texts();
     engine::Ref<MainMenuUIController> self(this);
     popupPanelController->ShowGeneralInfoPopup("", t.ui_unlock_hero_mode_done_title,
@@ -284,12 +285,12 @@ void MainMenuUIController::ShowUnlockHeroModeDonePopup() {
 // ---- characters ----
 
 void MainMenuUIController::ShowCharacterUnlockPopup() {
-    auto* cm = CharacterManager::Instance;
+    auto* cm = CharacterManager::Checked();
     if (!popupPanelController || !cm || !cm->CurrentCharacter || !cm->CurrentCharacter->characterInfoModel)
         return;
     std::shared_ptr<CharacterModel> shown = cm->CurrentCharacter;
     ShowBG(true);
-    auto* items = GameItemManager::Instance;
+    auto* items = GameItemManager::Checked();
     const int cards = items ? items->NumberOfCardsDidCollect(shown->id) : 0;
     // The second inline picture is the card of the character shown.
     if (popupPanelController->text) {
@@ -306,7 +307,7 @@ void MainMenuUIController::ShowCharacterUnlockPopup() {
         shown->characterInfoModel->unlockDiamond, cards, CharacterManager::CardsToUnlock,
         [self, shown](UIActionType action) {
             if (!self) return;
-            auto* cm = CharacterManager::Instance;
+            auto* cm = CharacterManager::Checked();
             // Only for the character the popup was opened for.
             if (action == UIActionType::Confirm && cm && cm->CurrentCharacter == shown) {
                 const bool wasUnlocked = shown->characterUnlock;
@@ -404,7 +405,7 @@ void MainMenuUIController::ShowStatsUpgradePopup(StatsModel& statsModel, bool ch
                 return;
             }
             const int before = stats->charStatsGrade;
-            if (auto* cm = CharacterManager::Instance) cm->UpgradeStats(*stats);
+            if (auto* cm = CharacterManager::Checked()) cm->UpgradeStats(*stats);
             if (auto* c =
                     self->charSelector ? self->charSelector->GetComponent<CharScrollController>() : nullptr)
                 c->RefreshCharPanels();
@@ -471,22 +472,22 @@ void MainMenuUIController::ResumeSettings() {
 }
 
 void MainMenuUIController::ToggleMusic() {
-    if (Env::Instance) Env::Instance->ToggleMusic();
+    if (Env::Checked()) Env::Checked()->ToggleMusic();
     RefreshAudioImages();
 }
 
 void MainMenuUIController::ToggleSound() {
-    if (Env::Instance) Env::Instance->ToggleSound();
+    if (Env::Checked()) Env::Checked()->ToggleSound();
     RefreshAudioImages();
 }
 
 void MainMenuUIController::ToggleReduceMotion() {
-    if (Env::Instance) Env::Instance->ToggleReduceMotion();
+    if (Env::Checked()) Env::Checked()->ToggleReduceMotion();
     RefreshAudioImages();
 }
 
 void MainMenuUIController::RefreshAudioImages() {
-    const Env* env = Env::Instance;
+    const Env* env = Env::Checked();
     const bool music = env && env->systemModel.musicOn;
     const bool sound = env && env->systemModel.audioEffectOn;
     const bool still = env && env->IsReduceMotionOn();
@@ -515,15 +516,15 @@ void MainMenuUIController::LoadAds() {
 }
 
 void MainMenuUIController::LoadGameStartRewardAds() {
-    if (auto* ads = AdsManager::Instance) ads->LoadRewardAds(RewardAdsPlace::GameStart);
+    if (auto* ads = AdsManager::Checked()) ads->LoadRewardAds(RewardAdsPlace::GameStart);
 }
 
 void MainMenuUIController::LoadBannerAds() {
-    if (auto* ads = AdsManager::Instance) ads->LoadBannerAds();
+    if (auto* ads = AdsManager::Checked()) ads->LoadBannerAds();
 }
 
 void MainMenuUIController::LoadRewardAds() {
-    if (auto* ads = AdsManager::Instance) ads->LoadRewardAds(RewardAdsPlace::HeroPick, this);
+    if (auto* ads = AdsManager::Checked()) ads->LoadRewardAds(RewardAdsPlace::HeroPick, this);
 }
 
 void MainMenuUIController::HandleRewardedAdClosed(const void*) {

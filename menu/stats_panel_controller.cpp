@@ -22,7 +22,7 @@ void StatsPanelController::ConfigureStats(std::shared_ptr<CharacterModel> charac
     StatsModel* stats = stats_;
     buttonObject->onClick.AddListener(
         [stats, charUnlocked] {
-            if (auto* menu = MainMenuUIController::Instance)
+            if (auto* menu = MainMenuUIController::Instance())
                 menu->ShowStatsUpgradePopup(*stats, charUnlocked);
         },
         this);

@@ -43,7 +43,7 @@ void CharacterManager::InitializeCharacters() {
     CharacterDict = std::move(dict);
     CurrentCharacter = nullptr;
 
-    if (auto* db = DatabaseManager::Instance)
+    if (auto* db = DatabaseManager::Checked())
         db->LoadInto(
             DatabasefileType::Character, [this](const std::string& text) { return ApplySavedText(text); },
             [this] { PersistCharacterData(); });
@@ -114,19 +114,19 @@ void CharacterManager::SetCurrentCharacterIndex(int index) {
 
 namespace {
 int DiamondsHeld() {
-    const auto* items = GameItemManager::Instance;
+    const auto* items = GameItemManager::Checked();
     const auto* diamond = items ? items->itemModelForId(GameItem::Diamond) : nullptr;
     return diamond ? diamond->amount : 0;
 }
 int CardsHeld(CharacterId id) {
-    const auto* items = GameItemManager::Instance;
+    const auto* items = GameItemManager::Checked();
     return items ? items->NumberOfCardsDidCollect(id) : 0;
 }
 // A gain is sold only when it can be kept: with Character.dat out of reach this launch (it could not be
 // read at start-up, so it is not saved over), the payment would be saved and the gain lost at the next
 // launch.
 bool GainCanBeSaved(const char* what) {
-    const auto* db = DatabaseManager::Instance;
+    const auto* db = DatabaseManager::Checked();
     if (!db || db->CanSave(DatabasefileType::Character)) return true;
     engine::LogWarning(std::string("not ") + what + ": " + db->FilePathForType(DatabasefileType::Character) +
                        " could not be read at start-up, so the change could not be kept");
@@ -149,9 +149,9 @@ void CharacterManager::UnlockCurrentCharacter() {
     // without having paid for it, but never pays for one they do not get.
     c.characterUnlock = true;
     PersistCharacterData();
-    GameItemManager::Instance->ChangeItems(
-        {ItemModel{nullptr, GameItem::Diamond, -price},
-         ItemModel{nullptr, GameItemManager::ItemIdForCharacterId(c.id), -CardsToUnlock}});
+    if (GameItemManager* items = GameItemManager::Checked())
+        items->ChangeItems({ItemModel{nullptr, GameItem::Diamond, -price},
+                            ItemModel{nullptr, GameItemManager::ItemIdForCharacterId(c.id), -CardsToUnlock}});
 }
 
 void CharacterManager::UpgradeStats(StatsModel& statsModel) {
@@ -165,8 +165,8 @@ void CharacterManager::UpgradeStats(StatsModel& statsModel) {
         statsModel.charStatsGrade = std::max(statsModel.charStatsGrade, 0) + 1;
         // The gain before the payment, as for an unlock.
         PersistCharacterData();
-        if (GameItemManager::Instance)
-            GameItemManager::Instance->ChangeItemAmountBy(GameItem::Diamond, -info.levelupDiamond);
+        if (GameItemManager::Checked())
+            GameItemManager::Checked()->ChangeItemAmountBy(GameItem::Diamond, -info.levelupDiamond);
     } else {
         statsModel.charStatsGrade = info.maxLevel;
     }

@@ -9,6 +9,7 @@
 #include "engine/settings_store.h"
 #include "engine/storage.h"
 #include "persistence/save_format.h"
+#include "base/static_services.h"
 
 namespace {
 // Unwritten saves kept at most; past that, the oldest save of a file that is saved again later goes (its
@@ -36,6 +37,10 @@ std::string& LastLostAtQuit() {
     static std::string line;
     return line;
 }
+const GameWideRegistration kQuitLine{"DatabaseManager quit line",
+                                     {"line"},
+                                     [] { LastLostAtQuit().clear(); },
+                                     [] { return LastLostAtQuit().empty(); }};
 }  // namespace
 
 std::string DatabaseManager::SaveFolderOfDataFolder() {
@@ -167,12 +172,12 @@ bool DatabaseManager::SaveJsonToLocal(const std::string& json, DatabasefileType 
 }
 
 bool DatabaseManager::Save(const std::string& json, DatabasefileType type) {
-    if (!Instance) {
+    if (!Instance()) {
         engine::LogError("no save files without a DatabaseManager: file type " + std::to_string(ToInt(type)) +
                          " not saved");
         return false;
     }
-    return Instance->SaveJsonToLocal(json, type);
+    return Instance()->SaveJsonToLocal(json, type);
 }
 
 bool DatabaseManager::RetryPendingSaves() {
@@ -223,7 +228,7 @@ bool DatabaseManager::FlushBeforeQuit() {
 }
 
 bool DatabaseManager::FlushAllBeforeQuit() {
-    if (Instance) return Instance->FlushBeforeQuit();
+    if (Instance()) return Instance()->FlushBeforeQuit();
     const std::string s = FlushSettingsStore();
     return ReportLostAtQuit(s.empty() ? std::vector<std::string>{} : std::vector<std::string>{s});
 }
@@ -245,7 +250,7 @@ std::vector<std::string> DatabaseManager::UnsavedFiles() const {
 }
 
 bool DatabaseManager::AllProgressSaved() {
-    if (Instance) return Instance->AllSaved();
+    if (Instance()) return Instance()->AllSaved();
     const auto* store = engine::SettingsStore::SharedIfOpen();
     return !store || !store->unsaved();
 }

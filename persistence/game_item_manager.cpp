@@ -36,7 +36,7 @@ void GameItemManager::InitializeItems() {
     for (const auto& [id, info] : ItemInfoDict) AvailableGameItems.push_back(id);
 
     ItemDict = std::move(items);
-    if (auto* db = DatabaseManager::Instance)
+    if (auto* db = DatabaseManager::Checked())
         db->LoadInto(
             DatabasefileType::GameItem, [this](const std::string& text) { return ApplySavedText(text); },
             [this] { PersistItems(); });
@@ -125,7 +125,7 @@ ItemModel GameItemManager::Reward(std::pair<GameItem, int> drawn) const {
 
 ItemModel GameItemManager::RandomGenerateItemForBox(int level) const {
     std::vector<GameItem> blocked;
-    if (auto* characters = CharacterManager::Instance) {
+    if (auto* characters = CharacterManager::Checked()) {
         for (const auto& c : characters->CharacterList) {
             const GameItem card = ItemIdForCharacterId(c->id);
             const auto* held = ItemDict.Find(card);

@@ -21,12 +21,12 @@ void GameRecordManager::SortRecords(std::vector<RecordModel>& records) {
 
 void GameRecordManager::LoadGameRecordDictFromLocal() {
     RecordDict.clear();
-    if (auto* db = DatabaseManager::Instance)
+    if (auto* db = DatabaseManager::Checked())
         db->LoadInto(
             DatabasefileType::Record, [this](const std::string& text) { return ApplySavedText(text); },
             [this] { PersistRecords(); });
     // The hero-mode flags are saved after the record that earned them: what the records show counts.
-    if (auto* system = SystemEnvironmentManager::Instance) system->TakeEvidenceFromRecords(*this);
+    if (auto* system = SystemEnvironmentManager::Checked()) system->TakeEvidenceFromRecords(*this);
 }
 
 std::vector<std::string> GameRecordManager::ApplySavedText(const std::string& text) {

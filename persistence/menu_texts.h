@@ -10,7 +10,7 @@
 namespace menu_texts {
 inline const LanguageScript& Texts() {
     static const LanguageScript empty;
-    auto* l = LocalizationManager::Instance;
+    auto* l = LocalizationManager::Checked();
     return l && l->LanguageScrpit ? *l->LanguageScrpit : empty;
 }
 

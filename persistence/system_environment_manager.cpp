@@ -12,6 +12,7 @@
 #include "persistence/database_manager.h"
 #include "persistence/game_record_manager.h"
 #include "persistence/save_format.h"
+#include "base/static_services.h"
 
 namespace {
 using Self = SystemEnvironmentManager;
@@ -27,6 +28,22 @@ constexpr std::array<std::string_view, 7> kSlotKeys = {
     Self::Event_Key_Ads_Banner,
 };
 std::array<double, 7> g_slots{};  // 0 at launch, never saved
+
+// The pacing clock and the hooks to the audio manager outlive the manager, and go with the reset.
+void ForgetPacingAndHooks() {
+    Self::ResetEventTimeSpans();
+    Self::TellAudioManagerMusicOn = nullptr;
+    Self::TellAudioManagerSoundOn = nullptr;
+}
+bool PacingAndHooksAreFresh() {
+    for (double at : g_slots)
+        if (at != 0) return false;
+    return !Self::TellAudioManagerMusicOn && !Self::TellAudioManagerSoundOn;
+}
+const GameWideRegistration kPacingAndHooks{"SystemEnvironmentManager pacing clock and audio hooks",
+                                           {"g_slots", "TellAudioManagerMusicOn", "TellAudioManagerSoundOn"},
+                                           &ForgetPacingAndHooks,
+                                           &PacingAndHooksAreFresh};
 
 int SlotOf(const std::string& key) {
     for (std::size_t i = 0; i < kSlotKeys.size(); ++i)
@@ -52,7 +69,7 @@ engine::SettingsStore& SystemEnvironmentManager::Store() const {
 void SystemEnvironmentManager::LoadSystemEnvironmentDictFromLocal() {
     systemModel.isHeroModeunlocked = false;
     systemModel.isHeroModeunlockConditionMeet = false;
-    if (auto* db = DatabaseManager::Instance)
+    if (auto* db = DatabaseManager::Checked())
         db->LoadInto(
             DatabasefileType::System, [this](const std::string& text) { return ApplySavedText(text); },
             [this] { PersistSystem(); });
@@ -145,7 +162,7 @@ void SystemEnvironmentManager::UnlockHeroMode() {
 }
 
 bool SystemEnvironmentManager::CanKeepHeroModeUnlock() const {
-    const auto* db = DatabaseManager::Instance;
+    const auto* db = DatabaseManager::Checked();
     return !db || db->CanSave(DatabasefileType::System);
 }
 

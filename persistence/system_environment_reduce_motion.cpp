@@ -13,5 +13,5 @@ bool SystemEnvironmentManager::ToggleReduceMotion() {
 }
 
 bool SystemEnvironmentManager::MotionReduced() {
-    return Instance && Instance->IsReduceMotionOn();
+    return Instance() && Instance()->IsReduceMotionOn();
 }

@@ -37,9 +37,9 @@ void ReplayPlayer::BeforeStartUp() {
 
 std::optional<std::string> ReplayPlayer::AfterStartUp() {
     const ReplaySetup& s = replay_.setup;
-    GlobalManager* g = GlobalManager::Instance;
+    GlobalManager* g = GlobalManager::Checked();
     if (!g) return std::nullopt;
-    if (auto* cm = g->CharacterManager; cm && cm->CharacterDict.count(s.character)) {
+    if (auto* cm = CharacterManager::Checked(); cm && cm->CharacterDict.count(s.character)) {
         CharacterModel& c = *cm->CharacterDict.at(s.character);
         // A grade the menu could never have bought is refused, as the content sets the most of each.
         for (const auto& [id, grade] : s.grades) {
@@ -63,15 +63,15 @@ std::optional<std::string> ReplayPlayer::AfterStartUp() {
         for (std::size_t i = 0; i < cm->CharacterList.size(); ++i)
             if (cm->CharacterList[i]->id == s.character) cm->SetCurrentCharacterIndex(static_cast<int>(i));
     }
-    if (auto* items = g->GameItemManager)
+    if (auto* items = GameItemManager::Checked())
         for (const ItemModel& held : items->AvailableGameItemsToUse())
             items->ChangeItemAmountBy(held.id, -held.amount);
-    if (auto* items = g->GameItemManager)
+    if (auto* items = GameItemManager::Checked())
         for (const auto& [id, amount] : s.inventory) {
             const ItemModel* now = items->itemModelForId(id);
             items->ChangeItemAmountBy(id, amount - (now ? now->amount : 0));
         }
-    if (auto* env = g->SystemEnvironmentManager) {
+    if (auto* env = SystemEnvironmentManager::Checked()) {
         if (env->systemModel.musicOn != s.music) env->ToggleMusic();
         if (env->systemModel.audioEffectOn != s.sound) env->ToggleSound();
         env->Store().SetInt(kReduceMotionKey, s.reduceMotion ? 1 : 0);
@@ -81,7 +81,7 @@ std::optional<std::string> ReplayPlayer::AfterStartUp() {
             env->SetDidShowTutorialPanel();
         if (s.mode == GameMode::Hero) env->UnlockHeroMode();
     }
-    if (auto* records = g->GameRecordManager; records && s.highScore > records->BestLevel(s.mode))
+    if (auto* records = GameRecordManager::Checked(); records && s.highScore > records->BestLevel(s.mode))
         records->AddNewRecord(s.mode, s.character, s.highScore, 0);
     g->_designerStartLevel = s.startLevel;
     RunSeed::UseForNextRun(s.seed);
@@ -112,7 +112,7 @@ void ReplayPlayer::BeginRun() {
     const ReplaySetup& s = replay_.setup;
     engine_.clock().fixedAccumulator = s.fixedAccumulator;
     engine_.clock().focused = s.focused;
-    if (auto* ads = AdsManager::Instance) ads->SetGameStartAdvertReady(s.startAdvertReady);
+    if (auto* ads = AdsManager::Checked()) ads->SetGameStartAdvertReady(s.startAdvertReady);
     if (replay_.steps.empty()) {
         done_ = true;
         result_ = RunStandingNow(0);
@@ -127,7 +127,7 @@ void ReplayPlayer::AfterFrame() {
             ++run_;
             inRun_ = 0;
         }
-        GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+        GamePlayStatusManager* status = GamePlayStatusManager::Instance();
         if (status && status->_gameDidStart && !itemSeen_) {
             itemSeen_ = true;
             if (status->GameItemToUse) result_.item = status->GameItemToUse->id;

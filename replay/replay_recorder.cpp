@@ -24,12 +24,12 @@ ReplaySetup CaptureReplaySetup(engine::Engine& engine, const std::string& versio
     ReplaySetup s;
     s.version = version;
     s.seed = RunSeed::Current().value_or(0);
-    GlobalManager* g = GlobalManager::Instance;
+    GlobalManager* g = GlobalManager::Checked();
     if (g) {
         s.mode = g->_startGameMode == GameMode::None ? GameMode::Arcade : g->_startGameMode;
         s.startLevel = g->_designerStartLevel;
     }
-    if (auto* cm = CharacterManager::Instance) {
+    if (auto* cm = CharacterManager::Checked()) {
         if (!cm->CurrentCharacter && !cm->CharacterList.empty()) cm->SetCurrentCharacterIndex(0);
         if (const auto& c = cm->CurrentCharacter) {
             s.character = c->id;
@@ -37,17 +37,17 @@ ReplaySetup CaptureReplaySetup(engine::Engine& engine, const std::string& versio
             for (const StatsModel& stat : c->statsList) s.grades.emplace_back(stat.id, stat.charStatsGrade);
         }
     }
-    if (auto* items = GameItemManager::Instance)
+    if (auto* items = GameItemManager::Checked())
         for (const ItemModel& item : items->AvailableGameItemsToUse())
             s.inventory.emplace_back(item.id, item.amount);
-    if (auto* env = SystemEnvironmentManager::Instance) {
+    if (auto* env = SystemEnvironmentManager::Checked()) {
         s.music = env->systemModel.musicOn;
         s.sound = env->systemModel.audioEffectOn;
         s.tutorial = env->ShouldShowTutorialPanel();
         s.reduceMotion = env->Store().GetInt(kReduceMotionKey) > 0;
     }
-    if (auto* records = GameRecordManager::Instance) s.highScore = records->BestLevel(s.mode);
-    if (auto* ads = AdsManager::Instance) {
+    if (auto* records = GameRecordManager::Checked()) s.highScore = records->BestLevel(s.mode);
+    if (auto* ads = AdsManager::Checked()) {
         s.startAdvertReady = ads->GameStartAdvertReady();
         if (auto* sim = dynamic_cast<SimulatedAdvertProvider*>(ads->provider())) {
             s.adsFill = sim->settings().fillRate;
@@ -64,7 +64,7 @@ ReplaySetup CaptureReplaySetup(engine::Engine& engine, const std::string& versio
 ReplayEnd RunStandingNow(long frames) {
     ReplayEnd e;
     e.frames = frames;
-    if (GamePlayStatusManager* s = GamePlayStatusManager::Instance) {
+    if (GamePlayStatusManager* s = GamePlayStatusManager::Instance()) {
         e.level = s->PlayerCurrentLevelCounter;
         e.diamonds = s->DiamondNumber;
         e.boxes = s->BoxNumber;
@@ -115,7 +115,7 @@ void ReplayRecorder::AfterFrame() {
             e.frame = current_.steps.frames() - 1;
             current_.input.push_back(e);
         }
-        GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+        GamePlayStatusManager* status = GamePlayStatusManager::Instance();
         if (status && status->_gameDidStart && !itemSeen_) {
             itemSeen_ = true;
             if (status->GameItemToUse) current_.end.item = status->GameItemToUse->id;

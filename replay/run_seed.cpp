@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "engine/random.h"
 #include "world/spawner.h"
+#include "base/static_services.h"
 
 namespace {
 struct State {
@@ -14,6 +15,10 @@ State& S() {
     static State s;
     return s;
 }
+bool SeedsAreFresh() {
+    return !S().next && !S().onlyNext && !S().current;
+}
+const GameWideRegistration kRunSeedState{"RunSeed", {"s"}, &RunSeed::Reset, &SeedsAreFresh};
 }  // namespace
 
 void RunSeed::StartSessionAt(std::uint64_t first) {
@@ -41,7 +46,7 @@ std::uint64_t RunSeed::BeginRun() {
     engine::Random::Seed(seed);
     // The levels draw from their own source, seeded from the run's seed alone.
     Spawner::SeedNextClimb(seed);
-    if (AdsManager* ads = AdsManager::Instance) ads->ReseedForRun(seed);
+    if (AdsManager* ads = AdsManager::Checked()) ads->ReseedForRun(seed);
     return seed;
 }
 

@@ -44,7 +44,7 @@ T* FindOn(const char* name) {
     return o ? o->GetComponentInChildren<T>(true) : nullptr;
 }
 AudioManager* Audio() {
-    return AudioManager::Instance;
+    return AudioManager::Checked();
 }
 }  // namespace
 
@@ -67,7 +67,7 @@ void GamePlayStatusManager::StartGame(int lives, int maxLives, bool abilityUnloc
 
 void GamePlayStatusManager::InitializeVariables(int lives, int maxLives, bool abilityUnlock) {
     int highScore = 0;
-    if (auto* records = GameRecordManager::Instance)
+    if (auto* records = GameRecordManager::Checked())
         if (auto list = records->RankingList(_gameMode); list && !list->empty())
             highScore = list->front().level;
     Spawner::InitializeSettings(_gameMode, highScore);
@@ -152,7 +152,7 @@ void GamePlayStatusManager::IncreasePlayerCurrentLevelCounter() {
         }
         startTime = engine::Time::timeSinceLevelLoad();
         if (GameItemToUse)
-            if (auto* items = GameItemManager::Instance) items->ChangeItemAmountBy(GameItemToUse->id, -1);
+            if (auto* items = GameItemManager::Checked()) items->ChangeItemAmountBy(GameItemToUse->id, -1);
         EventTrackManager::GameTrack(PlayerInfoModel ? PlayerInfoModel->id : CharacterId::Robin, _gameMode);
     }
     IncreaseEnergyIfNeeded();
@@ -288,11 +288,11 @@ void GamePlayStatusManager::GameItemDidUse() {
 void GamePlayStatusManager::ShowGameItemPicker() {
     if (_gameDidStart || !_gamePlayUIController) return;
     std::vector<ItemModel> items;
-    if (auto* m = GameItemManager::Instance) items = m->AvailableGameItemsToUse();
+    if (auto* m = GameItemManager::Checked()) items = m->AvailableGameItemsToUse();
     _gamePlayUIController->ShowGameItemPicker(
         items, GameItemToUse, [self = engine::Ref<GamePlayStatusManager>(this)](const ItemInfoModel* picked) {
             if (!self) return;
-            auto* m = GameItemManager::Instance;
+            auto* m = GameItemManager::Checked();
             self->GameItemToUse = m && picked ? m->itemInfoModelForId(picked->id) : nullptr;
         });
 }

@@ -13,14 +13,14 @@
 
 namespace {
 const std::string* LanguageText(std::string LanguageScript::*field) {
-    auto* l = LocalizationManager::Instance;
+    auto* l = LocalizationManager::Checked();
     if (!l || !l->LanguageScrpit) return nullptr;
     return &((*l->LanguageScrpit).*field);
 }
 }  // namespace
 
 void GameloadingController::Start() {
-    if (auto* ads = AdsManager::Instance) ads->ShowBannerAd(true);
+    if (auto* ads = AdsManager::Checked()) ads->ShowBannerAd(true);
     if (_progressBar) _progressBar->SetValueWithoutNotify(0);
     if (_loadingBarText)
         if (const std::string* t = LanguageText(&LanguageScript::ui_text_loading)) _loadingBarText->text = *t;
@@ -65,6 +65,6 @@ void GameloadingController::Update() {
 }
 
 void GameloadingController::StartGame() {
-    if (auto* ads = AdsManager::Instance) ads->ShowBannerAd(false);
-    if (auto* g = GlobalManager::Instance) g->StartTransition(ToInt(SceneId::Game));
+    if (auto* ads = AdsManager::Checked()) ads->ShowBannerAd(false);
+    if (auto* g = GlobalManager::Checked()) g->StartTransition(ToInt(SceneId::Game));
 }

@@ -22,10 +22,10 @@
 
 namespace {
 void Sound(AudioType type) {
-    if (auto* a = AudioManager::Instance) a->PlayAudio(type);
+    if (auto* a = AudioManager::Checked()) a->PlayAudio(type);
 }
 GamePlayStatusManager* Status() {
-    return GamePlayStatusManager::Instance;
+    return GamePlayStatusManager::Instance();
 }
 void DestroyByName(const char* name) {
     if (engine::GameObject* o = engine::GameObject::Find(name)) engine::Destroy(o);
@@ -45,7 +45,7 @@ constexpr engine::Color kGroundMiss{1, 0, 0, 1};
 // ---- start ----
 
 void PlayerController::Start() {
-    if (auto* cm = CharacterManager::Instance) {
+    if (auto* cm = CharacterManager::Checked()) {
         if (!cm->CurrentCharacter) cm->SetCurrentCharacterIndex(0);
         character_ = cm->CurrentCharacter;
     }
@@ -72,7 +72,8 @@ void PlayerController::Start() {
     // Lives above the slots would let a gained life take one away; a run starts with at most full slots.
     const int maxLives = static_cast<int>(stats.ValueForStats(CharacterStats::LifeSlot));
     const int lives = std::min(static_cast<int>(stats.ValueForStats(CharacterStats::LifeRemain)), maxLives);
-    const GameMode mode = GlobalManager::Instance ? GlobalManager::Instance->_startGameMode : GameMode::None;
+    const GameMode mode =
+        GlobalManager::Checked() ? GlobalManager::Checked()->_startGameMode : GameMode::None;
     if (auto* s = Status())
         s->StartGame(lives, maxLives, true, character_ ? character_->characterInfoModel : nullptr, mode);
 
@@ -86,7 +87,7 @@ void PlayerController::Start() {
     if (_movingRocket)
         if (auto* r = _movingRocket->GetComponent<RocketController>()) r->EndRocketMoving();
 
-    const int designerLevel = GlobalManager::Instance ? GlobalManager::Instance->_designerStartLevel : 0;
+    const int designerLevel = GlobalManager::Checked() ? GlobalManager::Checked()->_designerStartLevel : 0;
     if (designerLevel > 0 || Talent() == CharacterTalent::RocketStart) Invoke([this] { InitialFly(); }, 0.3f);
 }
 
@@ -119,8 +120,9 @@ void PlayerController::FixedUpdate() {
     PhysicsCheck();
     ReadInput();
     if ((pendingStartFlight_ > 0 || pendingStartTarget_ > 0) && IsStanding()) {
-        const int current =
-            GamePlayStatusManager::Instance ? GamePlayStatusManager::Instance->PlayerCurrentLevelCounter : 0;
+        const int current = GamePlayStatusManager::Instance()
+                                ? GamePlayStatusManager::Instance()->PlayerCurrentLevelCounter
+                                : 0;
         const int levels = pendingStartTarget_ > 0 ? pendingStartTarget_ - current : pendingStartFlight_;
         pendingStartFlight_ = 0;
         pendingStartTarget_ = 0;

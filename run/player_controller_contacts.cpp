@@ -30,7 +30,7 @@
 
 namespace {
 void Sound(AudioType type) {
-    if (auto* a = AudioManager::Instance) a->PlayAudio(type);
+    if (auto* a = AudioManager::Checked()) a->PlayAudio(type);
 }
 }  // namespace
 

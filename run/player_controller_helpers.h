@@ -2,16 +2,16 @@
 // notification interface of what the player touches.
 #pragma once
 
+#include "engine/object.h"
 #include "run/diamond_spawn_controller.h"
 #include "run/game_play_status_manager.h"
 #include "run/player_stats_controller.h"
-#include "engine/object.h"
 #include "vocabulary/vocabulary.h"
 
 namespace player_helpers {
 
 inline GamePlayStatusManager* Status() {
-    return GamePlayStatusManager::Instance;
+    return GamePlayStatusManager::Instance();
 }
 inline float Stat(CharacterStats s) {
     return PlayerStatsController::Instance().ValueForStats(s);

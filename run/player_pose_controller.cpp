@@ -6,7 +6,7 @@
 #include "run/player_controller.h"
 
 std::string PlayerPoseController::JumpPictureFor(const std::string& standing) {
-    auto* cm = CharacterManager::Instance;
+    auto* cm = CharacterManager::Checked();
     if (!cm) return {};
     for (const auto& character : cm->CharacterList)
         if (character && character->characterInfoModel &&

@@ -4,20 +4,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/audio_manager.h"
-#include "run/diamond_spawn_controller.h"
-#include "run/game_play_status_manager.h"
-#include "scene/global_manager.h"
-#include "run/magnet_effect_controller.h"
-#include "run/player_controller.h"
-#include "run/player_controller_helpers.h"
-#include "run/player_stats_controller.h"
-#include "run/rocket_controller.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/tween.h"
 #include "hazards/trap_wrapper_controller.h"
+#include "run/diamond_spawn_controller.h"
+#include "run/game_play_status_manager.h"
+#include "run/magnet_effect_controller.h"
+#include "run/player_controller.h"
+#include "run/player_controller_helpers.h"
+#include "run/player_stats_controller.h"
+#include "run/rocket_controller.h"
+#include "scene/audio_manager.h"
+#include "scene/global_manager.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
 
@@ -28,7 +28,7 @@ using namespace player_helpers;
 void PlayerController::InitialFly() {
     if (_dead) return;
     // Picked up by the physics step as soon as the player stands: never inside a hop or another flight.
-    const int designerLevel = GlobalManager::Instance ? GlobalManager::Instance->_designerStartLevel : 0;
+    const int designerLevel = GlobalManager::Checked() ? GlobalManager::Checked()->_designerStartLevel : 0;
     if (designerLevel > 0)
         pendingStartTarget_ = designerLevel;
     else
@@ -52,7 +52,7 @@ void PlayerController::RocketFly(int byLevel) {
     const float seconds = secondFor10Levels * static_cast<float>(byLevel);
     if (_shakeWrapper)
         engine::Tweens::ShakePosition(_shakeWrapper->transform(), seconds, 0.2f, 20, 90, false, false);
-    if (auto* a = AudioManager::Instance) a->PlayAudio(AudioType::Rocket);
+    if (auto* a = AudioManager::Checked()) a->PlayAudio(AudioType::Rocket);
     const float targetY = static_cast<float>(startLevel + byLevel) * 4 + 0.5f;
     flight_ = engine::Tweens::MoveY(t, targetY, seconds)
                   .SetEase(engine::Ease::Linear)
@@ -117,7 +117,7 @@ void PlayerController::LandFlight(int targetLevel, int beforeIndexX) {
     AnimationTransitionToIdle();
     if (_movingRocket)
         if (auto* r = _movingRocket->GetComponent<RocketController>()) r->EndRocketMoving();
-    if (auto* a = AudioManager::Instance) a->StopRocketSound();
+    if (auto* a = AudioManager::Checked()) a->StopRocketSound();
     if (s) s->EndFly();
 }
 
@@ -226,7 +226,7 @@ void PlayerController::SpawnExplosion(int times) {
 engine::Routine PlayerController::SpawnExplosionAt(engine::Vector3 position, float delay) {
     if (delay > 0) co_await engine::WaitSeconds(delay);
     const std::string path =
-        GlobalManager::Instance ? GlobalManager::Instance->_explosionAnimationPrefab : "";
+        GlobalManager::Checked() ? GlobalManager::Checked()->_explosionAnimationPrefab : "";
     if (path.empty()) co_return;
     engine::GameObject* e = engine::Engine::Get().Instantiate(path, position);
     if (!e) co_return;
@@ -234,6 +234,6 @@ engine::Routine PlayerController::SpawnExplosionAt(engine::Vector3 position, flo
     const float grow = engine::Random::Range(-0.5f, 1.0f);
     const engine::Vector3 s = e->transform()->localScale();
     e->transform()->SetLocalScale({s.x + grow, s.y + grow, s.z});
-    if (auto* a = AudioManager::Instance) a->SpawnBombAudioAt(position);
+    if (auto* a = AudioManager::Checked()) a->SpawnBombAudioAt(position);
     engine::Destroy(e, 1.0f);
 }

@@ -6,6 +6,21 @@ PlayerStatsController& PlayerStatsController::Instance() {
     return instance;
 }
 
+bool PlayerStatsController::IsFresh() {
+    const PlayerStatsController& now = Instance();
+    const PlayerStatsController fresh;
+    if (now.Character || !now.CharacterStatsDict.empty()) return false;
+    if (now.GeneralStatsDict.size() != fresh.GeneralStatsDict.size()) return false;
+    for (const auto& [id, m] : fresh.GeneralStatsDict) {
+        auto it = now.GeneralStatsDict.find(id);
+        if (it == now.GeneralStatsDict.end() || it->second.value != m.value ||
+            it->second.charStatsGrade != m.charStatsGrade || it->second.statsInfoModel ||
+            it->second.charStatsInfoModel)
+            return false;
+    }
+    return true;
+}
+
 void PlayerStatsController::InitializeGeneralStats() {
     const std::pair<CharacterStats, float> general[] = {
         {CharacterStats::LifeSlot, 0},

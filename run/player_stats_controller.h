@@ -8,10 +8,12 @@
 
 #include "persistence/character_model.h"
 #include "vocabulary/vocabulary.h"
+#include "base/static_services.h"
 
 class PlayerStatsController {
   public:
-    // The single instance; the first call makes it and fills the general values.
+    // The single instance; the first call makes it and fills the general values. The reset of game-wide
+    // state puts it back as the first call made it.
     static PlayerStatsController& Instance();
 
     std::shared_ptr<const CharacterModel> Character;  // the character of the current run; none before
@@ -30,4 +32,9 @@ class PlayerStatsController {
     float CharValue(CharacterStats s) const;
     float GeneralValue(CharacterStats s) const;
     CharacterTalent Talent() const;
+
+    static void Reset() { Instance() = PlayerStatsController(); }
+    static bool IsFresh();
+    static inline const GameWideRegistration gameWide_{
+        "PlayerStatsController", {"instance"}, &Reset, &IsFresh};
 };

@@ -27,10 +27,10 @@ void AudioManager::OnInstanceAwake() {
     musicAudioSource->SetLoop(true);
     musicAudioSource->SetVolume(MusicVolume);
     SystemEnvironmentManager::TellAudioManagerMusicOn = [](bool on) {
-        if (Instance) Instance->TurnMusicOn(on);
+        if (Instance()) Instance()->TurnMusicOn(on);
     };
     SystemEnvironmentManager::TellAudioManagerSoundOn = [](bool on) {
-        if (Instance) Instance->TurnPlayingSoundOn(on);
+        if (Instance()) Instance()->TurnPlayingSoundOn(on);
     };
 }
 
@@ -38,19 +38,19 @@ void AudioManager::OnInstanceDestroy() {
     // The watch is a scene object and goes with its scene; it only must not call back.
     if (_rocketWatch)
         if (auto* w = _rocketWatch->GetComponent<RocketSceneWatch>()) w->onLeave = nullptr;
-    if (Instance == this) {
+    if (Instance() == this) {
         SystemEnvironmentManager::TellAudioManagerMusicOn = nullptr;
         SystemEnvironmentManager::TellAudioManagerSoundOn = nullptr;
     }
 }
 
 bool AudioManager::MusicOn() {
-    const auto* system = SystemEnvironmentManager::Instance;
+    const auto* system = SystemEnvironmentManager::Checked();
     return !system || system->systemModel.musicOn;
 }
 
 bool AudioManager::SoundOn() {
-    const auto* system = SystemEnvironmentManager::Instance;
+    const auto* system = SystemEnvironmentManager::Checked();
     return !system || system->systemModel.audioEffectOn;
 }
 

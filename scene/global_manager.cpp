@@ -18,7 +18,7 @@
 GlobalManager::GlobalManager() {
     // Whichever global manager is recorded at the time of asking: none, or one still setting analytics up,
     // means not ready.
-    EventTrackManager::AnalyticsReady = [] { return Instance && Instance->AnalyticsReadyForAndroid; };
+    EventTrackManager::AnalyticsReady = [] { return Instance() && Instance()->AnalyticsReadyForAndroid; };
 }
 
 void GlobalManager::OnDuplicateInstance() {
@@ -42,13 +42,13 @@ void GlobalManager::OnInstanceAwake() {
 
     engine::DontDestroyOnLoad(gameObject());
 
-    CharacterManager = ::CharacterManager::Instance;
-    GameItemManager = ::GameItemManager::Instance;
-    GameRecordManager = ::GameRecordManager::Instance;
-    SystemEnvironmentManager = ::SystemEnvironmentManager::Instance;
-    LocalizationManager = ::LocalizationManager::Instance;
-    AudioManager = ::AudioManager::Instance;
-    AdsManager = ::AdsManager::Instance;
+    CharacterManager = ::CharacterManager::Checked();
+    GameItemManager = ::GameItemManager::Checked();
+    GameRecordManager = ::GameRecordManager::Checked();
+    SystemEnvironmentManager = ::SystemEnvironmentManager::Checked();
+    LocalizationManager = ::LocalizationManager::Checked();
+    AudioManager = ::AudioManager::Checked();
+    AdsManager = ::AdsManager::Checked();
     if (!transitionController)
         transitionController = gameObject()->GetComponentInChildren<::SceneTransitionController>(true);
 

@@ -1,6 +1,8 @@
 // GlobalManager: the one component that lives for the whole application. It holds the long-lived managers
 // (made with it in the start-up scene), starts the analytics service, initialises the saved data in a fixed
 // order, owns the scene transition and keeps what must outlive a scene (the mode chosen for the next run).
+// Its manager fields are the managers it found and initialised; the rest of the game reaches every manager
+// the one way, by the manager's own accessor (`AudioManager::Checked()`, see base/single_instance.h).
 #pragma once
 
 #include <functional>

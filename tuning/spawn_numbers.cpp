@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/random.h"
+#include "base/static_services.h"
 
 namespace {
 
@@ -97,6 +98,22 @@ void SpawnNumbers::InitializeSettings() {
     // Read at the start too, so a broken box asset stops the start rather than the end of a run.
     LoadItemBoxSettingsIfNeeded();
 }
+
+namespace {
+const GameWideRegistration kSpawnNumbersState{
+    "SpawnNumbers",
+    {"SpawnSettingPlatform", "SpawnSettingPlatformLevels", "SpawnSettingLevel", "SpawnSettingLevelLevels",
+     "ItemBoxSettings", "CurrentPlatformSetting", "CurrentLevelSetting", "PlatformChanceSet",
+     "LevelChanceSet"},
+    &SpawnNumbers::ClearLoadedSettings,
+    [] {
+        using N = SpawnNumbers;
+        return N::SpawnSettingPlatform.empty() && N::SpawnSettingPlatformLevels.empty() &&
+               N::SpawnSettingLevel.empty() && N::SpawnSettingLevelLevels.empty() &&
+               N::ItemBoxSettings.empty() && !N::CurrentPlatformSetting && !N::CurrentLevelSetting &&
+               N::PlatformChanceSet.empty() && N::LevelChanceSet.empty();
+    }};
+}  // namespace
 
 void SpawnNumbers::ClearLoadedSettings() {
     SpawnSettingPlatform.clear();

@@ -10,7 +10,7 @@
 
 namespace screen_widgets {
 inline void Sound(AudioType type) {
-    if (auto* a = AudioManager::Instance) a->PlayAudio(type);
+    if (auto* a = AudioManager::Checked()) a->PlayAudio(type);
 }
 inline void Show(const engine::Ref<engine::GameObject>& o, bool on) {
     if (o) o->SetActive(on);

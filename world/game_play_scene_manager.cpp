@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/random.h"
+#include "base/static_services.h"
 
 namespace {
 std::string FolderName(const char* folder) {
@@ -89,6 +90,25 @@ void GamePlaySceneManager::InitializeSettings() {
     ResetSceneAndColor();
     maxLevel = maxSceneSettingLevel();
 }
+
+namespace {
+const GameWideRegistration kSceneThemesState{
+    "GamePlaySceneManager",
+    {"SceneInfoDict", "SceneColorInfoDict", "SceneSettingsDict", "SceneSettingLevels",
+     "SceneColorSettingsDict", "SceneColorSettingLevels", "RandomizedSceneColorSettingsDict",
+     "RandomizedSceneColorSettingLevels", "maxLevel", "CurrentSceneLevelSetting", "CurrentSceneInfoModel",
+     "CurrentSceneColorLevelSetting", "CurrentSceneColorInfoModel"},
+    &GamePlaySceneManager::ClearLoadedSettings,
+    [] {
+        using M = GamePlaySceneManager;
+        return M::SceneInfoDict.empty() && M::SceneColorInfoDict.empty() && M::SceneSettingsDict.empty() &&
+               M::SceneSettingLevels.empty() && M::SceneColorSettingsDict.empty() &&
+               M::SceneColorSettingLevels.empty() && M::RandomizedSceneColorSettingsDict.empty() &&
+               M::RandomizedSceneColorSettingLevels.empty() && M::maxLevel == 0 &&
+               !M::CurrentSceneLevelSetting && !M::CurrentSceneInfoModel &&
+               !M::CurrentSceneColorLevelSetting && !M::CurrentSceneColorInfoModel;
+    }};
+}  // namespace
 
 void GamePlaySceneManager::ClearLoadedSettings() {
     SceneInfoDict.clear();

@@ -19,8 +19,8 @@ engine::Color WithAlpha(engine::Color c, float a) {
 // The caption in the current language; a scene without the language manager (a test, the level tool)
 // reads the system language's texts itself.
 std::string HighScoreCaption() {
-    if (LocalizationManager::Instance && LocalizationManager::Instance->LanguageScrpit)
-        return LocalizationManager::Instance->LanguageScrpit->ui_high_score_bar;
+    if (LocalizationManager::Checked() && LocalizationManager::Checked()->LanguageScrpit)
+        return LocalizationManager::Checked()->LanguageScrpit->ui_high_score_bar;
     static const std::string caption =
         LanguageScript::Load(LocalizationManager::AssetForSystemLanguage()).ui_high_score_bar;
     return caption;
@@ -110,5 +110,5 @@ void LevelTextObjectController::SetupColor(const SceneColorInfoModel& palette, f
 void LevelTextObjectController::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer("Player")) return;
     if (_levelText) _levelText->SetColor(WithAlpha(_levelText->color(), kPassedAlpha));
-    if (isHighScore && AudioManager::Instance) AudioManager::Instance->PlayAudio(AudioType::HighScoreBar);
+    if (isHighScore && AudioManager::Checked()) AudioManager::Checked()->PlayAudio(AudioType::HighScoreBar);
 }

@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "tuning/spawn_numbers.h"
 #include "world/game_play_scene_manager.h"
+#include "base/static_services.h"
 
 namespace {
 Spawner::PlannedLevelsHandler& PlannedHandler() {
@@ -28,6 +29,21 @@ LevelSeed& Seeds() {
     static LevelSeed s;
     return s;
 }
+bool SpawnerIsFresh() {
+    using S = Spawner;
+    const bool paths = S::Collectable.empty() && S::CollectableGas.empty() &&
+                       S::LevelTextReminderPrefab.empty() && S::TrapWrapper.empty() && S::Cannon.empty() &&
+                       S::Obstacle.empty() && S::Barrier.empty() && S::Enermy.empty();
+    return S::_gameMode == GameMode::None && S::_highScore == 0 && !S::Wrapper && !S::WallWrapper &&
+           !S::PlatformWrapper && paths && Seeds().current == 0 && !Seeds().next && !PlannedHandler() &&
+           !Repainter();
+}
+const GameWideRegistration kSpawnerState{
+    "Spawner",
+    {"_gameMode", "_highScore", "Wrapper", "WallWrapper", "PlatformWrapper", "Collectable", "CollectableGas",
+     "LevelTextReminderPrefab", "TrapWrapper", "Cannon", "Obstacle", "Barrier", "Enermy", "handler", "s"},
+    &Spawner::ResetState,
+    &SpawnerIsFresh};
 // Keeps the batch streams of regular and rocket batches apart even where they start at the same level.
 constexpr std::uint64_t kRegularBatchSalt = 0x6c65'7665'6c73'0000ULL;
 constexpr std::uint64_t kRocketBatchSalt = 0x726f'636b'6574'0000ULL;

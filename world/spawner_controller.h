@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/object.h"
+#include "base/static_services.h"
 
 struct SpawnerTemplates {
     std::string collectable;
@@ -35,4 +36,6 @@ class SpawnerController : public engine::Component {
   private:
     SpawnerTemplates templates_;
     static inline engine::Ref<SpawnerController> current_;
+    static inline const GameWideRegistration gameWide_{
+        "SpawnerController", {"current_"}, &ForgetCurrent, [] { return !current_; }};
 };

@@ -19,7 +19,7 @@
 #include "engine/picture_size.h"
 #include "engine/platform.h"
 #include "engine/random.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "scene/scene_info_model.h"
 #include "vocabulary/enum_names.h"
 #include "drive/temp_dir.h"

@@ -46,7 +46,7 @@ constexpr int kHeadlessDefaultFps = 60;
 
 // Whether every save the game made is on disk as things stand, without trying again.
 bool SavesOnDiskNow() {
-    if (DatabaseManager::Instance && DatabaseManager::Instance->HasUnsavedProgress()) return false;
+    if (DatabaseManager::Instance() && DatabaseManager::Instance()->HasUnsavedProgress()) return false;
     const engine::SettingsStore* store = engine::SettingsStore::SharedIfOpen();
     return !store || !store->unsaved();
 }

@@ -25,10 +25,10 @@ RunSession::RunSession(engine::Engine& engine, const GameOptions& options, std::
 }
 
 std::optional<std::string> RunSession::ApplyStartUpOptions() {
-    GlobalManager* global = GlobalManager::Instance;
+    GlobalManager* global = GlobalManager::Instance();
     if (!global) return std::nullopt;
     if (options_.character) {
-        CharacterManager* characters = global->CharacterManager;
+        CharacterManager* characters = CharacterManager::Instance();
         const auto id = static_cast<CharacterId>(*options_.character);
         if (!characters || !characters->CharacterDict.count(id))
             return "there is no such character in the content";
@@ -41,8 +41,8 @@ std::optional<std::string> RunSession::ApplyStartUpOptions() {
     global->_designerStartLevel = options_.startLevel;
     if (options_.play) {
         const auto mode = static_cast<GameMode>(*options_.play);
-        if (mode == GameMode::Hero &&
-            !(global->SystemEnvironmentManager && global->SystemEnvironmentManager->IsHeroModeUnlocked()))
+        if (mode == GameMode::Hero && !(SystemEnvironmentManager::Instance() &&
+                                        SystemEnvironmentManager::Instance()->IsHeroModeUnlocked()))
             return "the Hero mode is locked: reach level 700 in Arcade or unlock it in the menu";
         global->StartRunFromStartUp(mode);
     }
@@ -75,7 +75,7 @@ void RunSession::TapWidget(engine::GameObject* widget) {
 }
 
 void RunSession::TakeEndMenuDefaultPath() {
-    GamePlayUIController* screen = GamePlayUIController::Instance;
+    GamePlayUIController* screen = GamePlayUIController::Instance();
     if (!screen || !screen->endMenuShown() || screen->resultShown()) return;
     if (engine_.clock().frameCount - lastTapFrame_ < kFramesBetweenTaps) return;
     if (screen->completeOfferOpen()) {
@@ -133,13 +133,13 @@ void RunSession::AfterFrame() {
     // A --play run reports its end; so does, in the browser, the first run of a page asked for its end line.
     if (finished_ || !(options_.play || options_.json)) return;
     if (!ended_) {
-        GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+        GamePlayStatusManager* status = GamePlayStatusManager::Instance();
         if (!status || !status->gameEnded()) return;
         final_ = Snapshot();
         final_.record.outcome.cause = RunEndCauseName(status->endCause);
         ended_ = true;
     }
-    GamePlayUIController* screen = GamePlayUIController::Instance;
+    GamePlayUIController* screen = GamePlayUIController::Instance();
     if (screen) final_.added = screen->keeper().diamondsAdded();
     // Only a headless run waits for its result; a watched one is the player's to go on with.
     if (!options_.headless || !screen || screen->resultShown()) finished_ = true;
@@ -153,16 +153,16 @@ RunSession::Report RunSession::Snapshot() const {
         rec.mode = player_->replay().setup.mode;
         rec.character = player_->replay().setup.character;
     }
-    if (GlobalManager* g = GlobalManager::Instance) {
+    if (GlobalManager* g = GlobalManager::Instance()) {
         rec.mode = g->_startGameMode == GameMode::None && options_.play
                        ? static_cast<GameMode>(*options_.play)
                        : g->_startGameMode;
-        if (auto* c = g->CharacterManager; c && c->CurrentCharacter)
+        if (auto* c = CharacterManager::Instance(); c && c->CurrentCharacter)
             rec.character = c->CurrentCharacter->id;
         else if (options_.character)
             rec.character = static_cast<CharacterId>(*options_.character);
     }
-    if (GamePlayStatusManager* s = GamePlayStatusManager::Instance) {
+    if (GamePlayStatusManager* s = GamePlayStatusManager::Instance()) {
         rec.outcome.level = s->PlayerCurrentLevelCounter;
         rec.outcome.diamonds = s->DiamondNumber;
         rec.outcome.boxes = s->BoxNumber;

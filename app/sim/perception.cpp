@@ -110,7 +110,7 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
     out.cannons.clear();
     out.walls.clear();
     out.inRun = false;
-    GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+    GamePlayStatusManager* status = GamePlayStatusManager::Instance();
     engine::GameObject* playerObject = scene.Get(scene.player, "RobinWrapper");
     auto* player = playerObject ? playerObject->GetComponent<PlayerController>() : nullptr;
     if (!status || !player) return;
@@ -125,7 +125,7 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
     out.maxLives = status->MaxLives;
 
     out.abilityLit = false;
-    if (GamePlayUIController* ui = GamePlayUIController::Instance; ui && ui->abilityButton) {
+    if (GamePlayUIController* ui = GamePlayUIController::Instance(); ui && ui->abilityButton) {
         engine::GameObject* button = ui->abilityButton.get();
         auto* b = button->GetComponent<engine::Button>();
         auto* rect = button->GetComponent<engine::RectTransform>();

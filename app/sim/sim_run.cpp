@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "base/static_services.h"
 #include "content/content.h"
+#include "drive/drive.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/engine.h"
@@ -16,11 +18,9 @@
 #include "persistence/system_environment_manager.h"
 #include "replay/replay_recorder.h"
 #include "replay/run_seed.h"
-#include "replay/static_services.h"
 #include "run/game_play_status_manager.h"
 #include "run/run_start.h"
 #include "scene/global_manager.h"
-#include "drive/drive.h"
 
 namespace {
 constexpr int kGameScene = static_cast<int>(SceneId::Game);
@@ -29,7 +29,7 @@ constexpr int kStartFrameCap = 60 * 60;
 
 // Fresh progress, as a new player has it, but with every character to choose from.
 CharacterAbility ChooseCharacter(CharacterId id) {
-    CharacterManager* cm = CharacterManager::Instance;
+    CharacterManager* cm = CharacterManager::Instance();
     CharacterAbility ability = CharacterAbility::None;
     if (!cm) return ability;
     for (std::size_t i = 0; i < cm->CharacterList.size(); ++i) {
@@ -77,8 +77,8 @@ SimRunResult RunOne(const SimRunPlan& plan) {
         RegisterGameContent(eng);
         eng.LoadScene(kStartUpSceneIndex);
         const CharacterAbility ability = ChooseCharacter(plan.character);
-        GlobalManager* global = GlobalManager::Instance;
-        if (auto* env = global->SystemEnvironmentManager) {
+        GlobalManager* global = GlobalManager::Instance();
+        if (auto* env = SystemEnvironmentManager::Instance()) {
             env->SetDidShowTutorialPanel();  // the autoplayer has played before
             if (plan.mode == GameMode::Hero) env->UnlockHeroMode();
         }
@@ -98,7 +98,7 @@ SimRunResult RunOne(const SimRunPlan& plan) {
             bot.BeforeFrame();
             frame();
             ++runFrames;
-            GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+            GamePlayStatusManager* status = GamePlayStatusManager::Instance();
             if (eng.activeScene() == kGameScene && status && status->gameEnded()) break;
         }
         const ReplayEnd end = RunStandingNow(runFrames);
@@ -106,7 +106,7 @@ SimRunResult RunOne(const SimRunPlan& plan) {
         result.diamonds = end.diamonds;
         result.boxes = end.boxes;
         result.time = end.time;
-        result.cause = GamePlayStatusManager::Instance ? end.cause : "start";
+        result.cause = GamePlayStatusManager::Instance() ? end.cause : "start";
         result.frames = runFrames;
         result.hops = bot.hops();
         result.slips = bot.slips();

@@ -99,7 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
     j["language"] =
         lang == engine::SystemLanguage::ChineseSimplified || lang == engine::SystemLanguage::Chinese ? "zh-CN"
                                                                                                      : "en";
-    if (auto* status = GamePlayStatusManager::Instance) {
+    if (auto* status = GamePlayStatusManager::Instance()) {
         j["level"] = status->PlayerCurrentLevelCounter;
         // The player's column and the columns of the platforms one level up: where a hop can land.
         nlohmann::json ahead = nlohmann::json::array();
@@ -115,19 +115,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
         }
         j["ahead"] = ahead;
     }
-    if (auto* global = GlobalManager::Instance; global && global->GameRecordManager) {
-        j["bestArcade"] = global->GameRecordManager->BestLevel(GameMode::Arcade);
-        j["bestHero"] = global->GameRecordManager->BestLevel(GameMode::Hero);
+    if (auto* records = GameRecordManager::Instance()) {
+        j["bestArcade"] = records->BestLevel(GameMode::Arcade);
+        j["bestHero"] = records->BestLevel(GameMode::Hero);
     }
     if (page && page->session) j["runEnded"] = page->session->runEnded();
     nlohmann::json taps = nlohmann::json::object();
-    if (auto* menu = MainMenuUIController::Instance)
+    if (auto* menu = MainMenuUIController::Instance())
         if (menu->_ArcadeModeMenu) taps["arcade"] = PlaceOf(menu->_ArcadeModeMenu->gameObject());
     if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"))
         if (auto* loading = canvas->GetComponent<GameloadingController>(); loading && loading->_startButton)
             taps["start"] =
                 loading->loadingComplete() ? PlaceOf(loading->_startButton->gameObject()) : nullptr;
-    if (auto* ui = GamePlayUIController::Instance) {
+    if (auto* ui = GamePlayUIController::Instance()) {
         if (ui->leftJumpButton) taps["left"] = PlaceOf(ui->leftJumpButton->gameObject());
         if (ui->rightJumpButton) taps["right"] = PlaceOf(ui->rightJumpButton->gameObject());
         if (ui->_tutorialPanel && ui->_tutorialPanel->activeInHierarchy() && ui->_tutorialConfirmButton)

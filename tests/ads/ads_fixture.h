@@ -15,7 +15,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "scene/global_manager.h"
 #include "support/temp_dir.h"
 
@@ -102,7 +102,7 @@ class AdsTest : public ::testing::Test {
         engine::PinClockSeconds(kNow);
         // Analytics as a ready service would have it; the events are heard as they are written.
         global.AnalyticsReadyForAndroid = true;
-        GlobalManager::Instance = &global;
+        GlobalManager::StandIn(&global);
         AnalyticsService::SetObserver(
             [this](const std::string& name, const std::vector<AnalyticsParameter>& p) {
                 events.push_back(p.empty() ? name : name + ":" + p.front().text);
@@ -116,7 +116,7 @@ class AdsTest : public ::testing::Test {
         ads->SetupGameAdsHandler(&handler);
     }
     ~AdsTest() override {
-        GlobalManager::Instance = nullptr;
+        GlobalManager::StandIn(nullptr);
         ResetStaticServices();
         engine::SetDataFolder("");
     }

@@ -6,7 +6,7 @@
 
 #include "engine/platform.h"
 #include "persistence/system_environment_manager.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 
 TEST(PacingClockTest, AGapJustBelowItsThresholdIsNotReady) {
     using Env = SystemEnvironmentManager;

@@ -17,7 +17,7 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "support/temp_dir.h"
 #include "run/run_start.h"
 

@@ -7,7 +7,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "scene/camera_controller.h"
 
 using namespace engine;

@@ -19,7 +19,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "support/game_folders.h"
 #include "support/temp_dir.h"
 

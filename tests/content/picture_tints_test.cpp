@@ -9,7 +9,7 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/random.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "scene/scene_info_model.h"
 #include "support/temp_dir.h"
 #include "world/game_play_scene_manager.h"

@@ -20,7 +20,7 @@
 #include "engine/audio_synth.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "scene/audio_manager.h"
 #include "support/game_folders.h"
 

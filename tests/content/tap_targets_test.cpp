@@ -12,7 +12,7 @@
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/ui.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "support/temp_dir.h"
 
 namespace {

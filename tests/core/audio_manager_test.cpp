@@ -342,7 +342,7 @@ TEST_F(AudioManagerTest, TheSwitchesReachTheManagerWhileItLives) {
     ASSERT_TRUE(SystemEnvironmentManager::TellAudioManagerSoundOn);
     Destroy(audio);
     Frames(1);
-    EXPECT_EQ(AudioManager::Instance, nullptr);
+    EXPECT_EQ(AudioManager::Instance(), nullptr);
     EXPECT_FALSE(SystemEnvironmentManager::TellAudioManagerMusicOn);
     EXPECT_FALSE(SystemEnvironmentManager::TellAudioManagerSoundOn);
     system->ToggleSound();  // no one to tell: nothing happens
@@ -351,7 +351,7 @@ TEST_F(AudioManagerTest, TheSwitchesReachTheManagerWhileItLives) {
 TEST_F(AudioManagerTest, WithoutSystemSettingsEverythingIsOn) {
     Destroy(system);
     Frames(1);
-    ASSERT_EQ(SystemEnvironmentManager::Instance, nullptr);
+    ASSERT_EQ(SystemEnvironmentManager::Instance(), nullptr);
     audio->PlayAudio(AudioType::Jump);
     audio->PlayBGMOnMenu();
     EXPECT_EQ(Audible().size(), 2u);

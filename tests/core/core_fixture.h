@@ -6,7 +6,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 
 class CoreFixture : public ::testing::Test {
   protected:

@@ -12,7 +12,7 @@
 class AdvertHoldTest : public EndOfRunTest {
   protected:
     bool MusicPlaying() const {
-        AudioManager* a = AudioManager::Instance;
+        AudioManager* a = AudioManager::Instance();
         return a && a->musicAudioSource && a->musicAudioSource->isPlaying() &&
                !a->musicAudioSource->isPaused();
     }
@@ -168,7 +168,7 @@ TEST_F(AdvertHoldTest, GameTimeTheLavaAndTheRunsClockStandStillUnderTheAdvert) {
     PlacePlatform(2, 6);
     // The start advert is withdrawn with the run's start; the completion advert holds the game the same way
     // at the end. Here a start advert loaded again is shown over the running game as a network might.
-    AdsManager* ads = AdsManager::Instance;
+    AdsManager* ads = AdsManager::Instance();
     ads->rewardedAdGameStart.reset();
     ASSERT_TRUE(ads->SetGameStartAdvertReady(true));
     Seconds(1.5f);  // the lava rises 2 s after the last level

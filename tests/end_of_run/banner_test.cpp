@@ -5,10 +5,10 @@
 
 TEST_F(EndOfRunTest, TheBannerShowsOnTheLoadingScreenOnlyAndOverNothingItHides) {
     StartUp();
-    GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
+    GlobalManager::Instance()->StartRunFromStartUp(GameMode::Arcade);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
     Seconds(0.5f);
-    auto* banner = static_cast<SimulatedBannerView*>(AdsManager::Instance->bannerView.get());
+    auto* banner = static_cast<SimulatedBannerView*>(AdsManager::Instance()->bannerView.get());
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->IsShowing());
     const engine::Rect r = banner->panel()->GetComponent<engine::RectTransform>()->CanvasRect();

@@ -28,7 +28,7 @@ TEST_F(BonusTest, SevenBoxesOpenOnTwoPagesAndEachRewardIsSavedAsItsBoxOpens) {
     EXPECT_GE(run, 20);
     EXPECT_EQ(Count(GameItem::Diamond), before.at(0) + run);
     EXPECT_EQ(Records(), 1u);
-    EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), 1);
+    EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), 1);
     EXPECT_EQ(EventCount("GameLevel"), 0) << "reported when the result shows";
 
     std::vector<BonusBoxController*> boxes = screen()->pageBoxes();
@@ -64,7 +64,7 @@ TEST_F(BonusTest, SevenBoxesOpenOnTwoPagesAndEachRewardIsSavedAsItsBoxOpens) {
     EXPECT_EQ(Saved(), expected);
     EXPECT_EQ(EventCount("GameLevel"), 1);
     EXPECT_EQ(Records(), 1u);
-    EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), 1);
+    EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), 1);
     EXPECT_EQ(screen()->ResultUIController->_totalDiamondText->text, std::to_string(expected[0]))
         << "the total already holds the run's and the boxes' diamonds";
     EXPECT_EQ(screen()->ResultUIController->_collectedDiamondText->text, std::to_string(run));
@@ -92,7 +92,7 @@ TEST_F(BonusTest, DoneDuringTheOpeningAnimationKeepsTheFirstPagesRewards) {
 TEST_F(BonusTest, TheCardLimitCountsTheCardsDrawnInThisEndMenu) {
     StartRun();
     Prepare();
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::CharCardMolly, 3);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::CharCardMolly, 3);
     ClimbAndDie(1, 0, 120);
     OpenEveryBox();
     ASSERT_TRUE(screen()->resultShown());
@@ -124,7 +124,7 @@ TEST_F(BonusTest, TheHeroModeConditionIsMetAt700AndSystemDatWrittenOnlyThen) {
         status()->EndGame(CharacterId::Robin);
         Frame(2);
         ASSERT_TRUE(screen()->resultShown());
-        EXPECT_EQ(SystemEnvironmentManager::Instance->IsHeroModeUnlockConditionMeet(), level >= 700);
+        EXPECT_EQ(SystemEnvironmentManager::Instance()->IsHeroModeUnlockConditionMeet(), level >= 700);
         EXPECT_EQ(engine::FileExists(systemFile), level >= 700);
         // Play again: through the loading screen into a new run.
         Seconds(0.4f);
@@ -133,14 +133,14 @@ TEST_F(BonusTest, TheHeroModeConditionIsMetAt700AndSystemDatWrittenOnlyThen) {
         ReachGameScene();
         Frame();
     }
-    EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), 2);
+    EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), 2);
 }
 
 TEST_F(BonusTest, RankingsOrderByLevelThenTimeAndTintThisRunsRows) {
     StartUp();
     // Records kept from earlier runs: the best arcade run is level 3 in 4 s, by Robin; and one by a
     // character the content does not know.
-    auto* records = GameRecordManager::Instance;
+    auto* records = GameRecordManager::Instance();
     records->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 3, 100.0f);
     records->AddNewRecord(GameMode::Arcade, static_cast<CharacterId>(42), 1, 1.0f);
     GoToRun();
@@ -149,7 +149,7 @@ TEST_F(BonusTest, RankingsOrderByLevelThenTimeAndTintThisRunsRows) {
     ASSERT_TRUE(screen()->resultShown());
     GameResultController* result = screen()->ResultUIController.get();
     EXPECT_FALSE(result->newBest()) << "equal level in less time ranks below";
-    EXPECT_EQ(result->_scoreTitleText->text, LocalizationManager::Instance->LanguageScrpit->ui_score);
+    EXPECT_EQ(result->_scoreTitleText->text, LocalizationManager::Instance()->LanguageScrpit->ui_score);
     Frame();
     std::vector<RankCellController*> rows;
     for (engine::Transform* t : result->_gameRankPanel->transform()->children())
@@ -170,20 +170,20 @@ TEST_F(BonusTest, RankingsOrderByLevelThenTimeAndTintThisRunsRows) {
         charRows += t->gameObject()->CompareTag(RankCellController::Tag);
     EXPECT_EQ(charRows, 2) << "Robin's two arcade runs";
     EXPECT_NE(
-        screen()->_textTop->text.find(LocalizationManager::Instance->LanguageScrpit->ui_mode_arcade_short),
+        screen()->_textTop->text.find(LocalizationManager::Instance()->LanguageScrpit->ui_mode_arcade_short),
         std::string::npos);
 }
 
 TEST_F(BonusTest, ALongerRunAtTheBestLevelIsANewBest) {
     StartUp();
-    GameRecordManager::Instance->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 2, 0.5f);
+    GameRecordManager::Instance()->AddNewRecord(GameMode::Arcade, CharacterId::Robin, 2, 0.5f);
     GoToRun();
     Prepare();
     ClimbAndDie(2, 0, 0);
     ASSERT_TRUE(screen()->resultShown());
     EXPECT_TRUE(screen()->ResultUIController->newBest());
     EXPECT_EQ(screen()->ResultUIController->_scoreTitleText->text,
-              LocalizationManager::Instance->LanguageScrpit->ui_high_score);
+              LocalizationManager::Instance()->LanguageScrpit->ui_high_score);
     EXPECT_EQ(screen()->ResultUIController->highScoreEffect->particleCount(),
               GameResultController::HighScoreParticles);
 }

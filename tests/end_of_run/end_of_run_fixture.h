@@ -30,7 +30,7 @@ class EndOfRunTest : public RunTest {
 
     // After start-up (and whatever a test sets up then): through the loading screen into an Arcade run.
     void GoToRun() {
-        GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
+        GlobalManager::Instance()->StartRunFromStartUp(GameMode::Arcade);
         ReachGameScene();
         Frame();
     }
@@ -38,7 +38,7 @@ class EndOfRunTest : public RunTest {
     void StartRunWithStartAdvert() {
         StartUp();
         Frame();
-        AdsManager::Instance->LoadRewardAds(RewardAdsPlace::GameStart);
+        AdsManager::Instance()->LoadRewardAds(RewardAdsPlace::GameStart);
         GoToRun();
     }
     // The run as far as its start: analytics ready, the tutorial out of the way, the world cleared.
@@ -90,20 +90,20 @@ class EndOfRunTest : public RunTest {
     }
 
     static int Count(GameItem id) {
-        const ItemModel* m = GameItemManager::Instance->itemModelForId(id);
+        const ItemModel* m = GameItemManager::Instance()->itemModelForId(id);
         return m ? m->amount : 0;
     }
     // Counts as GameItem.dat holds them now.
     std::map<int, int> Saved() const {
         std::map<int, int> out;
-        const std::string text = DatabaseManager::Instance->LoadLocalToJson(DatabasefileType::GameItem);
+        const std::string text = DatabaseManager::Instance()->LoadLocalToJson(DatabasefileType::GameItem);
         if (text.empty()) return out;
         for (const auto& e : nlohmann::json::parse(text)) out[e["id"].get<int>()] = e["amount"].get<int>();
         return out;
     }
     std::map<int, int> Held() const {
         std::map<int, int> out;
-        for (const auto& [id, m] : GameItemManager::Instance->ItemDict) out[ToInt(id)] = m.amount;
+        for (const auto& [id, m] : GameItemManager::Instance()->ItemDict) out[ToInt(id)] = m.amount;
         return out;
     }
     static std::vector<nlohmann::json> Events() {
@@ -119,7 +119,7 @@ class EndOfRunTest : public RunTest {
     }
     static std::size_t Records() {
         std::size_t n = 0;
-        for (const auto& [mode, chars] : GameRecordManager::Instance->RecordDict)
+        for (const auto& [mode, chars] : GameRecordManager::Instance()->RecordDict)
             for (const auto& [c, list] : chars) n += list.size();
         return n;
     }

@@ -41,9 +41,9 @@ TEST_P(EndPathTest, EndsWithOneRecordOneReportAndEveryRewardCountedOnce) {
     else
         StartRun();
     Prepare();
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::Bomb, 2);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Bomb, 2);
     std::map<int, int> expected = Held();
-    const int playsBefore = SystemEnvironmentManager::Instance->PlayTimes();
+    const int playsBefore = SystemEnvironmentManager::Instance()->PlayTimes();
 
     if (path == EndPath::StartAdvertWatched) {
         ASSERT_TRUE(screen()->startOfferOpen());
@@ -69,7 +69,7 @@ TEST_P(EndPathTest, EndsWithOneRecordOneReportAndEveryRewardCountedOnce) {
     const bool offered = path != EndPath::NoOffer && path != EndPath::FailedToLoad;
     EXPECT_EQ(screen()->completeOfferOpen(), offered);
     const int onOffer = screen()->CompleteItemRewardAmount;
-    std::shared_ptr<RewardedAd> advert = AdsManager::Instance->rewardedAdComplete;
+    std::shared_ptr<RewardedAd> advert = AdsManager::Instance()->rewardedAdComplete;
     switch (path) {
         case EndPath::Declined:
         case EndPath::StartAdvertWatched:
@@ -118,7 +118,7 @@ TEST_P(EndPathTest, EndsWithOneRecordOneReportAndEveryRewardCountedOnce) {
     EXPECT_EQ(Saved(), expected);
     EXPECT_EQ(Records(), 1u);
     EXPECT_EQ(EventCount("GameLevel"), 1);
-    EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), playsBefore + 1);
+    EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), playsBefore + 1);
     int boxDiamonds = 0;
     for (const ItemModel& m : screen()->_boxItems) boxDiamonds += m.id == GameItem::Diamond ? m.amount : 0;
     EXPECT_EQ(screen()->keeper().diamondsAdded(), run + boxDiamonds)
@@ -164,7 +164,7 @@ TEST_F(EndOfRunTest, TheCompletionOfferWaits90SecondsAfterTheLastOneToTheFractio
     ClimbAndDie(1, 0, 0);
     EXPECT_FALSE(screen()->completeOfferOpen()) << "89.5 s is not 90";
     ASSERT_TRUE(screen()->resultShown());
-    EXPECT_TRUE(AdsManager::IsReady(AdsManager::Instance->rewardedAdComplete)) << "the advert was there";
+    EXPECT_TRUE(AdsManager::IsReady(AdsManager::Instance()->rewardedAdComplete)) << "the advert was there";
 
     engine::PinClockSeconds(t0 + 90);
     Seconds(0.4f);

@@ -29,8 +29,8 @@ class PickerTest : public EndOfRunTest {
 TEST_F(PickerTest, TheMarkFollowsTheChoiceAndConfirmHandsItToTheRun) {
     StartRun();
     Prepare();
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::Magnet, 2);
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::Life, 1);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Magnet, 2);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Life, 1);
     TapButton(screen()->_pickItemButton);
     Seconds(0.4f);
     ASSERT_TRUE(screen()->pickerOpen());
@@ -79,7 +79,7 @@ TEST_F(PickerTest, AnEmptyInventoryOpensAnEmptyPickerThatStillConfirmsNone) {
 TEST_F(PickerTest, TheRunsStartClosesThePickerAndLaterTapsChangeNothing) {
     StartRun();
     Prepare();
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::Bomb, 1);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Bomb, 1);
     TapButton(screen()->_pickItemButton);
     Seconds(0.4f);
     GameItemPickerController* bomb = Cell(GameItem::Bomb);

@@ -12,7 +12,7 @@
 class StartOfferTest : public EndOfRunTest {
   protected:
     bool MusicPlaying() const {
-        AudioManager* a = AudioManager::Instance;
+        AudioManager* a = AudioManager::Instance();
         return a && a->musicAudioSource && a->musicAudioSource->isPlaying() &&
                !a->musicAudioSource->isPaused();
     }
@@ -28,7 +28,7 @@ TEST_F(StartOfferTest, OneAdvertForADoubleTapAndOneRewardHoweverOftenItIsReporte
     const ItemModel offered = *screen()->StartItemReward;
     EXPECT_NE(ToInt(offered.id), ToInt(GameItem::CharCardRobin)) << "never a card";
     const int before = Count(offered.id);
-    std::shared_ptr<RewardedAd> advert = AdsManager::Instance->rewardedAdGameStart;
+    std::shared_ptr<RewardedAd> advert = AdsManager::Instance()->rewardedAdGameStart;
     TapButton(screen()->StartAdButton);
     screen()->ShowRewardAdStartGame();  // a second tap, however it comes
     EXPECT_FALSE(screen()->StartAdButton->IsInteractable());
@@ -65,11 +65,11 @@ TEST_F(StartOfferTest, TheButtonWorksOnlyWhileTheOfferIsOpenAndBeforeTheFirstHop
 TEST_F(StartOfferTest, NoOfferWithin90SecondsOfTheLastStartAdvert) {
     StartUp();
     Frame();
-    AdsManager::Instance->LoadRewardAds(RewardAdsPlace::GameStart);
+    AdsManager::Instance()->LoadRewardAds(RewardAdsPlace::GameStart);
     SystemEnvironmentManager::SetEventTimeSpan(
         SystemEnvironmentManager::Event_Key_Ads_Reward_Game_Start_Threshold);
     GoToRun();
-    EXPECT_TRUE(AdsManager::IsReady(AdsManager::Instance->rewardedAdGameStart));
+    EXPECT_TRUE(AdsManager::IsReady(AdsManager::Instance()->rewardedAdGameStart));
     EXPECT_FALSE(screen()->startOfferOpen());
 }
 
@@ -80,16 +80,16 @@ TEST_F(StartOfferTest, TheAdvertMutesTheMusicWithoutTouchingTheSettingAndEveryWa
         SystemEnvironmentManager::ResetEventTimeSpans();  // each time a fresh offer
         StartRunWithStartAdvert();
         // The provider was made with the first start-up; its settings are changed in place.
-        static_cast<SimulatedAdvertProvider*>(AdsManager::Instance->provider())->settings().failToShow =
+        static_cast<SimulatedAdvertProvider*>(AdsManager::Instance()->provider())->settings().failToShow =
             out == Out::FailedToShow;
         Prepare();
         // The run's music is made a slice a frame; finish it so that it is playing before the advert.
         engine::AudioClips::FinishAll();
         Frame();
         ASSERT_TRUE(screen()->startOfferOpen());
-        ASSERT_TRUE(SystemEnvironmentManager::Instance->systemModel.musicOn);
+        ASSERT_TRUE(SystemEnvironmentManager::Instance()->systemModel.musicOn);
         ASSERT_TRUE(MusicPlaying());
-        std::shared_ptr<RewardedAd> advert = AdsManager::Instance->rewardedAdGameStart;
+        std::shared_ptr<RewardedAd> advert = AdsManager::Instance()->rewardedAdGameStart;
         TapButton(screen()->StartAdButton);
         Frame(2);
         if (out == Out::FailedToShow) {
@@ -99,7 +99,7 @@ TEST_F(StartOfferTest, TheAdvertMutesTheMusicWithoutTouchingTheSettingAndEveryWa
             continue;
         }
         EXPECT_FALSE(MusicPlaying()) << "off while the advert plays";
-        EXPECT_TRUE(SystemEnvironmentManager::Instance->systemModel.musicOn);
+        EXPECT_TRUE(SystemEnvironmentManager::Instance()->systemModel.musicOn);
         EXPECT_EQ(StoredMusicMute(), 0) << "the saved setting is untouched";
         if (out == Out::Closed) {
             CloseAdvert();
@@ -109,7 +109,7 @@ TEST_F(StartOfferTest, TheAdvertMutesTheMusicWithoutTouchingTheSettingAndEveryWa
             old->GotoMenuScene();  // the scene goes with the advert on
             ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 120));
             Frame(2);
-            EXPECT_FALSE(AudioManager::Instance->musicAudioSource->isPaused()) << "given back on leaving";
+            EXPECT_FALSE(AudioManager::Instance()->musicAudioSource->isPaused()) << "given back on leaving";
             EXPECT_FALSE(GameHold::active()) << "the menu is not held by an advert that went with its scene";
             EXPECT_EQ(engine::Time::timeScale(), 1.0f);
             // The advert's late events reach nobody.
@@ -124,13 +124,13 @@ TEST_F(StartOfferTest, WithTheMusicOffTheAdvertLeavesItOff) {
     StartRunWithStartAdvert();
     Prepare();
     screen()->ToggleMusic();
-    ASSERT_FALSE(SystemEnvironmentManager::Instance->systemModel.musicOn);
+    ASSERT_FALSE(SystemEnvironmentManager::Instance()->systemModel.musicOn);
     TapButton(screen()->StartAdButton);
     Frame(2);
     EXPECT_FALSE(screen()->ShouldToggleMusicForAds);
     Seconds(1.2f);
     CloseAdvert();
-    EXPECT_FALSE(SystemEnvironmentManager::Instance->systemModel.musicOn);
+    EXPECT_FALSE(SystemEnvironmentManager::Instance()->systemModel.musicOn);
     EXPECT_FALSE(MusicPlaying());
     EXPECT_EQ(StoredMusicMute(), 1);
 }
@@ -171,7 +171,7 @@ TEST_F(StartOfferTest, TheAdvertOnScreenIsNeverReplacedAndTheScreenHearsItToItsE
     ASSERT_TRUE(screen()->startOfferOpen());
     const ItemModel offered = *screen()->StartItemReward;
     const int before = Count(offered.id);
-    std::shared_ptr<RewardedAd> advert = AdsManager::Instance->rewardedAdGameStart;
+    std::shared_ptr<RewardedAd> advert = AdsManager::Instance()->rewardedAdGameStart;
     engine::PinClockSeconds(t0 + 61);
     TapButton(screen()->StartAdButton);
     Frame(2);
@@ -180,7 +180,7 @@ TEST_F(StartOfferTest, TheAdvertOnScreenIsNeverReplacedAndTheScreenHearsItToItsE
 
     HopUpOnce();                         // a hop key under the advert
     screen()->LoadGameStartRewardAds();  // and the request a run's start makes
-    EXPECT_EQ(AdsManager::Instance->rewardedAdGameStart, advert) << "the advert on screen stays";
+    EXPECT_EQ(AdsManager::Instance()->rewardedAdGameStart, advert) << "the advert on screen stays";
     Seconds(1.2f);
     CloseAdvert();
 
@@ -189,7 +189,7 @@ TEST_F(StartOfferTest, TheAdvertOnScreenIsNeverReplacedAndTheScreenHearsItToItsE
     EXPECT_EQ(EventCount("ad_reward_event_close"), 1);
     EXPECT_FALSE(screen()->advertShowing());
     EXPECT_TRUE(MusicPlaying()) << "the music is back";
-    EXPECT_NE(AdsManager::Instance->rewardedAdGameStart, advert)
+    EXPECT_NE(AdsManager::Instance()->rewardedAdGameStart, advert)
         << "after its close the next one is asked for";
     Seconds(GamePlayUIController::StartRewardNoticeSeconds + 0.1f);  // the notice of the item goes
     Key(engine::Key::Escape);

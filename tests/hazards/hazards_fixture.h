@@ -17,7 +17,7 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/render.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "scene/audio_manager.h"
 #include "scene/camera_controller.h"
 #include "scene/scene_info_model.h"

@@ -32,7 +32,7 @@
 #include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -33,11 +33,11 @@ TEST_F(MenuTest, FourPagesOnA720UnitCarouselSitAtTheirPlacesAndPositions) {
         EXPECT_EQ(c->pagePositions()[i].x, -placements[i]);
         EXPECT_EQ(page(i)->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition.x,
                   placements[i]);
-        EXPECT_EQ(page(i)->CharacterModel_, CharacterManager::Instance->CharacterList[i])
+        EXPECT_EQ(page(i)->CharacterModel_, CharacterManager::Instance()->CharacterList[i])
             << "page i is element i";
     }
     EXPECT_EQ(c->contentPosition().x, 1080) << "page 0 shown first";
-    EXPECT_EQ(CharacterManager::Instance->CurrentCharacter, CharacterManager::Instance->CharacterList[0]);
+    EXPECT_EQ(CharacterManager::Instance()->CurrentCharacter, CharacterManager::Instance()->CharacterList[0]);
 }
 
 struct SwipeCase {
@@ -58,9 +58,9 @@ TEST_P(SwipeTest, ADragGlidesToTheNearestPageAndAFastSwipeOnePageOver) {
     ASSERT_TRUE(RunUntil([&] { return !carousel()->gliding(); }, 240));
     EXPECT_EQ(carousel()->currentPage(), k.toPage);
     EXPECT_EQ(carousel()->contentPosition().x, carousel()->pagePositions()[k.toPage].x) << "snapped exactly";
-    EXPECT_EQ(GlobalManager::Instance->lastStartCharacterPage, k.toPage);
-    EXPECT_EQ(CharacterManager::Instance->CurrentCharacter,
-              CharacterManager::Instance->CharacterList[k.toPage]);
+    EXPECT_EQ(GlobalManager::Instance()->lastStartCharacterPage, k.toPage);
+    EXPECT_EQ(CharacterManager::Instance()->CurrentCharacter,
+              CharacterManager::Instance()->CharacterList[k.toPage]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,12 +133,12 @@ TEST_F(MenuTest, TheMenuReopensOnTheLastCharacterChosenWithItsPageIconMarked) {
     ShowPage(bird);
     // Away from the menu and back.
     const engine::Ref<MainMenuUIController> before = menu();
-    GlobalManager::Instance->StartTransition(ToInt(SceneId::Menu));
+    GlobalManager::Instance()->StartTransition(ToInt(SceneId::Menu));
     ASSERT_TRUE(RunUntil([&] { return !before; }, 120));
     WaitForMenu();
     EXPECT_EQ(carousel()->currentPage(), bird);
     EXPECT_EQ(carousel()->contentPosition().x, carousel()->pagePositions()[bird].x);
-    EXPECT_EQ(CharacterManager::Instance->CurrentCharacter->id, CharacterId::Bird);
+    EXPECT_EQ(CharacterManager::Instance()->CurrentCharacter->id, CharacterId::Bird);
     ASSERT_TRUE(carousel()->showsPageSelection());
     engine::Transform* icons = carousel()->pageSelectionIcons->transform();
     for (int i = 0; i < icons->childCount(); ++i)
@@ -150,7 +150,7 @@ TEST_F(MenuTest, TheMenuReopensOnTheLastCharacterChosenWithItsPageIconMarked) {
 TEST_F(MenuTest, ALockedPortraitShowsTheCardsCollectedAndTheSkillsAsLocked) {
     StartUp();
     const int molly = PageOf(CharacterId::Molly);
-    const CharacterInfoModel& info = *CharacterManager::Instance->CharacterList[molly]->characterInfoModel;
+    const CharacterInfoModel& info = *CharacterManager::Instance()->CharacterList[molly]->characterInfoModel;
     WaitForMenu();
     auto portrait = [&] { return page(molly)->charImage->picture; };
     struct Case {
@@ -172,7 +172,7 @@ TEST_F(MenuTest, ALockedPortraitShowsTheCardsCollectedAndTheSkillsAsLocked) {
                   engine::Pictures::Intern(stat->unlockSprite));
     }
     // Robin, unlocked from the start: the portrait, the talent's and ability's pictures, grades shown.
-    const CharacterModel& robin = *CharacterManager::Instance->CharacterList[PageOf(CharacterId::Robin)];
+    const CharacterModel& robin = *CharacterManager::Instance()->CharacterList[PageOf(CharacterId::Robin)];
     CharPanelController* r = page(PageOf(CharacterId::Robin));
     EXPECT_EQ(r->charImage->picture, engine::Pictures::Intern(robin.characterInfoModel->portraitImage));
     EXPECT_EQ(r->charNameText->text, T().hero_name_robin);
@@ -184,7 +184,7 @@ TEST_F(MenuTest, ALockedPortraitShowsTheCardsCollectedAndTheSkillsAsLocked) {
 
 TEST_F(MenuTest, ACharacterWithoutAnAbilityHidesItsAbilityButtonAndRefillingMakesNoExtraStatButtons) {
     ToMenu();
-    auto& robin = CharacterManager::Instance->CharacterList[PageOf(CharacterId::Robin)];
+    auto& robin = CharacterManager::Instance()->CharacterList[PageOf(CharacterId::Robin)];
     auto info = std::make_shared<CharacterInfoModel>(*robin->characterInfoModel);
     info->abilityInfoModel = nullptr;
     robin->characterInfoModel = info;
@@ -198,9 +198,9 @@ TEST_F(MenuTest, ACharacterWithoutAnAbilityHidesItsAbilityButtonAndRefillingMake
 
 TEST_F(MenuTest, NoCharactersMeanNoPagesAndNothingOutOfRange) {
     StartUp();
-    CharacterManager::Instance->CharacterList.clear();
-    CharacterManager::Instance->CharacterDict.clear();
-    GlobalManager::Instance->lastStartCharacterPage = 3;
+    CharacterManager::Instance()->CharacterList.clear();
+    CharacterManager::Instance()->CharacterDict.clear();
+    GlobalManager::Instance()->lastStartCharacterPage = 3;
     WaitForMenu();
     EXPECT_EQ(carousel()->pageCount(), 0);
     EXPECT_TRUE(carousel()->pagePositions().empty());
@@ -209,7 +209,7 @@ TEST_F(MenuTest, NoCharactersMeanNoPagesAndNothingOutOfRange) {
     Key(engine::Key::Right);
     carousel()->RefreshCharPanels();
     EXPECT_EQ(carousel()->currentPage(), 0);
-    EXPECT_EQ(CharacterManager::Instance->CurrentCharacter, nullptr);
+    EXPECT_EQ(CharacterManager::Instance()->CurrentCharacter, nullptr);
 }
 
 TEST_F(MenuTest, PageIconsShowOnlyWithBothPicturesAndOneIconPerPage) {

@@ -129,14 +129,14 @@ class KeysAndPadFlowTest : public MenuTest {
         EXPECT_FALSE(focus().highlightShown()) << "no ring before the first key";
 
         // ---- the menu: settings, a locked mode's popup, a stat's upgrade popup ----
-        const bool music = SystemEnvironmentManager::Instance->systemModel.musicOn;
+        const bool music = SystemEnvironmentManager::Instance()->systemModel.musicOn;
         PressOn(menu()->_SettingMenu->_button, "settings button");
         Seconds(0.5f);
         ASSERT_TRUE(menu()->settingsOpen());
         PressFocused(
             menu()->settingPanel->transform()->Find("MusicRow")->gameObject()->GetComponent<engine::Button>(),
             "music switch");
-        EXPECT_NE(SystemEnvironmentManager::Instance->systemModel.musicOn, music);
+        EXPECT_NE(SystemEnvironmentManager::Instance()->systemModel.musicOn, music);
         Do(Act::Next);
         Do(Act::Press);  // the sound switch
         Do(Act::Press);  // and back

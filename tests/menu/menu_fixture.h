@@ -37,16 +37,16 @@ class MenuTest : public RunTest {
     }
     // Sets an item's count (saved, as the game saves it).
     static void Hold(GameItem item, int amount) {
-        GameItemManager* items = GameItemManager::Instance;
+        GameItemManager* items = GameItemManager::Instance();
         const ItemModel* m = items->itemModelForId(item);
         items->ChangeItemAmountBy(item, amount - (m ? m->amount : 0));
     }
     static int Held(GameItem item) {
-        const ItemModel* m = GameItemManager::Instance->itemModelForId(item);
+        const ItemModel* m = GameItemManager::Instance()->itemModelForId(item);
         return m ? m->amount : 0;
     }
     static int PageOf(CharacterId id) {
-        const auto& list = CharacterManager::Instance->CharacterList;
+        const auto& list = CharacterManager::Instance()->CharacterList;
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i]->id == id) return static_cast<int>(i);
         return -1;
@@ -57,7 +57,7 @@ class MenuTest : public RunTest {
         ASSERT_TRUE(RunUntil([&] { return !carousel()->gliding(); }, 240));
     }
 
-    MainMenuUIController* menu() const { return MainMenuUIController::Instance; }
+    MainMenuUIController* menu() const { return MainMenuUIController::Instance(); }
     MainMenuPopupController* popup() const { return menu()->popupPanelController.get(); }
     CharScrollController* carousel() const {
         return menu() && menu()->charSelector ? menu()->charSelector->GetComponent<CharScrollController>()
@@ -68,7 +68,7 @@ class MenuTest : public RunTest {
     std::string confirmLabel() const { return confirm()->GetComponentInChildren<engine::Text>(true)->text; }
     engine::Color confirmColor() const { return confirm()->GetComponent<engine::Image>()->color; }
     bool confirmEnabled() const { return confirm()->GetComponent<engine::Button>()->interactable; }
-    static const LanguageScript& T() { return *LocalizationManager::Instance->LanguageScrpit; }
+    static const LanguageScript& T() { return *LocalizationManager::Instance()->LanguageScrpit; }
 
     // Every file written from its creation on, in order, by name ("Character.dat", "settings.json"...).
     class SaveLog {
@@ -101,7 +101,7 @@ class MenuTest : public RunTest {
     // Whether a clip of this type started playing since `since` effects were playing.
     static std::size_t Playing(AudioType type) {
         std::size_t n = 0;
-        auto* audio = AudioManager::Instance;
+        auto* audio = AudioManager::Instance();
         const auto clip = audio->ClipFor(type);
         for (const auto& s : audio->_playingSounds)
             if (s && clip && s->clip() == clip) ++n;

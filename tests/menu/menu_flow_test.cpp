@@ -31,7 +31,7 @@ TEST_F(MenuTest, UnlockingACharacterByTapsPaysCardsAndDiamondsOnceAndSavesEachFi
     Frame();
     PastConfirmRepeat();
     popup()->DidTapConfirmButton();  // a late tap on a closed popup
-    const auto& m = *CharacterManager::Instance->CharacterList[molly];
+    const auto& m = *CharacterManager::Instance()->CharacterList[molly];
     EXPECT_TRUE(m.characterUnlock);
     EXPECT_EQ(Held(GameItem::Diamond), 200);
     EXPECT_EQ(Held(GameItem::CharCardMolly), 2);
@@ -60,10 +60,10 @@ TEST_F(MenuTest, AnUnlockRefusedAtConfirmOrForAnotherCharacterChangesNothingAndN
     // The diamonds went elsewhere after the popup showed the price.
     menu()->ShowCharacterUnlockPopup();
     ASSERT_TRUE(confirmEnabled());
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::Diamond, -1);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Diamond, -1);
     popup()->DidTapConfirmButton();
     Frame();
-    EXPECT_FALSE(CharacterManager::Instance->CharacterList[molly]->characterUnlock);
+    EXPECT_FALSE(CharacterManager::Instance()->CharacterList[molly]->characterUnlock);
     EXPECT_EQ(log.Saves("Character.dat"), 0);
     EXPECT_EQ(menu()->_unlockEmitter->particleCount(), 0);
     EXPECT_EQ(Playing(AudioType::UnlockChar), 0u);
@@ -72,10 +72,10 @@ TEST_F(MenuTest, AnUnlockRefusedAtConfirmOrForAnotherCharacterChangesNothingAndN
     Hold(GameItem::Diamond, 800);
     PastCloseQuiet();
     menu()->ShowCharacterUnlockPopup();
-    CharacterManager::Instance->SetCurrentCharacterIndex(PageOf(CharacterId::Robin));
+    CharacterManager::Instance()->SetCurrentCharacterIndex(PageOf(CharacterId::Robin));
     popup()->DidTapConfirmButton();
     Frame();
-    EXPECT_FALSE(CharacterManager::Instance->CharacterList[molly]->characterUnlock);
+    EXPECT_FALSE(CharacterManager::Instance()->CharacterList[molly]->characterUnlock);
     EXPECT_EQ(Held(GameItem::Diamond), 800);
     EXPECT_EQ(Held(GameItem::CharCardMolly), 4);
     EXPECT_EQ(log.Saves("Character.dat"), 0);
@@ -88,7 +88,7 @@ TEST_F(MenuTest, UpgradingAStatChargesOnceATapKeepsThePopupOpenAndStopsAtTheMaxi
     // Robin's first stat: Life, 3 grades at 300 diamonds.
     Hold(GameItem::Diamond, 650);
     WaitForMenu();
-    StatsModel& life = CharacterManager::Instance->CharacterList[PageOf(CharacterId::Robin)]->statsList[0];
+    StatsModel& life = CharacterManager::Instance()->CharacterList[PageOf(CharacterId::Robin)]->statsList[0];
     ASSERT_EQ(life.id, CharacterStats::Life);
     ASSERT_EQ(life.charStatsInfoModel->levelupDiamond, 300);
     SaveLog log;
@@ -118,7 +118,7 @@ TEST_F(MenuTest, UpgradingAStatChargesOnceATapKeepsThePopupOpenAndStopsAtTheMaxi
     // Paid at the popup, short at Confirm: no grade, no sound, nothing saved.
     Hold(GameItem::Diamond, 300);
     popup()->UpdateStatsUpgradePopup("", "", 300, 300, 2, 3);
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::Diamond, -1);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Diamond, -1);
     const int saves = log.Saves("Character.dat");
     const std::size_t sounds = Playing(AudioType::UpgradeStats);
     PastConfirmRepeat();
@@ -157,7 +157,7 @@ TEST_F(MenuTest, PayingForTheHeroModeSavesTheUnlockBeforeTheChargeAndAnnouncesIt
     Frame();
     EXPECT_EQ(Held(GameItem::Diamond), 0);
     EXPECT_EQ(menu()->diamondText->text, "0");
-    EXPECT_TRUE(SystemEnvironmentManager::Instance->IsHeroModeUnlocked());
+    EXPECT_TRUE(SystemEnvironmentManager::Instance()->IsHeroModeUnlocked());
     EXPECT_EQ(log.Saves("System.dat"), 1) << "the announcement does not save it again";
     EXPECT_EQ(log.Saves("GameItem.dat"), 1);
     const auto& files = log.files();
@@ -177,7 +177,7 @@ TEST_F(MenuTest, PayingForTheHeroModeSavesTheUnlockBeforeTheChargeAndAnnouncesIt
     PastCloseQuiet();
     Tap(menu()->_HeroModeMenu->gameObject());
     EXPECT_TRUE(menu()->leaving());
-    EXPECT_EQ(GlobalManager::Instance->_startGameMode, GameMode::Hero);
+    EXPECT_EQ(GlobalManager::Instance()->_startGameMode, GameMode::Hero);
 }
 
 TEST_F(MenuTest, AHeroPurchaseIsCheckedAgainAtConfirmAndAFailedChargeSaveNeverCostsDiamonds) {
@@ -188,7 +188,7 @@ TEST_F(MenuTest, AHeroPurchaseIsCheckedAgainAtConfirmAndAFailedChargeSaveNeverCo
     EXPECT_FALSE(confirmEnabled());
     Tap(confirm());
     Frame(30);
-    EXPECT_FALSE(SystemEnvironmentManager::Instance->IsHeroModeUnlocked());
+    EXPECT_FALSE(SystemEnvironmentManager::Instance()->IsHeroModeUnlocked());
     EXPECT_EQ(eng.activeScene(), ToInt(SceneId::Menu)) << "a locked hero button never starts a run";
     EXPECT_FALSE(menu()->leaving());
     Tap(popup()->dismissButton.get());
@@ -200,7 +200,7 @@ TEST_F(MenuTest, AHeroPurchaseIsCheckedAgainAtConfirmAndAFailedChargeSaveNeverCo
     Hold(GameItem::Diamond, 2000);
     SaveLog log;
     popup()->DidTapConfirmButton();
-    EXPECT_FALSE(SystemEnvironmentManager::Instance->IsHeroModeUnlocked());
+    EXPECT_FALSE(SystemEnvironmentManager::Instance()->IsHeroModeUnlocked());
     EXPECT_EQ(Held(GameItem::Diamond), 2000);
     EXPECT_EQ(log.Saves("System.dat"), 0);
 
@@ -212,9 +212,9 @@ TEST_F(MenuTest, AHeroPurchaseIsCheckedAgainAtConfirmAndAFailedChargeSaveNeverCo
     engine::SetStorageFault({engine::WriteStep::Write, EIO, 1, -1});
     popup()->DidTapConfirmButton();
     engine::ClearStorageFault();
-    EXPECT_NE(DatabaseManager::Instance->LoadLocalToJson(DatabasefileType::System).find("true"),
+    EXPECT_NE(DatabaseManager::Instance()->LoadLocalToJson(DatabasefileType::System).find("true"),
               std::string::npos);
-    EXPECT_NE(DatabaseManager::Instance->LoadLocalToJson(DatabasefileType::GameItem).find("3000"),
+    EXPECT_NE(DatabaseManager::Instance()->LoadLocalToJson(DatabasefileType::GameItem).find("3000"),
               std::string::npos);
 }
 
@@ -224,15 +224,15 @@ TEST_F(MenuTest, AfterARunToLevel700TheMenuAnnouncesTheHeroModeAtOnceWithoutChar
     Hold(GameItem::Diamond, 100);
     screen()->ShowEndMenu(GameMode::Arcade, CharacterId::Robin, 100, 700, 0, 0);
     Frame();
-    EXPECT_TRUE(SystemEnvironmentManager::Instance->IsHeroModeUnlockConditionMeet());
+    EXPECT_TRUE(SystemEnvironmentManager::Instance()->IsHeroModeUnlockConditionMeet());
     screen()->GotoMenuScene();
     WaitForMenu();
     ASSERT_TRUE(popup()->isOpen());
     EXPECT_EQ(popup()->titleText->text, T().ui_unlock_hero_mode_done_title);
     EXPECT_EQ(popup()->text->text, "\n" + T().ui_unlock_hero_mode_done_desc);
     EXPECT_TRUE(menu()->_bgButton->activeSelf()) << "over its backdrop, so the menu behind takes no tap";
-    EXPECT_TRUE(SystemEnvironmentManager::Instance->IsHeroModeUnlocked());
-    EXPECT_NE(DatabaseManager::Instance->LoadLocalToJson(DatabasefileType::System).find("true"),
+    EXPECT_TRUE(SystemEnvironmentManager::Instance()->IsHeroModeUnlocked());
+    EXPECT_NE(DatabaseManager::Instance()->LoadLocalToJson(DatabasefileType::System).find("true"),
               std::string::npos);
     EXPECT_EQ(Held(GameItem::Diamond), 100);
     // Closed by the backdrop, it still sets the menu up again.
@@ -246,7 +246,7 @@ TEST_F(MenuTest, TheHeroDescriptionFillsInEveryPlaceholder) {
     ToMenu();
     auto texts = std::make_shared<LanguageScript>(T());
     texts->ui_menu_hero_unlock_condition = "{level}, {level} or {diamond}{diamond}";
-    LocalizationManager::Instance->LanguageScrpit = texts;
+    LocalizationManager::Instance()->LanguageScrpit = texts;
     menu()->SetupMenu();
     EXPECT_EQ(menu()->_HeroModeMenu->_descText->text, "700, 700 or 30003000");
     EXPECT_TRUE(menu()->_HeroModeMenu->_descPanel->activeSelf());
@@ -263,14 +263,14 @@ TEST_F(MenuTest, OnceARunIsStartingEveryOtherTapAndKeyIsIgnored) {
     Frame();
     EXPECT_TRUE(menu()->leaving());
     const long loads = eng.clock().sceneLoads;
-    SystemEnvironmentManager::Instance->UnlockHeroMode();
+    SystemEnvironmentManager::Instance()->UnlockHeroMode();
     menu()->HeroModeMenuButtonDidTap();
     menu()->StartButtonDidTap();
     menu()->Settings();
     Key(engine::Key::Enter);
     EXPECT_FALSE(menu()->settingsOpen());
     EXPECT_FALSE(popup()->isOpen());
-    EXPECT_EQ(GlobalManager::Instance->_startGameMode, GameMode::Arcade);
+    EXPECT_EQ(GlobalManager::Instance()->_startGameMode, GameMode::Arcade);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
     Frame(30);
     EXPECT_EQ(eng.clock().sceneLoads, loads + 1);
@@ -301,7 +301,7 @@ TEST_F(MenuTest, EnterStartsAnArcadeRunWithAnUnlockedCharacter) {
     ToMenu();
     Key(engine::Key::Enter);
     EXPECT_TRUE(menu()->leaving());
-    EXPECT_EQ(GlobalManager::Instance->_startGameMode, GameMode::Arcade);
+    EXPECT_EQ(GlobalManager::Instance()->_startGameMode, GameMode::Arcade);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
 }
 
@@ -318,7 +318,7 @@ TEST_F(MenuTest, TheBackdropClosesTheSettingsPanelAndTheSwitchesShowTheirState) 
     Tap(row("MusicRow"));
     Tap(row("SoundRow"));
     Tap(row("ReduceMotionRow"));
-    auto* env = SystemEnvironmentManager::Instance;
+    auto* env = SystemEnvironmentManager::Instance();
     EXPECT_FALSE(env->systemModel.musicOn);
     EXPECT_FALSE(env->systemModel.audioEffectOn);
     EXPECT_TRUE(env->IsReduceMotionOn());
@@ -348,16 +348,16 @@ TEST(MenuRestartTest, MusicSoundAndReduceMotionSurviveARestart) {
         RegisterGameContent(eng);
         eng.LoadScene(kStartUpSceneIndex);
         for (int i = 0;
-             i < 600 && !(eng.activeScene() == ToInt(SceneId::Menu) && MainMenuUIController::Instance &&
-                          !GlobalManager::Instance->transitionController->isTransitioning());
+             i < 600 && !(eng.activeScene() == ToInt(SceneId::Menu) && MainMenuUIController::Instance() &&
+                          !GlobalManager::Instance()->transitionController->isTransitioning());
              ++i)
             backend.Run(1);
-        ASSERT_NE(MainMenuUIController::Instance, nullptr);
+        ASSERT_NE(MainMenuUIController::Instance(), nullptr);
         backend.Run(1);
         body(eng, backend);
     };
     launch([](engine::Engine&, engine::HeadlessBackend& backend) {
-        MainMenuUIController* m = MainMenuUIController::Instance;
+        MainMenuUIController* m = MainMenuUIController::Instance();
         m->Settings();
         m->ToggleMusic();
         m->ToggleSound();
@@ -365,8 +365,8 @@ TEST(MenuRestartTest, MusicSoundAndReduceMotionSurviveARestart) {
         backend.Run(1);
     });
     launch([](engine::Engine&, engine::HeadlessBackend&) {
-        MainMenuUIController* m = MainMenuUIController::Instance;
-        const auto* env = SystemEnvironmentManager::Instance;
+        MainMenuUIController* m = MainMenuUIController::Instance();
+        const auto* env = SystemEnvironmentManager::Instance();
         EXPECT_FALSE(env->systemModel.musicOn);
         EXPECT_FALSE(env->systemModel.audioEffectOn);
         EXPECT_TRUE(env->IsReduceMotionOn());
@@ -375,7 +375,7 @@ TEST(MenuRestartTest, MusicSoundAndReduceMotionSurviveARestart) {
         m->ToggleReduceMotion();
     });
     launch([](engine::Engine&, engine::HeadlessBackend&) {
-        EXPECT_FALSE(SystemEnvironmentManager::Instance->IsReduceMotionOn());
+        EXPECT_FALSE(SystemEnvironmentManager::Instance()->IsReduceMotionOn());
         EXPECT_EQ(engine::SettingsStore::Shared().GetInt(SystemEnvironmentManager::ReduceMotionKey), 0);
     });
     ResetStaticServices();
@@ -392,8 +392,8 @@ TEST_F(MenuTest, WithReducedMotionARunHasNoFlashShakeOrSwingAndDrawsTheSameNumbe
     engine::Transform* wrapper = camera->_cameraWrapper->transform();
     const engine::Vector3 rest = wrapper->localPosition();
     auto play = [&](bool reduced) {
-        if (SystemEnvironmentManager::Instance->IsReduceMotionOn() != reduced)
-            SystemEnvironmentManager::Instance->ToggleReduceMotion();
+        if (SystemEnvironmentManager::Instance()->IsReduceMotionOn() != reduced)
+            SystemEnvironmentManager::Instance()->ToggleReduceMotion();
         engine::Random::Seed(99);
         screen()->FlashScreen(1.0f, 1, engine::Color::White());
         camera->Shake();

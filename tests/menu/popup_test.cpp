@@ -88,7 +88,7 @@ TEST_F(MenuTest, AnUnlockThatCannotBePaidShowsRedAndAGreyDisabledConfirm) {
     ShowPage(PageOf(CharacterId::Molly));
     Tap(menu()->startButton.get());
     ASSERT_TRUE(popup()->isOpen());
-    const CharacterInfoModel& molly = *CharacterManager::Instance->CurrentCharacter->characterInfoModel;
+    const CharacterInfoModel& molly = *CharacterManager::Instance()->CurrentCharacter->characterInfoModel;
     ASSERT_EQ(molly.unlockDiamond, 800);
     EXPECT_EQ(popup()->text->text, MainMenuPopupController::CharacterUnlockBody(T(), 120, 800, 4, 4));
     EXPECT_NE(popup()->text->text.find("<color=red>120</color> / 800"), std::string::npos);
@@ -107,7 +107,7 @@ TEST_F(MenuTest, AnUnlockThatCannotBePaidShowsRedAndAGreyDisabledConfirm) {
     // A tap on the grey button does nothing.
     Tap(confirm());
     EXPECT_TRUE(popup()->isOpen());
-    EXPECT_FALSE(CharacterManager::Instance->CurrentCharacter->characterUnlock);
+    EXPECT_FALSE(CharacterManager::Instance()->CurrentCharacter->characterUnlock);
 }
 
 TEST_F(MenuTest, AnUnlockThatCanBePaidShowsGreenAndAnEnabledConfirmInThePayableColour) {
@@ -125,7 +125,7 @@ TEST_F(MenuTest, AnUnlockThatCanBePaidShowsGreenAndAnEnabledConfirmInThePayableC
 TEST_F(MenuTest, StatsAtTheirMaximumEndWithTheMaxTextAndAGreyMaxedConfirm) {
     StartUp();
     Hold(GameItem::Diamond, 5000);
-    StatsModel& stat = CharacterManager::Instance->CharacterList[0]->statsList[0];
+    StatsModel& stat = CharacterManager::Instance()->CharacterList[0]->statsList[0];
     stat.charStatsGrade = stat.charStatsInfoModel->maxLevel;
     WaitForMenu();
     Tap(page(0)->statsPanelControllerList[0]->buttonObject->gameObject());
@@ -166,7 +166,7 @@ TEST_F(MenuTest, PictureAndTitleTakeTurnsAndInformationHasItsOwnColourAndOk) {
 
 TEST_F(MenuTest, TalentAbilityAndLockedInformationUseTheirTexts) {
     ToMenu();
-    const auto& robin = *CharacterManager::Instance->CharacterList[PageOf(CharacterId::Robin)];
+    const auto& robin = *CharacterManager::Instance()->CharacterList[PageOf(CharacterId::Robin)];
     Tap(page(PageOf(CharacterId::Robin))->skill1ButtonObject->gameObject());
     ASSERT_TRUE(popup()->isOpen());
     EXPECT_EQ(popup()->titleText->text, T().ui_talent_title);

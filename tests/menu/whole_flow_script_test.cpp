@@ -30,7 +30,7 @@ TEST_F(MenuTest, TheWholeFlowByTapsUnlocksPlaysAndComesBackWithEverythingSaved) 
     StartUp();
     Hold(GameItem::Diamond, 1000);
     Hold(GameItem::CharCardMolly, 4);
-    SystemEnvironmentManager::Instance->SetDidShowTutorialPanel();
+    SystemEnvironmentManager::Instance()->SetDidShowTutorialPanel();
     Frame();
 
     // The player's progress goes to a folder of its own; this game finds where the screens put their buttons.

@@ -36,7 +36,7 @@ TEST_F(CharacterTest, FreshInstallationFollowsTheAssets) {
     EXPECT_EQ(Robin().statsList[0].statsInfoModel, characters->StatsInfoDict.at(CharacterStats::Life));
     EXPECT_EQ(Robin().statsList[1].charStatsInfoModel->levelupDiamond, 40);
     EXPECT_EQ(characters->CurrentCharacter, nullptr);
-    EXPECT_EQ(CharacterManager::Instance, characters);
+    EXPECT_EQ(CharacterManager::Instance(), characters);
 }
 
 TEST_F(CharacterTest, CharacterDatGoldenText) {

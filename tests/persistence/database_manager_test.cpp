@@ -18,7 +18,7 @@ TEST_F(ProgressTest, FilePathsPerType) {
     EXPECT_EQ(db->FilePathForType(static_cast<DatabasefileType>(5)), "");
     EXPECT_EQ(db->FilePathForType(static_cast<DatabasefileType>(-1)), "");
     EXPECT_FALSE(db->SaveJsonToLocal("[]", DatabasefileType::None));
-    EXPECT_EQ(DatabaseManager::Instance, db);
+    EXPECT_EQ(DatabaseManager::Instance(), db);
 }
 
 TEST_F(ProgressTest, FirstStartCreatesNothingUntilTheFirstSave) {
@@ -119,7 +119,7 @@ TEST_F(ProgressTest, ReadOnlyModeReportsUnreadableFilesAndChangesNothing) {
 TEST_F(ProgressTest, SavesWithoutADatabaseManagerAreReportedNotLost) {
     eng->Destroy(managers);
     eng->Step(0.02f);
-    ASSERT_EQ(DatabaseManager::Instance, nullptr);
+    ASSERT_EQ(DatabaseManager::Instance(), nullptr);
     EXPECT_FALSE(DatabaseManager::Save("[]", DatabasefileType::GameItem));
     EXPECT_TRUE(log.Contains("not saved"));
 }

@@ -86,7 +86,7 @@ TEST(LocalizationTest, ManagerLoadsTheChosenTexts) {
     LocaleEnv env;
     engine::Engine eng;
     auto* m = engine::GameObject::Create("L")->AddComponent<LocalizationManager>();
-    EXPECT_EQ(LocalizationManager::Instance, m);
+    EXPECT_EQ(LocalizationManager::Instance(), m);
     EXPECT_EQ(m->LanguageScrpit, nullptr);
     engine::SetLanguageOverride("zh-CN");
     m->InitializLocalization();

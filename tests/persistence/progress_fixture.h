@@ -22,7 +22,7 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "support/temp_dir.h"
 
 class ProgressTest : public ::testing::Test {

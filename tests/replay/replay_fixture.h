@@ -27,7 +27,7 @@
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/run_seed.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "run/game_play_status_manager.h"
 #include "run/player_controller.h"
 #include "run/run_start.h"
@@ -40,8 +40,8 @@
 struct RunFrame {
     engine::Engine& eng;
     long frame;  // of the game scene, from 0
-    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance; }
-    GamePlayUIController* screen() const { return GamePlayUIController::Instance; }
+    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance(); }
+    GamePlayUIController* screen() const { return GamePlayUIController::Instance(); }
     PlayerController* player() const {
         engine::GameObject* o = engine::GameObject::Find("RobinWrapper");
         return o ? o->GetComponent<PlayerController>() : nullptr;
@@ -103,7 +103,7 @@ class ReplayTest : public ::testing::Test {
         TempDir data;
         auto eng = StartUp(data);
         engine::HeadlessBackend backend(*eng);
-        GlobalManager::Instance->SystemEnvironmentManager->SetDidShowTutorialPanel();
+        SystemEnvironmentManager::Instance()->SetDidShowTutorialPanel();
         if (prepare) prepare();
         RunSeed::UseForNextRun(seed);
         ReplayRecorder recorder(*eng, kVersion);
@@ -116,14 +116,14 @@ class ReplayTest : public ::testing::Test {
             play(RunFrame{*eng, frame});
             backend.StepFrame(frameSeconds ? frameSeconds(frame) : backend.frameSeconds());
             recorder.AfterFrame();
-            GamePlayStatusManager* status = GamePlayStatusManager::Instance;
+            GamePlayStatusManager* status = GamePlayStatusManager::Instance();
             if (eng->clock().timeScale == 0) out.paused = true;
             if (RunFrame{*eng, frame}.player()->_isFlying) out.flew = true;
             if (status->gameEnded()) break;
         }
         out.live = RunStandingNow(frame + 1);
-        out.itemUsed =
-            GamePlayStatusManager::Instance->_gameDidStart && !GamePlayStatusManager::Instance->GameItemToUse;
+        out.itemUsed = GamePlayStatusManager::Instance()->_gameDidStart &&
+                       !GamePlayStatusManager::Instance()->GameItemToUse;
         std::optional<Replay> r = recorder.TakeFinished();
         if (!r) r = recorder.InProgress();
         EXPECT_TRUE(r.has_value());

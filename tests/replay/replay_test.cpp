@@ -20,7 +20,7 @@ void ExpectSameEnd(const ReplayEnd& recorded, const ReplayEnd& replayed) {
 }
 
 void GiveItem(GameItem id, int amount) {
-    GameItemManager::Instance->ChangeItemAmountBy(id, amount);
+    GameItemManager::Instance()->ChangeItemAmountBy(id, amount);
 }
 }  // namespace
 

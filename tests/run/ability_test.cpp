@@ -37,13 +37,13 @@ class AbilityPressTest : public RunTest, public ::testing::WithParamInterface<Ab
     // hop from the start lands.
     void StartRunWithAbility(CharacterAbility ability) {
         StartUp();
-        auto robin = CharacterManager::Instance->CharacterList[0];
+        auto robin = CharacterManager::Instance()->CharacterList[0];
         auto info = std::make_shared<CharacterInfoModel>(*robin->characterInfoModel);
         auto asset = std::make_shared<CharAbilityInfoModel>();
         asset->id = ability;
         info->abilityInfoModel = asset;
         robin->characterInfoModel = info;
-        CharacterManager::Instance->SetCurrentCharacterIndex(0);
+        CharacterManager::Instance()->SetCurrentCharacterIndex(0);
         EnterRun();
         WaitForTransition();
         ClearWorld();
@@ -55,8 +55,8 @@ class AbilityPressTest : public RunTest, public ::testing::WithParamInterface<Ab
         // The first level climbed: before it the keys belong to the offers of the run's start.
         eng.input().SetKey(engine::Key::Left, true);
         eng.input().SetKey(engine::Key::Left, false);
-        ASSERT_TRUE(RunUntil([&] { return status()->PlayerCurrentLevelCounter == 1 && player()->IsStanding(); },
-                             60));
+        ASSERT_TRUE(
+            RunUntil([&] { return status()->PlayerCurrentLevelCounter == 1 && player()->IsStanding(); }, 60));
     }
     void PressSpace() {
         eng.input().SetKey(engine::Key::Space, true);

@@ -61,8 +61,8 @@ TEST_P(CameraViewTest, NoFrameOfALongClimbShowsTheCharacterOnlyInPart) {
     RunSeed::UseForNextRun(climb.seed);
     StartUp();
     if (climb.mode == GameMode::Hero)
-        SystemEnvironmentManager::Instance->systemModel.isHeroModeunlocked = true;
-    GlobalManager::Instance->StartRunFromStartUp(climb.mode);
+        SystemEnvironmentManager::Instance()->systemModel.isHeroModeunlocked = true;
+    GlobalManager::Instance()->StartRunFromStartUp(climb.mode);
     ReachGameScene();
     Frame();
     const auto sources = CharacterSources();

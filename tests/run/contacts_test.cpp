@@ -38,7 +38,7 @@ TEST_F(RunTest, HitsCostALifeOnlyWithoutInvincibilityAndTheThirdOfTwoLivesKills)
     player()->EndGame();
     status()->EndGame(CharacterId::Robin);
     Frame();
-    const auto ranking = GameRecordManager::Instance->RankingList(GameMode::Arcade);
+    const auto ranking = GameRecordManager::Instance()->RankingList(GameMode::Arcade);
     ASSERT_TRUE(ranking.has_value());
     EXPECT_EQ(ranking->size(), 1u);
 }

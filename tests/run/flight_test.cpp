@@ -86,7 +86,7 @@ TEST_F(RunTest, TheItemNeedsThePlayerStanding) {
     StartRun();
     ClearWorld();
     PlacePlatform(1, 5);
-    status()->GameItemToUse = GameItemManager::Instance->itemInfoModelForId(GameItem::RocketSmall);
+    status()->GameItemToUse = GameItemManager::Instance()->itemInfoModelForId(GameItem::RocketSmall);
     Hold(+1);
     ASSERT_TRUE(RunUntil([&] { return player()->_isJump; }, 10));
     Hold(0);
@@ -102,14 +102,14 @@ TEST_F(RunTest, TheItemNeedsThePlayerStanding) {
 
 TEST_F(RunTest, LivesAboveTheSlotsAreCutToTheSlotsSoAGainedLifeNeverTakesOneAway) {
     StartUp();
-    auto* cm = CharacterManager::Instance;
+    auto* cm = CharacterManager::Instance();
     auto robin = cm->CharacterList[0];
     auto info = std::make_shared<CharacterInfoModel>(*robin->characterInfoModel);
     info->hatLives = 6;  // more lives than the two slots
     robin->characterInfoModel = info;
-    GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
+    GlobalManager::Instance()->StartRunFromStartUp(GameMode::Arcade);
     ReachGameScene();
-    ASSERT_NE(GamePlayStatusManager::Instance, nullptr);
+    ASSERT_NE(GamePlayStatusManager::Instance(), nullptr);
     Frame(2);
     EXPECT_EQ(status()->MaxLives, 3);
     EXPECT_EQ(status()->Lives, 3);

@@ -27,7 +27,7 @@
 #include "persistence/character_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "run/game_play_status_manager.h"
 #include "run/gameloading_controller.h"
 #include "run/lava_controller.h"
@@ -61,8 +61,8 @@ class RunTest : public ::testing::Test {
     }
     // The second half of StartRun, for a test that changes the loaded progress in between.
     void EnterRun(GameMode mode = GameMode::Arcade, int startLevel = 0) {
-        GlobalManager::Instance->_designerStartLevel = startLevel;
-        GlobalManager::Instance->StartRunFromStartUp(mode);
+        GlobalManager::Instance()->_designerStartLevel = startLevel;
+        GlobalManager::Instance()->StartRunFromStartUp(mode);
         ReachGameScene();
         Frame();
         ASSERT_NE(status(), nullptr);
@@ -71,7 +71,7 @@ class RunTest : public ::testing::Test {
 
     // The character for the run, unlocked for the test as the menu would have it.
     static void Choose(CharacterId id) {
-        auto* cm = CharacterManager::Instance;
+        auto* cm = CharacterManager::Instance();
         for (std::size_t i = 0; i < cm->CharacterList.size(); ++i)
             if (cm->CharacterList[i]->id == id) {
                 cm->CharacterList[i]->characterUnlock = true;
@@ -180,7 +180,7 @@ class RunTest : public ::testing::Test {
     }
     // Once the transition into the run has faded back in.
     void WaitForTransition() {
-        RunUntil([&] { return !GlobalManager::Instance->transitionController->isTransitioning(); }, 120);
+        RunUntil([&] { return !GlobalManager::Instance()->transitionController->isTransitioning(); }, 120);
     }
     // Where something touches the standing player's contact box.
     engine::Vector3 Touch() const { return playerAt() + engine::Vector3{0, 0.5f, 0}; }
@@ -216,8 +216,8 @@ class RunTest : public ::testing::Test {
         Frame();
     }
 
-    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance; }
-    GamePlayUIController* screen() const { return GamePlayUIController::Instance; }
+    GamePlayStatusManager* status() const { return GamePlayStatusManager::Instance(); }
+    GamePlayUIController* screen() const { return GamePlayUIController::Instance(); }
     PlayerController* player() const {
         engine::GameObject* o = engine::GameObject::Find("RobinWrapper");
         return o ? o->GetComponent<PlayerController>() : nullptr;

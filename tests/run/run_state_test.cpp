@@ -37,8 +37,8 @@ TEST_F(RunTest, BatchesOfTenAreGeneratedOnReachingLevels5_15_25) {
 TEST_F(RunTest, TheFirstLevelStartsTheClockSpendsThePickedItemOnceAndReportsTheStartInThatOrder) {
     StartRun();
     ClearWorld();
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::Magnet, 2);
-    status()->GameItemToUse = GameItemManager::Instance->itemInfoModelForId(GameItem::Magnet);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Magnet, 2);
+    status()->GameItemToUse = GameItemManager::Instance()->itemInfoModelForId(GameItem::Magnet);
     Seconds(1);
     bool heardStart = false;
     AnalyticsService::SetObserver([&](const std::string& name, const std::vector<AnalyticsParameter>& p) {
@@ -46,7 +46,8 @@ TEST_F(RunTest, TheFirstLevelStartsTheClockSpendsThePickedItemOnceAndReportsTheS
         EXPECT_FALSE(heardStart) << "sent once";
         heardStart = true;
         EXPECT_GT(status()->startTime, 0.9f) << "the clock started first";
-        EXPECT_EQ(GameItemManager::Instance->itemModelForId(GameItem::Magnet)->amount, 1) << "then the item";
+        EXPECT_EQ(GameItemManager::Instance()->itemModelForId(GameItem::Magnet)->amount, 1)
+            << "then the item";
         ASSERT_EQ(p.size(), 2u);
         EXPECT_EQ(p[0].name, "GameMode");
         EXPECT_EQ(p[0].integer, 0);
@@ -60,7 +61,7 @@ TEST_F(RunTest, TheFirstLevelStartsTheClockSpendsThePickedItemOnceAndReportsTheS
     EXPECT_EQ(screen()->itemStatus(), GameItemStatus::Use) << "the item button offers the item";
     HopUpOnce();
     HopUpOnce();
-    EXPECT_EQ(GameItemManager::Instance->itemModelForId(GameItem::Magnet)->amount, 1) << "spent once";
+    EXPECT_EQ(GameItemManager::Instance()->itemModelForId(GameItem::Magnet)->amount, 1) << "spent once";
     AnalyticsService::SetObserver({});
     int starts = 0;
     for (const auto& e : Events()) starts += e["event"] == "GameStartedMode";
@@ -71,14 +72,14 @@ TEST_F(RunTest, ADeathAtLevelZeroSpendsNothingAndReportsNoStart) {
     AdsSettings::CommandLine().loadDelaySeconds = 1e6;  // no advert answers: only the run's events
     StartRun();
     ClearWorld();
-    GameItemManager::Instance->ChangeItemAmountBy(GameItem::Bomb, 1);
-    status()->GameItemToUse = GameItemManager::Instance->itemInfoModelForId(GameItem::Bomb);
+    GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Bomb, 1);
+    status()->GameItemToUse = GameItemManager::Instance()->itemInfoModelForId(GameItem::Bomb);
     Seconds(1);  // analytics ready
     PlacePlatform(1, 3);
     Hold(+1);
     ASSERT_TRUE(RunUntil([&] { return status()->gameEnded(); }, 120));
     Hold(0);
-    EXPECT_EQ(GameItemManager::Instance->itemModelForId(GameItem::Bomb)->amount, 1);
+    EXPECT_EQ(GameItemManager::Instance()->itemModelForId(GameItem::Bomb)->amount, 1);
     const auto events = Events();
     std::vector<std::string> names;
     for (const auto& e : events) names.push_back(e["event"]);
@@ -99,14 +100,14 @@ TEST_F(RunTest, NothingIsRecordedBeforeTheAnalyticsServiceIsReadyNorSentLater) {
     StartRun();
     ClearWorld();
     HopUpOnce();
-    EXPECT_FALSE(GlobalManager::Instance->AnalyticsReadyForAndroid);
+    EXPECT_FALSE(GlobalManager::Instance()->AnalyticsReadyForAndroid);
     lava()->PauseMoving();
     lava()->StopRising();
     lava()->_target = nullptr;  // out of the way while the service gets ready
     Seconds(30);
-    EXPECT_TRUE(GlobalManager::Instance->AnalyticsReadyForAndroid);
+    EXPECT_TRUE(GlobalManager::Instance()->AnalyticsReadyForAndroid);
     ASSERT_FALSE(player()->_dead);
-    EXPECT_NE(GlobalManager::Instance->app, nullptr);
+    EXPECT_NE(GlobalManager::Instance()->app, nullptr);
     HopUpOnce();
     EXPECT_EQ(AnalyticsService::EventsLogged(), 0) << "the start happened before ready: dropped, not queued";
     DropLavaOnPlayer();
@@ -126,7 +127,7 @@ TEST_F(RunTest, AnUnavailableAnalyticsServiceLeavesTheGamePlayableAndRecordsNoth
     ClearWorld();
     HopUpOnce();
     EXPECT_EQ(status()->PlayerCurrentLevelCounter, 1);
-    EXPECT_FALSE(GlobalManager::Instance->AnalyticsReadyForAndroid);
+    EXPECT_FALSE(GlobalManager::Instance()->AnalyticsReadyForAndroid);
     EXPECT_FALSE(engine::FileExists(AnalyticsService::FilePath()));
 }
 
@@ -220,8 +221,8 @@ TEST_F(RunTest, LeavingAPausedRunRestoresTheTimeScaleAndLeavesNothingOfTheOldSce
         << "the fade runs on real time while paused";
     EXPECT_EQ(engine::Time::timeScale(), 1);
     Frame();
-    EXPECT_EQ(GamePlayStatusManager::Instance, nullptr);
-    EXPECT_EQ(GamePlayUIController::Instance, nullptr);
+    EXPECT_EQ(GamePlayStatusManager::Instance(), nullptr);
+    EXPECT_EQ(GamePlayUIController::Instance(), nullptr);
     // The menu's demo climb has its own spawner and parents; nothing of the run's is left.
     EXPECT_FALSE(runSpawner);
     EXPECT_FALSE(runPlatforms);
@@ -231,7 +232,7 @@ TEST_F(RunTest, LeavingAPausedRunRestoresTheTimeScaleAndLeavesNothingOfTheOldSce
     // A repaint now reaches the menu's world, never an object of the old scene.
     EXPECT_NO_THROW(Spawner::SpawnColorIfNeeded(0));
     // The managers and the overlay are still there.
-    EXPECT_NE(GlobalManager::Instance, nullptr);
-    EXPECT_NE(GlobalManager::Instance->transitionController, nullptr);
-    EXPECT_NE(CharacterManager::Instance, nullptr);
+    EXPECT_NE(GlobalManager::Instance(), nullptr);
+    EXPECT_NE(GlobalManager::Instance()->transitionController, nullptr);
+    EXPECT_NE(CharacterManager::Instance(), nullptr);
 }

@@ -12,10 +12,10 @@
 
 TEST_F(RunTest, StartUpInitialisesEveryManagerWritesNothingAndTheyAllSurviveIntoTheNextScene) {
     StartUp();
-    GlobalManager* g = GlobalManager::Instance;
+    GlobalManager* g = GlobalManager::Instance();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);
-    EXPECT_EQ(g->CharacterManager, CharacterManager::Instance);
+    EXPECT_EQ(g->CharacterManager, CharacterManager::Instance());
     EXPECT_FALSE(g->CharacterManager->CharacterList.empty());
     EXPECT_FALSE(g->GameItemManager->ItemDict.empty());
     EXPECT_NE(g->LocalizationManager->LanguageScrpit, nullptr);
@@ -28,9 +28,9 @@ TEST_F(RunTest, StartUpInitialisesEveryManagerWritesNothingAndTheyAllSurviveInto
     // Two seconds, then the fade to the menu, where no mode is chosen yet.
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 60));
     EXPECT_EQ(g->_startGameMode, GameMode::None);
-    EXPECT_EQ(GlobalManager::Instance, g);
-    EXPECT_EQ(CharacterManager::Instance, g->CharacterManager);
-    EXPECT_EQ(AudioManager::Instance, g->AudioManager);
+    EXPECT_EQ(GlobalManager::Instance(), g);
+    EXPECT_EQ(CharacterManager::Instance(), g->CharacterManager);
+    EXPECT_EQ(AudioManager::Instance(), g->AudioManager);
     EXPECT_NE(engine::GameObject::Find("SceneTransition"), nullptr);
     EXPECT_EQ(engine::GameObject::Find("StartUpCanvas"), nullptr);
     Seconds(1);
@@ -41,13 +41,13 @@ TEST_F(RunTest, StartUpInitialisesEveryManagerWritesNothingAndTheyAllSurviveInto
 
 TEST_F(RunTest, ASecondGlobalManagerDiscardsItselfAndChangesNothing) {
     StartUp();
-    GlobalManager* first = GlobalManager::Instance;
+    GlobalManager* first = GlobalManager::Instance();
     engine::GameObject* other = engine::GameObject::Create("Another");
     auto* second = other->AddComponent<GlobalManager>();
     EXPECT_TRUE(second->isDuplicate());
     Frame();
     EXPECT_EQ(engine::GameObject::Find("Another"), nullptr);
-    EXPECT_EQ(GlobalManager::Instance, first);
+    EXPECT_EQ(GlobalManager::Instance(), first);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Menu); }, 200));
     const long loads = eng.clock().sceneLoads;
     Seconds(3);
@@ -55,17 +55,17 @@ TEST_F(RunTest, ASecondGlobalManagerDiscardsItselfAndChangesNothing) {
     // Scene 0 loaded again makes a second manager too, which goes the same way.
     eng.LoadScene(kStartUpSceneIndex);
     Frame();
-    EXPECT_EQ(GlobalManager::Instance, first);
-    EXPECT_EQ(CharacterManager::Instance, first->CharacterManager);
+    EXPECT_EQ(GlobalManager::Instance(), first);
+    EXPECT_EQ(CharacterManager::Instance(), first->CharacterManager);
 }
 
 TEST_F(RunTest, ATransitionRefusesASecondOneAndItsOverlayTakesEveryPointerMeanwhile) {
     StartUp();
-    GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
-    SceneTransitionController* t = GlobalManager::Instance->transitionController;
+    GlobalManager::Instance()->StartRunFromStartUp(GameMode::Arcade);
+    SceneTransitionController* t = GlobalManager::Instance()->transitionController;
     EXPECT_TRUE(t->isTransitioning());
     EXPECT_TRUE(t->_transitionBG->raycastTarget);
-    EXPECT_FALSE(GlobalManager::Instance->StartTransition(ToInt(SceneId::Game)));
+    EXPECT_FALSE(GlobalManager::Instance()->StartTransition(ToInt(SceneId::Game)));
     ASSERT_TRUE(RunUntil([&] { return !t->isTransitioning(); }, 120));
     EXPECT_EQ(eng.activeScene(), ToInt(SceneId::GameLoading));
     EXPECT_FALSE(t->_transitionBG->raycastTarget) << "at rest the overlay lets taps through";
@@ -92,12 +92,12 @@ TEST_F(RunTest, ATransitionRefusesASecondOneAndItsOverlayTakesEveryPointerMeanwh
 
 TEST_F(RunTest, TheLoadingBarHoldsAt096UntilDoneAndOnlyThenEnablesStart) {
     StartUp();
-    GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
+    GlobalManager::Instance()->StartRunFromStartUp(GameMode::Arcade);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
     auto* l = engine::GameObject::Find("Canvas")->GetComponent<GameloadingController>();
     EXPECT_FALSE(l->_startButton->IsInteractable());
     Frame();
-    EXPECT_EQ(l->_loadingBarText->text, LocalizationManager::Instance->LanguageScrpit->ui_text_loading);
+    EXPECT_EQ(l->_loadingBarText->text, LocalizationManager::Instance()->LanguageScrpit->ui_text_loading);
     float seconds = 0;
     while (!l->loadingComplete() && seconds < 3) {
         const float v = l->_progressBar->value();
@@ -112,7 +112,7 @@ TEST_F(RunTest, TheLoadingBarHoldsAt096UntilDoneAndOnlyThenEnablesStart) {
     EXPECT_EQ(l->_progressBar->value(), 1);
     EXPECT_TRUE(l->_startButton->IsInteractable());
     EXPECT_EQ(l->_loadingBarText->text,
-              LocalizationManager::Instance->LanguageScrpit->ui_text_loading_complete_keys);
+              LocalizationManager::Instance()->LanguageScrpit->ui_text_loading_complete_keys);
     Key(engine::Key::Enter);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Game); }, 60))
         << "Enter presses start";
@@ -138,7 +138,7 @@ TEST_F(RunTest, TheLoadingScreenAndTheTutorialNameTheKeysOnlyWhereThereAreKeys) 
     };
     StartUp();
     Frame();
-    t = LocalizationManager::Instance->LanguageScrpit.get();
+    t = LocalizationManager::Instance()->LanguageScrpit.get();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys ? "keys" : "touch only");
         engine::Application::SetHasKeys(c.keys);
@@ -147,7 +147,7 @@ TEST_F(RunTest, TheLoadingScreenAndTheTutorialNameTheKeysOnlyWhereThereAreKeys) 
         if (screen())
             screen()->Restart();
         else
-            GlobalManager::Instance->StartRunFromStartUp(GameMode::Arcade);
+            GlobalManager::Instance()->StartRunFromStartUp(GameMode::Arcade);
         ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
         auto* l = engine::GameObject::Find("Canvas")->GetComponent<GameloadingController>();
         ASSERT_TRUE(RunUntil([&] { return l->loadingComplete(); }, 240));
@@ -174,7 +174,7 @@ TEST_F(RunTest, TheEndOfARunKeepsTheResultOnceAndTheRestartGoesBackToTheLoadingS
     HopUpOnce();
     status()->IncreaseDiamondNumber(7);
     status()->IncreaseBoxNumber(2);
-    const int diamondsBefore = GameItemManager::Instance->itemModelForId(GameItem::Diamond)->amount;
+    const int diamondsBefore = GameItemManager::Instance()->itemModelForId(GameItem::Diamond)->amount;
     DropLavaOnPlayer();
     ASSERT_TRUE(RunUntil([&] { return status()->gameEnded(); }, 120));
     ASSERT_TRUE(screen()->bonusOpen());
@@ -184,18 +184,18 @@ TEST_F(RunTest, TheEndOfARunKeepsTheResultOnceAndTheRestartGoesBackToTheLoadingS
     ASSERT_TRUE(screen()->resultShown());
     int fromBoxes = 0;
     for (const ItemModel& m : screen()->_boxItems) fromBoxes += m.id == GameItem::Diamond ? m.amount : 0;
-    EXPECT_EQ(GameItemManager::Instance->itemModelForId(GameItem::Diamond)->amount,
+    EXPECT_EQ(GameItemManager::Instance()->itemModelForId(GameItem::Diamond)->amount,
               diamondsBefore + status()->DiamondNumber + fromBoxes);
     EXPECT_GE(status()->DiamondNumber, 7);
-    const auto ranking = GameRecordManager::Instance->RankingList(GameMode::Arcade);
+    const auto ranking = GameRecordManager::Instance()->RankingList(GameMode::Arcade);
     ASSERT_TRUE(ranking && ranking->size() == 1);
     EXPECT_EQ(ranking->front().level, 2);
     EXPECT_EQ(screen()->_boxItems.size(), 2u) << "both boxes opened";
-    EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), 1);
+    EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), 1);
     Seconds(0.5f);
     Tap(screen()->restartButton->gameObject());
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 300));
-    EXPECT_EQ(SystemEnvironmentManager::Instance->PlayTimes(), 1);
-    EXPECT_EQ(GameRecordManager::Instance->RankingList(GameMode::Arcade)->size(), 1u);
-    EXPECT_EQ(GlobalManager::Instance->_startGameMode, GameMode::Arcade) << "a restart keeps the mode";
+    EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), 1);
+    EXPECT_EQ(GameRecordManager::Instance()->RankingList(GameMode::Arcade)->size(), 1u);
+    EXPECT_EQ(GlobalManager::Instance()->_startGameMode, GameMode::Arcade) << "a restart keeps the mode";
 }

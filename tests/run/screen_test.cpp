@@ -70,7 +70,7 @@ TEST_F(RunTest, AFlashPeaksAtAFifthOfItsTimeAndIsGoneAtItsEnd) {
 TEST_F(RunTest, TheItemButtonFollowsItsState) {
     StartRun();
     GamePlayUIController* ui = screen();
-    auto bomb = GameItemManager::Instance->itemInfoModelForId(GameItem::Bomb);
+    auto bomb = GameItemManager::Instance()->itemInfoModelForId(GameItem::Bomb);
     struct Case {
         GameItemStatus status;
         std::shared_ptr<const ItemInfoModel> item;
@@ -133,8 +133,8 @@ TEST_F(RunTest, TheTutorialShowsOnTheFirstRunOnlyEvenWhenNotConfirmed) {
     StartRun();
     ASSERT_TRUE(screen()->_tutorialPanel);
     EXPECT_TRUE(screen()->_tutorialPanel->activeSelf());
-    EXPECT_EQ(screen()->_textTutorialOK->text, LocalizationManager::Instance->LanguageScrpit->tut_ok);
-    EXPECT_FALSE(SystemEnvironmentManager::Instance->ShouldShowTutorialPanel());
+    EXPECT_EQ(screen()->_textTutorialOK->text, LocalizationManager::Instance()->LanguageScrpit->tut_ok);
+    EXPECT_FALSE(SystemEnvironmentManager::Instance()->ShouldShowTutorialPanel());
     WaitForTransition();
     screen()->Restart();
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
@@ -150,12 +150,12 @@ TEST_F(RunTest, TheMusicAndSoundSwitchesShowTheirState) {
     screen()->ToggleMusic();
     EXPECT_NE(engine::Pictures::PathOf(screen()->_musicImage->picture), musicBefore);
     EXPECT_EQ(engine::Pictures::PathOf(screen()->_musicImage->picture),
-              SystemEnvironmentManager::Instance->systemModel.musicOn ? screen()->_musicOnSprite
-                                                                      : screen()->_musicOffSprite);
+              SystemEnvironmentManager::Instance()->systemModel.musicOn ? screen()->_musicOnSprite
+                                                                        : screen()->_musicOffSprite);
     screen()->ToggleSound();
     EXPECT_EQ(engine::Pictures::PathOf(screen()->_soundImage->picture),
-              SystemEnvironmentManager::Instance->systemModel.audioEffectOn ? screen()->_soundOnSprite
-                                                                            : screen()->_soundOffSprite);
+              SystemEnvironmentManager::Instance()->systemModel.audioEffectOn ? screen()->_soundOnSprite
+                                                                              : screen()->_soundOffSprite);
 }
 
 TEST_F(RunTest, ThePlayerStaysInTheViewInTheOuterColumns) {

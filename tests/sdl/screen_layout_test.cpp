@@ -82,7 +82,7 @@ class ScreenLayoutTest : public RunTest {
     ~ScreenLayoutTest() override { engine::SetLanguageOverride(""); }
     void StartRunAtMaxGrades(CharacterId who, GameMode mode = GameMode::Arcade) {
         StartUp();
-        for (auto& c : CharacterManager::Instance->CharacterList)
+        for (auto& c : CharacterManager::Instance()->CharacterList)
             for (StatsModel& s : c->statsList)
                 s.charStatsGrade = s.charStatsInfoModel ? s.charStatsInfoModel->maxLevel : 0;
         StartRun(mode, who);

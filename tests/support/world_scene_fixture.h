@@ -20,7 +20,7 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "run/diamond_spawn_controller.h"
 #include "run/spirit_controller.h"
 #include "tuning/spawn_numbers.h"

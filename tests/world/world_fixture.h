@@ -11,7 +11,7 @@
 
 #include "engine/assets.h"
 #include "engine/random.h"
-#include "replay/static_services.h"
+#include "base/static_services.h"
 #include "support/temp_dir.h"
 #include "tuning/spawn_numbers.h"
 #include "world/game_play_scene_manager.h"
