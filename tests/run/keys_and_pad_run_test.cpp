@@ -92,3 +92,23 @@ TEST_F(KeysAndPadRunTest, PadStartPausesAndResumesAndARunInPlayLeavesEveryKeyToT
     Seconds(0.5f);
     EXPECT_EQ(status()->PlayerCurrentLevelCounter, level);
 }
+
+TEST_F(KeysAndPadRunTest, SpaceAndUpDoNothingWhilePaused) {
+    StartRun();
+    ClearWorld();
+    HopUpOnce();
+    using K = engine::Key;
+    using B = engine::GamepadButton;
+    for (const Press& p : {Press{"Space", false, K::Space, B::South}, Press{"Up", false, K::Up, B::South}}) {
+        SCOPED_TRACE(p.what);
+        status()->Lives = 1;
+        status()->IncreaseEnergyBy(100);
+        screen()->Pause();
+        ASSERT_TRUE(screen()->isPaused());
+        Do(p);
+        EXPECT_EQ(status()->Energy, 100) << "the ability waits for the run";
+        EXPECT_EQ(status()->Lives, 1);
+        screen()->Resume();
+        Frame();
+    }
+}
