@@ -3,8 +3,8 @@
 #
 #   scripts/plant-faults.sh [--tree DIR] [--build DIR] [--only FOLDER] [FAULTS_FILE]
 #
-# FAULTS_FILE (scripts/plant-faults.txt by default) holds one fault a line, fields separated by " | ":
-#   folder | file | occurrence | original line | faulty line | test labels (comma-separated, optional)
+# FAULTS_FILE (scripts/plant-faults.tsv by default) holds one fault a line, fields separated by tabs:
+#   folder  file  occurrence  original line  faulty line  test labels (comma-separated, optional)
 # The original line is matched exactly, leading spaces included, at its n-th occurrence in the file (so a
 # line written twice can still be chosen). Without labels a folder's usual ones are run. Lines starting
 # with # and blank lines are skipped.
@@ -19,7 +19,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-faults="$here/scripts/plant-faults.txt"
+faults="$here/scripts/plant-faults.tsv"
 tree=""
 build=""
 only=""
@@ -56,7 +56,7 @@ default_labels() {
     hazards) echo "hazards,world_objects,run" ;;
     ingame_ui) echo "end_of_run,run,replay" ;;
     ads) echo "ads,end_of_run" ;;
-    persistence) echo "persistence,end_of_run,kill" ;;
+    persistence) echo "persistence,end_of_run" ;;
     menu) echo "menu" ;;
     app) echo "app" ;;
     *) echo "$1" ;;
@@ -91,16 +91,8 @@ n=0
 while IFS= read -r line || [[ -n "$line" ]]; do
     [[ -z "${line// /}" || "$line" =~ ^[[:space:]]*# ]] && continue
     n=$((n + 1))
-    IFS='|' read -r folder file nth original faulty labels <<<"$line"
-    folder="$(echo "$folder" | xargs)"
-    file="$(echo "$file" | xargs)"
-    nth="$(echo "$nth" | xargs)"
-    labels="$(echo "${labels:-}" | xargs)"
-    # One space was written either side of each separator; the code lines keep their own indentation.
-    original="${original# }"
-    original="${original% }"
-    faulty="${faulty# }"
-    faulty="${faulty% }"
+    IFS=$'\t' read -r folder file nth original faulty labels <<<"$line"
+    labels="${labels:-}"
     [[ -n "$only" && "$folder" != "$only" ]] && continue
     [[ -z "$labels" ]] && labels="$(default_labels "$folder")"
     path="$tree/$file"
