@@ -37,8 +37,18 @@ done
 if [[ -z "$tree" ]]; then
     tree="/tmp/hopspire-faults-${USER:-me}"
     mkdir -p "$tree"
-    # The tree as it stands now, build folders aside.
-    rsync -a --delete --exclude '/build*' --exclude '/.git' "$here/" "$tree/"
+    # The tree as it stands now, build folders aside; files left from an earlier copy are taken away, and
+    # those that did not change keep their times, so the kept build only rebuilds what did.
+    (cd "$here" && git ls-files --cached --others --exclude-standard) | sort >"$tree.files"
+    (cd "$tree" && find . -path ./build -prune -o -type f -print | sed 's#^\./##' | sort) |
+        comm -23 - "$tree.files" | (cd "$tree" && xargs -r -d '\n' rm -f)
+    while IFS= read -r f; do
+        [[ -f "$here/$f" ]] || continue
+        if ! cmp -s "$here/$f" "$tree/$f"; then
+            mkdir -p "$tree/$(dirname "$f")"
+            cp -p "$here/$f" "$tree/$f"
+        fi
+    done <"$tree.files"
 fi
 tree="$(cd "$tree" && pwd)"
 build="${build:-$tree/build}"
