@@ -46,7 +46,7 @@ if [[ -z "$tree" ]]; then
         [[ -f "$here/$f" ]] || continue
         if ! cmp -s "$here/$f" "$tree/$f"; then
             mkdir -p "$tree/$(dirname "$f")"
-            cp -p "$here/$f" "$tree/$f"
+            cp "$here/$f" "$tree/$f" # a new time: the build must see the change
         fi
     done <"$tree.files"
 fi
@@ -87,15 +87,17 @@ results="$build/fault-results.tsv"
 : >"$results"
 planted_file=""
 backup=""
+# The line put back gets a new time, so the next build compiles the file again.
 restore() {
     if [[ -n "$planted_file" && -n "$backup" && -f "$backup" ]]; then
-        cp -p "$backup" "$planted_file"
+        cat "$backup" >"$planted_file"
         rm -f "$backup"
     fi
     planted_file=""
     backup=""
 }
-trap restore EXIT INT TERM
+trap restore EXIT
+trap 'restore; exit 130' INT TERM
 
 n=0
 while IFS= read -r line || [[ -n "$line" ]]; do
@@ -115,7 +117,7 @@ while IFS= read -r line || [[ -n "$line" ]]; do
         exit 2
     fi
     backup="$(mktemp)"
-    cp -p "$path" "$backup"
+    cp "$path" "$backup"
     planted_file="$path"
     if ! python3 - "$path" "$nth" "$original" "$faulty" <<'EOF'; then
 import sys
