@@ -8,10 +8,10 @@
 
 #include "content/content.h"
 #include "content/world_scene.h"
-#include "core/static_services.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
 

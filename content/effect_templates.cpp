@@ -2,8 +2,8 @@
 // of a collected diamond.
 #include "content/template_kit.h"
 #include "content/templates.h"
-#include "core/diamond_get_text_object_controller.h"
 #include "engine/world_text.h"
+#include "run/diamond_get_text_object_controller.h"
 #include "world/bg_item_controller.h"
 #include "world/foreground_effect_controller.h"
 

@@ -2,16 +2,16 @@
 #include "content/run_content.h"
 #include "content/template_kit.h"
 #include "content/templates.h"
-#include "core/diamond_spawn_controller.h"
-#include "core/lava_controller.h"
-#include "core/magnet_effect_controller.h"
-#include "core/player_controller.h"
-#include "core/player_pose_controller.h"
-#include "core/rocket_controller.h"
-#include "core/spirit_controller.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
+#include "run/diamond_spawn_controller.h"
+#include "run/lava_controller.h"
+#include "run/magnet_effect_controller.h"
+#include "run/player_controller.h"
+#include "run/player_pose_controller.h"
+#include "run/rocket_controller.h"
+#include "run/spirit_controller.h"
 
 namespace {
 engine::ParticleSystem* Emitter(engine::GameObject* parent, const std::string& path, engine::Vector3 at) {

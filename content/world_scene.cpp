@@ -4,7 +4,6 @@
 
 #include "content/template_kit.h"
 #include "content/templates.h"
-#include "core/garbadge_controller.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -13,6 +12,7 @@
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
 #include "world/game_play_scene_manager.h"
+#include "world/garbadge_controller.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"

@@ -1,10 +1,10 @@
 #include "menu/main_menu_popup_controller.h"
 
-#include "core/utility_mono.h"
 #include "engine/time.h"
 #include "engine/ui.h"
-#include "ingame_ui/screen_widgets.h"
-#include "menu/menu_texts.h"
+#include "persistence/menu_texts.h"
+#include "scene/utility_mono.h"
+#include "widgets/screen_widgets.h"
 
 using screen_widgets::Show;
 using screen_widgets::Sound;

@@ -2,9 +2,9 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
+#include "scene/paint.h"
+#include "scene/scene_info_model.h"
 #include "world/bg_item_controller.h"
-#include "world/paint.h"
-#include "world/scene_info_model.h"
 
 namespace {
 const std::string& PickPicture(const SceneInfoModel& theme) {

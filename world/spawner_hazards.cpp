@@ -8,7 +8,7 @@
 #include "hazards/enermy_controller.h"
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
-#include "world/spawn_numbers.h"
+#include "tuning/spawn_numbers.h"
 #include "world/spawner.h"
 
 namespace {

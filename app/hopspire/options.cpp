@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "app/cli_args.h"
-#include "core/run_limits.h"
-#include "core/run_record.h"
+#include "replay/run_limits.h"
+#include "replay/run_record.h"
 
 namespace {
 // A window from the smallest the layout can be read at to the largest texture a renderer can be relied on

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics.h"
+#include "scene/scene_info_model.h"
 #include "support/world_scene_fixture.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
-#include "world/scene_info_model.h"
 #include "world/wall_controller.h"
 
 namespace {
