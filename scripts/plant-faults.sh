@@ -144,18 +144,18 @@ EOF
     elif ! ctest --test-dir "$build" --parallel "$jobs" -L "$regex" --stop-on-failure \
         >"$build/fault-test.log" 2>&1; then
         verdict="caught"
-        failed="$(grep -m1 -oE '[0-9]+ - [^ ]+ \(Failed|[0-9]+ - [^ ]+ \(SEGFAULT|[0-9]+ - [^ ]+ \(Timeout' \
-            "$build/fault-test.log" | head -1 || true)"
-        [[ -n "$failed" ]] && verdict="caught ($failed)"
+        # The test that failed first (the others may have been stopped with it).
+        failed="$(grep -m1 -E 'Test +#[0-9]+: .*\*\*\*' "$build/fault-test.log" |
+            sed -E 's/.*Test +#[0-9]+: ([^ ]+) .*\*\*\*([A-Za-z]+).*/\1 \2/' || true)"
+        [[ -n "$failed" ]] && verdict="caught by $failed"
     fi
     restore
     printf '%s\t%s\t%s\t%s => %s\n' "$folder" "$file" "$verdict" "$(echo "$original" | xargs)" \
         "$(echo "$faulty" | xargs)" | tee -a "$results"
 done <"$faults"
 
-# Put the programs back as the tree has them, so the build folder stays true.
-echo "rebuilding the untouched tree" >&2
-cmake --build "$build" --parallel "$jobs" >/dev/null 2>&1 || true
+# The build folder keeps the last fault's programs; every line put back has a new time, so the next
+# build there compiles it again.
 
 echo
 echo "folder        caught  missed  no-build  unmatched  rate"

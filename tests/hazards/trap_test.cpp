@@ -162,3 +162,13 @@ TEST_F(TrapTest, ATrapSinkingAwayIgnoresThePlayerSteppingOffAndOn) {
     EXPECT_FALSE(root) << "gone when the first dismissal ends";
     EXPECT_EQ(player->hits, 0);
 }
+
+TEST_F(TrapTest, ABombThatMeetsTheSpikeBurstsTheWholeTrap) {
+    TrapWrapperController* trap = MakeTrap(true);
+    Ref<GameObject> root = trap->gameObject();
+    auto* spike = trap->_trap->GetComponent<TrapController>();
+    ASSERT_NE(spike, nullptr);
+    InFrame([spike] { spike->HandleBombCollision(); });
+    EXPECT_FALSE(root);
+    EXPECT_EQ(Bursts(), 1);
+}
