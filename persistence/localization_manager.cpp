@@ -2,6 +2,7 @@
 #include "persistence/localization_manager.h"
 
 #include "engine/assets.h"
+#include "engine/log.h"
 #include "engine/platform.h"
 
 const std::vector<std::pair<const char*, std::string LanguageScript::*>>& LanguageScript::Fields() {
@@ -40,5 +41,8 @@ const char* LocalizationManager::AssetForSystemLanguage() {
 }
 
 void LocalizationManager::InitializLocalization() {
-    LanguageScrpit = std::make_shared<const LanguageScript>(LanguageScript::Load(AssetForSystemLanguage()));
+    const char* asset = AssetForSystemLanguage();
+    LanguageScrpit = std::make_shared<const LanguageScript>(LanguageScript::Load(asset));
+    // Which texts the player reads, in their own words: a wrong language is seen in the log at once.
+    engine::Log(std::string("interface texts: ") + asset + " (\"" + LanguageScrpit->ui_start + "\")");
 }

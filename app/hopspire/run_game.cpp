@@ -143,8 +143,8 @@ int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& sessi
                 std::fprintf(stderr, "hopspire: screenshot failed: %s\n", backend.screenshotError().c_str());
                 return 1;
             }
-            std::printf("hopspire: saved frame %ld to %s\n", eng.clock().frameCount,
-                        options.screenshot.c_str());
+            std::printf("hopspire: saved frame %ld of scene %d to %s\n", eng.clock().frameCount,
+                        eng.activeScene(), options.screenshot.c_str());
             return 0;
         }
         backend.Run(options.frames);

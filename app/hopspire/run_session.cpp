@@ -189,6 +189,9 @@ std::string RunSession::ReportLine(bool stoppedByFrames, bool savesOnDisk) const
     const bool saved = Saved(savesOnDisk);
     if (options_.json) {
         nlohmann::ordered_json j = RunRecordJson(r.record);
+        // "frames" are the run's own (the game scene's, as a replay counts them); these are every frame
+        // the game ran, start-up and loading included: N when --frames N stopped it.
+        j["framesRun"] = engine_.clock().frameCount;
         j["added"] = r.added;
         j["saved"] = saved;
         return j.dump();

@@ -23,14 +23,6 @@ std::string GroupKey(const SimRunResult& r) {
     return std::string(RunModeWord(r.mode)) + "-" + RunCharacterWord(r.character);
 }
 
-// Best: the highest level, the earlier run on a tie; worst: the lowest level, the earlier run on a tie.
-bool Better(const SimRunResult& a, const SimRunResult& b) {
-    return a.level != b.level ? a.level > b.level : a.index < b.index;
-}
-bool Worse(const SimRunResult& a, const SimRunResult& b) {
-    return a.level != b.level ? a.level < b.level : a.index < b.index;
-}
-
 // What a worker tells the parent of a run: its run line and the timings.
 std::string ResultLine(const SimRunResult& r) {
     nlohmann::ordered_json j = RunFields(r);
@@ -67,9 +59,9 @@ struct Extremes {
     void Offer(const SimRunResult& r) {
         const std::string key = GroupKey(r);
         auto b = best.find(key);
-        if (b == best.end() || Better(r, b->second)) best[key] = r;
+        if (b == best.end() || BetterRun(r, b->second)) best[key] = r;
         auto w = worst.find(key);
-        if (w == worst.end() || Worse(r, w->second)) worst[key] = r;
+        if (w == worst.end() || WorseRun(r, w->second)) worst[key] = r;
     }
 };
 

@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+bool BetterRun(const SimRunResult& a, const SimRunResult& b) {
+    return a.level != b.level ? a.level > b.level : a.index < b.index;
+}
+bool WorseRun(const SimRunResult& a, const SimRunResult& b) {
+    return a.level != b.level ? a.level < b.level : a.index < b.index;
+}
+
 double Quantile(const std::vector<double>& v, double q) {
     if (v.empty()) return 0;
     const double at = q * static_cast<double>(v.size() - 1);

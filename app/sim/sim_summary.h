@@ -27,6 +27,10 @@ struct SimFigures {
     double levelsPerSecond = 0;
 };
 
+// Whether run a is kept over run b as a group's best: the higher level, the earlier run on a tie; as its
+// worst: the lower level, the earlier run on a tie.
+bool BetterRun(const SimRunResult& a, const SimRunResult& b);
+bool WorseRun(const SimRunResult& a, const SimRunResult& b);
 // The quantile q (0..1) of sorted values, interpolating between neighbours.
 double Quantile(const std::vector<double>& sorted, double q);
 // `wallSeconds` the whole simulation took and `cpuShare` the group's share of all runs' time give its

@@ -83,6 +83,25 @@ TEST_F(AdsTest, ARequestIsPacedWhileLoadingAndWhileItsAdvertIsYoung) {
     }
 }
 
+TEST_F(AdsTest, AnAdvertStillLoadingAfter60SecondsIsRequestedAgain) {
+    for (const Placement& p : kPlacements) {
+        SCOPED_TRACE(p.loadLine);
+        engine::LogCapture log;
+        At(0);
+        ASSERT_TRUE(ads->LoadRewardAds(p.place));
+        const auto stuck = ads->*p.field;
+        At(60);
+        EXPECT_TRUE(ads->LoadRewardAds(p.place)) << "an answer that never came is given up";
+        EXPECT_EQ(log.Count(p.loadLine), 2);
+        EXPECT_EQ(log.Count(p.loadingLine), 0);
+        ASSERT_NE(ads->*p.field, stuck);
+        EXPECT_EQ(Scripted(ads->*p.field)->loads, 1);
+        // The new request is paced from now: asked again at once, it waits.
+        EXPECT_FALSE(ads->LoadRewardAds(p.place));
+        SystemEnvironmentManager::ResetEventTimeSpans();
+    }
+}
+
 TEST_F(AdsTest, OtherPlacementsAreRefusedOrNeverPaced) {
     EXPECT_FALSE(ads->LoadRewardAds(RewardAdsPlace::Banner));
     EXPECT_FALSE(ads->LoadRewardAds(static_cast<RewardAdsPlace>(9)));

@@ -224,3 +224,59 @@ TEST_F(SimulatedAdsTest, TheBannerShowsWhenLoadedAndAskedForAndSurvivesSceneLoad
     banner->Show();
     EXPECT_TRUE(banner->IsShowing());
 }
+
+TEST_F(SimulatedAdsTest, AnUnevenFillRateFillsItsShareOfRequests) {
+    for (const double rate : {0.05, 0.2, 0.7}) {
+        SCOPED_TRACE(rate);
+        settings.fillRate = rate;
+        auto provider = Provider();
+        constexpr int kRequests = 5000;
+        int filled = 0;
+        for (int i = 0; i < kRequests; ++i) filled += provider->DrawFill();
+        EXPECT_NEAR(static_cast<double>(filled) / kRequests, rate, 0.02);
+    }
+}
+
+TEST_F(SimulatedAdsTest, SettingsAtTheirLimitsAreAccepted) {
+    const struct {
+        const char* field;
+        double value;
+    } cases[] = {
+        {"fillRate", 0},           {"fillRate", 1},      {"loadDelaySeconds", 0},
+        {"loadDelaySeconds", 600}, {"rewardSeconds", 0}, {"rewardSeconds", 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        TempDir content;
+        std::filesystem::create_directories(content.path() + "/Prefabs/Ads");
+        std::ifstream in(std::string(HOPSPIRE_CONTENT_DIR) + "/Prefabs/Ads/AdsSettings.json");
+        auto json = nlohmann::json::parse(in);
+        json[c.field] = c.value;
+        std::ofstream(content.path() + "/Prefabs/Ads/AdsSettings.json") << json.dump();
+        engine::Assets::SetRoot(content.path());
+        try {
+            const AdsSettings s = AdsSettings::Load();
+            const double got = std::string(c.field) == "fillRate"           ? s.fillRate
+                               : std::string(c.field) == "loadDelaySeconds" ? s.loadDelaySeconds
+                                                                            : s.rewardSeconds;
+            EXPECT_EQ(got, c.value);
+        } catch (const engine::ContentError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    engine::Assets::SetRoot(HOPSPIRE_CONTENT_DIR);
+}
+
+TEST_F(SimulatedAdsTest, ARewardOrCloseReportedTwiceIsHeardOnce) {
+    auto provider = Provider();
+    std::vector<std::string> log;
+    auto ad = std::static_pointer_cast<SimulatedRewardedAd>(Loaded(*provider, log));
+    ad->Show();
+    backend.Run(2);
+    ad->CountdownDone();
+    ad->CountdownDone();
+    ad->ClosedByPlayer();
+    ad->ClosedByPlayer();
+    ad->CountdownDone();  // after the close: nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"loaded", "opening", "earned", "closed"}));
+}

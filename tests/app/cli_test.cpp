@@ -323,3 +323,43 @@ TEST(HopspireCliTest, TheGameRemovesWhatInterruptedSavesLeftAndProgressDoesNot) 
     EXPECT_NE(r.out.find("temporary file(s) of interrupted saves"), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("SavedData")));
 }
+
+TEST(HopspireCliTest, OptionsAtTheirLimitsAreAcceptedAndTakeEffect) {
+    const struct {
+        std::string args;
+        std::string logSays;  // in the session's log: the option took effect
+    } cases[] = {
+        {"--headless --frames 1 --size 90x160", ""},
+        {"--headless --frames 1 --size 4096x4096", ""},
+        {"--headless --frames 1 --fps 10", ""},
+        {"--headless --frames 1 --fps 240", ""},
+        {"--headless --frames 1 --seed 18446744073709551615", ""},
+        {"--headless --frames 30 --ads-fill 1 --ads-delay 600", "fill 1.000000, delay 600.000000 s"},
+        {"--headless --frames 30 --ads-fill 0 --ads-delay 0", "fill 0.000000, delay 0.000000 s"},
+        {"--headless --frames 30 --ads-fill 0.2", "fill 0.200000,"},
+        {"--headless --frames 5 --lang zh", "LanguageObjects/CN (\"开始\")"},
+        {"--headless --frames 5 --lang zh-CN", "LanguageObjects/CN (\"开始\")"},
+        {"--headless --frames 5 --lang en", "LanguageObjects/EN (\"Start\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempDir dir;
+        const Result r = RunCommand(kGame + " " + c.args + " --data-dir " + dir.path(), true);
+        EXPECT_EQ(r.status, 0) << r.out;
+        if (!c.logSays.empty()) {
+            const std::string log = Slurp(dir.File("hopspire.log"));
+            EXPECT_NE(log.find(c.logSays), std::string::npos) << log;
+        }
+    }
+}
+
+TEST(HopspireCliTest, AScreenshotOfAPlayedRunShowsTheGameSceneAtTheWindowsSize) {
+    TempDir dir;
+    const std::string shot = dir.File("run.png");
+    const Result r = RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kGame +
+                                " --play arcade --seed 3 --frames 240 --size 90x160 --screenshot " + shot +
+                                " --data-dir " + dir.File("d"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("saved frame 240 of scene 2 to " + shot), std::string::npos) << r.out;
+    EXPECT_EQ(PngSize(shot), (std::pair{90u, 160u}));
+}

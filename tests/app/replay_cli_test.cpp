@@ -99,6 +99,15 @@ TEST(ReplayCliTest, AnotherVersionsReplayAndBrokenOnesAreRefusedWithOneLine) {
         {"--headless --replay " + dir.File("missing.json"), "cannot read the replay"},
         {"--headless --replay " + replay + " --play arcade", "cannot go with --play"},
         {"--headless --replay " + replay + " --seed 4", "cannot go with --seed"},
+        {"--headless --replay " + replay + " --script " + replay, "cannot go with --script"},
+        {"--headless --replay " + replay + " --character molly", "cannot go with --character"},
+        {"--headless --replay " + replay + " --start-level 3", "cannot go with --start-level"},
+        {"--headless --replay " + replay + " --record " + dir.File("again.json"), "cannot go with --record"},
+        {"--headless --replay " + replay + " --demo", "cannot go with --demo"},
+        {"--headless --replay " + replay + " --data-dir " + dir.File("d"), "cannot go with --data-dir"},
+        {"--headless --replay " + replay + " --ads-fill 1", "cannot go with the advert options"},
+        {"--headless --replay " + replay + " --ads-delay 0", "cannot go with the advert options"},
+        {"--headless --replay " + replay + " --ads-fail-show", "cannot go with the advert options"},
     };
     for (const Case& c : cases) {
         const CliResult r = Game(c.args, true);

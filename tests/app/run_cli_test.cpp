@@ -264,3 +264,29 @@ TEST(PlayCliTest, TheEndLineSaysWhatWasSavedAndAFailedSaveOrRecordExitsOne) {
         EXPECT_NE(withErrors.out.find(c.says), std::string::npos) << c.what << ": " << withErrors.out;
     }
 }
+
+TEST(PlayCliTest, FramesNWithJsonReportsTheNFramesRunAndTheRunsOwnFrames) {
+    for (const long n : {1L, 240L, 1500L}) {
+        SCOPED_TRACE(n);
+        TempDir data;
+        const Result r = Game("--headless --play arcade --json --seed 3 --frames " + std::to_string(n) +
+                              " --data-dir " + data.path());
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto j = Line(r);
+        EXPECT_EQ(j["cause"], "frames");
+        EXPECT_EQ(j["framesRun"], n) << "every frame the game ran";
+        // The run's own frames, as its replay counts them: the game scene's, after start-up and loading.
+        EXPECT_LT(j["frames"].get<long>(), n);
+        if (n > 1000) EXPECT_GT(j["frames"].get<long>(), n - 200);
+    }
+    // A run that ends on its own ran as many frames as it took.
+    TempDir data;
+    const std::string script = Script(data, "fall.txt", "0 axis 1\n");
+    const Result fell = Game("--headless --play arcade --json --seed 7 --frames 5000 --script " + script +
+                             " --data-dir " + data.File("d"));
+    ASSERT_EQ(fell.status, 0) << fell.out;
+    const auto j = Line(fell);
+    ASSERT_NE(j["cause"], "frames");
+    EXPECT_LT(j["framesRun"].get<long>(), 5000);
+    EXPECT_GT(j["framesRun"].get<long>(), j["frames"].get<long>());
+}

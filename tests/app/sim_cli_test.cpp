@@ -1,6 +1,6 @@
 // hopspire-sim from the command line: figures that do not depend on the number of jobs, every field of
 // the JSON documents, the files of --out with replays the game tells again, and refusals in one line.
-// Few, short runs: the weak autoplayer's.
+// Few, short runs: the weak autoplayer's. The quartiles and the best and worst runs' choice on known runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/sim_summary.h"
 #include "support/cli_process.h"
 #include "support/temp_dir.h"
 
@@ -114,5 +115,65 @@ TEST(SimCliTest, BadOptionsAreRefusedWithOneLine) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.out.find(says), std::string::npos) << args << ": " << r.out;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+    }
+}
+
+// ---- the figures, on known runs ----
+
+namespace {
+SimRunResult RunAt(long index, int level) {
+    SimRunResult r;
+    r.index = index;
+    r.level = level;
+    return r;
+}
+}  // namespace
+
+TEST(SimFiguresTest, QuantilesInterpolateBetweenNeighboursOnKnownLevels) {
+    const struct {
+        std::vector<double> sorted;
+        double q1, median, q3;
+    } cases[] = {
+        {{7}, 7, 7, 7},
+        {{1, 2, 3, 4}, 1.75, 2.5, 3.25},
+        {{0, 10, 20, 30, 40}, 10, 20, 30},
+        {{0, 0, 5, 100}, 0, 2.5, 28.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.sorted));
+        EXPECT_DOUBLE_EQ(Quantile(c.sorted, 0.25), c.q1);
+        EXPECT_DOUBLE_EQ(Quantile(c.sorted, 0.5), c.median);
+        EXPECT_DOUBLE_EQ(Quantile(c.sorted, 0.75), c.q3);
+        EXPECT_DOUBLE_EQ(Quantile(c.sorted, 0), c.sorted.front());
+        EXPECT_DOUBLE_EQ(Quantile(c.sorted, 1), c.sorted.back());
+    }
+    EXPECT_EQ(Quantile({}, 0.5), 0);
+    // The group's figures sort the levels first and take the best as the highest.
+    std::vector<SimRunResult> runs = {RunAt(0, 30), RunAt(1, 0), RunAt(2, 40), RunAt(3, 10), RunAt(4, 20)};
+    SimGroup g;
+    for (const auto& r : runs) g.runs.push_back(&r);
+    const SimFigures f = Figures(g, 1, 1);
+    EXPECT_DOUBLE_EQ(f.q1, 10);
+    EXPECT_DOUBLE_EQ(f.median, 20);
+    EXPECT_DOUBLE_EQ(f.q3, 30);
+    EXPECT_EQ(f.best, 40);
+}
+
+TEST(SimFiguresTest, TheBestIsTheHighestLevelAndTheWorstTheLowestTheEarlierRunWinningATie) {
+    const struct {
+        int levelA, levelB;
+        bool aBetter, aWorse;  // a is run 1, b is run 2
+    } cases[] = {
+        {5, 3, true, false},
+        {3, 5, false, true},
+        {4, 4, true, true},  // a tie: the earlier run is kept either way
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levelA) + " against " + std::to_string(c.levelB));
+        const SimRunResult a = RunAt(1, c.levelA), b = RunAt(2, c.levelB);
+        EXPECT_EQ(BetterRun(a, b), c.aBetter);
+        EXPECT_EQ(WorseRun(a, b), c.aWorse);
+        EXPECT_EQ(BetterRun(b, a), !c.aBetter);
+        EXPECT_EQ(WorseRun(b, a), !c.aWorse);
     }
 }

@@ -227,3 +227,29 @@ TEST_F(AdvertHoldTest, TheCompletionAdvertHoldsTheGameAndEndsInTheBonus) {
     EXPECT_GT(screen()->_bonusBoxNumber, 2) << "the extra boxes were heard";
     EXPECT_EQ(EventCount("ad_reward_event_close"), 1);
 }
+
+TEST_F(AdvertHoldTest, ACompletionAdvertReportingItsRewardAndCloseTwiceGrantsOnce) {
+    StartRun();
+    Prepare();
+    ClimbAndDie(1, 0, 2);
+    ASSERT_TRUE(screen()->completeOfferOpen());
+    const int boxes = screen()->_bonusBoxNumber;
+    const int extra = screen()->CompleteItemRewardAmount;
+    ASSERT_GT(extra, 0);
+    TapButton(screen()->CompleteAdsConfirmButton);
+    Frame(2);
+    ASSERT_NE(AdvertPanel(), nullptr);
+    // A network that reports each event twice, as some do.
+    const void* advert = AdsManager::Instance->rewardedAdComplete.get();
+    ASSERT_NE(advert, nullptr);
+    screen()->HandleUserEarnedReward(advert);
+    screen()->HandleUserEarnedReward(advert);
+    EXPECT_EQ(screen()->_bonusBoxNumber, boxes + extra);
+    CloseAdvert();
+    screen()->HandleRewardedAdClosed(advert);
+    screen()->HandleUserEarnedReward(advert);
+    Seconds(0.4f);
+    EXPECT_EQ(screen()->_bonusBoxNumber, boxes + extra) << "the extra boxes, once";
+    EXPECT_TRUE(screen()->bonusOpen());
+    EXPECT_EQ(EventCount("ad_reward_event_close"), 1);
+}

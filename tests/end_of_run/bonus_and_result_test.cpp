@@ -3,6 +3,7 @@
 #include "end_of_run/end_of_run_fixture.h"
 #include "engine/storage.h"
 #include "ingame_ui/rank_cell_controller.h"
+#include "ingame_ui/run_result_keeper.h"
 
 namespace {
 // No completion offer: its advert never fills.
@@ -112,6 +113,29 @@ TEST_F(BonusTest, NoBoxesOpensTheResultDirectly) {
     std::map<int, int> expected = before;
     expected[0] += status()->DiamondNumber;
     EXPECT_EQ(Held(), expected) << "nothing from boxes";
+}
+
+TEST_F(BonusTest, OneBoxOpensTheBonusPageWithOneBox) {
+    StartRun();
+    Prepare();
+    ClimbAndDie(1, 0, 1);
+    ASSERT_TRUE(screen()->bonusOpen()) << "a single box is opened too";
+    EXPECT_EQ(screen()->pageBoxes().size(), 1u);
+    EXPECT_FALSE(screen()->resultShown());
+}
+
+TEST_F(BonusTest, ARunIsKeptOnceHoweverOftenItIsHandedOver) {
+    StartUp();
+    Frame();
+    const std::size_t records = Records();
+    const int diamonds = Count(GameItem::Diamond);
+    RunResultKeeper keeper;
+    const RunResult run{GameMode::Arcade, CharacterId::Robin, 12.5f, 9, 4, 0};
+    EXPECT_TRUE(keeper.KeepRun(run));
+    EXPECT_FALSE(keeper.KeepRun(run)) << "handed over again: nothing stored";
+    EXPECT_EQ(Records(), records + 1);
+    EXPECT_EQ(Count(GameItem::Diamond), diamonds + 4);
+    EXPECT_EQ(keeper.diamondsAdded(), 4);
 }
 
 TEST_F(BonusTest, TheHeroModeConditionIsMetAt700AndSystemDatWrittenOnlyThen) {

@@ -121,6 +121,20 @@ TEST_F(EnermyTest, TheBatsPaceIsDrawnAnewEveryTwoSeconds) {
     EXPECT_NE(scales.front(), scales.back());
 }
 
+TEST_F(EnermyTest, TheBatKeepsEachPaceForTwoSecondsExactly) {
+    EnermyController* bat = MakeEnermy(EnermyType::Bat, {0, 10, 0});
+    Frames(1);
+    Seconds(1.9f);
+    EXPECT_FLOAT_EQ(bat->Path.timeScale(), 1.0f) << "the first pace until 2 s";
+    Seconds(0.2f);
+    const float second = bat->Path.timeScale();
+    EXPECT_NE(second, 1.0f) << "a new pace just after 2 s";
+    Seconds(1.8f);
+    EXPECT_EQ(bat->Path.timeScale(), second) << "kept until the next 2 s are over";
+    Seconds(0.2f);
+    EXPECT_NE(bat->Path.timeScale(), second);
+}
+
 TEST_F(EnermyTest, ASpiderWalksItsRectangle) {
     const Vector3 start{-7.0f, 12.6f, 0};
     EnermyController* spider = MakeEnermy(EnermyType::Spider, start);

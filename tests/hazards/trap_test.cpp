@@ -141,3 +141,34 @@ TEST_F(TrapTest, LosingTheSpikeTakesTheWholeTrap) {
     EXPECT_FALSE(root);
     EXPECT_EQ(Bursts(), 0);
 }
+
+TEST_F(TrapTest, ATrapSinkingAwayIgnoresThePlayerSteppingOffAndOn) {
+    TrapWrapperController* trap = MakeTrap(true);
+    Ref<GameObject> root = trap->gameObject();
+    const Transform* spike = trap->_trap->transform();
+    const float x = spike->position().x;
+    StandInPlayer* player = MakePlayer({2.5f, 4.5f, 0});
+    Frames(2);
+    ASSERT_TRUE(trap->isDismissing());
+    Seconds(0.82f);  // the shake is over, the sinking under way
+    ASSERT_NEAR(spike->position().x, x, 1e-4f);
+    MoveTo(player, {30, 0, 0});
+    Frames(1);
+    MoveTo(player, {2.5f, 4.5f, 0});
+    Frames(2);
+    ASSERT_TRUE(root);
+    EXPECT_NEAR(spike->position().x, x, 1e-4f) << "no second shake";
+    Seconds(0.15f);
+    EXPECT_FALSE(root) << "gone when the first dismissal ends";
+    EXPECT_EQ(player->hits, 0);
+}
+
+TEST_F(TrapTest, ABombThatMeetsTheSpikeBurstsTheWholeTrap) {
+    TrapWrapperController* trap = MakeTrap(true);
+    Ref<GameObject> root = trap->gameObject();
+    auto* spike = trap->_trap->GetComponent<TrapController>();
+    ASSERT_NE(spike, nullptr);
+    InFrame([spike] { spike->HandleBombCollision(); });
+    EXPECT_FALSE(root);
+    EXPECT_EQ(Bursts(), 1);
+}

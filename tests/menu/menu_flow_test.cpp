@@ -420,3 +420,17 @@ TEST_F(MenuTest, WithReducedMotionARunHasNoFlashShakeOrSwingAndDrawsTheSameNumbe
     EXPECT_EQ(swing, 0);
     EXPECT_EQ(next, nextOn) << "the same random numbers are drawn: the run itself plays the same";
 }
+
+TEST_F(MenuTest, UnderAnOpenPopupTheMenusOwnKeysNeitherTurnTheCarouselNorStartTheRun) {
+    ToMenu();
+    Tap(menu()->_HeroModeMenu->gameObject());
+    ASSERT_TRUE(popup()->isOpen());
+    const int page = carousel()->currentPage();
+    Key(engine::Key::Right);
+    Pad(engine::GamepadButton::DpadLeft);
+    Pad(engine::GamepadButton::Start);
+    Seconds(1);
+    EXPECT_EQ(carousel()->currentPage(), page);
+    EXPECT_EQ(eng.activeScene(), ToInt(SceneId::Menu)) << "no run was started";
+    EXPECT_TRUE(popup()->isOpen());
+}

@@ -204,6 +204,15 @@ TEST_F(CharacterTest, UpgradeWithoutEnoughDiamondsDoesNothing) {
     EXPECT_FALSE(std::filesystem::exists(SavePath("Character.dat")));
 }
 
+TEST_F(CharacterTest, AGradeCostingExactlyTheDiamondsHeldIsBought) {
+    StartUp();
+    StatsModel& magnet = Molly().statsList[0];  // 50 a grade
+    items->ChangeItemAmountBy(GameItem::Diamond, 50);
+    characters->UpgradeStats(magnet);
+    EXPECT_EQ(magnet.charStatsGrade, 1);
+    EXPECT_EQ(Diamonds(), 0);
+}
+
 TEST_F(CharacterTest, GradeAboveALoweredMaximumIsBroughtDownWithoutCharge) {
     WriteSave("Character.dat", R"([{"id": 1, "statsList": [{"id": 9, "charStatsGrade": 7}]}])");
     StartUp();

@@ -1,5 +1,6 @@
 // A run recorded and told again ends the same: level, diamonds, boxes, time and cause, through rocket
 // flights, bombs, pauses and frames of uneven length, whatever the game did before the run.
+#include "engine/settings_store.h"
 #include "replay/replay_fixture.h"
 
 namespace {
@@ -154,4 +155,69 @@ TEST(ReplayFileTest, AReplayReadBackIsTheSameAndBrokenOnesSayWhatIsWrong) {
     j["end"]["frames"] = 5;
     EXPECT_FALSE(Replay::FromJson(j.dump(), error));
     EXPECT_NE(error.find("steps count 3 frames"), std::string::npos) << error;
+}
+
+TEST_F(ReplayTest, AReplayPlaysWithTheRecordingsSwitches) {
+    const struct {
+        bool music, sound, reduceMotion, tutorial;
+    } cases[] = {
+        {false, true, true, false},
+        {true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "music " << c.music << ", sound " << c.sound << ", reduce motion "
+                                        << c.reduceMotion << ", tutorial " << c.tutorial);
+        Replay r;
+        r.setup.version = kVersion;
+        r.setup.seed = 5;
+        r.setup.music = c.music;
+        r.setup.sound = c.sound;
+        r.setup.reduceMotion = c.reduceMotion;
+        r.setup.tutorial = c.tutorial;
+        TempDir data;
+        auto eng = StartUp(data);
+        ReplayPlayer player(*eng, r);
+        // The player's own settings say the opposite of the recording's.
+        auto* env = GlobalManager::Instance->SystemEnvironmentManager;
+        if (env->systemModel.musicOn == c.music) env->ToggleMusic();
+        if (env->systemModel.audioEffectOn == c.sound) env->ToggleSound();
+        if (env->IsReduceMotionOn() == c.reduceMotion) env->ToggleReduceMotion();
+        if (env->ShouldShowTutorialPanel() == c.tutorial) {
+            if (c.tutorial)
+                env->SetDidShowTutorialPanel();
+            else
+                env->Store().SetInt(SystemEnvironmentManager::DidShowTutorialPageKey, 0);
+        }
+        ASSERT_EQ(player.AfterStartUp(), std::nullopt);
+        EXPECT_EQ(env->systemModel.musicOn, c.music);
+        EXPECT_EQ(env->systemModel.audioEffectOn, c.sound);
+        EXPECT_EQ(env->IsReduceMotionOn(), c.reduceMotion);
+        EXPECT_EQ(SystemEnvironmentManager::MotionReduced(), c.reduceMotion);
+        EXPECT_EQ(env->ShouldShowTutorialPanel(), c.tutorial);
+        ResetStaticServices();
+    }
+}
+
+TEST(ReplayFileTest, ATimeStepOfZeroIsReadAndStepsOutOfRangeAreNot) {
+    const auto withStep = [](double seconds) {
+        Replay r;
+        r.setup.version = "1";
+        r.steps.Add(1.0f / 60, 2);
+        r.end.frames = 3;
+        nlohmann::json j = nlohmann::json::parse(r.ToJson());
+        j["steps"].push_back(nlohmann::json::array({seconds, 1}));
+        return j.dump();
+    };
+    std::string error;
+    // A frame of no time: a window held still by the system, told again as it came.
+    auto zero = Replay::FromJson(withStep(0), error);
+    ASSERT_TRUE(zero) << error;
+    ASSERT_EQ(zero->steps.runs().size(), 2u);
+    EXPECT_EQ(zero->steps.runs().back().seconds, 0.0f);
+    EXPECT_EQ(zero->steps.frames(), 3);
+    EXPECT_TRUE(Replay::FromJson(withStep(59.5), error)) << error;
+    for (double bad : {-0.001, 60.0, 61.0}) {
+        EXPECT_FALSE(Replay::FromJson(withStep(bad), error)) << bad;
+        EXPECT_NE(error.find("a time step"), std::string::npos) << error;
+    }
 }

@@ -152,3 +152,29 @@ TEST_F(RunTest, NothingHappensToAPlayerWhoIsAlreadyDead) {
     EXPECT_EQ(status()->Lives, 2);
     EXPECT_EQ(status()->Energy, 100);
 }
+
+TEST_F(RunTest, TheBombExplodesAtTrapsLessThanTwentyUnitsAboveOrBelowAndClearsTheRestQuietly) {
+    StartRun();
+    ClearWorld();
+    const engine::Vector3 me = playerAt();
+    // Out at the side, where none of the bomb's own scattered blasts land.
+    const struct {
+        float dy;
+        bool explodes;
+    } traps[] = {{5, true},      {-5, true},      {19.5f, true}, {-19.5f, true},
+                 {20.5f, false}, {-20.5f, false}, {40, false}};
+    std::vector<Probe*> probes;
+    for (const auto& t : traps) probes.push_back(PlaceProbe("Trap", "Trap", {20, me.y + t.dy, 0}));
+    player()->DestryAllObstacles();
+    for (std::size_t i = 0; i < std::size(traps); ++i) {
+        SCOPED_TRACE(traps[i].dy);
+        EXPECT_EQ(probes[i]->bombed, 1) << "every trap is told, near or far";
+        int blasts = 0;
+        for (engine::GameObject* o : eng.objects())
+            if (o->name().find("Explosion") != std::string::npos && !o->pendingDestroy() &&
+                std::fabs(o->transform()->position().x - 20) < 0.01f &&
+                std::fabs(o->transform()->position().y - (me.y + traps[i].dy)) < 0.01f)
+                ++blasts;
+        EXPECT_EQ(blasts, traps[i].explodes ? 1 : 0);
+    }
+}

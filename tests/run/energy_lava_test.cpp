@@ -108,3 +108,21 @@ TEST_F(RunTest, StandingStillAfterAHopTheLavaRisesToThePlayerAndEndsTheRun) {
     EXPECT_EQ(status()->PlayerCurrentLevelCounter, 1);
     EXPECT_TRUE(lava()->_movingPaused) << "the end stops the lava";
 }
+
+TEST_F(RunTest, EachNewLevelPostponesTheLavasRiseByAFullWait) {
+    StartRun();
+    ClearWorld();
+    HopUpOnce();
+    // Just before the rise, a new level starts the wait again.
+    Seconds(1.5f);
+    ASSERT_FALSE(lava()->_isRising);
+    PlacePlatform(2, column() + 1);
+    Hold(+1);
+    Frame(2);
+    Hold(0);
+    ASSERT_TRUE(RunUntil([&] { return status()->PlayerCurrentLevelCounter == 2; }, 60));
+    const float landed = engine::Time::time();
+    ASSERT_TRUE(RunUntil([&] { return lava()->_isRising; }, 300));
+    EXPECT_NEAR(engine::Time::time() - landed, LavaController::waitingTime, 0.04f)
+        << "the wait counts from the latest landing, not the first";
+}

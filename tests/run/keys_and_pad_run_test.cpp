@@ -92,3 +92,31 @@ TEST_F(KeysAndPadRunTest, PadStartPausesAndResumesAndARunInPlayLeavesEveryKeyToT
     Seconds(0.5f);
     EXPECT_EQ(status()->PlayerCurrentLevelCounter, level);
 }
+
+TEST_F(KeysAndPadRunTest, NoAbilityKeyOrPadButtonActsWhilePaused) {
+    StartRun();
+    ClearWorld();
+    HopUpOnce();
+    using K = engine::Key;
+    using B = engine::GamepadButton;
+    // Space and Up are the pause menu's keys there (Space presses its button, Up moves between them); the
+    // pad's West and North are nobody's.
+    const Press presses[] = {
+        {"Space", false, K::Space, B::South},
+        {"Up", false, K::Up, B::South},
+        {"pad West", true, K::Space, B::West},
+        {"pad North", true, K::Space, B::North},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        status()->Lives = 1;
+        status()->IncreaseEnergyBy(100);
+        screen()->Pause();
+        ASSERT_TRUE(screen()->isPaused());
+        Do(p);
+        EXPECT_EQ(status()->Energy, 100) << "the ability waits for the run";
+        EXPECT_EQ(status()->Lives, 1);
+        if (screen()->isPaused()) screen()->Resume();
+        Frame();
+    }
+}

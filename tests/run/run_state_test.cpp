@@ -236,3 +236,23 @@ TEST_F(RunTest, LeavingAPausedRunRestoresTheTimeScaleAndLeavesNothingOfTheOldSce
     EXPECT_NE(GlobalManager::Instance()->transitionController, nullptr);
     EXPECT_NE(CharacterManager::Instance(), nullptr);
 }
+
+TEST_F(RunTest, TheRunsTimeCountsFromLevelOneNotFromTheScenesLoad) {
+    AdsSettings::CommandLine().loadDelaySeconds = 1e6;  // no completion offer to wait for at the end
+    StartRun();
+    ClearWorld();
+    Seconds(3);  // standing at level 0 is no part of the run
+    PlacePlatform(1, column() + 1);
+    Hold(+1);
+    Frame(2);
+    Hold(0);
+    ASSERT_TRUE(RunUntil([&] { return status()->PlayerCurrentLevelCounter == 1; }, 60));
+    const float started = engine::Time::timeSinceLevelLoad();
+    ASSERT_GT(started, 3.0f);
+    Seconds(2);
+    EXPECT_NEAR(status()->RunTime(), engine::Time::timeSinceLevelLoad() - started, 1e-3f);
+    DropLavaOnPlayer();
+    ASSERT_TRUE(RunUntil([&] { return screen()->_time > 0; }, 300));
+    EXPECT_NEAR(screen()->_time, engine::Time::timeSinceLevelLoad() - started, 0.05f)
+        << "the end line and the record take the same time";
+}

@@ -532,6 +532,34 @@ TEST_F(SpawnerTest, ASeededBatchPlansExactlyThisLayout) {
     }
 }
 
+TEST_F(SpawnerTest, TheItemDrawsReachTheTopOfTheirRangeAndNeverPassIt) {
+    // The draw is 1 to 1000: with every weight but one given to gold (or cannons), "nothing" holds only
+    // the top value and comes about once in a thousand draws; with all 1000 given, never. Counts pinned
+    // for the seed.
+    const struct {
+        int weight;
+        int nothingPlatforms, nothingLevels;
+    } cases[] = {{999, 20, 22}, {1000, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        SpawnNumbers::ClearLoadedSettings();
+        Start({{"gold", c.weight}}, {{"cannon", c.weight}});
+        SpawnNumbers::ResetChances(1, GameMode::Arcade);
+        engine::Random::Seed(314);
+        int nothingPlatforms = 0, nothingLevels = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const P p = SpawnNumbers::RandomPlatformItem();
+            const L l = SpawnNumbers::RandomLevelItem();
+            ASSERT_TRUE(p == P::Gold || p == P::None) << ToInt(p);
+            ASSERT_TRUE(l == L::Cannon || l == L::None) << ToInt(l);
+            nothingPlatforms += p == P::None;
+            nothingLevels += l == L::None;
+        }
+        EXPECT_EQ(nothingPlatforms, c.nothingPlatforms);
+        EXPECT_EQ(nothingLevels, c.nothingLevels);
+    }
+}
+
 // ---- a way up that no trap blocks for certain ----
 
 namespace {
