@@ -277,7 +277,9 @@ TEST(PlayCliTest, FramesNWithJsonReportsTheNFramesRunAndTheRunsOwnFrames) {
         EXPECT_EQ(j["framesRun"], n) << "every frame the game ran";
         // The run's own frames, as its replay counts them: the game scene's, after start-up and loading.
         EXPECT_LT(j["frames"].get<long>(), n);
-        if (n > 1000) EXPECT_GT(j["frames"].get<long>(), n - 200);
+        if (n > 1000) {
+            EXPECT_GT(j["frames"].get<long>(), n - 200);
+        }
     }
     // A run that ends on its own ran as many frames as it took.
     TempDir data;

@@ -240,7 +240,7 @@ TEST_F(AdvertHoldTest, ACompletionAdvertReportingItsRewardAndCloseTwiceGrantsOnc
     Frame(2);
     ASSERT_NE(AdvertPanel(), nullptr);
     // A network that reports each event twice, as some do.
-    const void* advert = AdsManager::Instance->rewardedAdComplete.get();
+    const void* advert = AdsManager::Instance()->rewardedAdComplete.get();
     ASSERT_NE(advert, nullptr);
     screen()->HandleUserEarnedReward(advert);
     screen()->HandleUserEarnedReward(advert);

@@ -178,7 +178,7 @@ TEST_F(ReplayTest, AReplayPlaysWithTheRecordingsSwitches) {
         auto eng = StartUp(data);
         ReplayPlayer player(*eng, r);
         // The player's own settings say the opposite of the recording's.
-        auto* env = GlobalManager::Instance->SystemEnvironmentManager;
+        auto* env = SystemEnvironmentManager::Instance();
         if (env->systemModel.musicOn == c.music) env->ToggleMusic();
         if (env->systemModel.audioEffectOn == c.sound) env->ToggleSound();
         if (env->IsReduceMotionOn() == c.reduceMotion) env->ToggleReduceMotion();
