@@ -7,6 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/install-packages.sh
 install_packages emscripten binaryen nodejs cmake ninja-build nlohmann-json3-dev
+command -v npm >/dev/null 2>&1 || install_packages npm
+# terser (from npm, pinned by scripts/web-tools/package-lock.json) minifies the page's JavaScript.
+if [ ! -f scripts/web-tools/node_modules/terser/package.json ] ||
+  [ scripts/web-tools/package-lock.json -nt scripts/web-tools/node_modules/.package-lock.json ]; then
+  (cd scripts/web-tools && npm ci --no-audit --no-fund --loglevel=error)
+fi
 # Debian's emscripten finds its node modules (acorn and the rest) here when it links.
 export NODE_PATH=/usr/share/nodejs
 jobs=${HOPSPIRE_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -28,9 +34,13 @@ site=build-web/site
 stage=build-web/site.new
 rm -rf "$stage"
 mkdir -p "$stage"
-cp app/web/site/index.html app/web/site/page.js app/web/site/manifest.webmanifest "$stage/"
-cp build-web/cmake/app/web/hopspire.js build-web/cmake/app/web/hopspire.wasm build-web/cmake/app/web/hopspire.data \
-  "$stage/"
+cp app/web/site/index.html app/web/site/manifest.webmanifest "$stage/"
+cp build-web/cmake/app/web/hopspire.wasm build-web/cmake/app/web/hopspire.data "$stage/"
+# The scripts minified (local names shortened, dead code dropped; the names the page and the wasm share are
+# kept): the phone downloads every byte before the first frame.
+minify() { node scripts/web-tools/node_modules/terser/bin/terser "$1" --compress passes=2 --mangle --ecma 2017 -o "$2"; }
+minify build-web/cmake/app/web/hopspire.js "$stage/hopspire.js"
+minify app/web/site/page.js "$stage/page.js"
 for size in 192 512; do
   build/app/desktop/hopspire-svg-to-png content/Sprites/App/Icon.svg "$stage/icon-$size.png" "$size"
 done
@@ -42,7 +52,9 @@ files=(index.html page.js manifest.webmanifest hopspire.js hopspire.wasm hopspir
 version="$(sed -n 's/^project(hopspire VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-$(cd "$stage" && cat "${files[@]}" icon-512.png | sha256sum | cut -c1-12)"
 list="'./'"
 for f in "${files[@]}"; do list+=", '$f'"; done
-sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" app/web/site/sw.js >"$stage/sw.js"
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" app/web/site/sw.js >"$stage/sw.js.in"
+minify "$stage/sw.js.in" "$stage/sw.js"
+rm "$stage/sw.js.in"
 
 rm -rf "$site"
 mv "$stage" "$site"
