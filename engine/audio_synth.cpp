@@ -158,6 +158,7 @@ namespace {
 struct Library {
     std::map<std::string, std::shared_ptr<const AudioClip>> cache;
     std::deque<std::unique_ptr<ClipSynthesis>> pending;  // first in line first
+    bool deferred = false;
 };
 Library& Clips() {
     static Library library;
@@ -180,6 +181,7 @@ std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path) {
         }
         return it->second;
     }
+    if (lib.deferred) return LoadInSlices(path);
     const DataAsset recipe = Assets::LoadData(path);
     std::shared_ptr<const AudioClip> clip = Synthesize(recipe.root(), path);
     lib.cache.emplace(path, clip);
@@ -233,6 +235,22 @@ void AudioClips::FinishAll() {
     auto& p = Clips().pending;
     for (auto& job : p) job->Step(std::numeric_limits<std::size_t>::max());
     p.clear();
+}
+
+void AudioClips::SetDeferredLoading(bool on) {
+    Clips().deferred = on;
+}
+
+bool AudioClips::DeferredLoading() {
+    return Clips().deferred;
+}
+
+void AudioClips::Finish(const AudioClip& clip) {
+    auto& p = Clips().pending;
+    auto job = FindPending(clip);
+    if (job == p.end()) return;
+    (*job)->Step(std::numeric_limits<std::size_t>::max());
+    p.erase(job);
 }
 
 void AudioClips::ClearCache() {

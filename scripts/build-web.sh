@@ -41,17 +41,20 @@ cp build-web/cmake/app/web/hopspire.wasm build-web/cmake/app/web/hopspire.data "
 minify() { node scripts/web-tools/node_modules/terser/bin/terser "$1" --compress passes=2 --mangle --ecma 2017 -o "$2"; }
 minify build-web/cmake/app/web/hopspire.js "$stage/hopspire.js"
 minify app/web/site/page.js "$stage/page.js"
+# The page's own icon is the game's SVG (a tenth of the PNG's bytes); the PNGs are for installing.
+cp content/Sprites/App/Icon.svg "$stage/icon.svg"
 for size in 192 512; do
   build/app/desktop/hopspire-svg-to-png content/Sprites/App/Icon.svg "$stage/icon-$size.png" "$size"
 done
 
 # The service worker caches exactly this version's files; its name changes with their contents, so a new
 # build replaces the offline copy on the next visit.
-# (The 512 px icon is only for installing, which is done online.)
-files=(index.html page.js manifest.webmanifest hopspire.js hopspire.wasm hopspire.data icon-192.png)
-version="$(sed -n 's/^project(hopspire VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-$(cd "$stage" && cat "${files[@]}" icon-512.png | sha256sum | cut -c1-12)"
+# (The PNG icons are only for installing, which is done online.)
+files=(index.html page.js manifest.webmanifest hopspire.js hopspire.wasm hopspire.data icon.svg)
+version="$(sed -n 's/^project(hopspire VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-$(cd "$stage" && cat "${files[@]}" icon-192.png icon-512.png | sha256sum | cut -c1-12)"
 list="'./'"
-for f in "${files[@]}"; do list+=", '$f'"; done
+# The page is cached once, as ./ (the address it is opened by); the worker answers index.html with it.
+for f in "${files[@]:1}"; do list+=", '$f'"; done
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" app/web/site/sw.js >"$stage/sw.js.in"
 minify "$stage/sw.js.in" "$stage/sw.js"
 rm "$stage/sw.js.in"

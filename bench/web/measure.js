@@ -21,7 +21,7 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 function serve() {
   const sent = [];
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.data': 'application/octet-stream'};
+                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.data': 'application/octet-stream'};
   const server = http.createServer((req, res) => {
     let p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (p.endsWith('/')) p += 'index.html';
@@ -78,7 +78,8 @@ async function work(page, waitMs) {
   const t0 = Date.now();
   await sleep(3000);
   const b = await page.evaluate(() => Module.hsStatus());
-  return {ms: b.workMs, max: b.workMsMax, fps: (b.drawn - a.drawn) / ((Date.now() - t0) / 1000)};
+  const js = await page.evaluate(() => (Module.hsPaintJsMs ? Module.hsPaintJsMs() : -1));
+  return {ms: b.workMs, max: b.workMsMax, paint: b.paintMs, js, fps: (b.drawn - a.drawn) / ((Date.now() - t0) / 1000)};
 }
 
 async function tap(page, name) {
@@ -132,7 +133,8 @@ async function frameWork(url, throttle) {
     for (let i = 0; i < RUNS; ++i) runs.push(await frameWork(url, throttle));
     for (const scene of ['menu', 'run', 'flight'])
       console.log(`game work per frame at ${throttle}x, ${scene}: median ${median(runs.map((r) => r[scene].ms)).toFixed(2)} ms` +
-                  ` (peak ${median(runs.map((r) => r[scene].max)).toFixed(1)} ms), ${median(runs.map((r) => r[scene].fps)).toFixed(0)} frames/s`);
+                  ` (peak ${median(runs.map((r) => r[scene].max)).toFixed(1)} ms; drawing ${median(runs.map((r) => r[scene].paint)).toFixed(2)} ms,` +
+                  ` of which the page's painting call ${median(runs.map((r) => r[scene].js)).toFixed(2)} ms), ${median(runs.map((r) => r[scene].fps)).toFixed(0)} frames/s`);
   }
   console.log('smallest buttons showing (360 x 640 page): ' + [...new Set(smallest)].join('; '));
   server.close();

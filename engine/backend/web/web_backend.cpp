@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/audio.h"
+#include "engine/audio_synth.h"
 #include "engine/engine.h"
 #include "engine/storage.h"
 
@@ -62,6 +63,8 @@ bool ButtonOfStandardIndex(int index, GamepadButton& out) {
 WebBackend::WebBackend(Engine& engine) : engine_(engine), audio_(std::make_shared<WebAudioDevice>()) {
     current = this;
     engine_.audio().SetDevice(audio_);
+    // The first frame does not wait for every sound: they are made over the frames that follow.
+    AudioClips::SetDeferredLoading(true);
     // Every save ends within the frame that began it; the frame's end mirrors the folder to IndexedDB.
     SetWriteObserver([this](const std::string& path, const std::string&) {
         if (path.rfind(kPersistentFolder, 0) == 0) savesDirty_ = true;

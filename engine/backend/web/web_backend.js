@@ -176,6 +176,12 @@ mergeInto(LibraryManager.library, {
         HS.measure = document.createElement('canvas').getContext('2d');
         HS.decoder = new TextDecoder('utf-8');
         HS.texts = new Map();
+        HS.paintJs = new Float64Array(120);
+        Module['hsPaintJsMs'] = function() {
+            var n = Math.min(HS.frame, 120), sum = 0;
+            for (var k = 0; k < n; ++k) sum += HS.paintJs[k];
+            return n ? sum / n : 0;
+        };
         HS.resize();
         window.addEventListener('resize', HS.resize);
         window.addEventListener('orientationchange', HS.resize);
@@ -343,6 +349,7 @@ mergeInto(LibraryManager.library, {
 
     hs_web_paint__deps: ['$HS'],
     hs_web_paint: function(ops, count, strings, stringsLength) {
+        var started = performance.now();
         var F = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
         var main = HS.ctx;
         ++HS.frame;
@@ -520,6 +527,8 @@ mergeInto(LibraryManager.library, {
         }
         alpha(1);
         if (HS.frame % 60 === 0) HS.sweep();
+        // This function's own time (our script and the canvas calls it makes), for the page's status.
+        HS.paintJs[HS.frame % 120] = performance.now() - started;
     },
 
     // ---- sound ----
