@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/install-packages.sh
-install_packages emscripten binaryen nodejs cmake ninja-build nlohmann-json3-dev
+install_packages emscripten binaryen nodejs cmake ninja-build nlohmann-json3-dev zopfli
 command -v npm >/dev/null 2>&1 || install_packages npm
 # terser (from npm, pinned by scripts/web-tools/package-lock.json) minifies the page's JavaScript.
 if [ ! -f scripts/web-tools/node_modules/terser/package.json ] ||
@@ -20,7 +20,7 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
 emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS="-fwasm-exceptions" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" "${launcher[@]}" >/dev/null
+  -DCMAKE_CXX_FLAGS="-fwasm-exceptions" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" "${launcher[@]}" >/dev/null
 cmake --build build-web/cmake --parallel "$jobs" --target hopspire-web
 
 # The icons come from the desktop build's SVG reader (the one the game draws with).
@@ -58,6 +58,10 @@ for f in "${files[@]:1}"; do list+=", '$f'"; done
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" app/web/site/sw.js >"$stage/sw.js.in"
 minify "$stage/sw.js.in" "$stage/sw.js"
 rm "$stage/sw.js.in"
+
+# Each file also compressed ahead, as tightly as gzip allows (zopfli): a host that serves .gz files as they
+# are (nginx's gzip_static, most static hosts) sends those; serve-web.sh does.
+for f in "${files[@]}" sw.js; do zopfli --i15 -c "$stage/$f" >"$stage/$f.gz"; done
 
 rm -rf "$site"
 mv "$stage" "$site"

@@ -30,10 +30,19 @@ function serve() {
     const stat = fs.statSync(file);
     const modified = stat.mtime.toUTCString();
     if (req.headers['if-modified-since'] === modified) { res.writeHead(304); res.end(); return; }
+    const head = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Last-Modified': modified,
+                  'Cache-Control': 'no-cache'};
+    // A file compressed ahead (FILE.gz) is sent as it is; any other gzipped on the fly at the highest level.
+    if (fs.existsSync(file + '.gz') && /gzip/.test(req.headers['accept-encoding'] || '')) {
+      const gz = fs.readFileSync(file + '.gz');
+      sent.push({path: p, bytes: gz.length});
+      res.writeHead(200, {...head, 'Content-Encoding': 'gzip', 'Vary': 'Accept-Encoding'});
+      res.end(gz);
+      return;
+    }
     const body = fs.readFileSync(file);
     sent.push({path: p, bytes: zlib.gzipSync(body, {level: 9}).length});
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Last-Modified': modified,
-                        'Cache-Control': 'no-cache'});
+    res.writeHead(200, head);
     res.end(body);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({server, sent, url: `http://127.0.0.1:${server.address().port}/`})));
