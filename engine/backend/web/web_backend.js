@@ -43,19 +43,34 @@ mergeInto(LibraryManager.library, {
             r.used = HS.frame;
             return r;
         },
-        // A tinted copy: the picture multiplied by the colour, its own alpha kept.
+        // A tinted copy: the picture multiplied by the colour, its own alpha kept. A colour tween asks for a
+        // new colour nearly every frame: colours are kept to 64 steps a channel (a step is 4 of 255), and past
+        // a few tints of a raster the one used longest ago is painted over rather than a canvas made anew.
         tinted: function(r, cr, cg, cb) {
             if (cr >= 1 && cg >= 1 && cb >= 1) return r.canvas;
-            var key = ((cr * 255) | 0) + ',' + ((cg * 255) | 0) + ',' + ((cb * 255) | 0);
+            var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
+            var key = (qr << 12) | (qg << 6) | qb;
             var t = r.tints.get(key);
             if (!t) {
-                var c = document.createElement('canvas');
-                c.width = r.canvas.width;
-                c.height = r.canvas.height;
+                var c = null;
+                if (r.tints.size >= 6) {
+                    var oldest = null, oldestKey = 0;
+                    r.tints.forEach(function(v, k) {
+                        if (!oldest || v.used < oldest.used) oldest = v, oldestKey = k;
+                    });
+                    r.tints.delete(oldestKey);
+                    c = oldest.canvas;
+                } else {
+                    c = document.createElement('canvas');
+                    c.width = r.canvas.width;
+                    c.height = r.canvas.height;
+                }
                 var x = c.getContext('2d');
+                x.globalCompositeOperation = 'copy';
                 x.drawImage(r.canvas, 0, 0);
                 x.globalCompositeOperation = 'multiply';
-                x.fillStyle = 'rgb(' + key + ')';
+                x.fillStyle = 'rgb(' + Math.round(qr * 255 / 63) + ',' + Math.round(qg * 255 / 63) + ',' +
+                              Math.round(qb * 255 / 63) + ')';
                 x.fillRect(0, 0, c.width, c.height);
                 x.globalCompositeOperation = 'destination-in';
                 x.drawImage(r.canvas, 0, 0);
@@ -88,8 +103,8 @@ mergeInto(LibraryManager.library, {
         },
         // Laid-out text as a picture of its own, drawn again while it stays the same (a label, a counter
         // between its changes): a bitmap's copy costs far less than shaping and filling the glyphs.
-        // A text seen for the first time is filled as it is; only one that comes back gets a bitmap, so a
-        // timer that changes every frame never makes one.
+        // A text is filled as it is until it has stayed the same for a few frames running: a counter that
+        // changes every few frames (the level in a rocket's flight) never makes one.
         texts: null,  // a Map, made in hs_web_setup (the library keeps no objects here)
         text: function(ctx, S, place, alpha, fill, F, o, font, colour, str) {
             var key = font + '|' + colour + '|' + str;
@@ -106,12 +121,12 @@ mergeInto(LibraryManager.library, {
             var t = HS.texts.get(key);
             if (!t || !t.canvas) {
                 if (!t) {
-                    t = {canvas: null, used: HS.frame, seen: HS.frame};
+                    t = {canvas: null, used: HS.frame, seen: HS.frame, streak: 0};
                     HS.texts.set(key, t);
                 }
-                if (t.seen === HS.frame || t.seen < HS.frame - 1) {
-                    // New (or back after a pause): filled directly this time.
-                    t.seen = HS.frame;
+                if (t.seen !== HS.frame) t.streak = t.seen === HS.frame - 1 ? t.streak + 1 : 0;
+                t.seen = HS.frame;
+                if (t.streak < 4) {
                     t.used = HS.frame;
                     if (S.font !== font) ctx.font = S.font = font;
                     fill(colour);
