@@ -35,7 +35,10 @@ stage=build-web/site.new
 rm -rf "$stage"
 mkdir -p "$stage"
 cp app/web/site/index.html app/web/site/manifest.webmanifest "$stage/"
-cp build-web/cmake/app/web/hopspire.wasm build-web/cmake/app/web/hopspire.data "$stage/"
+cp build-web/cmake/app/web/hopspire.data "$stage/"
+# One more size pass of binaryen over what emscripten linked (its features as the browser runs them).
+wasm-opt build-web/cmake/app/web/hopspire.wasm -Oz --enable-exception-handling --enable-sign-ext \
+  --enable-mutable-globals -o "$stage/hopspire.wasm"
 # The scripts minified (local names shortened, dead code dropped; the names the page and the wasm share are
 # kept): the phone downloads every byte before the first frame.
 minify() { node scripts/web-tools/node_modules/terser/bin/terser "$1" --compress passes=2 --mangle --ecma 2017 -o "$2"; }
