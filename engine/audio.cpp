@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio_synth.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 
@@ -43,6 +44,8 @@ void AudioSource::StartVoice() {
     AudioDevice* d = DeviceOf(system_);
     effective_ = system_ ? system_->VolumeFor(*this, Camera::main()) : volume_;
     if (!d || !clip_) return;
+    // A sound whose turn to be made has not come yet is made now rather than played silent.
+    if (AudioClips::DeferredLoading() && !AudioClips::Ready(*clip_)) AudioClips::Finish(*clip_);
     voice_ = d->Play(clip_, loop_, effective_, time_);
     sentVolume_ = effective_;
 }

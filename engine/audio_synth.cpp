@@ -56,8 +56,6 @@ ClipSynthesis::ClipSynthesis(const DataNode& recipe, const std::string& name)
                 std::max(s_->mixSize, static_cast<std::size_t>(std::llround(t.end() * kAudioSampleRate)) + 1);
     for (const synth::Tone& t : s_->recipe.tones)
         s_->renderWork += static_cast<std::size_t>(synth::SamplesInMix(t, s_->mixSize));
-    s_->mix.reset(static_cast<float*>(std::calloc(std::max<std::size_t>(s_->mixSize, 1), sizeof(float))));
-    if (!s_->mix) throw std::bad_alloc();
 }
 
 ClipSynthesis::~ClipSynthesis() = default;
@@ -65,6 +63,12 @@ ClipSynthesis::~ClipSynthesis() = default;
 bool ClipSynthesis::Step(std::size_t samples) {
     State& s = *s_;
     if (s.done) return true;
+    // The mix is made with the first slice, not when the clip is put in line: where calloc has to clear
+    // the memory (the browser's), a start-up with every clip in line would clear them all at once.
+    if (!s.mix) {
+        s.mix.reset(static_cast<float*>(std::calloc(std::max<std::size_t>(s.mixSize, 1), sizeof(float))));
+        if (!s.mix) throw std::bad_alloc();
+    }
     if (s.rendered < s.renderWork) {
         const std::size_t n = synth::RenderSlice(s.recipe.tones, s.cursor, s.mix.get(), s.mixSize, samples);
         s.rendered += n;
@@ -158,6 +162,7 @@ namespace {
 struct Library {
     std::map<std::string, std::shared_ptr<const AudioClip>> cache;
     std::deque<std::unique_ptr<ClipSynthesis>> pending;  // first in line first
+    bool deferred = false;
 };
 Library& Clips() {
     static Library library;
@@ -180,6 +185,7 @@ std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path) {
         }
         return it->second;
     }
+    if (lib.deferred) return LoadInSlices(path);
     const DataAsset recipe = Assets::LoadData(path);
     std::shared_ptr<const AudioClip> clip = Synthesize(recipe.root(), path);
     lib.cache.emplace(path, clip);
@@ -233,6 +239,22 @@ void AudioClips::FinishAll() {
     auto& p = Clips().pending;
     for (auto& job : p) job->Step(std::numeric_limits<std::size_t>::max());
     p.clear();
+}
+
+void AudioClips::SetDeferredLoading(bool on) {
+    Clips().deferred = on;
+}
+
+bool AudioClips::DeferredLoading() {
+    return Clips().deferred;
+}
+
+void AudioClips::Finish(const AudioClip& clip) {
+    auto& p = Clips().pending;
+    auto job = FindPending(clip);
+    if (job == p.end()) return;
+    (*job)->Step(std::numeric_limits<std::size_t>::max());
+    p.erase(job);
 }
 
 void AudioClips::ClearCache() {

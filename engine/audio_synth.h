@@ -86,6 +86,13 @@ class AudioClips {
     static bool Pump(double seconds);
     static std::size_t Pending();
     static void FinishAll();
+    // Deferred loading (off by default): Load only puts the recipe in line, as LoadInSlices does, so that a
+    // start-up does not wait for every sound (the browser's first frame); a clip asked to play before its
+    // turn is made on the spot (see AudioSource).
+    static void SetDeferredLoading(bool on);
+    static bool DeferredLoading();
+    // Makes a clip that is still in line at once.
+    static void Finish(const AudioClip& clip);
     static void ClearCache();
 };
 

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 port=${1:-8023}
 if [ ! -f build-web/site/index.html ]; then bash scripts/build-web.sh; fi
 exec python3 - "$port" build-web/site <<'PY'
-import functools, http.server, sys
+import functools, http.server, io, os, sys
 port, root = int(sys.argv[1]), sys.argv[2]
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
@@ -14,6 +14,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       '.js': 'text/javascript', '.data': 'application/octet-stream'}
     def log_message(self, *args):
         pass
+    # A file compressed ahead (FILE.gz beside it) goes out as it is, to a browser that takes gzip.
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, 'index.html')
+        if 'gzip' in self.headers.get('Accept-Encoding', '') and os.path.isfile(path + '.gz'):
+            with open(path + '.gz', 'rb') as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header('Content-Type', self.guess_type(path))
+            self.send_header('Content-Encoding', 'gzip')
+            self.send_header('Content-Length', str(len(body)))
+            self.send_header('Vary', 'Accept-Encoding')
+            self.end_headers()
+            return io.BytesIO(body)
+        return super().send_head()
 server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=root))
 print(f'http://127.0.0.1:{server.server_address[1]}/', flush=True)
 server.serve_forever()

@@ -75,7 +75,8 @@ void ReportEnd(const GameOptions& options) {
     }
     if (!page->session->runEnded()) return;
     page->reported = true;
-    if (options.json) std::printf("%s\n", page->session->ReportLine(false, DatabaseManager::AllProgressSaved()).c_str());
+    if (options.json)
+        std::printf("%s\n", page->session->ReportLine(false, DatabaseManager::AllProgressSaved()).c_str());
 }
 
 // Where a widget is, in layout units; null when it is not showing.
@@ -124,14 +125,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
     if (auto* menu = MainMenuUIController::Instance())
         if (menu->_ArcadeModeMenu) taps["arcade"] = PlaceOf(menu->_ArcadeModeMenu->gameObject());
     if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"))
-        if (auto* loading = canvas->GetComponent<GameloadingController>(); loading && loading->_startButton)
+        if (auto* loading = canvas->GetComponent<GameloadingController>(); loading && loading->_startButton) {
             taps["start"] =
                 loading->loadingComplete() ? PlaceOf(loading->_startButton->gameObject()) : nullptr;
+            if (loading->loadingComplete() && loading->_loadingBarText)
+                j["loadingText"] = loading->_loadingBarText->text;
+        }
     if (auto* ui = GamePlayUIController::Instance()) {
         if (ui->leftJumpButton) taps["left"] = PlaceOf(ui->leftJumpButton->gameObject());
         if (ui->rightJumpButton) taps["right"] = PlaceOf(ui->rightJumpButton->gameObject());
-        if (ui->_tutorialPanel && ui->_tutorialPanel->activeInHierarchy() && ui->_tutorialConfirmButton)
+        if (ui->_tutorialPanel && ui->_tutorialPanel->activeInHierarchy() && ui->_tutorialConfirmButton) {
             taps["tutorial"] = PlaceOf(ui->_tutorialConfirmButton->gameObject());
+            if (ui->_textTutorialLeftJump) j["tutorialLeft"] = ui->_textTutorialLeftJump->text;
+        }
         j["endMenu"] = ui->endMenuShown();
         j["resultShown"] = ui->resultShown();
         if (ui->completeOfferOpen() && ui->CompleteAdsCancelButton)

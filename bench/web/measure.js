@@ -21,7 +21,7 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 function serve() {
   const sent = [];
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.data': 'application/octet-stream'};
+                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.data': 'application/octet-stream'};
   const server = http.createServer((req, res) => {
     let p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (p.endsWith('/')) p += 'index.html';
@@ -30,10 +30,19 @@ function serve() {
     const stat = fs.statSync(file);
     const modified = stat.mtime.toUTCString();
     if (req.headers['if-modified-since'] === modified) { res.writeHead(304); res.end(); return; }
+    const head = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Last-Modified': modified,
+                  'Cache-Control': 'no-cache'};
+    // A file compressed ahead (FILE.gz) is sent as it is; any other gzipped on the fly at the highest level.
+    if (fs.existsSync(file + '.gz') && /gzip/.test(req.headers['accept-encoding'] || '')) {
+      const gz = fs.readFileSync(file + '.gz');
+      sent.push({path: p, bytes: gz.length});
+      res.writeHead(200, {...head, 'Content-Encoding': 'gzip', 'Vary': 'Accept-Encoding'});
+      res.end(gz);
+      return;
+    }
     const body = fs.readFileSync(file);
     sent.push({path: p, bytes: zlib.gzipSync(body, {level: 9}).length});
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Last-Modified': modified,
-                        'Cache-Control': 'no-cache'});
+    res.writeHead(200, head);
     res.end(body);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({server, sent, url: `http://127.0.0.1:${server.address().port}/`})));
@@ -78,7 +87,8 @@ async function work(page, waitMs) {
   const t0 = Date.now();
   await sleep(3000);
   const b = await page.evaluate(() => Module.hsStatus());
-  return {ms: b.workMs, max: b.workMsMax, fps: (b.drawn - a.drawn) / ((Date.now() - t0) / 1000)};
+  const js = await page.evaluate(() => (Module.hsPaintJsMs ? Module.hsPaintJsMs() : -1));
+  return {ms: b.workMs, max: b.workMsMax, paint: b.paintMs, js, fps: (b.drawn - a.drawn) / ((Date.now() - t0) / 1000)};
 }
 
 async function tap(page, name) {
@@ -132,7 +142,8 @@ async function frameWork(url, throttle) {
     for (let i = 0; i < RUNS; ++i) runs.push(await frameWork(url, throttle));
     for (const scene of ['menu', 'run', 'flight'])
       console.log(`game work per frame at ${throttle}x, ${scene}: median ${median(runs.map((r) => r[scene].ms)).toFixed(2)} ms` +
-                  ` (peak ${median(runs.map((r) => r[scene].max)).toFixed(1)} ms), ${median(runs.map((r) => r[scene].fps)).toFixed(0)} frames/s`);
+                  ` (peak ${median(runs.map((r) => r[scene].max)).toFixed(1)} ms; drawing ${median(runs.map((r) => r[scene].paint)).toFixed(2)} ms,` +
+                  ` of which the page's painting call ${median(runs.map((r) => r[scene].js)).toFixed(2)} ms), ${median(runs.map((r) => r[scene].fps)).toFixed(0)} frames/s`);
   }
   console.log('smallest buttons showing (360 x 640 page): ' + [...new Set(smallest)].join('; '));
   server.close();

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "engine/assets.h"
+#include "engine/audio_synth.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
 using Kind = HeadlessAudioDevice::Call::Kind;
@@ -260,4 +265,41 @@ TEST(HeadlessAudioDeviceTest, RunsVoicesOnItsOwnTimeWhenGivenNoClock) {
     EXPECT_FALSE(d.IsPlaying(looped));
     EXPECT_FALSE(d.IsPlaying(999));
     EXPECT_EQ(d.voice(999), nullptr);
+}
+
+// The browser's start-up: sounds are only put in line, and one played before its turn is made there and then.
+TEST_F(AudioTest, DeferredLoadingMakesASoundWhenItIsFirstPlayed) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/Sounds");
+    const char* tone =
+        R"({"tones":[{"waveform":"sine","frequency":441,"duration":0.1,"attack":0,"release":0,"volume":0.5}]})";
+    for (const char* name : {"A", "B", "C"})
+        std::ofstream(dir.File(std::string("Sounds/") + name + ".json")) << tone;
+    const std::string oldRoot = Assets::Root();
+    Assets::SetRoot(dir.path());
+    AudioClips::ClearCache();
+
+    AudioClips::SetDeferredLoading(true);
+    const auto a = AudioClips::Load("Sounds/A");
+    const auto b = AudioClips::Load("Sounds/B");
+    EXPECT_TRUE(a->samples.empty());
+    EXPECT_FALSE(AudioClips::Ready(*a));
+    EXPECT_EQ(AudioClips::Pending(), 2u);
+    auto* s = GameObject::Create("Sound")->AddComponent<AudioSource>();
+    s->SetClip(a);
+    s->Play();
+    EXPECT_TRUE(AudioClips::Ready(*a));
+    EXPECT_EQ(a->samples.size(), static_cast<std::size_t>(0.1f * kAudioSampleRate));
+    EXPECT_EQ(device->Count(Kind::Play), 1);
+    EXPECT_EQ(AudioClips::Pending(), 1u) << "the sound not played waits its turn";
+    while (AudioClips::Pump(0.0001)) {
+    }
+    EXPECT_EQ(b->samples, a->samples);
+
+    AudioClips::SetDeferredLoading(false);
+    const auto c = AudioClips::Load("Sounds/C");
+    EXPECT_TRUE(AudioClips::Ready(*c));
+    EXPECT_EQ(c->samples, a->samples) << "made at once, as by default";
+    Assets::SetRoot(oldRoot);
+    AudioClips::ClearCache();
 }

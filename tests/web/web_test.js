@@ -188,8 +188,14 @@ async function main() {
     ['taps start a run', async () => {
       await tapWhenShown(page, 'arcade');
       await until('the game-loading screen', async () => (await game(page)).scene === 3);
+      // A phone has no keys: the wording names taps only.
+      const en = JSON.parse(fs.readFileSync(path.join(root, 'content/Localization/LanguageObjects/EN.json'), 'utf8'));
+      const ready = await until('the loading screen to be ready', async () => (await game(page)).loadingText);
+      if (ready !== en.ui_text_loading_complete) throw new Error(`the loading screen says "${ready}"`);
       await tapWhenShown(page, 'start');
       await until('the run', async () => (await game(page)).scene === 2);
+      const left = await until('the tutorial', async () => (await game(page)).tutorialLeft);
+      if (left !== en.tut_left) throw new Error(`the tutorial says "${left}"`);
       // The first run's tutorial goes with its button.
       await tapWhenShown(page, 'tutorial');
       await until('the tutorial to close', async () => !(await game(page)).taps.tutorial);
@@ -208,6 +214,23 @@ async function main() {
       const after = await game(page);
       if (after.level !== before + 1) throw new Error(`level ${after.level} after a hop from ${before} (${d})`);
       await page.screenshot({path: path.join(work, 'run.png')});
+    }],
+    ['a tap shorter than a frame hops once', async () => {
+      const before = (await game(page)).level;
+      await hop(page, async (d) => {
+        const g = await game(page);
+        const p = await cssOf(page, d < 0 ? g.taps.left : g.taps.right);
+        // Down and up in one task: no frame can come between them.
+        await page.evaluate((x, y) => {
+          const c = document.getElementById('game');
+          const e = {pointerId: 7, pointerType: 'touch', clientX: x, clientY: y, bubbles: true, cancelable: true};
+          c.dispatchEvent(new PointerEvent('pointerdown', e));
+          c.dispatchEvent(new PointerEvent('pointerup', e));
+        }, p.x, p.y);
+      });
+      await sleep(500);
+      const after = await game(page);
+      if (after.level !== before + 1) throw new Error(`level ${after.level} after one short tap from ${before}`);
     }],
     ['a key hops', async () => {
       const before = (await game(page)).level;

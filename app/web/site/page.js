@@ -54,7 +54,12 @@
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); },
     onFatal: fail,
-    onFirstFrame: function () { loading.hidden = true; canvas.focus(); },
+    onFirstFrame: function () {
+      loading.hidden = true;
+      canvas.focus();
+      // The offline copy is made once the game shows: its downloads do not hold up the first frame.
+      setTimeout(registerWorker, 500);
+    },
     // The game's state, for tools and tests (scene, run, best levels, language, where its buttons are).
     hsGame: function () { return JSON.parse(Module.UTF8ToString(Module._hs_game_status())); },
     onAbort: function (what) { fail('Hopspire stopped: ' + what + '. Reload the page to start again.'); },
@@ -86,24 +91,29 @@
   function start() {
     var s = document.createElement('script');
     s.src = 'hopspire.js';
+    s.async = true;
     s.onerror = function () { fail('Hopspire could not be loaded. Check the connection and reload.'); };
     document.body.appendChild(s);
   }
 
-  // Progress lives in the browser's storage: without it the game would lose every run, so it says so.
+  function registerWorker() {
+    if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
+                                         location.hostname === 'localhost')) {
+      navigator.serviceWorker.register('sw.js').catch(function (err) { console.warn('hopspire: no offline copy: ' + err); });
+    }
+  }
+
+  // Progress lives in the browser's storage: without it the game would lose every run, so it says so. The
+  // game starts loading meanwhile; it reads no save before the storage has answered (the saves folder is
+  // loaded from it before main runs), so a refusal stops it there.
+  var noStorage = 'Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.';
   var probe;
   try { probe = window.indexedDB && indexedDB.open('hopspire-probe'); } catch (e) { probe = null; }
   if (!probe) {
-    fail('Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.');
+    fail(noStorage);
     return;
   }
-  probe.onsuccess = function () { probe.result.close(); start(); };
-  probe.onerror = function () {
-    fail('Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.');
-  };
-
-  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
-                                       location.hostname === 'localhost')) {
-    navigator.serviceWorker.register('sw.js').catch(function (err) { console.warn('hopspire: no offline copy: ' + err); });
-  }
+  probe.onsuccess = function () { probe.result.close(); };
+  probe.onerror = function () { fail(noStorage); };
+  start();
 })();

@@ -22,8 +22,11 @@ self.addEventListener('activate', function (event) {
 
 self.addEventListener('fetch', function (event) {
   var request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  var url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // The page is kept as ./ only: index.html is the same file.
+  var key = /\/index\.html$/.test(url.pathname) ? new URL('./', self.location).href : request;
   event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(request, {ignoreSearch: true}).then(function (hit) { return hit || fetch(request); });
+    return cache.match(key, {ignoreSearch: true}).then(function (hit) { return hit || fetch(request); });
   }));
 });

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/audio.h"
+#include "engine/audio_synth.h"
 #include "engine/engine.h"
 #include "engine/storage.h"
 
@@ -16,6 +17,7 @@ void hs_web_setup();
 void hs_web_poll_gamepads();
 void hs_web_sync_saves();
 void hs_web_first_frame();
+int hs_web_touch_only();
 }
 
 namespace engine::web {
@@ -61,11 +63,15 @@ bool ButtonOfStandardIndex(int index, GamepadButton& out) {
 WebBackend::WebBackend(Engine& engine) : engine_(engine), audio_(std::make_shared<WebAudioDevice>()) {
     current = this;
     engine_.audio().SetDevice(audio_);
+    // The first frame does not wait for every sound: they are made over the frames that follow.
+    AudioClips::SetDeferredLoading(true);
     // Every save ends within the frame that began it; the frame's end mirrors the folder to IndexedDB.
     SetWriteObserver([this](const std::string& path, const std::string&) {
         if (path.rfind(kPersistentFolder, 0) == 0) savesDirty_ = true;
     });
     hs_web_setup();
+    // On a touch-only device the game's wording names taps only, until a key or a pad button says otherwise.
+    if (hs_web_touch_only()) engine_.clock().hasKeys = false;
 }
 
 WebBackend::~WebBackend() {
@@ -121,6 +127,7 @@ void WebBackend::Resize(float cssWidth, float cssHeight, float devicePixelRatio)
 void WebBackend::Key(const std::string& code, bool down) {
     engine::Key k;
     if (!liveInput_ || !KeyOfCode(code, k)) return;
+    if (down) engine_.clock().hasKeys = true;
     engine_.input().SetKey(k, down);
 }
 
@@ -156,7 +163,9 @@ void WebBackend::Gamepad(unsigned buttons, float stickX) {
     for (int i = 0; i < 17; ++i) {
         GamepadButton b;
         const bool now = (buttons >> i) & 1u, before = (padButtons_ >> i) & 1u;
-        if (now != before && ButtonOfStandardIndex(i, b)) engine_.input().SetGamepadButton(b, now);
+        if (now == before || !ButtonOfStandardIndex(i, b)) continue;
+        if (now) engine_.clock().hasKeys = true;
+        engine_.input().SetGamepadButton(b, now);
     }
     padButtons_ = buttons;
     if (stickX != padStick_) engine_.input().SetGamepadStick(stickX);

@@ -43,19 +43,34 @@ mergeInto(LibraryManager.library, {
             r.used = HS.frame;
             return r;
         },
-        // A tinted copy: the picture multiplied by the colour, its own alpha kept.
+        // A tinted copy: the picture multiplied by the colour, its own alpha kept. A colour tween asks for a
+        // new colour nearly every frame: colours are kept to 64 steps a channel (a step is 4 of 255), and past
+        // a few tints of a raster the one used longest ago is painted over rather than a canvas made anew.
         tinted: function(r, cr, cg, cb) {
             if (cr >= 1 && cg >= 1 && cb >= 1) return r.canvas;
-            var key = ((cr * 255) | 0) + ',' + ((cg * 255) | 0) + ',' + ((cb * 255) | 0);
+            var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
+            var key = (qr << 12) | (qg << 6) | qb;
             var t = r.tints.get(key);
             if (!t) {
-                var c = document.createElement('canvas');
-                c.width = r.canvas.width;
-                c.height = r.canvas.height;
+                var c = null;
+                if (r.tints.size >= 6) {
+                    var oldest = null, oldestKey = 0;
+                    r.tints.forEach(function(v, k) {
+                        if (!oldest || v.used < oldest.used) oldest = v, oldestKey = k;
+                    });
+                    r.tints.delete(oldestKey);
+                    c = oldest.canvas;
+                } else {
+                    c = document.createElement('canvas');
+                    c.width = r.canvas.width;
+                    c.height = r.canvas.height;
+                }
                 var x = c.getContext('2d');
+                x.globalCompositeOperation = 'copy';
                 x.drawImage(r.canvas, 0, 0);
                 x.globalCompositeOperation = 'multiply';
-                x.fillStyle = 'rgb(' + key + ')';
+                x.fillStyle = 'rgb(' + Math.round(qr * 255 / 63) + ',' + Math.round(qg * 255 / 63) + ',' +
+                              Math.round(qb * 255 / 63) + ')';
                 x.fillRect(0, 0, c.width, c.height);
                 x.globalCompositeOperation = 'destination-in';
                 x.drawImage(r.canvas, 0, 0);
@@ -67,6 +82,9 @@ mergeInto(LibraryManager.library, {
         },
         // Drops rasters and tints unused for a few seconds (a colour tween makes a new tint every frame).
         sweep: function() {
+            HS.texts.forEach(function(t, k) {
+                if (HS.frame - t.used > 120) HS.texts.delete(k);
+            });
             for (var id in HS.pictures) {
                 var pic = HS.pictures[id];
                 pic.rasters.forEach(function(r, step) {
@@ -78,6 +96,70 @@ mergeInto(LibraryManager.library, {
                         if (HS.frame - t.used > 120) r.tints.delete(k);
                     });
                 });
+            }
+        },
+        state: function(ctx) {
+            return ctx === HS.ctx ? HS.mainState : HS.scratchState;
+        },
+        // Laid-out text as a picture of its own, drawn again while it stays the same (a label, a counter
+        // between its changes): a bitmap's copy costs far less than shaping and filling the glyphs.
+        // A text is filled as it is until it has stayed the same for a few frames running: a counter that
+        // changes every few frames (the level in a rocket's flight) never makes one.
+        texts: null,  // a Map, made in hs_web_setup (the library keeps no objects here)
+        text: function(ctx, S, place, alpha, fill, F, o, font, colour, str) {
+            var key = font + '|' + colour + '|' + str;
+            var a = F[o], b = F[o + 1], c = F[o + 2], d = F[o + 3], e = F[o + 4], f = F[o + 5];
+            var x = F[o + 6], y = F[o + 7];
+            alpha(F[o + 14]);
+            // Upright text at the layout's own scale lands on whole pixels vertically and quarter pixels
+            // across, as the browser places glyphs; anything else is drawn through its matrix.
+            var upright = b === 0 && c === 0 && Math.abs(a - 1) < 1e-3 && Math.abs(d - 1) < 1e-3;
+            var px = a * x + e, py = d * y + f;
+            var quarter = upright ? Math.round((px - Math.floor(px)) * 4) : 0;
+            if (quarter === 4) quarter = 0, px = Math.floor(px) + 1;
+            key += '|' + quarter;
+            var t = HS.texts.get(key);
+            if (!t || !t.canvas) {
+                if (!t) {
+                    t = {canvas: null, used: HS.frame, seen: HS.frame, streak: 0};
+                    HS.texts.set(key, t);
+                }
+                if (t.seen !== HS.frame) t.streak = t.seen === HS.frame - 1 ? t.streak + 1 : 0;
+                t.seen = HS.frame;
+                if (t.streak < 4) {
+                    t.used = HS.frame;
+                    if (S.font !== font) ctx.font = S.font = font;
+                    fill(colour);
+                    S.identity = false;
+                    ctx.setTransform(a, b, c, d, e, f);
+                    ctx.fillText(str, x, y);
+                    return;
+                }
+                var m = HS.measure;
+                m.font = font;
+                var mt = m.measureText(str);
+                var left = Math.ceil(Math.max(0, mt.actualBoundingBoxLeft)) + 2;
+                var w = left + Math.ceil(Math.max(mt.width, mt.actualBoundingBoxRight)) + 3;
+                var up = Math.ceil(mt.actualBoundingBoxAscent) + 2;
+                var h = up + Math.ceil(Math.max(0, mt.actualBoundingBoxDescent)) + 2;
+                var cv = document.createElement('canvas');
+                cv.width = Math.max(1, Math.min(w, 4096));
+                cv.height = Math.max(1, Math.min(h, 4096));
+                var cx = cv.getContext('2d');
+                cx.font = font;
+                cx.fillStyle = colour;
+                cx.fillText(str, left + quarter / 4, up);
+                t.canvas = cv;
+                t.left = left;
+                t.up = up;
+            }
+            t.used = HS.frame;
+            if (upright && place(1, 0, 0, 1, 0, 0)) {
+                ctx.drawImage(t.canvas, Math.floor(px) - t.left, Math.round(py) - t.up);
+            } else {
+                S.identity = false;
+                ctx.setTransform(a, b, c, d, e, f);
+                ctx.drawImage(t.canvas, x - t.left, y - t.up);
             }
         },
         rgba: function(r, g, b) {
@@ -108,6 +190,13 @@ mergeInto(LibraryManager.library, {
         HS.sctx = HS.scratch.getContext('2d');
         HS.measure = document.createElement('canvas').getContext('2d');
         HS.decoder = new TextDecoder('utf-8');
+        HS.texts = new Map();
+        HS.paintJs = new Float64Array(120);
+        Module['hsPaintJsMs'] = function() {
+            var n = Math.min(HS.frame, 120), sum = 0;
+            for (var k = 0; k < n; ++k) sum += HS.paintJs[k];
+            return n ? sum / n : 0;
+        };
         HS.resize();
         window.addEventListener('resize', HS.resize);
         window.addEventListener('orientationchange', HS.resize);
@@ -174,6 +263,13 @@ mergeInto(LibraryManager.library, {
         window.addEventListener('blur', function() { Module['_hs_web_on_focus'](0); });
         window.addEventListener('focus', function() { Module['_hs_web_on_focus'](1); });
         Module['hsStatus'] = function() { return JSON.parse(UTF8ToString(Module['_hs_web_status']())); };
+    },
+
+    // A phone or tablet: touch and no fine pointer (mouse, trackpad) at hand, so, most likely, no keyboard.
+    hs_web_touch_only: function() {
+        var touch = (navigator.maxTouchPoints || 0) > 0 || 'ontouchstart' in window;
+        var fine = window.matchMedia && window.matchMedia('(any-pointer: fine)').matches;
+        return touch && !fine ? 1 : 0;
     },
 
     hs_web_first_frame: function() {
@@ -268,56 +364,101 @@ mergeInto(LibraryManager.library, {
 
     hs_web_paint__deps: ['$HS'],
     hs_web_paint: function(ops, count, strings, stringsLength) {
+        var started = performance.now();
         var F = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
-        var main = HS.ctx, ctx = main;
+        var main = HS.ctx;
         ++HS.frame;
-        var i = 0;
+        // What each context was last set to: the canvas's own setters are slow enough (a colour or a font
+        // is parsed every time) that an unchanged value is not set again. A restore forgets it all.
+        HS.mainState = {alpha: null, fill: null, font: null, identity: false, depth: 0};
+        HS.scratchState = {alpha: null, fill: null, font: null, identity: false, depth: 0};
+        var S = HS.state(main), ctx = main;
+        var alpha = function(a) {
+            if (S.alpha !== a) ctx.globalAlpha = S.alpha = a;
+        };
+        var fill = function(style) {
+            if (S.fill !== style) ctx.fillStyle = S.fill = style;
+        };
+        // Upright unscaled-or-stretched matrices draw with the plain transform and a destination rectangle.
+        var place = function(a, b, c, d, e, f) {
+            if (b === 0 && c === 0 && a > 0 && d > 0) {
+                if (!S.identity) {
+                    ctx.setTransform(1, 0, 0, 1, 0, 0);
+                    S.identity = true;
+                }
+                return true;
+            }
+            ctx.setTransform(a, b, c, d, e, f);
+            S.identity = false;
+            return false;
+        };
         // A picture (or a plain rectangle) in the unit square that the matrix puts on the page.
-        var quad = function(target, o, white) {
-            var id = F[o];
-            target.setTransform(F[o + 1], F[o + 2], F[o + 3], F[o + 4], F[o + 5], F[o + 6]);
-            var r = F[o + 11], g = F[o + 12], b = F[o + 13], a = F[o + 14];
-            target.globalAlpha = white ? 1 : a;
+        var quad = function(Q, o, white) {
+            var id = Q[o];
+            var a = Q[o + 1], b = Q[o + 2], c = Q[o + 3], d = Q[o + 4], e = Q[o + 5], f = Q[o + 6];
+            var r = Q[o + 11], g = Q[o + 12], bl = Q[o + 13];
+            alpha(white ? 1 : Q[o + 14]);
             if (id === 0) {
-                target.fillStyle = white ? '#fff' : HS.rgba(r, g, b);
-                target.fillRect(0, 0, 1, 1);
+                fill(white ? '#fff' : HS.rgba(r, g, bl));
+                if (place(a, b, c, d, e, f))
+                    ctx.fillRect(e, f, a, d);
+                else
+                    ctx.fillRect(0, 0, 1, 1);
                 return;
             }
             var pic = HS.pictures[id];
             if (!pic || pic.failed) {
                 // A missing picture shows as a magenta box rather than nothing.
                 if (pic && pic.failed) {
-                    target.fillStyle = '#f0f';
-                    target.fillRect(0, 0, 1, 1);
+                    fill('#f0f');
+                    if (place(a, b, c, d, e, f))
+                        ctx.fillRect(e, f, a, d);
+                    else
+                        ctx.fillRect(0, 0, 1, 1);
                 }
                 return;
             }
             if (!pic.ready) return;
-            var ras = HS.raster(pic, F[o + 15], F[o + 16]);
-            var src = white ? ras.canvas : HS.tinted(ras, r, g, b);
+            var ras = HS.raster(pic, Q[o + 15], Q[o + 16]);
+            var src = white ? ras.canvas : HS.tinted(ras, r, g, bl);
             var W = src.width, H = src.height;
-            var sx = Math.max(0, F[o + 7] * W), sy = Math.max(0, F[o + 8] * H);
-            var sw = Math.min(W - sx, (F[o + 9] - F[o + 7]) * W), sh = Math.min(H - sy, (F[o + 10] - F[o + 8]) * H);
+            var sx = Math.max(0, Q[o + 7] * W), sy = Math.max(0, Q[o + 8] * H);
+            var sw = Math.min(W - sx, (Q[o + 9] - Q[o + 7]) * W), sh = Math.min(H - sy, (Q[o + 10] - Q[o + 8]) * H);
             if (sw <= 0 || sh <= 0) return;
-            target.drawImage(src, sx, sy, sw, sh, 0, 0, 1, 1);
+            if (place(a, b, c, d, e, f))
+                ctx.drawImage(src, sx, sy, sw, sh, e, f, a, d);
+            else
+                ctx.drawImage(src, sx, sy, sw, sh, 0, 0, 1, 1);
         };
-        var maskBounds = null;
+        var save = function() {
+            ctx.save();
+            S.depth++;
+        };
+        var restore = function() {
+            ctx.restore();
+            S.depth--;
+            S.alpha = S.fill = S.font = null;
+            S.identity = false;
+        };
+        var maskBounds = null, maskQuad = new Float32Array(17);
+        var i = 0;
         while (i < count) {
             switch (F[i]) {
                 case 1: {  // Clear
-                    main.setTransform(1, 0, 0, 1, 0, 0);
-                    main.globalAlpha = 1;
+                    S.identity = false;
+                    place(1, 0, 0, 1, 0, 0);
+                    alpha(1);
                     main.globalCompositeOperation = 'source-over';
-                    main.fillStyle = '#000';
+                    fill('#000');
                     main.fillRect(0, 0, HS.canvas.width, HS.canvas.height);
-                    main.fillStyle = HS.rgba(F[i + 1], F[i + 2], F[i + 3]);
+                    fill(HS.rgba(F[i + 1], F[i + 2], F[i + 3]));
                     main.fillRect(F[i + 4], F[i + 5], F[i + 6], F[i + 7]);
                     i += 8;
                     break;
                 }
                 case 2: {  // ClipRect
-                    ctx.save();
-                    ctx.setTransform(1, 0, 0, 1, 0, 0);
+                    save();
+                    place(1, 0, 0, 1, 0, 0);
                     ctx.beginPath();
                     ctx.rect(F[i + 1], F[i + 2], F[i + 3], F[i + 4]);
                     ctx.clip();
@@ -325,15 +466,16 @@ mergeInto(LibraryManager.library, {
                     break;
                 }
                 case 3:  // Restore
-                    ctx.restore();
+                    restore();
                     i += 1;
                     break;
                 case 4:  // Quad
-                    quad(ctx, i + 1, false);
+                    quad(F, i + 1, false);
                     i += 18;
                     break;
                 case 5: {  // ClipPolygon
-                    ctx.save();
+                    save();
+                    S.identity = false;
                     ctx.setTransform(F[i + 1], F[i + 2], F[i + 3], F[i + 4], F[i + 5], F[i + 6]);
                     var n = F[i + 7];
                     ctx.beginPath();
@@ -350,53 +492,46 @@ mergeInto(LibraryManager.library, {
                     break;
                 }
                 case 6: {  // Text
-                    ctx.setTransform(F[i + 1], F[i + 2], F[i + 3], F[i + 4], F[i + 5], F[i + 6]);
-                    ctx.font =
-                        (F[i + 10] ? 'bold ' : '') + F[i + 9] + 'px ' + HS.families[F[i + 11] === 1 ? 1 : 0];
-                    ctx.fillStyle = HS.rgba(F[i + 12], F[i + 13], F[i + 14]);
-                    ctx.globalAlpha = F[i + 15];
-                    ctx.textBaseline = 'alphabetic';
+                    var font = (F[i + 10] ? 'bold ' : '') + F[i + 9] + 'px ' + HS.families[F[i + 11] === 1 ? 1 : 0];
+                    var colour = HS.rgba(F[i + 12], F[i + 13], F[i + 14]);
                     var off = strings + F[i + 16];
-                    ctx.fillText(
-                        HS.decoder.decode(HEAPU8.subarray(off, off + F[i + 17])), F[i + 7], F[i + 8]);
+                    var str = HS.decoder.decode(HEAPU8.subarray(off, off + F[i + 17]));
+                    HS.text(ctx, S, place, alpha, fill, F, i + 1, font, colour, str);
                     i += 18;
                     break;
                 }
                 case 7: {  // MaskBegin: the sprite goes on the scratch canvas first
                     maskBounds = [F[i + 1], F[i + 2], F[i + 3], F[i + 4]];
                     ctx = HS.sctx;
-                    ctx.setTransform(1, 0, 0, 1, 0, 0);
+                    S = HS.state(ctx);
+                    place(1, 0, 0, 1, 0, 0);
                     ctx.globalCompositeOperation = 'source-over';
                     ctx.clearRect(maskBounds[0], maskBounds[1], maskBounds[2], maskBounds[3]);
                     i += 5;
                     break;
                 }
                 case 8: {  // MaskShape: keep (inside) or cut (outside) what the mask covers
-                    ctx.save();
-                    ctx.setTransform(1, 0, 0, 1, 0, 0);
+                    save();
+                    place(1, 0, 0, 1, 0, 0);
                     ctx.beginPath();
                     ctx.rect(maskBounds[0], maskBounds[1], maskBounds[2], maskBounds[3]);
                     ctx.clip();
                     ctx.globalCompositeOperation = F[i + 1] === 1 ? 'destination-in' : 'destination-out';
                     // The mask's operands laid out as a quad's: picture, matrix, whole picture, white, size.
-                    var q = [F[i + 2], F[i + 3], F[i + 4], F[i + 5], F[i + 6], F[i + 7], F[i + 8], 0, 0, 1, 1, 1, 1, 1, 1,
-                             F[i + 9], F[i + 10]];
-                    var saved = F;
-                    F = q;
-                    quad(ctx, 0, true);
-                    F = saved;
-                    ctx.restore();
+                    maskQuad.set([F[i + 2], F[i + 3], F[i + 4], F[i + 5], F[i + 6], F[i + 7], F[i + 8], 0, 0, 1, 1, 1,
+                                  1, 1, 1, F[i + 9], F[i + 10]]);
+                    quad(maskQuad, 0, true);
+                    restore();
                     i += 11;
                     break;
                 }
                 case 9: {  // MaskEnd
                     ctx = main;
-                    main.save();
-                    main.setTransform(1, 0, 0, 1, 0, 0);
-                    main.globalAlpha = 1;
+                    S = HS.state(main);
+                    place(1, 0, 0, 1, 0, 0);
+                    alpha(1);
                     var mb = maskBounds;
                     main.drawImage(HS.scratch, mb[0], mb[1], mb[2], mb[3], mb[0], mb[1], mb[2], mb[3]);
-                    main.restore();
                     i += 1;
                     break;
                 }
@@ -405,8 +540,10 @@ mergeInto(LibraryManager.library, {
                     i = count;
             }
         }
-        main.globalAlpha = 1;
+        alpha(1);
         if (HS.frame % 60 === 0) HS.sweep();
+        // This function's own time (our script and the canvas calls it makes), for the page's status.
+        HS.paintJs[HS.frame % 120] = performance.now() - started;
     },
 
     // ---- sound ----

@@ -34,10 +34,6 @@ bool KeepsAxes(const Matrix2D& m) {
     return std::fabs(m.b) <= 1e-4f * big && std::fabs(m.c) <= 1e-4f * big;
 }
 
-struct PixelRect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
 PixelRect PixelBounds(const Matrix2D& m, Vector2 lo, Vector2 hi) {
     const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -155,6 +151,10 @@ void WebCanvas::Announce(PictureId picture) {
     LogError("picture not found: " + path + " (no " + Assets::FileOf(path, ".svg") + " or .png)");
 }
 
+bool WebCanvas::Visible(const PixelRect& r) const {
+    return r.x < clipX_ + clipW_ && r.y < clipY_ + clipH_ && r.x + r.w > clipX_ && r.y + r.h > clipY_;
+}
+
 void WebCanvas::PushMatrix(const Matrix2D& m) {
     ops_.insert(ops_.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
 }
@@ -166,10 +166,13 @@ void WebCanvas::PushClip(float x, float y, float w, float h) {
 void WebCanvas::PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vector2 hi, float u0, float v0,
                          float u1, float v1, Color color, bool flipX, bool flipY, float pw, float ph) {
     if (color.a <= 0) return;
+    const Matrix2D full = m * UnitSquareOnto(lo, hi, flipX, flipY);
+    // What falls wholly outside the letterbox is not handed to the page (nor its picture decoded).
+    if (!Visible(PixelBounds(full, {0, 0}, {1, 1}))) return;
     Announce(picture);
     ops_.push_back(static_cast<float>(PaintOp::Quad));
     ops_.push_back(static_cast<float>(picture));
-    PushMatrix(m * UnitSquareOnto(lo, hi, flipX, flipY));
+    PushMatrix(full);
     ops_.insert(ops_.end(), {u0, v0, u1, v1, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
                              Clamp01(color.a), pw, ph});
 }
@@ -356,6 +359,7 @@ void WebCanvas::DrawText(const TextBlock& block, const DrawCommand& cmd, const M
             continue;
         }
         if (color.a <= 0) continue;
+        if (!Visible(PixelBounds(boxToPixels, {p.x, p.y}, {p.x + p.width, p.y + p.height}))) continue;
         FontMetrics fm;
         measurer_.Metrics(p.face, p.pixelSize, p.bold, fm);
         ops_.push_back(static_cast<float>(PaintOp::Text));

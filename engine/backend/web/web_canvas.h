@@ -43,6 +43,11 @@ class WebTextMeasurer : public TextMeasurer {
     float ratio_[2] = {0, 0};
 };
 
+// A rectangle of the page's pixels.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
 class WebCanvas {
   public:
     // Builds the operations of the frame and has the page paint them.
@@ -56,6 +61,8 @@ class WebCanvas {
     void PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vector2 hi, float u0, float v0, float u1,
                   float v1, Color color, bool flipX, bool flipY, float pixelWidth, float pixelHeight);
     void PushMatrix(const Matrix2D& m);
+    // Whether a rectangle of pixels reaches into the letterbox.
+    bool Visible(const PixelRect& r) const;
     void PushClip(float x, float y, float w, float h);
     void Announce(PictureId picture);
 
