@@ -7,6 +7,7 @@
 #include "content/templates.h"
 #include "engine/assets.h"
 #include "world/wall_controller.h"
+#include "vocabulary/content_names.h"
 
 namespace {
 // A piece is 10 units wide and 4 high; its inner edge lies 2 units right of its position, so a left
@@ -45,8 +46,8 @@ Outline LoadOutline(const std::string& picture) {
 engine::GameObject* BuildWall(const std::string& picture, const std::string& themeFolder,
                               const std::string& firstView, const Outline& outline) {
     engine::GameObject* root = engine::GameObject::Create("Wall");
-    root->SetTag("Wall");
-    root->SetLayer("Wall");
+    root->SetTag(names::tag::Wall);
+    root->SetLayer(names::layer::Wall);
     const engine::Sprite shape = kit::Picture(picture, kPivot);
     kit::AddSprite(root, shape, "Wall", 2);
     WallParts parts;

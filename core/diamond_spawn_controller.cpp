@@ -2,8 +2,9 @@
 
 #include "engine/physics.h"
 #include "world/spawner.h"
+#include "vocabulary/content_names.h"
 
 void DiamondSpawnController::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (ShouldSpawnPause || !other || !other->gameObject()->CompareTag("Platform")) return;
+    if (ShouldSpawnPause || !other || !other->gameObject()->CompareTag(names::tag::Platform)) return;
     Spawner::SpawnItemForPlatformIfEmpty(other->gameObject(), PlatformSpawnItem::Diamond);
 }

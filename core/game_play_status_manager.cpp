@@ -21,6 +21,8 @@
 #include "world/game_play_scene_manager.h"
 #include "world/spawn_numbers.h"
 #include "world/spawner.h"
+#include "vocabulary/grid.h"
+#include "vocabulary/content_names.h"
 
 const char* RunEndCauseName(RunEndCause cause) {
     switch (cause) {
@@ -50,9 +52,9 @@ AudioManager* Audio() {
 }  // namespace
 
 void GamePlayStatusManager::OnInstanceAwake() {
-    _gamePlayUIController = FindOn<GamePlayUIController>("Canvas");
-    _lavaController = FindOn<LavaController>("Lava");
-    _backgroundController = FindOn<BackgroundController>("Background");
+    _gamePlayUIController = FindOn<GamePlayUIController>(names::object::Canvas);
+    _lavaController = FindOn<LavaController>(names::object::Lava);
+    _backgroundController = FindOn<BackgroundController>(names::object::Background);
 }
 
 // ---- start ----
@@ -76,7 +78,7 @@ void GamePlayStatusManager::InitializeVariables(int lives, int maxLives, bool ab
 
     SpawnedLevelCounter = 0;
     PlayerCurrentLevelCounter = 0;
-    LatestLevelIndexSet = ColumnSet{4};
+    LatestLevelIndexSet = ColumnSet{grid::CentreColumn};
     DiamondNumber = 0;
     BoxNumber = 0;
     Lives = lives;
@@ -127,7 +129,9 @@ void GamePlayStatusManager::CheckSpawnIfNeeded() {
             Spawner::SpawnLevels(from, LatestLevelIndexSet, Spawner::SpawnLevelBatchNumber, false, level,
                                  SpawnItemForPlatform, SpawnItemForLevel);
         // The ground the run starts on, under the column the first level grows from, in the first theme.
-        if (first) Spawner::DoSpawnAPlatform(0, PlatformDataModel{4, PlatformSpawnItem::None, 0, 0});
+        if (first)
+            Spawner::DoSpawnAPlatform(0,
+                                      PlatformDataModel{grid::CentreColumn, PlatformSpawnItem::None, 0, 0});
         LatestLevelIndexSet = r.nextIndices;
         SpawnedLevelCounter += r.count;
         const auto [angle, speed] = SpawnNumbers::RotationAngleAndSpeed();

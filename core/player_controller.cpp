@@ -19,11 +19,9 @@
 #include "engine/sprite.h"
 #include "engine/time.h"
 #include "persistence/character_manager.h"
+#include "vocabulary/content_names.h"
 
 namespace {
-void Sound(AudioType type) {
-    if (auto* a = AudioManager::Instance) a->PlayAudio(type);
-}
 GamePlayStatusManager* Status() {
     return GamePlayStatusManager::Instance;
 }
@@ -77,7 +75,7 @@ void PlayerController::Start() {
         s->StartGame(lives, maxLives, true, character_ ? character_->characterInfoModel : nullptr, mode);
 
     boxClr = gameObject()->GetComponent<engine::BoxCollider2D>();
-    if (engine::GameObject* spirit = engine::GameObject::Find("Spirit")) {
+    if (engine::GameObject* spirit = engine::GameObject::Find(names::object::Spirit)) {
         _playerSpiritCollider = spirit->GetComponent<engine::CircleCollider2D>();
         const auto id = info ? static_cast<std::size_t>(ToInt(info->id)) : JumpParticelPrefabs.size();
         if (id < JumpParticelPrefabs.size())
@@ -267,7 +265,7 @@ void PlayerController::Fall() {
 // The pictures' wrapper goes by its reference: the camera rig's wrapper may carry the same name.
 void PlayerController::EndFall() {
     if (_shakeWrapper) engine::Destroy(_shakeWrapper.get());
-    DestroyByName("Spirit");
+    DestroyByName(names::object::Spirit);
     EndGame();
 }
 
@@ -286,7 +284,7 @@ void PlayerController::Die() {
         }
     if (boxClr) boxClr->SetEnabled(false);
     if (_shakeWrapper) engine::Destroy(_shakeWrapper.get());
-    DestroyByName("Spirit");
+    DestroyByName(names::object::Spirit);
     Invoke([this] { EndGame(); }, lifetime);
 }
 

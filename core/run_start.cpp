@@ -4,9 +4,10 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "vocabulary/content_names.h"
 
 bool TapGameLoadingStart(engine::Engine& engine) {
-    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    engine::GameObject* canvas = engine::GameObject::Find(names::object::Canvas);
     auto* loading = canvas ? canvas->GetComponent<GameloadingController>() : nullptr;
     if (!loading || !loading->loadingComplete() || !loading->_startButton) return false;
     auto* rect = loading->_startButton->gameObject()->GetComponent<engine::RectTransform>();

@@ -18,6 +18,7 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "core/audio_manager.h"
 
 using namespace screen_widgets;
 

@@ -6,6 +6,7 @@
 #include "ingame_ui/game_play_ui_controller.h"
 #include "ingame_ui/screen_widgets.h"
 #include "ingame_ui/special_status_cell_controller.h"
+#include "core/audio_manager.h"
 
 using namespace screen_widgets;
 

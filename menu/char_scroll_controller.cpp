@@ -13,6 +13,7 @@
 #include "menu/main_menu_ui_controller.h"
 #include "menu/menu_texts.h"
 #include "persistence/character_manager.h"
+#include "core/audio_manager.h"
 
 using menu_texts::Texts;
 
@@ -60,7 +61,7 @@ void CharScrollController::Start() {
 }
 
 void CharScrollController::TurnPage(int delta) {
-    screen_widgets::Sound(AudioType::ButtonNormal);
+    Sound(AudioType::ButtonNormal);
     LerpToPage(_currentPage + delta);
 }
 

@@ -5,9 +5,9 @@
 #include "engine/ui.h"
 #include "ingame_ui/screen_widgets.h"
 #include "menu/menu_texts.h"
+#include "core/audio_manager.h"
 
 using screen_widgets::Show;
-using screen_widgets::Sound;
 
 using menu_texts::Texts;
 

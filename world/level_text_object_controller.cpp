@@ -9,6 +9,7 @@
 #include "engine/world_text.h"
 #include "persistence/localization_manager.h"
 #include "world/scene_info_model.h"
+#include "vocabulary/content_names.h"
 
 namespace {
 engine::Color WithAlpha(engine::Color c, float a) {
@@ -108,7 +109,7 @@ void LevelTextObjectController::SetupColor(const SceneColorInfoModel& palette, f
 }
 
 void LevelTextObjectController::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer("Player")) return;
+    if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer(names::layer::Player)) return;
     if (_levelText) _levelText->SetColor(WithAlpha(_levelText->color(), kPassedAlpha));
     if (isHighScore && AudioManager::Instance) AudioManager::Instance->PlayAudio(AudioType::HighScoreBar);
 }

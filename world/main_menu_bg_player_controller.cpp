@@ -6,9 +6,11 @@
 #include "world/background_controller.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawner.h"
+#include "vocabulary/grid.h"
+#include "vocabulary/content_names.h"
 
 void MainMenuBGPlayerController::Awake() {
-    if (engine::GameObject* bg = engine::GameObject::Find("Background"))
+    if (engine::GameObject* bg = engine::GameObject::Find(names::object::Background))
         backgroundController = bg->GetComponent<BackgroundController>();
 }
 
@@ -24,7 +26,7 @@ void MainMenuBGPlayerController::InitializeVariables(std::int32_t atLevel) {
     Spawner::InitializeSettings(GameMode::None, 0);
     GamePlaySceneManager::InitializeSettings();
     SpawnedLevelCounter = PlayerCurrentLevelCounter = atLevel;
-    LatestLevelIndexSet = ColumnSet{4};
+    LatestLevelIndexSet = ColumnSet{grid::CentreColumn};
     CheckSpawnIfNeeded();
     SetupInitialBGItems();
     const auto* palette = GamePlaySceneManager::CurrentSceneColorInfoModel;

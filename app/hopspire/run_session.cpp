@@ -17,6 +17,7 @@
 #include "ingame_ui/game_play_ui_controller.h"
 #include "persistence/character_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "vocabulary/content_names.h"
 
 RunSession::RunSession(engine::Engine& engine, const GameOptions& options, std::vector<ScriptEvent> script,
                        std::uint64_t seed)
@@ -101,7 +102,7 @@ void RunSession::TakeEndMenuDefaultPath() {
 void RunSession::PressStartWhenReady() {
     if (engine_.activeScene() != ToInt(SceneId::GameLoading) || pressedInLoad_ == engine_.clock().sceneLoads)
         return;
-    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    engine::GameObject* canvas = engine::GameObject::Find(names::object::Canvas);
     auto* loading = canvas ? canvas->GetComponent<GameloadingController>() : nullptr;
     if (!loading || !loading->loadingComplete() || !loading->_startButton) return;
     auto* rect = loading->_startButton->gameObject()->GetComponent<engine::RectTransform>();

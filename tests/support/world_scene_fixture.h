@@ -32,6 +32,7 @@
 #include "world/spawn_numbers.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
+#include "vocabulary/grid.h"
 
 class StandInPlayer : public engine::Component {
   public:
@@ -110,7 +111,7 @@ class WorldSceneTest : public ::testing::Test {
 
     // Stands the player on `level` in `column`.
     void Place(int level, int column) {
-        player->transform()->SetPosition({Spawner::X(column), Spawner::Y(level) + 0.5f, 0});
+        player->transform()->SetPosition({grid::ColumnX(column), grid::StandingY(level), 0});
     }
     // Stands the player on the platform of `level` nearest the middle; the column, or -1 for none.
     int StandOnNearestPlatform(int level) {
