@@ -3,6 +3,7 @@
 // for whatever is wrong, and each executable's options as one table that reads them and prints its help.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <functional>
@@ -160,9 +161,20 @@ inline std::string OptionsHelp(std::span<const OptionLine> table) {
     return out;
 }
 
-// Reads every option by the table ("-h" is "--help"); an option the table does not read is unknown.
-inline bool ReadOptions(ArgReader& r, std::span<const OptionLine> table, const std::string& program) {
+// Reads every option by the table ("-h" is "--help"); an option the table does not read is unknown. With
+// eachOnce, an option given twice is refused.
+inline bool ReadOptions(ArgReader& r, std::span<const OptionLine> table, const std::string& program,
+                        bool eachOnce = false) {
+    std::vector<std::string> given;
     while (r.Next()) {
+        const std::string name = r.Is("-h") ? "--help" : r.arg();
+        if (eachOnce && name.rfind("--", 0) == 0) {
+            if (std::find(given.begin(), given.end(), name) != given.end()) {
+                r.error = name + " is given twice";
+                return false;
+            }
+            given.push_back(name);
+        }
         const OptionLine* line = nullptr;
         for (const OptionLine& o : table)
             if (o.name && o.read && (r.Is(o.name) || (r.Is("-h") && std::string_view(o.name) == "--help")))
