@@ -4,7 +4,7 @@
 #include "ads/ads_settings.h"
 #include "ads/event_track_manager.h"
 #include "ads/simulated_advert_provider.h"
-#include "core/game_hold.h"
+#include "base/game_hold.h"
 #include "engine/log.h"
 #include "persistence/system_environment_manager.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ads/advert_sdk.h"
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/random.h"
 #include "vocabulary/vocabulary.h"
 

@@ -1,7 +1,6 @@
 #include "ads/event_track_manager.h"
 
 #include "ads/analytics_service.h"
-#include "core/global_manager.h"
 
 std::string EventTrackManager::EventNameForPlace(RewardAdsPlace place) {
     switch (place) {
@@ -37,7 +36,7 @@ std::string EventTrackManager::TextForAdEvent(AdEvent adEvent) {
 }
 
 bool EventTrackManager::Ready() {
-    return GlobalManager::Instance && GlobalManager::Instance->AnalyticsReadyForAndroid;
+    return AnalyticsReady && AnalyticsReady();
 }
 
 void EventTrackManager::TrackAd(RewardAdsPlace place, AdEvent adEvent) {

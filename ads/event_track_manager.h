@@ -20,6 +20,12 @@ class EventTrackManager {
     // "GameLevel" with "levelReach", "GameMode" and "Time".
     static void GameLevelTrack(int level, GameMode gameMode, float time);
 
+    // Where the tracker asks whether analytics is ready. The application's global manager knows (it hears
+    // the analytics service's set-up end, above this folder) and points this at its answer when it is made;
+    // the answer reads the live global manager, so it is wiring, not state, and no reset clears it. Unset:
+    // not ready.
+    static inline bool (*AnalyticsReady)() = nullptr;
+
   private:
     static bool Ready();
 };

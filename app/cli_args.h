@@ -134,6 +134,26 @@ struct OptionLine {
     std::function<bool(ArgReader&)> read;
 };
 
+// Readers for the table's common lines: a switch, a value kept as text, a whole number kept.
+inline std::function<bool(ArgReader&)> Switch(bool& flag) {
+    return [&flag](ArgReader&) { return flag = true; };
+}
+inline std::function<bool(ArgReader&)> TextInto(std::string& into, const char* what) {
+    return [&into, what](ArgReader& r) {
+        const std::string* v = r.Value(what);
+        if (v) into = *v;
+        return v != nullptr;
+    };
+}
+template <typename T, typename Into>
+std::function<bool(ArgReader&)> NumberInto(Into& into, T lo, T hi, std::string range) {
+    return [&into, lo, hi, range](ArgReader& r) {
+        auto v = r.Number<T>(lo, hi, range);
+        if (v) into = *v;
+        return v.has_value();
+    };
+}
+
 // The options part of a help text: "  --name VALUE" and the help in a column of its own.
 inline std::string OptionsHelp(std::span<const OptionLine> table) {
     constexpr std::size_t kColumn = 21;

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "core/audio_manager.h"
-#include "core/camera_controller.h"
-#include "core/static_services.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
+#include "scene/audio_manager.h"
+#include "scene/camera_controller.h"
 
 using namespace engine;
 

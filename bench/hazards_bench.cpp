@@ -9,7 +9,6 @@
 
 #include "content/content.h"
 #include "content/world_scene.h"
-#include "core/static_services.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -19,10 +18,11 @@
 #include "hazards/enermy_controller.h"
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
+#include "replay/static_services.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
-#include "vocabulary/grid.h"
 
 namespace {
 template <typename T>

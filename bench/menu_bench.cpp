@@ -7,9 +7,6 @@
 #include <string>
 
 #include "content/content.h"
-#include "core/global_manager.h"
-#include "core/scene_transition_controller.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
@@ -21,6 +18,9 @@
 #include "engine/random.h"
 #include "menu/char_scroll_controller.h"
 #include "menu/main_menu_ui_controller.h"
+#include "replay/static_services.h"
+#include "scene/global_manager.h"
+#include "scene/scene_transition_controller.h"
 
 using namespace engine;
 

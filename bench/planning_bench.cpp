@@ -4,8 +4,8 @@
 
 #include "engine/assets.h"
 #include "engine/random.h"
+#include "tuning/spawn_numbers.h"
 #include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
 #include "world/spawner.h"
 
 namespace {

@@ -10,12 +10,6 @@
 #include <string>
 
 #include "content/content.h"
-#include "core/game_play_status_manager.h"
-#include "core/gameloading_controller.h"
-#include "core/global_manager.h"
-#include "core/lava_controller.h"
-#include "core/player_controller.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
@@ -28,6 +22,12 @@
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/static_services.h"
+#include "run/game_play_status_manager.h"
+#include "run/gameloading_controller.h"
+#include "run/lava_controller.h"
+#include "run/player_controller.h"
+#include "scene/global_manager.h"
 #include "world/platform_controller.h"
 
 using namespace engine;

@@ -10,13 +10,13 @@
 
 #include "content/audio_content.h"
 #include "content/templates.h"
-#include "core/audio_manager.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/audio_synth.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "replay/static_services.h"
+#include "scene/audio_manager.h"
 
 using namespace engine;
 

@@ -8,13 +8,13 @@
 
 #include "content/content.h"
 #include "content/world_scene.h"
-#include "core/static_services.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
+#include "vocabulary/grid.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
-#include "vocabulary/grid.h"
 
 namespace {
 struct World {

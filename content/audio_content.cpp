@@ -3,10 +3,10 @@
 #include "content/audio_content.h"
 
 #include "content/templates.h"
-#include "core/audio_manager.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
 #include "engine/engine.h"
+#include "scene/audio_manager.h"
 
 using namespace engine;
 

@@ -1,9 +1,9 @@
 // The camera rig of the game scene.
 #include "content/camera_rig.h"
 
-#include "core/camera_controller.h"
 #include "engine/camera.h"
 #include "engine/object.h"
+#include "scene/camera_controller.h"
 #include "vocabulary/content_names.h"
 
 using namespace engine;

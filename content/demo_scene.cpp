@@ -16,8 +16,8 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world_text.h"
-#include "vocabulary/grid.h"
 #include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 
 using namespace engine;
 

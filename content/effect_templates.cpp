@@ -2,11 +2,11 @@
 // of a collected diamond.
 #include "content/template_kit.h"
 #include "content/templates.h"
-#include "core/diamond_get_text_object_controller.h"
 #include "engine/world_text.h"
+#include "run/diamond_get_text_object_controller.h"
+#include "vocabulary/content_names.h"
 #include "world/bg_item_controller.h"
 #include "world/foreground_effect_controller.h"
-#include "vocabulary/content_names.h"
 
 namespace {
 engine::GameObject* BuildBackgroundItem() {

@@ -7,7 +7,7 @@
 #include "engine/ui.h"
 #include "ingame_ui/game_play_ui_controller.h"
 #include "ingame_ui/game_result_controller.h"
-#include "ingame_ui/ui_particle_effect.h"
+#include "widgets/ui_particle_effect.h"
 
 namespace {
 using engine::Vector2;

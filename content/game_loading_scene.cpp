@@ -2,10 +2,10 @@
 // around the middle of the screen, where the banner advert shows.
 #include "content/scenes.h"
 #include "content/ui_kit.h"
-#include "core/gameloading_controller.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "persistence/localization_manager.h"
+#include "run/gameloading_controller.h"
 #include "vocabulary/content_names.h"
 
 void BuildGameLoadingScene() {

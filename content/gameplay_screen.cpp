@@ -3,12 +3,12 @@
 #include "content/run_content.h"
 #include "content/templates.h"
 #include "content/ui_kit.h"
-#include "core/player_controller.h"
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "ingame_ui/game_play_ui_controller.h"
-#include "ingame_ui/ui_particle_effect.h"
+#include "run/player_controller.h"
 #include "vocabulary/content_names.h"
+#include "widgets/ui_particle_effect.h"
 
 namespace {
 using engine::Vector2;

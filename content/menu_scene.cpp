@@ -5,20 +5,20 @@
 #include "content/templates.h"
 #include "content/ui_kit.h"
 #include "content/world_scene.h"
-#include "core/utility.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "ingame_ui/ui_particle_effect.h"
 #include "menu/char_scroll_controller.h"
 #include "menu/main_menu_popup_controller.h"
 #include "menu/main_menu_ui_controller.h"
 #include "menu/menu_button_controller.h"
 #include "persistence/character_manager.h"
 #include "persistence/localization_manager.h"
+#include "scene/utility.h"
+#include "vocabulary/content_names.h"
+#include "widgets/ui_particle_effect.h"
 #include "world/main_menu_bg_camera_controller.h"
 #include "world/main_menu_bg_player_controller.h"
-#include "vocabulary/content_names.h"
 
 namespace {
 using engine::Vector2;

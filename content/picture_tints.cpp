@@ -10,10 +10,10 @@
 #include "engine/sprite.h"
 #include "engine/ui_widgets.h"
 #include "hazards/enermy_controller.h"
+#include "scene/scene_info_model.h"
 #include "vocabulary/vocabulary.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
-#include "world/scene_info_model.h"
 #include "world/spawner.h"
 #include "world/wall_controller.h"
 

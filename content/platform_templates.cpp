@@ -3,8 +3,8 @@
 #include "content/template_kit.h"
 #include "content/templates.h"
 #include "engine/physics.h"
-#include "world/platform_controller.h"
 #include "vocabulary/content_names.h"
+#include "world/platform_controller.h"
 
 namespace {
 // "Prefabs/Platforms/Forest/Platform2" -> "Sprites/Platforms/Forest/Platform2"

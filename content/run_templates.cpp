@@ -3,11 +3,11 @@
 #include "content/run_content.h"
 #include "content/template_kit.h"
 #include "content/templates.h"
-#include "core/lava_controller.h"
 #include "engine/particles.h"
 #include "engine/render_tweens.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "run/lava_controller.h"
 
 namespace {
 engine::GameObject* BuildDieEmitter() {

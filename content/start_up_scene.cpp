@@ -5,8 +5,6 @@
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "content/ui_kit.h"
-#include "core/global_manager.h"
-#include "core/scene_transition_controller.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "persistence/character_manager.h"
@@ -15,6 +13,8 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "scene/global_manager.h"
+#include "scene/scene_transition_controller.h"
 
 namespace {
 template <class T>

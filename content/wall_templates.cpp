@@ -6,8 +6,8 @@
 #include "content/template_kit.h"
 #include "content/templates.h"
 #include "engine/assets.h"
-#include "world/wall_controller.h"
 #include "vocabulary/content_names.h"
+#include "world/wall_controller.h"
 
 namespace {
 // A piece is 10 units wide and 4 high; its inner edge lies 2 units right of its position, so a left

@@ -4,20 +4,20 @@
 
 #include "content/template_kit.h"
 #include "content/templates.h"
-#include "core/garbadge_controller.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
 #include "world/game_play_scene_manager.h"
+#include "world/garbadge_controller.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
-#include "vocabulary/grid.h"
-#include "vocabulary/content_names.h"
 
 SpawnerTemplates GameSpawnerTemplates() {
     return {TemplatePaths::Collectable, TemplatePaths::Gas,    TemplatePaths::LevelTextObject,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/engine.h"
 #include "engine/assets.h"
+#include "engine/engine.h"
 
 namespace engine {
 

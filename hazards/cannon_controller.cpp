@@ -7,8 +7,8 @@
 #include "hazards/cannon_ball_controller.h"
 #include "hazards/hazard_effects.h"
 #include "hazards/hazard_feedback.h"
-#include "world/paint.h"
-#include "world/scene_info_model.h"
+#include "scene/paint.h"
+#include "scene/scene_info_model.h"
 
 using namespace engine;
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "core/utility_mono.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/render_tweens.h"
 #include "engine/sprite.h"
 #include "engine/time.h"
+#include "scene/utility_mono.h"
 #include "vocabulary/content_names.h"
 
 void CollectableController::Awake() {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/tween.h"
+#include "hazards/platform_item_controller.h"
 #include "vocabulary/vocabulary.h"
-#include "world/platform_item_controller.h"
 
 namespace engine {
 class SpriteRenderer;

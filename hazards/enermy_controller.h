@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/tween.h"
+#include "hazards/platform_item_controller.h"
 #include "vocabulary/vocabulary.h"
-#include "world/platform_item_controller.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -1,8 +1,8 @@
 #include "hazards/hazard_effects.h"
 
-#include "core/utility_mono.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "scene/utility_mono.h"
 
 bool IsGoing(const engine::GameObject* object) {
     if (!object || !object->IsAlive()) return true;

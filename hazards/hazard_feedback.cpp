@@ -1,7 +1,7 @@
 #include "hazards/hazard_feedback.h"
 
-#include "core/audio_manager.h"
-#include "core/camera_controller.h"
+#include "scene/audio_manager.h"
+#include "scene/camera_controller.h"
 
 void Play3D(AudioType3D type, engine::Vector3 position) {
     if (AudioManager::Instance) AudioManager::Instance->Play3DAudio(type, position);

@@ -1,11 +1,11 @@
 #include "hazards/obstacle_controller.h"
 
-#include "core/utility.h"
 #include "engine/sprite.h"
 #include "engine/time.h"
 #include "hazards/hazard_effects.h"
-#include "world/paint.h"
-#include "world/scene_info_model.h"
+#include "scene/paint.h"
+#include "scene/scene_info_model.h"
+#include "scene/utility.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 #include "engine/sprite.h"
 #include "engine/tween.h"
 #include "hazards/hazard_effects.h"
-#include "world/paint.h"
-#include "world/scene_info_model.h"
+#include "scene/paint.h"
+#include "scene/scene_info_model.h"
 #include "vocabulary/content_names.h"
 
 using namespace engine;

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "hazards/platform_item_controller.h"
 #include "vocabulary/vocabulary.h"
-#include "world/platform_item_controller.h"
 
 namespace engine {
 class BoxCollider2D;

@@ -4,21 +4,21 @@
 #include <algorithm>
 
 #include "ads/ads_manager.h"
-#include "core/audio_manager.h"
-#include "core/game_hold.h"
-#include "core/global_manager.h"
-#include "core/utility_mono.h"
+#include "base/game_hold.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/ui_tween.h"
-#include "ingame_ui/screen_widgets.h"
-#include "ingame_ui/ui_particle_effect.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "scene/audio_manager.h"
+#include "scene/global_manager.h"
+#include "scene/utility_mono.h"
+#include "widgets/screen_widgets.h"
+#include "widgets/ui_particle_effect.h"
 
 namespace {
 using namespace screen_widgets;

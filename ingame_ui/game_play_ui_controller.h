@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/math.h"
 #include "engine/tween.h"
 #include "ingame_ui/run_result_keeper.h"
 #include "persistence/item_info_model.h"
+#include "run/run_screen.h"
 #include "vocabulary/vocabulary.h"
 
 namespace engine {
@@ -31,7 +32,9 @@ class GameResultController;
 class GameItemPickerController;
 class SpecialStatusCellController;
 
-class GamePlayUIController : public SingleInstance<GamePlayUIController>, public IRewardAdsActionInterface {
+class GamePlayUIController : public SingleInstance<GamePlayUIController>,
+                             public IRewardAdsActionInterface,
+                             public RunScreen {
   public:
     // ---- heads-up display ----
     // The level counter's box and its font size: five digits fit at the full size; longer numbers get a
@@ -129,24 +132,25 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>, public
     void Start() override;
     void Update() override;
 
-    // ---- called by the run state ----
+    // ---- the run's screen (RunScreen), called by the run state ----
     void InitializeUI(int maxLife, int remainLife, const std::string& lifeIcon,
                       const std::string& abilityIcon, engine::Color charColor,
-                      engine::Color charSecondaryColor);
-    void UpdateLevel(int levelNumber);
-    void UpdateDiamond(int diamondNumber);
-    void UpdateBonusBox(int number);
-    void UpdateEnergy(float energyLevel, float maxEnergyLevel);
-    void UpdateHat(int maxLife, int remainLife);
-    void UpdateShouldShowItem(GameItemStatus status, std::shared_ptr<const ItemInfoModel> itemInfoModel);
-    void UpdateShouldShowAbility(bool show);
-    void SetupUIForStart();
-    void FlashScreen(float duration, float maxAlpha, engine::Color color);
+                      engine::Color charSecondaryColor) override;
+    void UpdateLevel(int levelNumber) override;
+    void UpdateDiamond(int diamondNumber) override;
+    void UpdateBonusBox(int number) override;
+    void UpdateEnergy(float energyLevel, float maxEnergyLevel) override;
+    void UpdateHat(int maxLife, int remainLife) override;
+    void UpdateShouldShowItem(GameItemStatus status,
+                              std::shared_ptr<const ItemInfoModel> itemInfoModel) override;
+    void UpdateShouldShowAbility(bool show) override;
+    void SetupUIForStart() override;
+    void FlashScreen(float duration, float maxAlpha, engine::Color color) override;
     void ShowEndMenu(GameMode mode, CharacterId charId, float time, int levelScore, int diamondScore,
-                     int bonusBoxNumber);
+                     int bonusBoxNumber) override;
     void ShowGameItemPicker(const std::vector<ItemModel>& items, std::shared_ptr<const ItemInfoModel> current,
-                            GameItemPickAction action);
-    void StartSpecialStatus(SpecialStatus status, float duration);
+                            GameItemPickAction action) override;
+    void StartSpecialStatus(SpecialStatus status, float duration) override;
 
     // ---- the end of the run ----
     void ShowBonusMenu();

@@ -3,16 +3,16 @@
 // button, once; each reward is granted once; the result goes on however the advert ends.
 #include "ads/ads_manager.h"
 #include "ads/event_track_manager.h"
-#include "core/audio_manager.h"
-#include "core/utility_mono.h"
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "ingame_ui/game_play_ui_controller.h"
-#include "ingame_ui/screen_widgets.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "scene/audio_manager.h"
+#include "scene/utility_mono.h"
+#include "widgets/screen_widgets.h"
 
 using namespace screen_widgets;
 

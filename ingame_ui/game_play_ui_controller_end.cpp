@@ -4,21 +4,21 @@
 #include <algorithm>
 
 #include "ads/ads_manager.h"
-#include "core/global_manager.h"
-#include "core/utility.h"
-#include "core/utility_mono.h"
 #include "engine/engine.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "ingame_ui/bonus_box_controller.h"
 #include "ingame_ui/game_play_ui_controller.h"
 #include "ingame_ui/game_result_controller.h"
-#include "ingame_ui/screen_widgets.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
-#include "core/audio_manager.h"
+#include "scene/audio_manager.h"
+#include "scene/global_manager.h"
+#include "scene/utility.h"
+#include "scene/utility_mono.h"
+#include "widgets/screen_widgets.h"
 
 using namespace screen_widgets;
 

@@ -1,12 +1,12 @@
 // The item picker before a run and the cells of the player's timed statuses on the gameplay screen.
-#include "core/utility_mono.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "ingame_ui/game_item_picker_controller.h"
 #include "ingame_ui/game_play_ui_controller.h"
-#include "ingame_ui/screen_widgets.h"
 #include "ingame_ui/special_status_cell_controller.h"
-#include "core/audio_manager.h"
+#include "scene/audio_manager.h"
+#include "scene/utility_mono.h"
+#include "widgets/screen_widgets.h"
 
 using namespace screen_widgets;
 

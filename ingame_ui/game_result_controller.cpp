@@ -1,14 +1,14 @@
 #include "ingame_ui/game_result_controller.h"
 
-#include "core/audio_manager.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "ingame_ui/rank_cell_controller.h"
-#include "ingame_ui/screen_widgets.h"
-#include "ingame_ui/ui_particle_effect.h"
 #include "persistence/character_manager.h"
 #include "persistence/game_record_manager.h"
 #include "persistence/localization_manager.h"
+#include "scene/audio_manager.h"
+#include "widgets/screen_widgets.h"
+#include "widgets/ui_particle_effect.h"
 
 namespace {
 // Removes the rows of an earlier result and fills the container with one row per record. Returns the

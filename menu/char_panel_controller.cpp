@@ -3,10 +3,10 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "menu/main_menu_ui_controller.h"
-#include "menu/menu_texts.h"
 #include "menu/stats_panel_controller.h"
 #include "persistence/character_manager.h"
 #include "persistence/game_item_manager.h"
+#include "persistence/menu_texts.h"
 
 using menu_texts::Texts;
 

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "core/global_manager.h"
-#include "core/utility.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui.h"
-#include "ingame_ui/screen_widgets.h"
 #include "menu/char_panel_controller.h"
 #include "menu/main_menu_ui_controller.h"
-#include "menu/menu_texts.h"
 #include "persistence/character_manager.h"
-#include "core/audio_manager.h"
+#include "persistence/menu_texts.h"
+#include "scene/audio_manager.h"
+#include "scene/global_manager.h"
+#include "scene/utility.h"
+#include "widgets/screen_widgets.h"
 
 using menu_texts::Texts;
 

@@ -1,11 +1,11 @@
 #include "menu/main_menu_popup_controller.h"
 
-#include "core/utility_mono.h"
 #include "engine/time.h"
 #include "engine/ui.h"
-#include "ingame_ui/screen_widgets.h"
-#include "menu/menu_texts.h"
-#include "core/audio_manager.h"
+#include "persistence/menu_texts.h"
+#include "scene/audio_manager.h"
+#include "scene/utility_mono.h"
+#include "widgets/screen_widgets.h"
 
 using screen_widgets::Show;
 

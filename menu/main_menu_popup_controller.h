@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "core/utility.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "scene/utility.h"
 #include "vocabulary/vocabulary.h"
 
 namespace engine {

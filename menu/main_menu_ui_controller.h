@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/object.h"
 #include "vocabulary/vocabulary.h"
 

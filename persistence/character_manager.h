@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/object.h"
 #include "persistence/character_model.h"
 #include "vocabulary/vocabulary.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/object.h"
 #include "vocabulary/vocabulary.h"
 

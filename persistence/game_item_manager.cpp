@@ -9,7 +9,7 @@
 #include "persistence/character_manager.h"
 #include "persistence/database_manager.h"
 #include "persistence/save_format.h"
-#include "world/spawn_numbers.h"
+#include "tuning/spawn_numbers.h"
 
 ItemInfoModel ItemInfoModel::FromAsset(const engine::DataAsset& asset) {
     const auto node = asset.root();

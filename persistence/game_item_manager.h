@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/object.h"
 #include "persistence/item_info_model.h"
 #include "persistence/ordered_map.h"

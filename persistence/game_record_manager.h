@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/object.h"
 #include "persistence/ordered_map.h"
 #include "vocabulary/vocabulary.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/single_instance.h"
+#include "base/single_instance.h"
 #include "engine/assets.h"
 #include "engine/object.h"
 

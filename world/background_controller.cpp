@@ -2,11 +2,11 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "world/bg_item_controller.h"
-#include "world/paint.h"
-#include "world/scene_info_model.h"
-#include "vocabulary/grid.h"
+#include "scene/paint.h"
+#include "scene/scene_info_model.h"
 #include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
+#include "world/bg_item_controller.h"
 
 namespace {
 const std::string& PickPicture(const SceneInfoModel& theme) {

@@ -1,8 +1,8 @@
 #include "world/bg_item_controller.h"
 
 #include "engine/sprite.h"
-#include "world/paint.h"
-#include "world/scene_info_model.h"
+#include "scene/paint.h"
+#include "scene/scene_info_model.h"
 
 void BGItemController::Awake() {
     spRenderer = gameObject()->GetComponent<engine::SpriteRenderer>();

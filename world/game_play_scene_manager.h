@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "scene/scene_info_model.h"
 #include "vocabulary/vocabulary.h"
-#include "world/scene_info_model.h"
 
 class GamePlaySceneManager {
   public:

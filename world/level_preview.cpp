@@ -7,11 +7,11 @@
 #include <tuple>
 
 #include "engine/random.h"
+#include "tuning/spawn_numbers.h"
 #include "vocabulary/enum_names.h"
-#include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
-#include "world/spawner.h"
 #include "vocabulary/grid.h"
+#include "world/game_play_scene_manager.h"
+#include "world/spawner.h"
 
 namespace {
 // Puts the previous handler back however planning ends.

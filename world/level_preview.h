@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tuning/level_data_model.h"
 #include "vocabulary/vocabulary.h"
-#include "world/level_data_model.h"
 
 struct PreviewBatch {
     std::int32_t fromLevel = 0;

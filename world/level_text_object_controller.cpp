@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "core/audio_manager.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "engine/world_text.h"
 #include "persistence/localization_manager.h"
-#include "world/scene_info_model.h"
+#include "scene/audio_manager.h"
+#include "scene/scene_info_model.h"
 #include "vocabulary/content_names.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include "engine/random.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawner.h"
-#include "vocabulary/grid.h"
-#include "vocabulary/content_names.h"
 
 void MainMenuBGPlayerController::Awake() {
     if (engine::GameObject* bg = engine::GameObject::Find(names::object::Background))

@@ -2,8 +2,8 @@
 
 #include "engine/sprite.h"
 #include "hazards/collectable_controller.h"
-#include "world/paint.h"
-#include "world/scene_info_model.h"
+#include "scene/paint.h"
+#include "scene/scene_info_model.h"
 
 void PlatformController::Awake() {
     GameObjectParentController::Awake();

@@ -2,9 +2,9 @@
 // the texture clipped to the platform's shape when the theme asks for it).
 #pragma once
 
-#include "core/game_object_parent_controller.h"
 #include "engine/sprite.h"
-#include "world/level_data_model.h"
+#include "scene/game_object_parent_controller.h"
+#include "tuning/level_data_model.h"
 
 struct SceneInfoModel;
 struct SceneColorInfoModel;

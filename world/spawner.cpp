@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "engine/random.h"
+#include "tuning/spawn_numbers.h"
 #include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
 
 namespace {
 Spawner::PlannedLevelsHandler& PlannedHandler() {

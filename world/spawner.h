@@ -13,9 +13,9 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "tuning/level_data_model.h"
 #include "vocabulary/vocabulary.h"
 #include "world/column_set.h"
-#include "world/level_data_model.h"
 
 // The platforms of one planned level and their columns (the entry set of the level above).
 struct PlannedLevel {

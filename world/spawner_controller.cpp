@@ -1,7 +1,7 @@
 #include "world/spawner_controller.h"
 
-#include "world/spawner.h"
 #include "vocabulary/content_names.h"
+#include "world/spawner.h"
 
 void SpawnerController::Awake() {
     Spawner::Wrapper = engine::GameObject::Find(names::object::Wrapper);

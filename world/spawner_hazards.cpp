@@ -8,9 +8,9 @@
 #include "hazards/enermy_controller.h"
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
-#include "world/spawn_numbers.h"
-#include "world/spawner.h"
+#include "tuning/spawn_numbers.h"
 #include "vocabulary/grid.h"
+#include "world/spawner.h"
 
 namespace {
 constexpr float kCannonWallDistance = 3.0f;

@@ -1,22 +1,22 @@
 // The spawning half of Spawner: planned records become platforms, items, wall pieces and markers.
 #include <stdexcept>
 
-#include "core/camera_controller.h"
-#include "core/camera_keep_in_view.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "hazards/collectable_controller.h"
+#include "scene/camera_controller.h"
+#include "scene/camera_keep_in_view.h"
+#include "tuning/spawn_numbers.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/game_play_scene_manager.h"
 #include "world/level_text_object_controller.h"
 #include "world/platform_controller.h"
-#include "world/spawn_numbers.h"
 #include "world/spawner.h"
 #include "world/wall_controller.h"
-#include "vocabulary/grid.h"
-#include "vocabulary/content_names.h"
 
 namespace {
 // The inner faces of a level's walls: a wall piece stands one unit outside its column and reaches two

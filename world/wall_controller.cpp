@@ -3,8 +3,8 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "world/paint.h"
-#include "world/scene_info_model.h"
+#include "scene/paint.h"
+#include "scene/scene_info_model.h"
 
 WallController::WallController(WallParts parts)
     : spriteMask(parts.spriteMask),

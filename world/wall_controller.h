@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/game_object_parent_controller.h"
 #include "engine/sprite.h"
+#include "scene/game_object_parent_controller.h"
 #include "vocabulary/vocabulary.h"
 
 struct SceneInfoModel;

@@ -12,7 +12,6 @@
 
 #include "content/content.h"
 #include "content/picture_tints.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
@@ -20,8 +19,9 @@
 #include "engine/picture_size.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
+#include "scene/scene_info_model.h"
 #include "vocabulary/enum_names.h"
-#include "world/scene_info_model.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include <SDL.h>

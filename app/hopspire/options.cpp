@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "app/cli_args.h"
-#include "core/run_limits.h"
-#include "core/run_record.h"
+#include "replay/run_limits.h"
+#include "replay/run_record.h"
 
 namespace {
 // A window from the smallest the layout can be read at to the largest texture a renderer can be relied on
@@ -30,14 +30,6 @@ const Choice<CharacterId> kCharacters{CharacterId::Robin, CharacterId::Molly, Ch
 
 // Every option: what it reads into o and what the help says of it, in the order of the help.
 std::vector<OptionLine> OptionTable(GameOptions& o) {
-    auto on = [](bool& flag) { return [&flag](ArgReader&) { return flag = true; }; };
-    auto text = [](std::string& into, const char* what) {
-        return [&into, what](ArgReader& r) {
-            const std::string* v = r.Value(what);
-            if (v) into = *v;
-            return v != nullptr;
-        };
-    };
     // --ads-fill and --ads-delay: a decimal number from 0 to most, read the same way in every locale.
     auto decimal = [](std::optional<double>& into, bool fill) {
         return [&into, fill](ArgReader& r) {
@@ -67,13 +59,13 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
          "\n"
          "options:\n",
          nullptr},
-        {"--help", "", "show this text and exit", on(o.help)},
-        {"--version", "", "show the version and exit", on(o.version)},
+        {"--help", "", "show this text and exit", Switch(o.help)},
+        {"--version", "", "show the version and exit", Switch(o.version)},
         {"--data-dir", "DIR",
          "keep saved progress and settings in DIR\n"
          "(default: $XDG_DATA_HOME/hopspire or ~/.local/share/hopspire)",
-         text(o.dataDir, "a folder")},
-        {"--content-dir", "DIR", "read the game's content from DIR", text(o.contentDir, "a folder")},
+         TextInto(o.dataDir, "a folder")},
+        {"--content-dir", "DIR", "read the game's content from DIR", TextInto(o.contentDir, "a folder")},
         {"--lang", "en|zh-CN", "interface language (default: from the system locale; zh is zh-CN)",
          [&o](ArgReader& r) {
              const std::string* v = r.Value("en or zh-CN");
@@ -89,29 +81,21 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
          "seed the game's random source: start-up takes N and each run of the session\n"
          "its own seed, N for the first, N + 1 for the next and so on (runs repeat\n"
          "exactly)",
-         [&o](ArgReader& r) {
-             auto v = r.Number<std::uint64_t>(0, run_limits::kMostSeed, "a whole number from 0 to 2^64 - 1");
-             if (v) o.seed = *v;
-             return v.has_value();
-         }},
-        {"--headless", "", "run without a window or sound", on(o.headless)},
+         NumberInto<std::uint64_t>(o.seed, 0, run_limits::kMostSeed, "a whole number from 0 to 2^64 - 1")},
+        {"--headless", "", "run without a window or sound", Switch(o.headless)},
         {"--verbose", "",
          "also print the game's debug lines on the terminal (they always go to\n"
          "hopspire.log in the data folder)",
-         on(o.verbose)},
-        {"--demo", "", "show the engine demonstration scene instead of the game scene", on(o.demo)},
+         Switch(o.verbose)},
+        {"--demo", "", "show the engine demonstration scene instead of the game scene", Switch(o.demo)},
         {"--frames", "N", "stop after N frames",
-         [&o](ArgReader& r) {
-             auto v = r.Number<long>(1, run_limits::kMostFrames, "a number from 1 to 2^40");
-             if (v) o.frames = *v;
-             return v.has_value();
-         }},
+         NumberInto<long>(o.frames, 1, run_limits::kMostFrames, "a number from 1 to 2^40")},
         {"--screenshot", "FILE", "with --frames N: save the last frame as PNG, then exit",
-         text(o.screenshot, "a file name")},
+         TextInto(o.screenshot, "a file name")},
         {"--contact-sheet", "FILE",
          "save every picture of the content on one PNG, each labelled with its\n"
          "path and tinted as the game tints it in the Color theme's first palette",
-         text(o.contactSheet, "a file name")},
+         TextInto(o.contactSheet, "a file name")},
         {"--size", "WxH",
          "window size in pixels, from 90x160 to 4096x4096 (default 720x1280 scaled to\n"
          "the screen)",
@@ -127,15 +111,11 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
              }
              return true;
          }},
-        {"--fullscreen", "", "start in fullscreen (F11 toggles)", on(o.fullscreen)},
+        {"--fullscreen", "", "start in fullscreen (F11 toggles)", Switch(o.fullscreen)},
         {"--fps", "N",
          "cap the frame rate lower, to save battery; headless, every frame is\n"
          "exactly 1/N s (60 frames a second without it)",
-         [&o](ArgReader& r) {
-             auto v = r.Number<int>(10, 240, "a number from 10 to 240");
-             if (v) o.fps = *v;
-             return v.has_value();
-         }},
+         NumberInto<int>(o.fps, 10, 240, "a number from 10 to 240")},
         {"", "", "\nruns from the command line:\n", nullptr},
         {"--play", "arcade|hero",
          "load the saved progress, then go straight to the game-loading screen in\n"
@@ -156,30 +136,26 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
              return v.has_value();
          }},
         {"--start-level", "N", "the run starts with a rocket flight to level N",
-         [&o](ArgReader& r) {
-             auto v = r.Number<int>(1, run_limits::kMostStartLevel,
-                                    "a level from 1 to " + std::to_string(run_limits::kMostStartLevel));
-             if (v) o.startLevel = *v;
-             return v.has_value();
-         }},
+         NumberInto<int>(o.startLevel, 1, run_limits::kMostStartLevel,
+                         "a level from 1 to " + std::to_string(run_limits::kMostStartLevel))},
         {"--script", "FILE",
          "scripted input, one event a line: FRAME EVENT, FRAME counting from the first\n"
          "frame of the game scene, or S:FRAME from the first frame of scene S (0-3);\n"
          "events: axis -1|0|1, tap X Y, press X Y, release X Y (layout points, 720 x\n"
          "1280, origin at the lower left), key left|right|up|space|escape|enter down|up;\n"
          "# starts a comment",
-         text(o.script, "a file name")},
+         TextInto(o.script, "a file name")},
         {"--record", "FILE",
          "save the replay of the run to FILE when it ends (windowed or headless; when\n"
          "the game closes during a run, the run so far): its seed, mode, character,\n"
          "grades, inventory and switches, and every frame's time step and input",
-         text(o.record, "a file name")},
+         TextInto(o.record, "a file name")},
         {"--replay", "FILE",
          "tell a recorded run again, in the window or --headless, in a data folder of\n"
          "its own (saved progress is never touched); prints the end-of-run line and\n"
          "exits 1 when the run ended differently from the recording. A replay of\n"
          "another version of the game is refused",
-         text(o.replay, "a file name")},
+         TextInto(o.replay, "a file name")},
         {"--json", "",
          "with --play or --replay: the end-of-run line as JSON: seed, mode (arcade,\n"
          "hero), character (robin, molly, baby, bird), level, diamonds, boxes, time,\n"
@@ -189,7 +165,7 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
          "result (and with --record its replay) reached the disk. Headless, the end\n"
          "menu takes its default path: the advert offer declined, every box opened,\n"
          "the result shown",
-         on(o.json)},
+         Switch(o.json)},
         {"", "",
          "\n"
          "exit status: 0 when all went well; 1 when the run's result or the --record replay could not be\n"
@@ -201,7 +177,7 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
         {"--ads-fill", "F", "share of advert requests that get an advert, from 0 to 1",
          decimal(o.adsFill, true)},
         {"--ads-delay", "S", "seconds an advert request takes to be answered", decimal(o.adsDelay, false)},
-        {"--ads-fail-show", "", "every advert fails to show", on(o.adsFailShow)},
+        {"--ads-fail-show", "", "every advert fails to show", Switch(o.adsFailShow)},
         {"", "", "\ncommands:\n", nullptr},
         // Read before the options (app/hopspire/commands.cpp): shown here, refused as options.
         {"progress", "", "print the saved progress the game would load, changing nothing", nullptr},

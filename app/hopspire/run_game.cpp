@@ -15,9 +15,6 @@
 #include "app/hopspire/commands.h"
 #include "app/hopspire/run_session.h"
 #include "content/content.h"
-#include "core/replay_player.h"
-#include "core/replay_recorder.h"
-#include "core/run_seed.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
@@ -26,6 +23,9 @@
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "persistence/database_manager.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "replay/run_seed.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include "engine/backend/sdl/sdl_backend.h"

@@ -4,12 +4,6 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "core/game_play_status_manager.h"
-#include "core/gameloading_controller.h"
-#include "core/global_manager.h"
-#include "core/replay_player.h"
-#include "core/replay_recorder.h"
-#include "core/run_seed.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui.h"
@@ -17,6 +11,12 @@
 #include "ingame_ui/game_play_ui_controller.h"
 #include "persistence/character_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "replay/run_seed.h"
+#include "run/game_play_status_manager.h"
+#include "run/gameloading_controller.h"
+#include "scene/global_manager.h"
 #include "vocabulary/content_names.h"
 
 RunSession::RunSession(engine::Engine& engine, const GameOptions& options, std::vector<ScriptEvent> script,
@@ -144,7 +144,8 @@ void RunSession::AfterFrame() {
         finished_ = player_->done();
         return;
     }
-    if (finished_ || !options_.play) return;
+    // A --play run reports its end; so does, in the browser, the first run of a page asked for its end line.
+    if (finished_ || !(options_.play || options_.json)) return;
     if (!ended_) {
         GamePlayStatusManager* status = GamePlayStatusManager::Instance;
         if (!status || !status->gameEnded()) return;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/hopspire/options.h"
-#include "core/input_script.h"
-#include "core/run_record.h"
+#include "replay/input_script.h"
+#include "replay/run_record.h"
 
 namespace engine {
 class Engine;

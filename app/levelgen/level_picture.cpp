@@ -17,11 +17,11 @@
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
-#include "vocabulary/grid.h"
-#include "vocabulary/content_names.h"
 
 namespace {
 // The world's width shown (the walls reach past the outermost columns) and the tile's shape, which is

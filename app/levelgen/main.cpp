@@ -34,13 +34,6 @@ const Choice<GameMode> kModes{GameMode::Arcade, GameMode::Hero};
 
 // Every option: what it reads into o and what the help says of it.
 std::vector<OptionLine> OptionTable(Options& o) {
-    auto text = [](std::string& into, const char* what) {
-        return [&into, what](ArgReader& r) {
-            const std::string* v = r.Value(what);
-            if (v) into = *v;
-            return v != nullptr;
-        };
-    };
     return {
         {"", "",
          "usage: hopspire-levelgen --seed N --mode arcade|hero [--levels N] [--high-score H] [--json | --png "
@@ -56,14 +49,10 @@ std::vector<OptionLine> OptionTable(Options& o) {
          "\n"
          "options:\n",
          nullptr},
-        {"--help", "", "show this text and exit", [&o](ArgReader&) { return o.help = true; }},
-        {"--version", "", "show the version and exit", [&o](ArgReader&) { return o.version = true; }},
+        {"--help", "", "show this text and exit", Switch(o.help)},
+        {"--version", "", "show the version and exit", Switch(o.version)},
         {"--seed", "N", "seed of the random source (required)",
-         [&o](ArgReader& r) {
-             auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number from 0 up");
-             if (v) o.seed = *v;
-             return v.has_value();
-         }},
+         NumberInto<std::uint64_t>(o.seed, 0, UINT64_MAX, "a whole number from 0 up")},
         {"--mode", "arcade|hero",
          "the run's mode (required); hero plays the hardest setting from the second batch on",
          [&o](ArgReader& r) {
@@ -78,21 +67,16 @@ std::vector<OptionLine> OptionTable(Options& o) {
              return v.has_value();
          }},
         {"--high-score", "H", "best level of the mode, 0 for none (default 0)",
-         [&o](ArgReader& r) {
-             auto v = r.Number<std::int32_t>(0, INT32_MAX, "a whole number from 0 up");
-             if (v) o.highScore = *v;
-             return v.has_value();
-         }},
-        {"--json", "", "print one JSON document instead of the text picture",
-         [&o](ArgReader&) { return o.json = true; }},
+         NumberInto<std::int32_t>(o.highScore, 0, INT32_MAX, "a whole number from 0 up")},
+        {"--json", "", "print one JSON document instead of the text picture", Switch(o.json)},
         {"--png", "FILE",
          "spawn the levels as the game does (platforms, walls, items, markers, each level in\n"
          "its palette) and save them as one tall picture, at most 16384 pixels high\n"
          "(--levels defaults to 120 here). Spawning draws from the same random source as\n"
          "planning, so the picture shows what the seed plans, not the levels of a game run\n"
          "with that seed; the same seed gives the same picture",
-         text(o.png, "a PNG file to write")},
-        {"--content-dir", "DIR", "read the game's content from DIR", text(o.contentDir, "a folder")},
+         TextInto(o.png, "a PNG file to write")},
+        {"--content-dir", "DIR", "read the game's content from DIR", TextInto(o.contentDir, "a folder")},
     };
 }
 

@@ -39,13 +39,6 @@ const Choice<CharacterId> kCharacters{
 
 // Every option: what it reads into o and what the help says of it.
 std::vector<OptionLine> OptionTable(Options& o) {
-    auto folder = [](std::string& into) {
-        return [&into](ArgReader& r) {
-            const std::string* v = r.Value("a folder");
-            if (v) into = *v;
-            return v != nullptr;
-        };
-    };
     return {
         {"", "",
          "usage: hopspire-sim [--runs N] [--mode arcade|hero|all] [--character robin|molly|baby|bird|all]\n"
@@ -59,14 +52,10 @@ std::vector<OptionLine> OptionTable(Options& o) {
          "\n"
          "options:\n",
          nullptr},
-        {"--help", "", "show this text and exit", [&o](ArgReader&) { return o.help = true; }},
-        {"--version", "", "show the version and exit", [&o](ArgReader&) { return o.version = true; }},
+        {"--help", "", "show this text and exit", Switch(o.help)},
+        {"--version", "", "show the version and exit", Switch(o.version)},
         {"--runs", "N", "runs per mode and character (default 100)",
-         [&o](ArgReader& r) {
-             auto v = r.Number<long>(1, 10'000'000, "a number of runs from 1");
-             if (v) o.runs = *v;
-             return v.has_value();
-         }},
+         NumberInto<long>(o.runs, 1, 10'000'000, "a number of runs from 1")},
         {"--mode", "M", "arcade, hero or all (default arcade)",
          [&o](ArgReader& r) {
              auto v = r.Choose(kModes);
@@ -91,27 +80,19 @@ std::vector<OptionLine> OptionTable(Options& o) {
              return true;
          }},
         {"--seed", "S", "seed of the first run (default 1)",
-         [&o](ArgReader& r) {
-             auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number");
-             if (v) o.seed = *v;
-             return v.has_value();
-         }},
+         NumberInto<std::uint64_t>(o.seed, 0, UINT64_MAX, "a whole number")},
         {"--jobs", "J", "worker processes (default: one per core)",
-         [&o](ArgReader& r) {
-             auto v = r.Number<int>(1, 1024, "a number of jobs from 1 to 1024");
-             if (v) o.jobs = *v;
-             return v.has_value();
-         }},
+         NumberInto<int>(o.jobs, 1, 1024, "a number of jobs from 1 to 1024")},
         {"--json", "",
          "print one JSON document per mode and character (a list when several) instead of\n"
          "the summary",
-         [&o](ArgReader&) { return o.json = true; }},
+         Switch(o.json)},
         {"--out", "DIR",
          "also write DIR/runs.jsonl (one JSON line per run), DIR/summary.json and the\n"
          "replays of the best and the worst run of each mode and character\n"
          "(DIR/best-MODE-CHARACTER.replay.json, DIR/worst-...; hopspire --replay plays them)",
-         folder(o.out)},
-        {"--content-dir", "DIR", "read the game's content from DIR", folder(o.contentDir)},
+         TextInto(o.out, "a folder")},
+        {"--content-dir", "DIR", "read the game's content from DIR", TextInto(o.contentDir, "a folder")},
     };
 }
 

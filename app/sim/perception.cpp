@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "core/game_play_status_manager.h"
-#include "core/lava_controller.h"
-#include "core/player_controller.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
@@ -19,10 +16,13 @@
 #include "hazards/trap_controller.h"
 #include "hazards/trap_wrapper_controller.h"
 #include "ingame_ui/game_play_ui_controller.h"
+#include "run/game_play_status_manager.h"
+#include "run/lava_controller.h"
+#include "run/player_controller.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/platform_controller.h"
 #include "world/wall_controller.h"
-#include "vocabulary/grid.h"
-#include "vocabulary/content_names.h"
 
 namespace {
 // A thing counts as on screen while its middle is inside the view or just at its edge.

@@ -5,12 +5,6 @@
 #include <filesystem>
 
 #include "content/content.h"
-#include "core/game_play_status_manager.h"
-#include "core/global_manager.h"
-#include "core/replay_recorder.h"
-#include "core/run_seed.h"
-#include "core/run_start.h"
-#include "core/static_services.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/engine.h"
@@ -20,6 +14,12 @@
 #include "persistence/character_info_model.h"
 #include "persistence/character_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/replay_recorder.h"
+#include "replay/run_seed.h"
+#include "replay/static_services.h"
+#include "run/game_play_status_manager.h"
+#include "run/run_start.h"
+#include "scene/global_manager.h"
 
 namespace {
 constexpr int kGameScene = static_cast<int>(SceneId::Game);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/sim/autoplayer.h"
-#include "core/replay.h"
-#include "core/run_record.h"
+#include "replay/replay.h"
+#include "replay/run_record.h"
 #include "vocabulary/vocabulary.h"
 
 struct SimRunPlan {

@@ -7,8 +7,8 @@
 #include "persistence/character_info_model.h"
 #include "persistence/item_info_model.h"
 #include "persistence/localization_manager.h"
-#include "world/scene_info_model.h"
-#include "world/spawn_settings.h"
+#include "scene/scene_info_model.h"
+#include "tuning/spawn_settings.h"
 
 namespace {
 constexpr const char* kPath = "Prefabs/Fuzz/Input";

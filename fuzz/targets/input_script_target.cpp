@@ -2,8 +2,8 @@
 // event it accepts writes back as a line that reads back as the same event.
 #include <string>
 
-#include "core/input_script.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "replay/input_script.h"
 
 int FuzzInputScript(const std::uint8_t* data, std::size_t size) {
     PrepareFuzzing();

@@ -2,10 +2,10 @@
 // the file's size does not pay for; what it accepts keeps to the game's limits and writes back the same.
 #include <string>
 
-#include "core/replay.h"
-#include "core/run_limits.h"
 #include "engine/log.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "replay/replay.h"
+#include "replay/run_limits.h"
 
 int FuzzReplay(const std::uint8_t* data, std::size_t size) {
     PrepareFuzzing();

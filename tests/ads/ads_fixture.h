@@ -10,13 +10,13 @@
 
 #include "ads/ads_manager.h"
 #include "ads/analytics_service.h"
-#include "core/global_manager.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "replay/static_services.h"
+#include "scene/global_manager.h"
 #include "support/temp_dir.h"
 
 class ScriptedRewardedAd : public RewardedAd {

@@ -3,7 +3,7 @@
 // banner's loads.
 #include "ads/ads_fixture.h"
 #include "ads/ads_settings.h"
-#include "core/game_hold.h"
+#include "base/game_hold.h"
 #include "engine/time.h"
 #include "persistence/system_environment_manager.h"
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "core/static_services.h"
 #include "engine/platform.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/static_services.h"
 
 TEST(PacingClockTest, AGapJustBelowItsThresholdIsNotReady) {
     using Env = SystemEnvironmentManager;

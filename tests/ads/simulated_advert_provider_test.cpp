@@ -12,12 +12,12 @@
 
 #include "ads/ads_settings.h"
 #include "ads/simulated_advert_panel.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui.h"
+#include "replay/static_services.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/camera_controller.h"
-#include "core/static_services.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "replay/static_services.h"
+#include "scene/camera_controller.h"
 
 using namespace engine;
 

@@ -11,11 +11,11 @@
 
 #include "content/content.h"
 #include "content/templates.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
 #include "support/temp_dir.h"
 
 namespace {

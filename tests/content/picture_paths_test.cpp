@@ -13,13 +13,14 @@
 
 #include "content/content.h"
 #include "content/templates.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
+#include "support/game_folders.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,8 +30,11 @@ const fs::path kRepo = fs::path(HOPSPIRE_TEST_DIR).parent_path();
 const fs::path kContent = HOPSPIRE_CONTENT_DIR;
 
 // The folders whose code may name pictures (tests and benchmarks make pictures of their own).
-const char* const kCodeFolders[] = {"core", "world",   "hazards", "ingame_ui", "ads",       "persistence",
-                                    "menu", "content", "app",     "engine",    "vocabulary"};
+std::vector<std::string> CodeFolders() {
+    std::vector<std::string> folders = GameFolders();
+    for (const char* f : {"content", "app", "engine", "vocabulary"}) folders.emplace_back(f);
+    return folders;
+}
 
 bool IsPicture(const std::string& path) {
     return engine::Assets::Exists(path, ".svg") || engine::Assets::Exists(path, ".png");
@@ -100,7 +104,7 @@ Named DataAssetPaths() {
 void CodeLiterals(Named& paths, Named& prefixes) {
     const std::regex literal("\"(Sprites/[^\"\\\\]*)\"");
     const std::regex word("\"([A-Za-z0-9_/]+)\"");
-    for (const char* folder : kCodeFolders) {
+    for (const std::string& folder : CodeFolders()) {
         if (!fs::is_directory(kRepo / folder)) continue;
         for (const auto& e : fs::recursive_directory_iterator(kRepo / folder)) {
             const auto ext = e.path().extension();

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "content/content.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
+#include "scene/scene_info_model.h"
 #include "support/temp_dir.h"
 #include "world/game_play_scene_manager.h"
-#include "world/scene_info_model.h"
 
 namespace {
 

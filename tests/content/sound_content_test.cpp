@@ -15,13 +15,14 @@
 #include "content/audio_content.h"
 #include "content/sound_report.h"
 #include "content/templates.h"
-#include "core/audio_manager.h"
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
+#include "replay/static_services.h"
+#include "scene/audio_manager.h"
+#include "support/game_folders.h"
 
 using namespace engine;
 
@@ -123,8 +124,9 @@ std::set<std::string> SoundsNamedInTheSources() {
     const std::regex literal(R"re("Sounds/([A-Za-z0-9_]+)")re");
     const std::regex call(R"re(\b(?:Sound|Music)\("([A-Za-z0-9_]+)"\))re");
     std::set<std::string> named;
-    for (const char* folder : {"app", "content", "core", "world", "hazards", "ingame_ui", "ads",
-                               "persistence", "menu", "vocabulary"}) {
+    std::vector<std::string> folders = GameFolders();
+    for (const char* f : {"app", "content", "vocabulary"}) folders.emplace_back(f);
+    for (const std::string& folder : folders) {
         if (!std::filesystem::exists(root / folder)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
             const std::string ext = entry.path().extension().string();

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "core/audio_manager.h"
 #include "core_fixture.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/settings_store.h"
 #include "persistence/system_environment_manager.h"
+#include "scene/audio_manager.h"
 #include "support/temp_dir.h"
 
 class AudioFixture : public CoreFixture {

@@ -1,6 +1,6 @@
 // The audio manager through the recording device: every effect type and its clip, positional falloff, the
 // playing list, the rocket's start and loop, explosions, the music of each scene and both switches.
-#include "core/audio_manager.h"
+#include "scene/audio_manager.h"
 
 #include <gtest/gtest.h>
 

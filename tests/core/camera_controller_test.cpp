@@ -1,6 +1,6 @@
 // The game camera: following up and never down, snapping in a flight, the zoom's timings and its
 // replacement, the swing's speed, chain and return upright, and shakes that always end at rest.
-#include "core/camera_controller.h"
+#include "scene/camera_controller.h"
 
 #include <gtest/gtest.h>
 

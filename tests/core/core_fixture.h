@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/static_services.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
 
 class CoreFixture : public ::testing::Test {
   protected:

@@ -1,6 +1,6 @@
 // The game held under a full-screen advert: game time stands still for as long as any hold is on, and the
 // time scale goes back to exactly what it was (a paused game stays paused).
-#include "core/game_hold.h"
+#include "base/game_hold.h"
 
 #include "core_fixture.h"
 #include "engine/time.h"

@@ -1,7 +1,7 @@
 // The stat values of a run: general base values, the character's asset values, its talent and its grades.
 #include <gtest/gtest.h>
 
-#include "core/player_stats_controller.h"
+#include "run/player_stats_controller.h"
 
 namespace {
 std::shared_ptr<CharacterModel> MakeCharacter(int hatSlot, int hatLives, float energyLevel,

@@ -1,13 +1,13 @@
 // Particle bursts made from a template, tinted and gone when spent; the panel open animation on real time
 // in a paused game, and the dismiss that does not wait.
-#include "core/utility_mono.h"
+#include "scene/utility_mono.h"
 
 #include <gtest/gtest.h>
 
-#include "core/particle_burst.h"
 #include "core_fixture.h"
 #include "engine/particles.h"
 #include "engine/time.h"
+#include "scene/particle_burst.h"
 
 using namespace engine;
 

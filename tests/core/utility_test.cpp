@@ -1,6 +1,6 @@
 // The ray test against layer masks at the player's and the guards' distances, the debug drawing of rays,
 // the Bezier points of the jump, and the conversion of interface colours.
-#include "core/utility.h"
+#include "scene/utility.h"
 
 #include <gtest/gtest.h>
 

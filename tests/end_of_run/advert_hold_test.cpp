@@ -3,11 +3,11 @@
 // reward granted once, every event sent once and the music back.
 #include <functional>
 
-#include "core/audio_manager.h"
-#include "core/game_hold.h"
+#include "base/game_hold.h"
 #include "end_of_run/end_of_run_fixture.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
+#include "scene/audio_manager.h"
 
 class AdvertHoldTest : public EndOfRunTest {
   protected:

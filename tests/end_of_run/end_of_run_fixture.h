@@ -12,13 +12,13 @@
 #include "ingame_ui/bonus_box_controller.h"
 #include "ingame_ui/game_item_picker_controller.h"
 #include "ingame_ui/game_result_controller.h"
-#include "ingame_ui/ui_particle_effect.h"
 #include "persistence/database_manager.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/game_record_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
 #include "run/run_fixture.h"
+#include "widgets/ui_particle_effect.h"
 
 class EndOfRunTest : public RunTest {
   protected:

@@ -2,12 +2,12 @@
 // however often it is reported, the music off through the audio manager only and back on every way out,
 // and no advert event reaching a screen that is gone.
 #include "ads/simulated_advert_provider.h"
-#include "core/audio_manager.h"
-#include "core/game_hold.h"
+#include "base/game_hold.h"
 #include "end_of_run/end_of_run_fixture.h"
 #include "engine/audio.h"
 #include "engine/audio_synth.h"
 #include "engine/settings_store.h"
+#include "scene/audio_manager.h"
 
 class StartOfferTest : public EndOfRunTest {
   protected:

@@ -14,9 +14,9 @@
 #include "hazards/trap_controller.h"
 #include "hazards/trap_wrapper_controller.h"
 #include "support/world_scene_fixture.h"
+#include "tuning/spawn_numbers.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
-#include "world/spawn_numbers.h"
 #include "world/wall_controller.h"
 
 namespace {

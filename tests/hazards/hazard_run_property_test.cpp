@@ -14,9 +14,9 @@
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
 #include "support/world_scene_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/platform_controller.h"
 #include "world/wall_controller.h"
-#include "vocabulary/grid.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include "content/audio_content.h"
 #include "content/camera_rig.h"
 #include "content/templates.h"
-#include "core/audio_manager.h"
-#include "core/camera_controller.h"
-#include "core/static_services.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/render.h"
+#include "replay/static_services.h"
+#include "scene/audio_manager.h"
+#include "scene/camera_controller.h"
+#include "scene/scene_info_model.h"
 #include "support/world_scene_fixture.h"
-#include "world/scene_info_model.h"
 
 // Runs a call once, in the frame's update: destruction then waits for the end of the frame, as it does
 // for every call the game makes.

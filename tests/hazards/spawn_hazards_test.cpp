@@ -13,10 +13,10 @@
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
 #include "support/world_scene_fixture.h"
+#include "tuning/spawn_numbers.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
-#include "world/spawn_numbers.h"
-#include "vocabulary/grid.h"
 
 namespace {
 

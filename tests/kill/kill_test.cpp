@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -33,6 +32,7 @@
 #include "persistence/progress_managers.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/static_services.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -50,8 +50,9 @@ std::optional<Place> LayerTable::PlaceOf(std::string_view path) const {
     const std::string folder(FirstFolder(path));
     if (folder == "engine") return Place{Tier::Engine, folder, {}};
     if (folder == "vocabulary") return Place{Tier::Vocabulary, folder, {}};
-    if (std::find(gameFolders_.begin(), gameFolders_.end(), folder) != gameFolders_.end())
-        return Place{Tier::Game, folder, {}};
+    if (const auto game = std::find(gameFolders_.begin(), gameFolders_.end(), folder);
+        game != gameFolders_.end())
+        return Place{Tier::Game, folder, {}, static_cast<int>(game - gameFolders_.begin())};
     if (folder == "content") return Place{Tier::Content, folder, {}};
     if (folder == "app" || folder == "tests" || folder == "bench" || folder == "fuzz")
         return Place{Tier::Top, folder, {}};
@@ -85,14 +86,31 @@ std::optional<std::string> LayerTable::WrongInclude(std::string_view includer,
     if (static_cast<int>(to->tier) > static_cast<int>(from->tier))
         return to->folder + "/ (" + TierName(to->tier) + ") is above " + from->folder + "/ (" +
                TierName(from->tier) + ") in the layer table";
+    if (to->tier == Tier::Game && from->tier == Tier::Game && to->gameRank > from->gameRank)
+        return to->folder + "/ is above " + from->folder + "/ in the order of the game folders (" +
+               GameOrder() +
+               "): a lower folder reaches a higher one only through an interface or a "
+               "callback of its own";
     return std::nullopt;
 }
 
 std::optional<std::string> LayerTable::WrongLibraryInclude(std::string_view includer,
                                                            std::string_view header) const {
+    if (StartsWith(header, "emscripten")) {
+        // The browser's platform: only its backend and the page's program (app/web/) call it.
+        if (StartsWith(includer, "engine/backend/web/") || StartsWith(includer, "app/web/"))
+            return std::nullopt;
+        return std::string("emscripten: only the browser backend and app/web/ use it");
+    }
     if (!StartsWith(header, "SDL")) return std::nullopt;
     if (MayUseSdl(includer)) return std::nullopt;
     return std::string("SDL: only the desktop backend, app/, tests/sdl/ and the benchmarks use it");
+}
+
+std::string LayerTable::GameOrder() const {
+    std::string order;
+    for (const std::string& f : gameFolders_) order += (order.empty() ? "" : " < ") + f;
+    return order;
 }
 
 std::vector<std::string> LayerTable::Folders() const {

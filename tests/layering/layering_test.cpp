@@ -12,19 +12,13 @@
 #include <vector>
 
 #include "layering/layer_table.h"
+#include "support/game_folders.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using layering::LayerTable;
 
 namespace {
-
-std::vector<std::string> GameFolders() {
-    std::vector<std::string> folders;
-    std::stringstream list(HOPSPIRE_GAME_FOLDERS);  // "core,world,..." from the build, where they are listed
-    for (std::string f; std::getline(list, f, ',');)
-        if (!f.empty()) folders.push_back(f);
-    return folders;
-}
 
 const fs::path& Root() {
     static const fs::path root = fs::path(HOPSPIRE_TEST_DIR).parent_path().lexically_normal();
@@ -49,15 +43,15 @@ std::string ReadAll(const fs::path& p) {
 
 // The repository file a directive names, as the compiler finds it: beside the includer first (quotes
 // only), then from the root, then from tests/ for the tests; empty when it is not in the repository.
-std::string Resolve(const std::string& includer, const layering::IncludeLine& inc) {
+std::string Resolve(const fs::path& root, const std::string& includer, const layering::IncludeLine& inc) {
     std::vector<fs::path> candidates;
-    if (inc.quoted) candidates.push_back(Root() / fs::path(includer).parent_path() / inc.header);
-    candidates.push_back(Root() / inc.header);
-    if (includer.rfind("tests/", 0) == 0) candidates.push_back(Root() / "tests" / inc.header);
+    if (inc.quoted) candidates.push_back(root / fs::path(includer).parent_path() / inc.header);
+    candidates.push_back(root / inc.header);
+    if (includer.rfind("tests/", 0) == 0) candidates.push_back(root / "tests" / inc.header);
     for (const fs::path& c : candidates) {
         std::error_code ec;
         if (!fs::is_regular_file(c, ec)) continue;
-        const fs::path rel = c.lexically_normal().lexically_relative(Root());
+        const fs::path rel = c.lexically_normal().lexically_relative(root);
         if (rel.empty() || *rel.begin() == "..") return "";
         return Slashed(rel);
     }
@@ -69,18 +63,19 @@ struct Scan {
     std::vector<std::string> violations;  // "core/a.cpp:12: #include "content/b.h": why"
 };
 
-Scan ScanRepository(const LayerTable& table) {
+// Every source of the table's folders under `root` (the repository's, or a tree made by a test).
+Scan ScanRepository(const LayerTable& table, const fs::path& root = Root()) {
     Scan scan;
     const auto folders = table.Folders();
     for (const std::string& folder : folders) {
         std::error_code ec;
-        if (!fs::is_directory(Root() / folder, ec)) continue;
+        if (!fs::is_directory(root / folder, ec)) continue;
         std::vector<fs::path> sources;  // in name order, so the findings read the same on every machine
-        for (const auto& entry : fs::recursive_directory_iterator(Root() / folder))
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
             if (entry.is_regular_file() && IsSource(entry.path())) sources.push_back(entry.path());
         std::sort(sources.begin(), sources.end());
         for (const fs::path& path : sources) {
-            const std::string file = Slashed(path.lexically_relative(Root()));
+            const std::string file = Slashed(path.lexically_relative(root));
             scan.files.insert(file);
             for (const auto& inc : layering::IncludesOf(ReadAll(path))) {
                 const std::string first = inc.header.substr(0, inc.header.find('/'));
@@ -90,7 +85,7 @@ Scan ScanRepository(const LayerTable& table) {
                 std::optional<std::string> why;
                 if (!ours)
                     why = table.WrongLibraryInclude(file, inc.header);
-                else if (const std::string target = Resolve(file, inc); target.empty())
+                else if (const std::string target = Resolve(root, file, inc); target.empty())
                     why = "not a file of the repository, so its layer is unknown";
                 else
                     why = table.WrongInclude(file, target);
@@ -135,7 +130,7 @@ TEST(LayeringTest, EveryFolderOfSourcesHasAPlaceInTheTable) {
 }
 
 TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
-    const LayerTable table({"core", "world", "persistence"});
+    const LayerTable table({"base", "persistence", "scene", "world", "run", "ingame_ui", "replay"});
     struct Case {
         const char* includer;
         const char* target;
@@ -144,15 +139,17 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
     const Case cases[] = {
         {"engine/ui.cpp", "engine/ui.h", true},
         {"engine/ui.cpp", "vocabulary/vocabulary.h", false},
-        {"engine/ui.cpp", "core/single_instance.h", false},
+        {"engine/ui.cpp", "base/single_instance.h", false},
         {"engine/engine.cpp", "engine/backend/headless/headless_backend.h", false},
         {"vocabulary/enum_names.cpp", "engine/log.h", true},
         {"vocabulary/enum_names.cpp", "world/spawner.h", false},
-        {"world/spawner.cpp", "persistence/save_format.h", true},  // one tier: the game folders
-        {"core/static_services.cpp", "world/spawner.h", true},
+        {"vocabulary/enum_names.cpp", "base/single_instance.h", false},
+        {"world/spawner.cpp", "persistence/save_format.h", true},
+        {"replay/static_services.cpp", "world/spawner.h", true},
         {"world/spawner.cpp", "content/content.h", false},
         {"persistence/save_format.cpp", "app/cli_args.h", false},
-        {"content/demo_scene.cpp", "core/single_instance.h", true},
+        {"content/demo_scene.cpp", "base/single_instance.h", true},
+        {"content/demo_scene.cpp", "replay/run_seed.h", true},  // content knows every game folder
         {"content/demo_scene.cpp", "tests/support/temp_dir.h", false},
         {"content/demo_scene.cpp", "engine/backend/headless/headless_backend.h", false},
         {"world/spawner.cpp", "engine/backend/sdl/sdl_backend.h", false},
@@ -169,19 +166,77 @@ TEST(LayeringTest, TheTableRefusesUpwardIncludesAndStrayBackends) {
         {"engine/backend/sdl/quad.cpp", "engine/backend/headless/headless_audio.h", false},
         {"engine/backend/sdl/quad.cpp", "vocabulary/vocabulary.h", false},
         {"world/spawner.cpp", "hazards/lava.h", false},  // a folder the table does not know
+        // The game folders in their order: a folder includes itself and those below it, never one above.
+        {"world/spawner.cpp", "world/spawner.h", true},
+        {"world/spawner.cpp", "base/single_instance.h", true},
+        {"run/game_play_status_manager.cpp", "world/spawner.h", true},
+        {"ingame_ui/game_play_ui_controller.h", "run/run_screen.h", true},
+        {"run/game_play_status_manager.cpp", "ingame_ui/game_play_ui_controller.h", false},
+        {"scene/camera_keep_in_view.cpp", "run/player_controller.h", false},
+        {"persistence/game_item_manager.cpp", "world/spawn_numbers.h", false},
+        {"base/game_hold.cpp", "replay/replay.h", false},  // many folders up
+        {"run/player_controller.cpp", "replay/input_script.h", false},
+        // The browser backend: wired by app/web/ alone, knowing only the engine and itself.
+        {"app/web/main.cpp", "engine/backend/web/web_backend.h", true},
+        {"app/web/main.cpp", "content/content.h", true},
+        {"engine/backend/web/web_backend.cpp", "engine/backend/web/web_canvas.h", true},
+        {"engine/backend/web/web_canvas.cpp", "engine/text_layout.h", true},
+        {"engine/backend/web/web_canvas.cpp", "engine/backend/sdl/quad.h", false},
+        {"engine/backend/web/web_backend.cpp", "persistence/database_manager.h", false},
+        {"scene/global_manager.cpp", "engine/backend/web/web_backend.h", false},
+        {"tests/world/spawner_test.cpp", "engine/backend/web/web_audio.h", false},
+        {"bench/render_bench.cpp", "engine/backend/web/web_canvas.h", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!table.WrongInclude(c.includer, c.target).has_value(), c.allowed)
             << c.includer << " -> " << c.target;
 
+    // An upward include between game folders names both folders and the whole order.
+    EXPECT_EQ(table.WrongInclude("persistence/game_item_manager.cpp", "world/spawn_numbers.h"),
+              "world/ is above persistence/ in the order of the game folders (base < persistence < scene < "
+              "world < run < ingame_ui < replay): a lower folder reaches a higher one only through an "
+              "interface or a callback of its own");
+
     for (const char* user : {"engine/backend/sdl/sdl_input.cpp", "app/hopspire/run_game.cpp",
                              "tests/sdl/input_test.cpp", "bench/render_bench.cpp", "bench/sound_bench.cpp"})
         EXPECT_FALSE(table.WrongLibraryInclude(user, "SDL.h")) << user;
-    for (const char* user : {"engine/input.cpp", "core/static_services.cpp", "content/demo_scene.cpp",
-                             "tests/engine/input_test.cpp", "tests/world/spawner_test.cpp",
-                             "engine/backend/headless/headless_backend.cpp"})
+    for (const char* user :
+         {"engine/input.cpp", "replay/static_services.cpp", "content/demo_scene.cpp",
+          "tests/engine/input_test.cpp", "tests/world/spawner_test.cpp",
+          "engine/backend/headless/headless_backend.cpp", "engine/backend/web/web_canvas.cpp"})
         EXPECT_TRUE(table.WrongLibraryInclude(user, "SDL_image.h")) << user;
-    EXPECT_FALSE(table.WrongLibraryInclude("core/static_services.cpp", "vector"));
+    EXPECT_FALSE(table.WrongLibraryInclude("replay/static_services.cpp", "vector"));
+    for (const char* user : {"engine/backend/web/web_backend.cpp", "app/web/main.cpp"})
+        EXPECT_FALSE(table.WrongLibraryInclude(user, "emscripten.h")) << user;
+    for (const char* user :
+         {"engine/engine.cpp", "scene/global_manager.cpp", "engine/backend/sdl/sdl_backend.cpp",
+          "app/hopspire/main.cpp", "tests/engine/input_test.cpp"})
+        EXPECT_TRUE(table.WrongLibraryInclude(user, "emscripten/html5.h")) << user;
+}
+
+// The whole check run on a small tree made for it: an include from a game folder up to a higher one is
+// found and reported as one line with the file, the line, the directive and why.
+TEST(LayeringTest, AnUpwardIncludeBetweenGameFoldersFailsWithOneClearLine) {
+    TempDir tree;
+    const fs::path root(tree.path());
+    const auto write = [&](const std::string& file, const std::string& text) {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << text;
+    };
+    write("base/hold.h", "#pragma once\n");
+    write("world/spawner.h", "#pragma once\n#include \"base/hold.h\"\n");
+    write("run/player.h", "#pragma once\n#include \"world/spawner.h\"\n");
+    write("world/spawner.cpp",
+          "// The spawner.\n#include \"world/spawner.h\"\n\n#include \"run/player.h\"\n#include <vector>\n");
+    const Scan scan = ScanRepository(LayerTable({"base", "world", "run"}), root);
+    EXPECT_EQ(scan.files,
+              (std::set<std::string>{"base/hold.h", "run/player.h", "world/spawner.cpp", "world/spawner.h"}));
+    EXPECT_EQ(
+        scan.violations,
+        (std::vector<std::string>{
+            "world/spawner.cpp:4: #include \"run/player.h\": run/ is above world/ in the order of the game "
+            "folders (base < world < run): a lower folder reaches a higher one only through an interface "
+            "or a callback of its own"}));
 }
 
 TEST(LayeringTest, IncludeLinesAreReadWithTheirNumbers) {

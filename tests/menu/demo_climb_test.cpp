@@ -1,8 +1,8 @@
 // The demo climb behind the menu: where the camera starts, when it counts a level and a batch is spawned,
 // what the demo's world holds, and that it runs for hours without growing.
-#include "core/garbadge_controller.h"
 #include "hazards/collectable_controller.h"
 #include "menu/menu_fixture.h"
+#include "world/garbadge_controller.h"
 #include "world/main_menu_bg_camera_controller.h"
 #include "world/main_menu_bg_player_controller.h"
 #include "world/platform_controller.h"

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/audio_manager.h"
 #include "engine/storage.h"
-#include "ingame_ui/ui_particle_effect.h"
 #include "menu/char_panel_controller.h"
 #include "menu/char_scroll_controller.h"
 #include "menu/main_menu_popup_controller.h"
@@ -20,6 +18,8 @@
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
 #include "run/run_fixture.h"
+#include "scene/audio_manager.h"
+#include "widgets/ui_particle_effect.h"
 
 class MenuTest : public RunTest {
   protected:

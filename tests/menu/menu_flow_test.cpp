@@ -1,9 +1,9 @@
 // What the menu's taps and keys do: unlocking a character and upgrading a stat, each paid and saved once;
 // the hero mode unlocked by payment or by a run to level 700; the settings panel and its switches; the
 // start of a run, once.
-#include "core/camera_controller.h"
 #include "engine/settings_store.h"
 #include "menu/menu_fixture.h"
+#include "scene/camera_controller.h"
 
 namespace {
 // Two taps at the same place within one frame, as a bouncing finger gives them.

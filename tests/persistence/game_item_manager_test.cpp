@@ -4,7 +4,7 @@
 
 #include "engine/random.h"
 #include "progress_fixture.h"
-#include "world/spawn_numbers.h"
+#include "tuning/spawn_numbers.h"
 
 namespace {
 int Amount(GameItemManager* items, GameItem id) {

@@ -1,9 +1,9 @@
 // The game's own character, stat and item assets: they load, and they meet the design's rules.
 #include <set>
 
-#include "core/player_stats_controller.h"
 #include "persistence/progress_report.h"
 #include "progress_fixture.h"
+#include "run/player_stats_controller.h"
 #include "vocabulary/enum_names.h"
 
 TEST_F(ProgressTest, RobinPlaysFromTheFirstStartAndTheOthersCostFourCardsAndARisingPrice) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -23,6 +22,7 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/save_format.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/static_services.h"
 #include "support/temp_dir.h"
 
 class ProgressTest : public ::testing::Test {

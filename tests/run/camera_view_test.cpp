@@ -4,12 +4,12 @@
 #include <cmath>
 #include <set>
 
-#include "core/camera_controller.h"
-#include "core/run_seed.h"
 #include "engine/camera.h"
 #include "engine/sprite.h"
 #include "persistence/system_environment_manager.h"
+#include "replay/run_seed.h"
 #include "run/run_fixture.h"
+#include "scene/camera_controller.h"
 
 namespace {
 struct Climb {

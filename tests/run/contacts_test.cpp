@@ -1,5 +1,5 @@
 // The player's contacts: hits and invincibility, collectables counted once, walls and the lava, the bomb.
-#include "core/diamond_get_text_object_controller.h"
+#include "run/diamond_get_text_object_controller.h"
 #include "run/run_fixture.h"
 
 TEST_F(RunTest, HitsCostALifeOnlyWithoutInvincibilityAndTheThirdOfTwoLivesKills) {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/run_seed.h"
 #include "hazards/barrier_controller.h"
 #include "hazards/cannon_controller.h"
 #include "hazards/enermy_controller.h"
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
+#include "replay/run_seed.h"
 #include "run_fixture.h"
 #include "vocabulary/enum_names.h"
-#include "world/level_preview.h"
 #include "vocabulary/grid.h"
+#include "world/level_preview.h"
 
 namespace {
 constexpr std::uint64_t kSeed = 7;

@@ -1,6 +1,6 @@
 // The jump pose: the body shows the character's jump picture in the air and its standing picture again
 // once it lands, for whichever character runs.
-#include "core/player_pose_controller.h"
+#include "run/player_pose_controller.h"
 #include "run/run_fixture.h"
 
 namespace {

@@ -2,13 +2,13 @@
 #include <filesystem>
 
 #include "ads/ads_settings.h"
-#include "core/audio_manager.h"
-#include "core/scene_transition_controller.h"
 #include "engine/settings_store.h"
 #include "ingame_ui/bonus_box_controller.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
 #include "run/run_fixture.h"
+#include "scene/audio_manager.h"
+#include "scene/scene_transition_controller.h"
 
 TEST_F(RunTest, StartUpInitialisesEveryManagerWritesNothingAndTheyAllSurviveIntoTheNextScene) {
     StartUp();

@@ -1,10 +1,10 @@
 // The gameplay screen: lives, energy, flash, item button, jump buttons and the first-run tutorial.
 #include "engine/camera.h"
 #include "engine/ui_tween.h"
-#include "ingame_ui/ui_particle_effect.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
 #include "run/run_fixture.h"
+#include "widgets/ui_particle_effect.h"
 
 TEST_F(RunTest, LifeIconsShowTheSlotsAndTheLivesLeft) {
     StartRun();

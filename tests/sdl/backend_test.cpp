@@ -278,7 +278,7 @@ TEST_F(BackendTest, FullscreenAndBackRestoresTheWindowAndItsLetterbox) {
             EXPECT_EQ(wh, h);
             EXPECT_EQ(pw, w);
             EXPECT_EQ(ph, h);
-            const sdl::Letterbox fit = sdl::Letterbox::Fit(w, h), now = backend.input().letterbox();
+            const engine::Letterbox fit = engine::Letterbox::Fit(w, h), now = backend.input().letterbox();
             EXPECT_EQ(now.outputWidth, fit.outputWidth);
             EXPECT_EQ(now.outputHeight, fit.outputHeight);
             EXPECT_FLOAT_EQ(now.x, fit.x);

@@ -11,7 +11,7 @@
 
 using engine::Input;
 using engine::PointerEvent;
-using engine::sdl::Letterbox;
+using engine::Letterbox;
 using engine::sdl::SdlInput;
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/log.h"
+#include "engine/text_layout.h"
 #include "sdl_fixture.h"
 
 using engine::Color;
@@ -583,11 +584,11 @@ TEST(FontLocation, SystemFontsCoverBothScripts) {
 }
 
 TEST(Utf8, DecodesAndReplacesBadBytes) {
-    EXPECT_EQ(engine::sdl::DecodeUtf8("A\xe5\xb1\x82"), (std::u32string{U'A', U'\u5c42'}));
-    EXPECT_EQ(engine::sdl::DecodeUtf8("\xff"
-                                      "b"),
+    EXPECT_EQ(engine::DecodeUtf8("A\xe5\xb1\x82"), (std::u32string{U'A', U'\u5c42'}));
+    EXPECT_EQ(engine::DecodeUtf8("\xff"
+                                 "b"),
               (std::u32string{U'\ufffd', U'b'}));
-    EXPECT_EQ(engine::sdl::DecodeUtf8("\xe5\xb1"), (std::u32string{U'\ufffd', U'\ufffd'})) << "cut short";
+    EXPECT_EQ(engine::DecodeUtf8("\xe5\xb1"), (std::u32string{U'\ufffd', U'\ufffd'})) << "cut short";
 }
 
 }  // namespace

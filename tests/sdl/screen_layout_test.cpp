@@ -6,16 +6,16 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/camera_controller.h"
-#include "core/camera_keep_in_view.h"
-#include "core/player_stats_controller.h"
 #include "engine/camera.h"
 #include "engine/platform.h"
 #include "engine/world_text.h"
+#include "run/player_stats_controller.h"
 #include "run/run_fixture.h"
+#include "scene/camera_controller.h"
+#include "scene/camera_keep_in_view.h"
 #include "sdl_fixture.h"
-#include "world/level_text_object_controller.h"
 #include "vocabulary/grid.h"
+#include "world/level_text_object_controller.h"
 
 namespace {
 using engine::Rect;

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
+#include "tuning/level_data_model.h"
 #include "world/column_set.h"
-#include "world/level_data_model.h"
 
 TEST(ChanceDataModelTest, SelectsOnlyInsideItsRangeAndOnlyWithAPositiveWeight) {
     struct Case {

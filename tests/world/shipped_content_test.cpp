@@ -8,9 +8,9 @@
 
 #include "engine/assets.h"
 #include "engine/random.h"
+#include "tuning/spawn_numbers.h"
 #include "vocabulary/enum_names.h"
 #include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
 #include "world/spawner.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/static_services.h"
 #include "engine/assets.h"
 #include "engine/random.h"
+#include "replay/static_services.h"
 #include "support/temp_dir.h"
+#include "tuning/spawn_numbers.h"
 #include "world/game_play_scene_manager.h"
-#include "world/spawn_numbers.h"
 #include "world/spawner.h"
 
 class WorldContentTest : public ::testing::Test {

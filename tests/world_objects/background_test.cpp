@@ -2,12 +2,12 @@
 // backdrop never moving down, repainting; the foreground's wind streaks.
 #include <gtest/gtest.h>
 
+#include "scene/scene_info_model.h"
 #include "support/world_scene_fixture.h"
 #include "world/background_controller.h"
 #include "world/bg_item_controller.h"
 #include "world/foreground_effect_controller.h"
 #include "world/game_play_scene_manager.h"
-#include "world/scene_info_model.h"
 
 namespace {
 

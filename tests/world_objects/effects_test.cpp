@@ -1,9 +1,9 @@
 // The small scene effects: the magnet's circles, the collector, the rising diamond text and the spirit.
 #include <gtest/gtest.h>
 
-#include "core/diamond_get_text_object_controller.h"
-#include "core/magnet_effect_controller.h"
 #include "hazards/collectable_controller.h"
+#include "run/diamond_get_text_object_controller.h"
+#include "run/magnet_effect_controller.h"
 #include "support/world_scene_fixture.h"
 #include "world/platform_controller.h"
 

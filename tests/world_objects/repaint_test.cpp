@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "support/world_scene_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/bg_item_controller.h"
 #include "world/game_play_scene_manager.h"
 #include "world/level_text_object_controller.h"
 #include "world/platform_controller.h"
 #include "world/wall_controller.h"
-#include "vocabulary/grid.h"
 
 namespace {
 

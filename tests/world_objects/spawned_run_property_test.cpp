@@ -9,10 +9,10 @@
 
 #include "hazards/collectable_controller.h"
 #include "support/world_scene_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/level_text_object_controller.h"
 #include "world/platform_controller.h"
 #include "world/wall_controller.h"
-#include "vocabulary/grid.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "content/audio_content.h"
 #include "hazards/collectable_controller.h"
 #include "support/world_scene_fixture.h"
+#include "tuning/spawn_numbers.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/level_text_object_controller.h"
 #include "world/platform_controller.h"
-#include "world/spawn_numbers.h"
 #include "world/wall_controller.h"
-#include "vocabulary/grid.h"
 
 namespace {
 

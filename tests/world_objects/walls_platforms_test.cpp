@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics.h"
+#include "scene/scene_info_model.h"
 #include "support/world_scene_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
-#include "world/scene_info_model.h"
 #include "world/wall_controller.h"
-#include "vocabulary/grid.h"
 
 namespace {
 

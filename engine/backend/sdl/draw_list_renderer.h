@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "engine/backend/sdl/font_library.h"
-#include "engine/backend/sdl/letterbox.h"
 #include "engine/backend/sdl/picture_cache.h"
 #include "engine/backend/sdl/quad.h"
 #include "engine/backend/sdl/soft_raster.h"
 #include "engine/backend/sdl/text_renderer.h"
 #include "engine/draw_list.h"
+#include "engine/letterbox.h"
 
 struct SDL_Renderer;
 #include <SDL_rect.h>

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/text_layout.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -113,38 +115,6 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize, bool bold) {
     }
     open_.emplace(key, font);
     return font;
-}
-
-std::u32string DecodeUtf8(const std::string& s) {
-    std::u32string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (n < 0 || i + static_cast<std::size_t>(n) >= s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = n == 0 ? c : (c & (0x3F >> n));
-        bool bad = false;
-        for (int k = 1; k <= n; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                bad = true;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (bad) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += n + 1;
-    }
-    return out;
 }
 
 }  // namespace engine::sdl

@@ -55,7 +55,4 @@ class FontLibrary {
     float latinRatio_ = 1.2f, chineseRatio_ = 1.2f;  // the Latin face, for glyph coverage questions
 };
 
-// Decodes UTF-8 into code points; bad bytes become U+FFFD.
-std::u32string DecodeUtf8(const std::string& s);
-
 }  // namespace engine::sdl

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "engine/backend/sdl/letterbox.h"
 #include "engine/input.h"
+#include "engine/letterbox.h"
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;

@@ -1,6 +1,5 @@
-// Lays out and draws text blocks (runs of one style each, inline pictures) inside their box: word
-// wrapping (any Chinese character may start a line), alignment, the face chosen per run, and a cache of
-// rendered stretches of text.
+// Draws text blocks (runs of one style each, inline pictures) inside their box, laid out by the engine's
+// text layout with SDL_ttf's measures, and keeps a cache of rendered stretches of text.
 #pragma once
 
 #include <map>
@@ -11,18 +10,25 @@
 #include "engine/backend/sdl/picture_cache.h"
 #include "engine/backend/sdl/soft_raster.h"
 #include "engine/draw_list.h"
+#include "engine/text_layout.h"
 
 namespace engine::sdl {
 
-// One stretch of a laid-out line, in pixels from the box's upper left corner.
-struct PlacedPiece {
-    std::string text;  // empty for an inline picture
-    PictureId picture = kNoPicture;
-    FontFace face = FontFace::Latin;
-    int pixelSize = 0;
-    bool bold = false;
-    Color color;
-    float x = 0, y = 0, width = 0, height = 0;
+using engine::PlacedPiece;
+
+// The layout's font questions answered by SDL_ttf (faces numbered as FontFace).
+class SdlTextMeasurer : public TextMeasurer {
+  public:
+    SdlTextMeasurer(FontLibrary& fonts, PictureCache& pictures) : fonts_(fonts), pictures_(pictures) {}
+    int ChooseFace(const std::string& utf8) override;
+    float LineRatio(int face) override;
+    bool Metrics(int face, int pixelSize, bool bold, FontMetrics& out) override;
+    float Width(int face, int pixelSize, bool bold, const std::string& utf8) override;
+    float PictureAspect(PictureId picture) override;
+
+  private:
+    FontLibrary& fonts_;
+    PictureCache& pictures_;
 };
 
 class TextRenderer {
@@ -59,6 +65,7 @@ class TextRenderer {
     SoftFrame* soft_ = nullptr;
     FontLibrary& fonts_;
     PictureCache& pictures_;
+    SdlTextMeasurer measurer_;
     std::map<std::string, Cached> cache_;
     long frame_ = 0;
 };

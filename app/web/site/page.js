@@ -1,0 +1,109 @@
+// Starts the game on the page: checks that the browser can run it, turns the query string into the
+// game's options, keeps the saves folder in IndexedDB, loads hopspire.js and registers the service worker
+// that lets the game start offline after its first visit.
+(function () {
+  'use strict';
+  var canvas = document.getElementById('game');
+  var loading = document.getElementById('loading');
+  var message = document.getElementById('message');
+
+  function fail(text) {
+    loading.hidden = true;
+    canvas.hidden = true;
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('Hopspire needs a browser that runs WebAssembly. Please open it in a current Chrome, Firefox, Safari or Edge.');
+    return;
+  }
+
+  // The first of the player's languages that the game speaks; none: the game's default.
+  function language(list) {
+    for (var i = 0; i < list.length; ++i) {
+      var l = String(list[i] || '').toLowerCase();
+      if (l.indexOf('zh') === 0) return 'zh-CN';
+      if (l.indexOf('en') === 0) return 'en';
+    }
+    return '';
+  }
+
+  var query = new URLSearchParams(location.search);
+  var args = [];
+  var seed = query.get('seed');
+  if (seed !== null) args.push('--seed', seed);
+  var lang = query.get('lang') || language(navigator.languages || [navigator.language]);
+  if (lang) args.push('--lang', lang);
+  if (query.get('json') === '1') args.push('--json');
+  // A run straight from start-up, as on the command line: ?play=arcade&character=molly&start-level=650.
+  ['play', 'character', 'start-level'].forEach(function (name) {
+    var v = query.get(name);
+    if (v !== null) args.push('--' + name, v);
+  });
+  // Files named by URL are fetched into the game's file system before it starts.
+  var fetched = [];
+  [['script', '--script', '/tmp/input-script.txt'], ['replay', '--replay', '/tmp/replay.json']].forEach(function (f) {
+    var url = query.get(f[0]);
+    if (url) { fetched.push({url: url, path: f[2]}); args.push(f[1], f[2]); }
+  });
+
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    print: function (line) { console.log(line); },
+    printErr: function (line) { console.warn(line); },
+    onFatal: fail,
+    onFirstFrame: function () { loading.hidden = true; canvas.focus(); },
+    // The game's state, for tools and tests (scene, run, best levels, language, where its buttons are).
+    hsGame: function () { return JSON.parse(Module.UTF8ToString(Module._hs_game_status())); },
+    onAbort: function (what) { fail('Hopspire stopped: ' + what + '. Reload the page to start again.'); },
+    preRun: [function () {
+      FS.mkdir('/persistent');
+      FS.mount(IDBFS, {}, '/persistent');
+      addRunDependency('saves');
+      FS.syncfs(true, function (err) {
+        if (err) {
+          fail('Hopspire cannot read its saved progress from this browser\'s storage (' + err + '). ' +
+               'Allow this site to keep data, or leave private browsing, and reload.');
+          return;
+        }
+        removeRunDependency('saves');
+      });
+      fetched.forEach(function (f) {
+        addRunDependency(f.path);
+        fetch(f.url).then(function (r) {
+          if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+          return r.text();
+        }).then(function (text) {
+          FS.writeFile(f.path, text);
+          removeRunDependency(f.path);
+        }, function (err) { fail('Hopspire could not load ' + f.url + ': ' + err.message); });
+      });
+    }],
+  };
+
+  function start() {
+    var s = document.createElement('script');
+    s.src = 'hopspire.js';
+    s.onerror = function () { fail('Hopspire could not be loaded. Check the connection and reload.'); };
+    document.body.appendChild(s);
+  }
+
+  // Progress lives in the browser's storage: without it the game would lose every run, so it says so.
+  var probe;
+  try { probe = window.indexedDB && indexedDB.open('hopspire-probe'); } catch (e) { probe = null; }
+  if (!probe) {
+    fail('Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.');
+    return;
+  }
+  probe.onsuccess = function () { probe.result.close(); start(); };
+  probe.onerror = function () {
+    fail('Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.');
+  };
+
+  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
+                                       location.hostname === 'localhost')) {
+    navigator.serviceWorker.register('sw.js').catch(function (err) { console.warn('hopspire: no offline copy: ' + err); });
+  }
+})();

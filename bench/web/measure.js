@@ -1,0 +1,139 @@
+// Measures the browser build's goals in Debian's chromium (headless, a 360 x 640 touch phone), median of 5:
+// what a first visit downloads (gzipped), navigation to the first drawn frame at 1x and 4x CPU throttling,
+// and the game's own work per frame (engine step, draw list and painting) in the menu, a run and the
+// level-650 flight, with the frame rate at 1x.
+// Usage: node bench/web/measure.js [SITE_DIR]   (after scripts/build-web.sh and scripts/install-web-deps.sh)
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const root = path.resolve(__dirname, '../..');
+const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
+const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
+const RUNS = 5;
+const smallest = [];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+// A static server that counts what it sends, gzipped as a host would send it; 304s for revalidations.
+function serve() {
+  const sent = [];
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.data': 'application/octet-stream'};
+  const server = http.createServer((req, res) => {
+    let p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (p.endsWith('/')) p += 'index.html';
+    const file = path.join(site, p);
+    if (!file.startsWith(site) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+    const stat = fs.statSync(file);
+    const modified = stat.mtime.toUTCString();
+    if (req.headers['if-modified-since'] === modified) { res.writeHead(304); res.end(); return; }
+    const body = fs.readFileSync(file);
+    sent.push({path: p, bytes: zlib.gzipSync(body, {level: 9}).length});
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Last-Modified': modified,
+                        'Cache-Control': 'no-cache'});
+    res.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({server, sent, url: `http://127.0.0.1:${server.address().port}/`})));
+}
+
+async function launch() {
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--user-data-dir=' + fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-measure-'))];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: process.env.HOPSPIRE_CHROMIUM || '/usr/bin/chromium', headless: true, args});
+}
+
+async function phone(browser, throttle) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: throttle});
+  return page;
+}
+
+async function until(fn, ms = 30000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) { const v = await fn(); if (v) return v; await sleep(100); }
+  throw new Error('timed out');
+}
+
+async function firstFrame(url, throttle) {
+  const browser = await launch();
+  try {
+    const page = await phone(browser, throttle);
+    await page.goto(url, {waitUntil: 'load'});
+    return await until(() => page.evaluate(() => window.Module && Module.hsFirstFrameMs));
+  } finally { await browser.close(); }
+}
+
+// The game's own work per frame over the last 120 frames once a scene has settled; frames per second too.
+async function work(page, waitMs) {
+  await sleep(waitMs);
+  const g = await page.evaluate(() => Module.hsGame());
+  if (g.smallestButton) smallest.push(`${g.smallestButton.name} ${(g.smallestButton.size / 2).toFixed(0)} CSS px in scene ${g.scene}`);
+  const a = await page.evaluate(() => Module.hsStatus());
+  const t0 = Date.now();
+  await sleep(3000);
+  const b = await page.evaluate(() => Module.hsStatus());
+  return {ms: b.workMs, max: b.workMsMax, fps: (b.drawn - a.drawn) / ((Date.now() - t0) / 1000)};
+}
+
+async function tap(page, name) {
+  const at = await until(async () => { const g = await page.evaluate(() => Module.hsGame()); return g.taps && g.taps[name]; });
+  await page.touchscreen.tap(at[0] / 2, (1280 - at[1]) / 2);
+}
+
+async function frameWork(url, throttle) {
+  const browser = await launch();
+  try {
+    const page = await phone(browser, throttle);
+    await page.goto(url + '?seed=5', {waitUntil: 'load'});
+    await until(async () => (await page.evaluate(() => window.Module && Module.calledRun && Module.hsGame().scene)) === 1);
+    const menu = await work(page, 2000);
+    await page.goto(url + '?seed=5&play=arcade', {waitUntil: 'load'});
+    await until(async () => (await page.evaluate(() => window.Module && Module.calledRun && Module.hsGame().scene)) === 3);
+    await tap(page, 'start');
+    await until(async () => (await page.evaluate(() => Module.hsGame().scene)) === 2);
+    await tap(page, 'tutorial').catch(() => {});
+    const run = await work(page, 1500);
+    await page.goto(url + '?seed=5&play=arcade&start-level=650', {waitUntil: 'load'});
+    await until(async () => (await page.evaluate(() => window.Module && Module.calledRun && Module.hsGame().scene)) === 3);
+    await tap(page, 'start');
+    await until(async () => (await page.evaluate(() => Module.hsGame().scene)) === 2);
+    const flight = await work(page, 1000);
+    return {menu, run, flight};
+  } finally { await browser.close(); }
+}
+
+(async () => {
+  const {server, sent, url} = await serve();
+  // A first visit: everything the page and its service worker download, until the worker has cached the site.
+  {
+    const browser = await launch();
+    const page = await phone(browser, 1);
+    await page.goto(url, {waitUntil: 'load'});
+    await until(() => page.evaluate(() => navigator.serviceWorker.ready.then(() => !!window.Module && !!Module.hsFirstFrameMs)));
+    await sleep(1500);
+    await browser.close();
+    const total = sent.reduce((s, f) => s + f.bytes, 0);
+    console.log(`first visit: ${(total / 1024).toFixed(1)} KB gzipped in ${sent.length} downloads`);
+    for (const f of sent) console.log(`  ${f.path} ${(f.bytes / 1024).toFixed(1)} KB`);
+  }
+  for (const throttle of [1, 4]) {
+    const times = [];
+    for (let i = 0; i < RUNS; ++i) times.push(await firstFrame(url, throttle));
+    console.log(`navigation to the first frame at ${throttle}x: median ${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`);
+  }
+  for (const throttle of [1, 4]) {
+    const runs = [];
+    for (let i = 0; i < RUNS; ++i) runs.push(await frameWork(url, throttle));
+    for (const scene of ['menu', 'run', 'flight'])
+      console.log(`game work per frame at ${throttle}x, ${scene}: median ${median(runs.map((r) => r[scene].ms)).toFixed(2)} ms` +
+                  ` (peak ${median(runs.map((r) => r[scene].max)).toFixed(1)} ms), ${median(runs.map((r) => r[scene].fps)).toFixed(0)} frames/s`);
+  }
+  console.log('smallest buttons showing (360 x 640 page): ' + [...new Set(smallest)].join('; '));
+  server.close();
+})().catch((e) => { console.error(e); process.exit(1); });

@@ -1,8 +1,0 @@
-// One burst at start.
-#include "core/particle_burst.h"
-
-#include "engine/particles.h"
-
-void ParticleBurst::Start() {
-    if (auto* ps = gameObject()->GetComponent<engine::ParticleSystem>()) ps->Emit(ps->settings.burstCount);
-}

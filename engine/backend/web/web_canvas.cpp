@@ -1,0 +1,371 @@
+#include "engine/backend/web/web_canvas.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/picture_size.h"
+
+// The page's side (web_backend.js).
+extern "C" {
+void hs_web_picture(std::uint32_t id, const char* bytes, int length, const char* type);
+void hs_web_paint(const float* ops, int count, const char* strings, int stringsLength);
+float hs_web_measure(int face, int pixelSize, int bold, const char* text, int length);
+float hs_web_font_ascent(int face, int pixelSize, int bold);
+float hs_web_font_descent(int face, int pixelSize, int bold);
+}
+
+namespace engine::web {
+
+namespace {
+float ColumnLength(float a, float b) {
+    return std::sqrt(a * a + b * b);
+}
+
+bool KeepsAxes(const Matrix2D& m) {
+    const float big = std::max(std::fabs(m.a), std::fabs(m.d));
+    return std::fabs(m.b) <= 1e-4f * big && std::fabs(m.c) <= 1e-4f * big;
+}
+
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+PixelRect PixelBounds(const Matrix2D& m, Vector2 lo, Vector2 hi) {
+    const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    x0 = std::floor(x0), y0 = std::floor(y0);
+    return {x0, y0, std::ceil(x1) - x0, std::ceil(y1) - y0};
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool ReadFile(const std::string& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ULL;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    }
+    template <typename T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+// The page draws every picture into the unit square, y down (as images are stored): this puts that square
+// on the quad lo..hi of the command's local units, mirrored as asked.
+Matrix2D UnitSquareOnto(Vector2 lo, Vector2 hi, bool flipX, bool flipY) {
+    Matrix2D u{hi.x - lo.x, 0, 0, -(hi.y - lo.y), lo.x, hi.y};
+    if (flipX) u = u * Matrix2D{-1, 0, 0, 1, 1, 0};
+    if (flipY) u = u * Matrix2D{1, 0, 0, -1, 0, 1};
+    return u;
+}
+
+bool HasWideCharacter(const std::string& utf8) {
+    for (char32_t c : DecodeUtf8(utf8))
+        if (c >= 0x2E80) return true;
+    return false;
+}
+}  // namespace
+
+// ---- fonts -------------------------------------------------------------------------------------------
+
+int WebTextMeasurer::ChooseFace(const std::string& utf8) {
+    // The Latin face has no Chinese; the Chinese face is set for any text that holds some.
+    return HasWideCharacter(utf8) ? 1 : 0;
+}
+
+float WebTextMeasurer::LineRatio(int face) {
+    face = face == 1 ? 1 : 0;
+    if (ratio_[face] == 0) {
+        const float asc = hs_web_font_ascent(face, 100, 0), desc = hs_web_font_descent(face, 100, 0);
+        ratio_[face] = std::max(0.5f, (asc + desc) / 100.0f);
+    }
+    return ratio_[face];
+}
+
+bool WebTextMeasurer::Metrics(int face, int pixelSize, bool bold, FontMetrics& out) {
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    const int key = (face * 1024 + pixelSize) * 2 + (bold ? 1 : 0);
+    auto it = metrics_.find(key);
+    if (it == metrics_.end()) {
+        FontMetrics m;
+        m.ascent = std::round(hs_web_font_ascent(face, pixelSize, bold));
+        m.descent = std::round(hs_web_font_descent(face, pixelSize, bold));
+        m.lineSkip = m.ascent + m.descent;
+        m.height = m.ascent + m.descent;
+        it = metrics_.emplace(key, m).first;
+    }
+    out = it->second;
+    return true;
+}
+
+float WebTextMeasurer::Width(int face, int pixelSize, bool bold, const std::string& utf8) {
+    if (utf8.empty()) return 0;
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    std::string key = std::to_string(face) + "/" + std::to_string(pixelSize) + (bold ? "b/" : "/") + utf8;
+    auto it = widths_.find(key);
+    if (it != widths_.end()) return it->second;
+    if (widths_.size() > 20000) widths_.clear();  // a counter that changes every frame must not grow it
+    const float w = hs_web_measure(face, pixelSize, bold ? 1 : 0, utf8.data(), static_cast<int>(utf8.size()));
+    widths_.emplace(std::move(key), w);
+    return w;
+}
+
+float WebTextMeasurer::PictureAspect(PictureId picture) {
+    const Vector2 s = PictureSize(picture);
+    return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+// ---- the frame ---------------------------------------------------------------------------------------
+
+void WebCanvas::Announce(PictureId picture) {
+    if (picture == kNoPicture || !announced_.insert(picture).second) return;
+    const std::string& path = Pictures::PathOf(picture);
+    std::string bytes;
+    for (const char* ext : {".svg", ".png"}) {
+        if (!ReadFile(Assets::FileOf(path, ext), bytes)) continue;
+        hs_web_picture(picture, bytes.data(), static_cast<int>(bytes.size()),
+                       std::strcmp(ext, ".svg") == 0 ? "image/svg+xml" : "image/png");
+        return;
+    }
+    LogError("picture not found: " + path + " (no " + Assets::FileOf(path, ".svg") + " or .png)");
+}
+
+void WebCanvas::PushMatrix(const Matrix2D& m) {
+    ops_.insert(ops_.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
+}
+
+void WebCanvas::PushClip(float x, float y, float w, float h) {
+    ops_.insert(ops_.end(), {static_cast<float>(PaintOp::ClipRect), x, y, w, h});
+}
+
+void WebCanvas::PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vector2 hi, float u0, float v0,
+                         float u1, float v1, Color color, bool flipX, bool flipY, float pw, float ph) {
+    if (color.a <= 0) return;
+    Announce(picture);
+    ops_.push_back(static_cast<float>(PaintOp::Quad));
+    ops_.push_back(static_cast<float>(picture));
+    PushMatrix(m * UnitSquareOnto(lo, hi, flipX, flipY));
+    ops_.insert(ops_.end(), {u0, v0, u1, v1, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
+                             Clamp01(color.a), pw, ph});
+}
+
+const std::vector<PlacedPiece>& WebCanvas::Layout(const TextBlock& block, float boxWidth, float boxHeight,
+                                                  float ppu) {
+    Fnv key;
+    for (const TextRun& r : block.runs) {
+        key.Add(r.text.size());
+        key.Bytes(r.text.data(), r.text.size());
+        key.Add(r.color.r), key.Add(r.color.g), key.Add(r.color.b), key.Add(r.color.a);
+        key.Add(r.size), key.Add(r.bold), key.Add(r.inlinePicture);
+    }
+    key.Add(block.align), key.Add(block.wrap), key.Add(boxWidth), key.Add(boxHeight), key.Add(ppu);
+    Laid& laid = layouts_[key.h];
+    if (laid.lastUsed == 0) laid.pieces = LayoutText(block, boxWidth, boxHeight, ppu, measurer_);
+    laid.lastUsed = frame_;
+    return laid.pieces;
+}
+
+void WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
+    // A block not drawn for a couple of seconds (a counter that moved on) is laid out again if it returns.
+    if (++frame_ % 120 == 0)
+        for (auto it = layouts_.begin(); it != layouts_.end();)
+            it = frame_ - it->second.lastUsed > 120 ? layouts_.erase(it) : std::next(it);
+    ops_.clear();
+    strings_.clear();
+    const Color bg = list.camera.background;
+    ops_.insert(ops_.end(), {static_cast<float>(PaintOp::Clear), Clamp01(bg.r), Clamp01(bg.g), Clamp01(bg.b),
+                             box.x, box.y, box.width, box.height});
+    clipX_ = box.x, clipY_ = box.y, clipW_ = box.width, clipH_ = box.height;
+    PushClip(box.x, box.y, box.width, box.height);
+    const Matrix2D ref = box.ReferenceToPixels();
+    const Matrix2D world = ref * Letterbox::WorldToReference(list.camera);
+    for (const DrawCommand& c : list.world) DrawOne(list, c, world);
+    for (const DrawCommand& c : list.ui) DrawOne(list, c, ref);
+    ops_.push_back(static_cast<float>(PaintOp::Restore));
+    hs_web_paint(ops_.data(), static_cast<int>(ops_.size()), strings_.data(),
+                 static_cast<int>(strings_.size()));
+}
+
+void WebCanvas::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space) {
+    const Matrix2D m = space * cmd.transform;
+    const bool masked = cmd.mask >= 0 && static_cast<std::size_t>(cmd.mask) < list.masks.size() &&
+                        cmd.maskMode != MaskMode::None;
+    const TextBlock* text = nullptr;
+    if (cmd.kind == DrawKind::Text) {
+        if (cmd.text < 0 || static_cast<std::size_t>(cmd.text) >= list.texts.size()) return;
+        text = &list.texts[static_cast<std::size_t>(cmd.text)];
+    }
+    auto draw = [&] {
+        if (text)
+            DrawText(*text, cmd, m);
+        else
+            DrawSprite(cmd, m);
+    };
+    if (!masked) return draw();
+    const MaskShape& mask = list.masks[static_cast<std::size_t>(cmd.mask)];
+    const Matrix2D maskM = space * mask.transform;
+    const Vector2 mlo{-mask.pivot.x * mask.size.x, -mask.pivot.y * mask.size.y};
+    const Vector2 mhi{mlo.x + mask.size.x, mlo.y + mask.size.y};
+    // As on the desktop: an upright plain rectangle (a scroll view's viewport) clips, and so does any mask
+    // of text, as near as a rectangle can; text outside a mask is drawn whole.
+    const bool rectangle = mask.picture == kNoPicture && KeepsAxes(maskM);
+    if ((rectangle || text) && cmd.maskMode == MaskMode::VisibleInside) {
+        const PixelRect clip = Intersect(PixelBounds(maskM, mlo, mhi), {clipX_, clipY_, clipW_, clipH_});
+        if (clip.w <= 0 || clip.h <= 0) return;
+        PushClip(clip.x, clip.y, clip.w, clip.h);
+        draw();
+        ops_.push_back(static_cast<float>(PaintOp::Restore));
+        return;
+    }
+    if (text) return draw();
+    // A picture mask: the sprite is drawn on a scratch canvas, the mask's alpha keeps or cuts it there.
+    const Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
+    const Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
+    const PixelRect shown = Intersect(PixelBounds(m, lo, hi), {clipX_, clipY_, clipW_, clipH_});
+    if (shown.w <= 0 || shown.h <= 0) return;
+    Announce(mask.picture);
+    ops_.insert(ops_.end(), {static_cast<float>(PaintOp::MaskBegin), shown.x, shown.y, shown.w, shown.h});
+    DrawSprite(cmd, m);
+    ops_.push_back(static_cast<float>(PaintOp::MaskShape));
+    ops_.push_back(cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f);
+    ops_.push_back(static_cast<float>(mask.picture));
+    PushMatrix(maskM);
+    ops_.insert(ops_.end(),
+                {mlo.x, mlo.y, mhi.x, mhi.y, std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
+                 std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)});
+    ops_.push_back(static_cast<float>(PaintOp::MaskEnd));
+}
+
+void WebCanvas::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
+    const float pw = std::fabs(cmd.size.x) * ColumnLength(m.a, m.b);
+    const float ph = std::fabs(cmd.size.y) * ColumnLength(m.c, m.d);
+    Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
+    Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
+    const float uw = std::max(cmd.uv.width, 1e-4f), uh = std::max(cmd.uv.height, 1e-4f);
+    // Source rectangles go to the page in picture fractions with y down, as images are stored.
+    const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
+    if (cmd.picture != kNoPicture && (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f)) {
+        // A uv past 0..1 repeats the picture: one quad per whole or partial repetition.
+        if (u1 - u0 <= 0 || v1 - v0 <= 0 || (u1 - u0) * (v1 - v0) > 4096) return;
+        for (float cv = std::floor(v0); cv < v1; cv += 1) {
+            const float a = std::max(v0, cv), b = std::min(v1, cv + 1);
+            if (b - a <= 1e-5f) continue;
+            for (float cu = std::floor(u0); cu < u1; cu += 1) {
+                const float c = std::max(u0, cu), d = std::min(u1, cu + 1);
+                if (d - c <= 1e-5f) continue;
+                const Vector2 qlo{Lerp(lo.x, hi.x, (c - u0) / (u1 - u0)),
+                                  Lerp(lo.y, hi.y, (a - v0) / (v1 - v0))};
+                const Vector2 qhi{Lerp(lo.x, hi.x, (d - u0) / (u1 - u0)),
+                                  Lerp(lo.y, hi.y, (b - v0) / (v1 - v0))};
+                PushQuad(cmd.picture, m, qlo, qhi, c - cu, 1 - (b - cv), d - cu, 1 - (a - cv), cmd.color,
+                         cmd.flipX, cmd.flipY, pw / uw, ph / uh);
+            }
+        }
+        return;
+    }
+    float su0 = u0, su1 = u1, sv0 = 1 - v1, sv1 = 1 - v0;
+    if (cmd.fillMethod == FillMethod::Radial360 && cmd.fillAmount < 1) {
+        const float t = Clamp01(cmd.fillAmount);
+        if (t <= 0) return;
+        // The visible wedge is a clip polygon: from the centre, round the square's rim clockwise as seen on
+        // screen, from the origin's side (0 top, 1 right, 2 bottom, 3 left).
+        const float start = 90.0f - 90.0f * static_cast<float>(cmd.fillOrigin);
+        const float sweep = 360.0f * t;
+        auto onSquare = [](float deg) {
+            const float r = deg * kDeg2Rad;
+            const float dx = std::cos(r), dy = std::sin(r);
+            const float k = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+            return Vector2{0.5f + dx * k, 0.5f + dy * k};
+        };
+        std::vector<Vector2> rim{{0.5f, 0.5f}, onSquare(start)};
+        for (float a = std::floor((start - 45.0f) / 90.0f) * 90.0f + 45.0f; a > start - sweep; a -= 90.0f)
+            if (a < start) rim.push_back(onSquare(a));
+        rim.push_back(onSquare(start - sweep));
+        ops_.push_back(static_cast<float>(PaintOp::ClipPolygon));
+        PushMatrix(m);
+        ops_.push_back(static_cast<float>(rim.size()));
+        for (const Vector2& p : rim) {
+            ops_.push_back(lo.x + p.x * cmd.size.x);
+            ops_.push_back(lo.y + p.y * cmd.size.y);
+        }
+        PushQuad(cmd.picture, m, lo, hi, su0, sv0, su1, sv1, cmd.color, false, false, pw / uw, ph / uh);
+        ops_.push_back(static_cast<float>(PaintOp::Restore));
+        return;
+    }
+    const float t = cmd.fillMethod == FillMethod::None ? 1.0f : Clamp01(cmd.fillAmount);
+    if (t <= 0) return;
+    const float sw = su1 - su0, sh = sv1 - sv0;
+    if (cmd.fillMethod == FillMethod::Horizontal) {
+        if (cmd.fillOrigin == 0) {
+            hi.x = lo.x + t * cmd.size.x;
+            su1 = su0 + t * sw;
+        } else {
+            lo.x = hi.x - t * cmd.size.x;
+            su0 = su1 - t * sw;
+        }
+    } else if (cmd.fillMethod == FillMethod::Vertical) {
+        if (cmd.fillOrigin == 0) {
+            hi.y = lo.y + t * cmd.size.y;
+            sv0 = sv1 - t * sh;  // the bottom part of the picture (y down)
+        } else {
+            lo.y = hi.y - t * cmd.size.y;
+            sv1 = sv0 + t * sh;
+        }
+    }
+    PushQuad(cmd.picture, m, lo, hi, su0, sv0, su1, sv1, cmd.color, cmd.flipX, cmd.flipY, pw / uw, ph / uh);
+}
+
+void WebCanvas::DrawText(const TextBlock& block, const DrawCommand& cmd, const Matrix2D& m) {
+    const float ppu = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    if (ppu <= 1e-6f) return;
+    const float boxW = std::fabs(cmd.size.x) * ppu, boxH = std::fabs(cmd.size.y) * ppu;
+    const float left = -cmd.pivot.x * cmd.size.x, top = -cmd.pivot.y * cmd.size.y + cmd.size.y;
+    // Box pixels (x right, y down from the box's upper left) to the command's local units, then to pixels.
+    const Matrix2D boxToPixels = m * Matrix2D{1 / ppu, 0, 0, -1 / ppu, left, top};
+    for (const PlacedPiece& p : Layout(block, boxW, boxH, ppu)) {
+        const Color color = p.color * cmd.color;
+        if (p.picture != kNoPicture) {
+            const Vector2 lo{left + p.x / ppu, top - (p.y + p.height) / ppu};
+            const Vector2 hi{left + (p.x + p.width) / ppu, top - p.y / ppu};
+            PushQuad(p.picture, m, lo, hi, 0, 0, 1, 1, color, false, false, p.width, p.height);
+            continue;
+        }
+        if (color.a <= 0) continue;
+        FontMetrics fm;
+        measurer_.Metrics(p.face, p.pixelSize, p.bold, fm);
+        ops_.push_back(static_cast<float>(PaintOp::Text));
+        PushMatrix(boxToPixels);
+        ops_.insert(ops_.end(), {p.x, p.y + fm.ascent, static_cast<float>(p.pixelSize), p.bold ? 1.0f : 0.0f,
+                                 static_cast<float>(p.face), Clamp01(color.r), Clamp01(color.g),
+                                 Clamp01(color.b), Clamp01(color.a), static_cast<float>(strings_.size()),
+                                 static_cast<float>(p.text.size())});
+        strings_ += p.text;
+    }
+}
+
+}  // namespace engine::web

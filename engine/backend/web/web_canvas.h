@@ -1,0 +1,79 @@
+// Paints a frame's draw list on the page's Canvas 2D: the geometry (letterbox, camera, partial fills,
+// tiling, radial fills, masks, text layout) is worked out here, the same as on the desktop, and handed to
+// the page as one buffer of simple drawing operations that web_backend.js carries out in a single call.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/letterbox.h"
+#include "engine/text_layout.h"
+
+namespace engine::web {
+
+// The operation codes of the buffer; web_backend.js reads the same numbers.
+enum class PaintOp : std::uint32_t {
+    Clear = 1,        // r g b, area x y w h
+    ClipRect = 2,     // x y w h in pixels: save, clip
+    Restore = 3,      // undo the last ClipRect, ClipPolygon or MaskBegin..End
+    Quad = 4,         // picture, matrix(6), lo(2), hi(2), src uv0(2) uv1(2), colour(4), flipX, flipY, px w h
+    ClipPolygon = 5,  // matrix(6), n, n points(2n): save, clip
+    Text = 6,         // matrix(6), x, baseline, pixel size, bold, face, colour(4), text offset, length
+    MaskBegin = 7,    // bounds x y w h: what follows draws on a scratch canvas
+    MaskShape = 8,    // mode (1 inside, 2 outside), picture, unit square to pixels (6), px w h
+    MaskEnd = 9,      // the scratch canvas's bounds onto the page
+};
+
+// Font questions answered by the browser (measureText), cached: a width is asked for once.
+class WebTextMeasurer : public TextMeasurer {
+  public:
+    int ChooseFace(const std::string& utf8) override;
+    float LineRatio(int face) override;
+    bool Metrics(int face, int pixelSize, bool bold, FontMetrics& out) override;
+    float Width(int face, int pixelSize, bool bold, const std::string& utf8) override;
+    float PictureAspect(PictureId picture) override;
+
+  private:
+    std::unordered_map<std::string, float> widths_;
+    std::unordered_map<int, FontMetrics> metrics_;
+    float ratio_[2] = {0, 0};
+};
+
+class WebCanvas {
+  public:
+    // Builds the operations of the frame and has the page paint them.
+    void Paint(const DrawList& list, const Letterbox& box);
+    const std::vector<float>& operations() const { return ops_; }
+
+  private:
+    void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
+    void DrawSprite(const DrawCommand& cmd, const Matrix2D& m);
+    void DrawText(const TextBlock& block, const DrawCommand& cmd, const Matrix2D& m);
+    void PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vector2 hi, float u0, float v0, float u1,
+                  float v1, Color color, bool flipX, bool flipY, float pixelWidth, float pixelHeight);
+    void PushMatrix(const Matrix2D& m);
+    void PushClip(float x, float y, float w, float h);
+    void Announce(PictureId picture);
+
+    // Laid-out blocks by a digest of their runs, box and scale: most texts stay the same from frame to frame.
+    struct Laid {
+        std::vector<PlacedPiece> pieces;
+        long lastUsed = 0;
+    };
+    const std::vector<PlacedPiece>& Layout(const TextBlock& block, float boxWidth, float boxHeight,
+                                           float ppu);
+    std::unordered_map<std::uint64_t, Laid> layouts_;
+    long frame_ = 0;
+
+    std::vector<float> ops_;
+    std::string strings_;
+    std::set<PictureId> announced_;
+    WebTextMeasurer measurer_;
+    float clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
+};
+
+}  // namespace engine::web

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the browser version into build-web/site/: installs what it needs (Debian's emscripten and
+# binaryen), compiles the game with emscripten in build-web/cmake/, rasterises the icons from the game's own
+# icon with the desktop build's SVG reader, and lays out the page, its manifest and its service worker.
+# The site is plain files: put build-web/site/ on any static web host.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/install-packages.sh
+install_packages emscripten binaryen nodejs cmake ninja-build nlohmann-json3-dev
+# Debian's emscripten finds its node modules (acorn and the rest) here when it links.
+export NODE_PATH=/usr/share/nodejs
+jobs=${HOPSPIRE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+
+emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="-fwasm-exceptions" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" "${launcher[@]}" >/dev/null
+cmake --build build-web/cmake --parallel "$jobs" --target hopspire-web
+
+# The icons come from the desktop build's SVG reader (the one the game draws with).
+if [ ! -x build/app/desktop/hopspire-svg-to-png ]; then
+  bash scripts/install-deps.sh
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  cmake --build build --parallel "$jobs" --target hopspire-svg-to-png
+fi
+
+site=build-web/site
+stage=build-web/site.new
+rm -rf "$stage"
+mkdir -p "$stage"
+cp app/web/site/index.html app/web/site/page.js app/web/site/manifest.webmanifest "$stage/"
+cp build-web/cmake/app/web/hopspire.js build-web/cmake/app/web/hopspire.wasm build-web/cmake/app/web/hopspire.data \
+  "$stage/"
+for size in 192 512; do
+  build/app/desktop/hopspire-svg-to-png content/Sprites/App/Icon.svg "$stage/icon-$size.png" "$size"
+done
+
+# The service worker caches exactly this version's files; its name changes with their contents, so a new
+# build replaces the offline copy on the next visit.
+# (The 512 px icon is only for installing, which is done online.)
+files=(index.html page.js manifest.webmanifest hopspire.js hopspire.wasm hopspire.data icon-192.png)
+version="$(sed -n 's/^project(hopspire VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-$(cd "$stage" && cat "${files[@]}" icon-512.png | sha256sum | cut -c1-12)"
+list="'./'"
+for f in "${files[@]}"; do list+=", '$f'"; done
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" app/web/site/sw.js >"$stage/sw.js"
+
+rm -rf "$site"
+mv "$stage" "$site"
+echo "built $site (version $version): $(du -sh "$site" | cut -f1) in $(ls "$site" | wc -l) files"
