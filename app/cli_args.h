@@ -207,3 +207,22 @@ inline bool ReadOptions(ArgReader& r, std::span<const OptionLine> table, const s
     }
     return true;
 }
+
+// The help and the reading of an executable's Options by its table, made by table(options) with readers
+// that fill that options object.
+template <typename Options, typename Table>
+std::string HelpOf(Table table) {
+    Options o;
+    return OptionsHelp(table(o));
+}
+template <typename Options, typename Table>
+std::optional<Options> ReadInto(const std::vector<std::string>& args, Table table, const std::string& program,
+                                std::string& error, bool eachOnce = false) {
+    Options o;
+    ArgReader r(args);
+    if (!ReadOptions(r, table(o), program, eachOnce)) {
+        error = r.error;
+        return std::nullopt;
+    }
+    return o;
+}

@@ -189,18 +189,14 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
 }  // namespace
 
 std::string GameUsage() {
-    GameOptions o;
-    return OptionsHelp(OptionTable(o));
+    return HelpOf<GameOptions>(OptionTable);
 }
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
-    GameOptions o;
-    ArgReader r(args);
     // Each option once: of two values, neither would be the obvious one to take.
-    if (!ReadOptions(r, OptionTable(o), "hopspire", true)) {
-        error = r.error;
-        return std::nullopt;
-    }
+    std::optional<GameOptions> read = ReadInto<GameOptions>(args, OptionTable, "hopspire", error, true);
+    if (!read) return std::nullopt;
+    GameOptions& o = *read;
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot draws the frame, so it cannot go with --headless";
         return std::nullopt;

@@ -81,17 +81,13 @@ std::vector<OptionLine> OptionTable(Options& o) {
 }
 
 std::string Usage() {
-    Options o;
-    return OptionsHelp(OptionTable(o));
+    return HelpOf<Options>(OptionTable);
 }
 
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    ArgReader r(args);
-    if (!ReadOptions(r, OptionTable(o), "hopspire-levelgen")) {
-        error = r.error;
-        return std::nullopt;
-    }
+    std::optional<Options> read = ReadInto<Options>(args, OptionTable, "hopspire-levelgen", error);
+    if (!read) return std::nullopt;
+    Options& o = *read;
     if (o.help || o.version) return o;
     if (!o.png.empty() && o.json) {
         error = "--png and --json cannot be used together";

@@ -97,17 +97,13 @@ std::vector<OptionLine> OptionTable(Options& o) {
 }
 
 std::string Usage() {
-    Options o;
-    return OptionsHelp(OptionTable(o));
+    return HelpOf<Options>(OptionTable);
 }
 
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    ArgReader r(args);
-    if (!ReadOptions(r, OptionTable(o), "hopspire-sim")) {
-        error = r.error;
-        return std::nullopt;
-    }
+    std::optional<Options> read = ReadInto<Options>(args, OptionTable, "hopspire-sim", error);
+    if (!read) return std::nullopt;
+    Options& o = *read;
     return o;
 }
 }  // namespace
