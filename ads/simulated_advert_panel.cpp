@@ -6,6 +6,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "persistence/localization_manager.h"
+#include "vocabulary/house_palette.h"
 
 namespace {
 using engine::Vector2;
@@ -33,8 +34,8 @@ engine::Text* Label(engine::GameObject* parent, Vector2 at, Vector2 size, float 
     return t;
 }
 
-const engine::Color kGold = engine::Color::Bytes(255, 201, 74);
-const engine::Color kInk = engine::Color::Bytes(43, 45, 66);
+constexpr engine::Color kGold = house_palette::Gold;
+constexpr engine::Color kInk = house_palette::Ink;
 }  // namespace
 
 SimulatedAdvertPanel* SimulatedAdvertPanel::Open(std::shared_ptr<SimulatedRewardedAd> advert,

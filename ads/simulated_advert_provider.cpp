@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "persistence/localization_manager.h"
+#include "vocabulary/house_palette.h"
 
 // ---- the provider ----
 
@@ -122,7 +123,7 @@ SimulatedBannerView::SimulatedBannerView(SimulatedAdvertProvider& provider, std:
     text->text = BannerWords();
     text->fontSize = 30;
     text->bold = true;
-    text->color = engine::Color::Bytes(43, 45, 66);
+    text->color = house_palette::Ink;
     // The advert mark in the corner.
     engine::GameObject* tag = engine::GameObject::Create("Tag", panel->transform());
     tag->AddComponent<engine::RectTransform>()->PinTo({0, 1}, {14, -14}, {52, 30});

@@ -19,6 +19,7 @@
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
 #include "base/static_services.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
@@ -59,7 +60,7 @@ void BM_FrameOf15LiveLevelsWithEveryHazardMoving(benchmark::State& state) {
     }
     // Standing on level 13: the collector has cleared up to level 5, so levels 6 to 20 stand. Two
     // seconds let every hazard get going (barriers cycling, the first balls out).
-    player->transform()->SetPosition({0, Spawner::Y(13) + 0.5f, 0});
+    player->transform()->SetPosition({0, grid::StandingY(13), 0});
     for (int i = 0; i < 120; ++i) eng.Step(1.0f / 60);
     std::set<int> live;
     for (auto* o : eng.objects())

@@ -12,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "base/static_services.h"
+#include "vocabulary/grid.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
 
@@ -29,7 +30,7 @@ struct World {
         climb = std::make_unique<WorldClimb>(rig);
     }
     ~World() { ResetStaticServices(); }
-    void StandOn(int level) { player->transform()->SetPosition({0, Spawner::Y(level) + 0.5f, 0}); }
+    void StandOn(int level) { player->transform()->SetPosition({0, grid::StandingY(level), 0}); }
     engine::Engine eng;
     engine::GameObject* player;
     WorldRig rig;

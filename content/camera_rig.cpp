@@ -4,14 +4,15 @@
 #include "engine/camera.h"
 #include "engine/object.h"
 #include "scene/camera_controller.h"
+#include "vocabulary/content_names.h"
 
 using namespace engine;
 
 CameraController* BuildCameraRig(GameObject* target, Transform* parent) {
-    GameObject* wrapper = GameObject::Create(kShakeWrapperName, parent);
+    GameObject* wrapper = GameObject::Create(names::object::ShakeWrapper, parent);
     GameObject* rig = GameObject::Create(kCameraRigName, wrapper->transform());
     GameObject* cam = GameObject::Create(CameraController::MainCameraName, rig->transform());
-    cam->SetTag("MainCamera");
+    cam->SetTag(names::tag::MainCamera);
     cam->transform()->SetLocalPosition({0, 0, kCameraDepth});
     auto* camera = cam->AddComponent<Camera>();
     camera->SetOrthographicSize(CameraController::NormalSize);

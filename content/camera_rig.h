@@ -9,7 +9,6 @@ class Transform;
 }  // namespace engine
 class CameraController;
 
-inline constexpr const char* kShakeWrapperName = "ShakeWrapper";
 inline constexpr const char* kCameraRigName = "CameraRig";
 inline constexpr float kCameraDepth = -10;
 

@@ -5,11 +5,12 @@
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "hazards/collectable_controller.h"
+#include "vocabulary/content_names.h"
 
 namespace {
 engine::GameObject* BuildCollectable() {
     engine::GameObject* root = engine::GameObject::Create("Collectable");
-    root->SetLayer("Collectable");
+    root->SetLayer(names::layer::Collectable);
     kit::AddSprite(root, kit::Picture(CollectableController::Diamond1), "Item", 2);
     root->AddComponent<engine::CircleCollider2D>(0.5f);
     engine::GameObject* box =
@@ -20,7 +21,7 @@ engine::GameObject* BuildCollectable() {
 
 engine::GameObject* BuildGas() {
     engine::GameObject* root = engine::GameObject::Create("Gas");
-    root->SetLayer("Collectable");
+    root->SetLayer(names::layer::Collectable);
     kit::AddSprite(root, kit::Picture("Sprites/Collectables/Gas"), "Item", 2);
     root->AddComponent<engine::BoxCollider2D>(engine::Vector2{1.2f, 1.2f});
     engine::GameObject* texture =

@@ -16,12 +16,12 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world_text.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr float kColumnWidth = 2.5f;
 
 // A blip that rises in pitch: the button's sound, made here from a recipe like the ones in Sounds/.
 std::shared_ptr<const AudioClip> ClickClip() {
@@ -59,7 +59,7 @@ class DemoHopper : public Component {
         const float axis = Input::GetAxisRaw("Horizontal");
         if (axis != 0 && lastAxis_ == 0) {
             column_ = std::clamp(column_ + static_cast<int>(axis), 1, 7);
-            Tweens::MoveX(transform(), (column_ - 4) * kColumnWidth, 0.25f);
+            Tweens::MoveX(transform(), grid::ColumnX(column_), 0.25f);
             if (auto* r = gameObject()->GetComponent<SpriteRenderer>()) r->SetFlipX(axis < 0);
         }
         lastAxis_ = axis;
@@ -67,7 +67,7 @@ class DemoHopper : public Component {
     void Bounce() { Tweens::PunchScale(transform(), {0.35f, 0.35f, 0}, 0.4f); }
 
   private:
-    int column_ = 4;
+    int column_ = grid::CentreColumn;
     float lastAxis_ = 0;
 };
 
@@ -109,7 +109,7 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
 // The camera and the tiled walls either side.
 void AddCameraAndWalls() {
     GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
+    cam->SetTag(names::tag::MainCamera);
     cam->transform()->SetPosition({0, 5, -10});
     auto* camera = cam->AddComponent<Camera>();
     camera->SetOrthographicSize(11);
@@ -144,10 +144,10 @@ void AddLevels() {
     const int columns[] = {4, 3, 4};
     for (int level = 0; level < 3; ++level)
         SpriteObject("Platform" + std::to_string(level), "Platform",
-                     {(columns[level] - 4) * kColumnWidth, level * 4.0f - 0.6f}, nullptr, 1);
+                     {grid::ColumnX(columns[level]), grid::LevelY(level) - 0.6f}, nullptr, 1);
     for (int level = 1; level < 3; ++level) {
         GameObject* marker = GameObject::Create("LevelText" + std::to_string(level));
-        marker->transform()->SetPosition({(columns[level] - 4) * kColumnWidth, level * 4.0f + 0.6f});
+        marker->transform()->SetPosition({grid::ColumnX(columns[level]), grid::LevelY(level) + 0.6f});
         auto* text = marker->AddComponent<TextMesh>();
         text->SetText(level == 2 ? "\xe7\xac\xac"
                                    "2"
@@ -159,7 +159,7 @@ void AddLevels() {
     }
 
     GameObject* diamond =
-        SpriteObject("Diamond", "Diamond", {(columns[2] - 4) * kColumnWidth + 2.6f, 8.4f}, nullptr, 3);
+        SpriteObject("Diamond", "Diamond", {grid::ColumnX(columns[2]) + 2.6f, 8.4f}, nullptr, 3);
     Tweens::BlendableRotateBy(diamond->transform(), {0, 0, -360}, 3).SetEase(Ease::Linear).SetLoops(-1);
     Tweens::Scale(diamond->transform(), 1.25f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 }
@@ -254,7 +254,7 @@ void BuildDemoScene() {
     AddPorthole();
     AddLevels();
     GameObject* hopper = SpriteObject("Player", "Hopper", {0, 0.25f}, nullptr, 10);
-    hopper->SetTag("Player");
+    hopper->SetTag(names::tag::Player);
     auto* hop = hopper->AddComponent<DemoHopper>();
 
     GameObject* lava = SpriteObject("Lava", "Lava", {0, -5.6f}, nullptr, 20);
@@ -263,7 +263,7 @@ void BuildDemoScene() {
     DemoTapBurst* burst = AddSparks();
 
     // ---- the UI ----
-    GameObject* canvas = GameObject::Create("Canvas");
+    GameObject* canvas = GameObject::Create(names::object::Canvas);
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<RectTransform>()->Stretch();
     Transform* root = canvas->transform();

@@ -4,13 +4,14 @@
 #include "content/templates.h"
 #include "engine/world_text.h"
 #include "run/diamond_get_text_object_controller.h"
+#include "vocabulary/content_names.h"
 #include "world/bg_item_controller.h"
 #include "world/foreground_effect_controller.h"
 
 namespace {
 engine::GameObject* BuildBackgroundItem() {
     engine::GameObject* root = engine::GameObject::Create("BGItem");
-    root->SetTag("BackgroundDetail");
+    root->SetTag(names::tag::BackgroundDetail);
     kit::AddSprite(root, kit::Picture("Sprites/Background/Color/Item1"), "Background", 1);
     root->AddComponent<BGItemController>();
     return root;

@@ -11,9 +11,7 @@
 
 namespace {
 using engine::Vector2;
-const Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f}, kLeft{0, 0.5f}, kRight{1, 0.5f};
-const engine::Color kInk = engine::Color::Bytes(43, 45, 66);
-const engine::Color kGold = engine::Color::Bytes(255, 201, 74);
+using namespace ui_kit::style;
 const engine::Color kSoft{1, 1, 1, 0.75f};
 
 engine::GameObject* Panel(const char* name, engine::GameObject* canvas, Vector2 size, const char* picture) {

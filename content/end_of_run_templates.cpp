@@ -11,7 +11,7 @@
 
 namespace {
 using engine::Vector2;
-const Vector2 kCentre{0.5f, 0.5f};
+using namespace ui_kit::style;
 
 engine::GameObject* BuildBonusBox() {
     engine::GameObject* root = ui_kit::Rect("BonusBox", nullptr, kCentre, {}, {168, 200});

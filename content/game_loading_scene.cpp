@@ -6,13 +6,14 @@
 #include "engine/ui.h"
 #include "persistence/localization_manager.h"
 #include "run/gameloading_controller.h"
+#include "vocabulary/content_names.h"
 
 void BuildGameLoadingScene() {
-    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    engine::GameObject* canvas = engine::GameObject::Create(names::object::Canvas);
     canvas->AddComponent<engine::Canvas>();
-    ui_kit::Fill("Backdrop", canvas)->AddComponent<engine::Image>()->color = engine::Color::Bytes(43, 45, 66);
+    ui_kit::Fill("Backdrop", canvas)->AddComponent<engine::Image>()->color = ui_kit::style::kInk;
     ui_kit::ShadowedLabel("Title", canvas, {0.5f, 0.5f}, {0, 360}, {680, 150}, 100, "Hopspire")->color =
-        engine::Color::Bytes(255, 201, 74);
+        ui_kit::style::kGold;
     ui_kit::ImageAt("LavaPicture", canvas, {0.5f, 0}, {0, 150}, {1440, 90}, "Sprites/Lava/Surface");
     ui_kit::ImageAt("LavaBody", canvas, {0.5f, 0}, {0, 0}, {1440, 154}, "",
                     engine::Color::Bytes(122, 15, 30));
@@ -37,10 +38,10 @@ void BuildGameLoadingScene() {
         [controller] { controller->StartGame(); }, controller);
     start->interactable = false;  // until the bar is full
     start->colors.disabledColor = engine::Color{0.55f, 0.55f, 0.6f, 0.7f};
-    start->gameObject()->GetComponent<engine::Image>()->color = engine::Color::Bytes(255, 201, 74);
+    start->gameObject()->GetComponent<engine::Image>()->color = ui_kit::style::kGold;
     engine::Text* startText =
         ui_kit::Label("Text", start->gameObject(), {0.5f, 0.5f}, {0, 6}, {300, 100}, 48, "Start", true);
-    startText->color = engine::Color::Bytes(43, 45, 66);
+    startText->color = ui_kit::style::kInk;
     if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
         startText->text = l->LanguageScrpit->ui_start;
 

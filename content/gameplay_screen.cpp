@@ -7,14 +7,12 @@
 #include "engine/ui.h"
 #include "ingame_ui/game_play_ui_controller.h"
 #include "run/player_controller.h"
+#include "vocabulary/content_names.h"
 #include "widgets/ui_particle_effect.h"
 
 namespace {
 using engine::Vector2;
-const Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0},
-    kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
-const engine::Color kInk = engine::Color::Bytes(43, 45, 66);
-const engine::Color kGold = engine::Color::Bytes(255, 201, 74);
+using namespace ui_kit::style;
 
 // A jump button's side of the virtual axis: held while pointers press the button, and every press an edge
 // the player's next physics step sees, even when its release comes in the same frame. Each finger holds
@@ -208,7 +206,7 @@ void Tutorial(GamePlayUIController* ui, engine::GameObject* canvas) {
 }  // namespace
 
 GamePlayUIController* BuildGameplayScreen() {
-    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    engine::GameObject* canvas = engine::GameObject::Create(names::object::Canvas);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
     auto* ui = canvas->AddComponent<GamePlayUIController>();
     Hud(ui, canvas);

@@ -19,6 +19,7 @@
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_controller.h"
 #include "hazards/trap_wrapper_controller.h"
+#include "vocabulary/content_names.h"
 
 using namespace engine;
 
@@ -82,13 +83,13 @@ constexpr float kSpikeHeight = 0.7f;  // the spike's centre above the platform's
 
 GameObject* BuildTrapWrapper() {
     GameObject* root = GameObject::Create("TrapWrapper");
-    root->SetTag("Trap");
+    root->SetTag(names::tag::Trap);
     auto* area = AddArea<BoxCollider2D>(root, kTrapAreaSize);
     area->SetOffset(kTrapAreaOffset);
 
     GameObject* spike = Part("Trap", root->transform(), {0, kSpikeHeight}, "Spike", "Item", 2);
-    spike->SetTag("Trap");
-    spike->SetLayer("Trap");
+    spike->SetTag(names::tag::Trap);
+    spike->SetLayer(names::layer::Trap);
     AddArea<BoxCollider2D>(spike, Vector2{0.8f, 0.8f});
     Part("Tips", spike->transform(), {}, "SpikeTips", "Item", 3);
 
@@ -107,8 +108,8 @@ constexpr Color kShadowColor{0, 0, 0, 0.3f};
 
 GameObject* BuildEnermy() {
     GameObject* root = GameObject::Create("Enermy");
-    root->SetTag("Enermy");
-    root->SetLayer("Enermy");
+    root->SetTag(names::tag::Enermy);
+    root->SetLayer(names::layer::Enermy);
     AddArea<CircleCollider2D>(root, 0.5f);
     Transform* t = root->transform();
 
@@ -139,13 +140,14 @@ GameObject* BuildEnermy() {
 
 GameObject* BuildObstacle() {
     GameObject* root = GameObject::Create("Obstacle");
-    root->SetTag("Trap");
-    root->SetLayer("Trap");
+    root->SetTag(names::tag::Trap);
+    root->SetLayer(names::layer::Trap);
     AddPicture(root, "Guard", "Item", 2);
     AddArea<CircleCollider2D>(root, 0.6f);
     GameObject* texture = Part("Texture", root->transform(), {}, "GuardTexture", "Item", 3);
     Part("Hub", texture->transform(), {}, "GuardHub", "Item", 4);
-    root->AddComponent<ObstacleController>(texture, Layers::Mask({"Wall"}), TemplatePaths::HazardBurst);
+    root->AddComponent<ObstacleController>(texture, Layers::Mask({names::layer::Wall}),
+                                           TemplatePaths::HazardBurst);
     return root;
 }
 
@@ -159,7 +161,7 @@ constexpr float kMuzzleX = 4.0f;
 
 GameObject* BuildCannon() {
     GameObject* root = GameObject::Create("Cannon");
-    root->SetTag("Trap");
+    root->SetTag(names::tag::Trap);
     AddPicture(root, "Cannon", "Wall", 10, kCannonPivot);
     // No contact for the player (its layer is Default); the collector needs something to take.
     auto* area = AddArea<BoxCollider2D>(root, Vector2{4.0f, 1.2f});
@@ -185,8 +187,8 @@ GameObject* BuildCannon() {
 
 GameObject* BuildCannonBall() {
     GameObject* root = GameObject::Create("CannonBall");
-    root->SetTag("Trap");
-    root->SetLayer("Trap");
+    root->SetTag(names::tag::Trap);
+    root->SetLayer(names::layer::Trap);
     AddArea<CircleCollider2D>(root, 0.25f);
     // Behind the cannon, so a new ball shows only as it leaves the barrel; in front of the wall pieces.
     GameObject* body = Part("Body", root->transform(), {}, "CannonBall", "Wall", 6);
@@ -206,8 +208,8 @@ constexpr float kSpikeLength = 44.0f / kPixelsPerUnit;
 GameObject* BuildHalf(const char* name, Transform* parent, bool right, GameObject*& spike,
                       GameObject*& texture) {
     GameObject* half = GameObject::Create(name, parent);
-    half->SetTag("Trap");
-    half->SetLayer("Barrier");
+    half->SetTag(names::tag::Trap);
+    half->SetLayer(names::layer::Barrier);
     if (right) half->transform()->SetLocalScale({-1, 1, 1});  // drawn as the left half, turned round
     // The bar ends under the spikes' base.
     const Vector2 barPivot{(kBarLength + kSpikeLength - 0.2f) / kBarLength, 0.5f};
@@ -227,7 +229,7 @@ GameObject* BuildHalf(const char* name, Transform* parent, bool right, GameObjec
 
 GameObject* BuildBarrier() {
     GameObject* root = GameObject::Create("Barrier");
-    root->SetTag("Trap");
+    root->SetTag(names::tag::Trap);
     BarrierParts parts;
     parts.leftBarrier =
         BuildHalf("LeftBarrier", root->transform(), false, parts.leftSpike, parts.leftTexture);

@@ -15,16 +15,14 @@
 #include "persistence/character_manager.h"
 #include "persistence/localization_manager.h"
 #include "scene/utility.h"
+#include "vocabulary/content_names.h"
 #include "widgets/ui_particle_effect.h"
 #include "world/main_menu_bg_camera_controller.h"
 #include "world/main_menu_bg_player_controller.h"
 
 namespace {
 using engine::Vector2;
-const Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f},
-    kLeft{0, 0.5f}, kRight{1, 0.5f};
-const engine::Color kInk = engine::Color::Bytes(43, 45, 66);
-const engine::Color kGold = engine::Color::Bytes(255, 201, 74);
+using namespace ui_kit::style;
 const engine::Color kHero = engine::Color::Bytes(178, 140, 255);
 
 // The carousel: 720 x 700 under the title; its content holds the pages, its own children the page
@@ -33,7 +31,7 @@ constexpr float kCarouselTop = -230;
 
 void DemoClimb() {
     engine::GameObject* camera = engine::GameObject::Create("Main Camera Menu");
-    camera->SetTag("MainCamera");
+    camera->SetTag(names::tag::MainCamera);
     camera->transform()->SetPosition({0, 0, -10});
     camera->AddComponent<engine::Camera>()->SetOrthographicSize(10);
     // The backdrop and the collector follow the camera: the collector trails it and takes every platform
@@ -247,7 +245,7 @@ UIParticleEffect* UnlockBurst(engine::GameObject* canvas) {
 void BuildMenuScene() {
     DemoClimb();
 
-    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    engine::GameObject* canvas = engine::GameObject::Create(names::object::Canvas);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
     auto* menu = canvas->AddComponent<MainMenuUIController>();
     TopBar(menu, canvas);

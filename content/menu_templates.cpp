@@ -8,8 +8,7 @@
 
 namespace {
 using engine::Vector2;
-const Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0};
-const engine::Color kGold = engine::Color::Bytes(255, 201, 74);
+using namespace ui_kit::style;
 
 // 720 x 700: the panel, the name and description, the portrait between the talent and ability buttons,
 // and the row of stat buttons at the bottom.

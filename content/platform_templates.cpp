@@ -3,6 +3,7 @@
 #include "content/template_kit.h"
 #include "content/templates.h"
 #include "engine/physics.h"
+#include "vocabulary/content_names.h"
 #include "world/platform_controller.h"
 
 namespace {
@@ -13,8 +14,8 @@ std::string PictureOf(const std::string& templatePath) {
 
 engine::GameObject* BuildPlatform(const std::string& picture, const std::string& texture) {
     engine::GameObject* root = engine::GameObject::Create("Platform");
-    root->SetTag("Platform");
-    root->SetLayer("Platform");
+    root->SetTag(names::tag::Platform);
+    root->SetLayer(names::layer::Platform);
     const engine::Sprite shape = kit::Picture(picture);
     kit::AddSprite(root, shape, "Platform", 2);
     root->AddComponent<engine::BoxCollider2D>(engine::Vector2{2.0f, 0.5f});

@@ -12,6 +12,7 @@
 #include "run/player_pose_controller.h"
 #include "run/rocket_controller.h"
 #include "run/spirit_controller.h"
+#include "vocabulary/content_names.h"
 
 namespace {
 engine::ParticleSystem* Emitter(engine::GameObject* parent, const std::string& path, engine::Vector3 at) {
@@ -53,16 +54,16 @@ MagnetEffectController* MagnetVisual(engine::GameObject* parent) {
 }  // namespace
 
 PlayerController* BuildPlayer() {
-    engine::GameObject* root = engine::GameObject::Create("RobinWrapper");
-    root->SetTag("Player");
-    root->SetLayer("Player");
+    engine::GameObject* root = engine::GameObject::Create(names::object::Player);
+    root->SetTag(names::tag::Player);
+    root->SetLayer(names::layer::Player);
     root->transform()->SetPosition({0, 0.5f, 0});
     auto* box = root->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.8f, 0.9f});
     box->SetOffset({0, 0.2f});
     root->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
 
     // The pictures stand on the feet (pivot at the bottom), so the idle squash keeps them on the ground.
-    engine::GameObject* wrapper = engine::GameObject::Create("ShakeWrapper", root->transform());
+    engine::GameObject* wrapper = engine::GameObject::Create(names::object::ShakeWrapper, root->transform());
     engine::GameObject* body =
         kit::SpriteChild(wrapper, "Body", kit::Picture("Sprites/Characters/Robin/Body", {0.5f, 0}), "Player",
                          2, {0, -0.28f, 0});
@@ -91,7 +92,7 @@ PlayerController* BuildPlayer() {
     body->AddComponent<PlayerPoseController>(player);
     player->_spriteBody = body;
     player->_spriteHat = hat;
-    player->_groundLayer = engine::Layers::Mask({"Platform"});
+    player->_groundLayer = engine::Layers::Mask({names::layer::Platform});
     player->_movingRocket = rocket;
     player->_shakeWrapper = wrapper;
     player->JumpParticelPrefabs = TemplatePaths::Companions;
@@ -104,8 +105,8 @@ PlayerController* BuildPlayer() {
     player->_spawnDiamondCollideObject = diamondArea;
 
     // The magnet's reach follows the player; it is switched on while a magnet runs.
-    engine::GameObject* spirit = engine::GameObject::Create("Spirit");
-    spirit->SetTag("PlayerSpirit");
+    engine::GameObject* spirit = engine::GameObject::Create(names::object::Spirit);
+    spirit->SetTag(names::tag::PlayerSpirit);
     spirit->transform()->SetPosition(root->transform()->position());
     spirit->AddComponent<engine::CircleCollider2D>(3.0f)->SetEnabled(false);
     spirit->AddComponent<SpiritController>(root);
@@ -113,8 +114,8 @@ PlayerController* BuildPlayer() {
 }
 
 LavaController* BuildLava(engine::GameObject* player) {
-    engine::GameObject* root = engine::GameObject::Create("Lava");
-    root->SetLayer("Wall");  // untagged: a bomb never removes it
+    engine::GameObject* root = engine::GameObject::Create(names::object::Lava);
+    root->SetLayer(names::layer::Wall);  // untagged: a bomb never removes it
     const float y = player ? player->transform()->position().y - kLavaRestDistance : -kLavaRestDistance;
     root->transform()->SetPosition({0, y, 0});
     // The surface is the object's height: the wave crests sit on it, and below them the body is a plain

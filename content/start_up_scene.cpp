@@ -25,9 +25,9 @@ T* Manager(engine::GameObject* root, const char* name) {
 void BuildTitleCard() {
     engine::GameObject* canvas = engine::GameObject::Create("StartUpCanvas");
     canvas->AddComponent<engine::Canvas>();
-    ui_kit::Fill("Backdrop", canvas)->AddComponent<engine::Image>()->color = engine::Color::Bytes(43, 45, 66);
+    ui_kit::Fill("Backdrop", canvas)->AddComponent<engine::Image>()->color = ui_kit::style::kInk;
     ui_kit::ShadowedLabel("Title", canvas, {0.5f, 0.5f}, {0, 120}, {680, 160}, 110, "Hopspire")->color =
-        engine::Color::Bytes(255, 201, 74);
+        ui_kit::style::kGold;
     ui_kit::ImageAt("Hopper", canvas, {0.5f, 0.5f}, {0, -80}, {160, 160}, "Sprites/Characters/Robin/Body");
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "vocabulary/house_palette.h"
 
 namespace engine {
 class Image;
@@ -14,6 +15,16 @@ class Button;
 }  // namespace engine
 
 namespace ui_kit {
+
+// The house colours and the anchors of the layout, for a screen builder's `using namespace ui_kit::style;`.
+namespace style {
+inline constexpr engine::Color kInk = house_palette::Ink;
+inline constexpr engine::Color kGold = house_palette::Gold;
+
+inline constexpr engine::Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1};
+inline constexpr engine::Vector2 kLeft{0, 0.5f}, kCentre{0.5f, 0.5f}, kRight{1, 0.5f};
+inline constexpr engine::Vector2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{1, 0};
+}  // namespace style
 
 // A UI object pinned at `anchor` of its parent (pivot there too), `at` from it, of `size`.
 engine::GameObject* Rect(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,

@@ -6,6 +6,7 @@
 #include "content/template_kit.h"
 #include "content/templates.h"
 #include "engine/assets.h"
+#include "vocabulary/content_names.h"
 #include "world/wall_controller.h"
 
 namespace {
@@ -45,8 +46,8 @@ Outline LoadOutline(const std::string& picture) {
 engine::GameObject* BuildWall(const std::string& picture, const std::string& themeFolder,
                               const std::string& firstView, const Outline& outline) {
     engine::GameObject* root = engine::GameObject::Create("Wall");
-    root->SetTag("Wall");
-    root->SetLayer("Wall");
+    root->SetTag(names::tag::Wall);
+    root->SetLayer(names::layer::Wall);
     const engine::Sprite shape = kit::Picture(picture, kPivot);
     kit::AddSprite(root, shape, "Wall", 2);
     WallParts parts;

@@ -9,6 +9,8 @@
 #include "engine/physics.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
 #include "world/game_play_scene_manager.h"
@@ -25,12 +27,12 @@ SpawnerTemplates GameSpawnerTemplates() {
 
 WorldRig BuildWorldRig(engine::GameObject* followed) {
     WorldRig rig;
-    rig.wrapper = engine::GameObject::Create("Wrapper");
-    rig.wallWrapper = engine::GameObject::Create("WallWrapper");
-    rig.platformWrapper = engine::GameObject::Create("PlatformWrapper");
+    rig.wrapper = engine::GameObject::Create(names::object::Wrapper);
+    rig.wallWrapper = engine::GameObject::Create(names::object::WallWrapper);
+    rig.platformWrapper = engine::GameObject::Create(names::object::PlatformWrapper);
 
-    engine::GameObject* bg = engine::GameObject::Create("Background");
-    bg->SetTag("Background");
+    engine::GameObject* bg = engine::GameObject::Create(names::object::Background);
+    bg->SetTag(names::tag::Background);
     // A plain rectangle in the palette's colour: as a picture it would be rasterised at 64 units across.
     auto* backdrop = kit::AddSprite(bg, engine::Sprite{}, "Background", 0);
     backdrop->SetSize({64, 64});
@@ -59,7 +61,7 @@ void WorldClimb::Start(GameMode mode, std::int32_t highScore) {
     GamePlaySceneManager::InitializeSettings();
     currentLevel_ = 0;
     spawned_ = 0;
-    latest_ = ColumnSet{4};
+    latest_ = ColumnSet{grid::CentreColumn};
     Spawner::SpawnColorIfNeeded(0);
     SpawnBatchIfDue(PlatformSpawnItem::Random, LevelSpawnItem::Random);
     const auto* theme = GamePlaySceneManager::CurrentSceneInfoModel;

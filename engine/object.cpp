@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/assets.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -164,6 +165,7 @@ namespace {
 struct LayerTable {
     std::vector<std::string> names{"Default"};
     std::unordered_map<std::string, int> ids{{"Default", 0}};
+    std::vector<std::string> known;  // empty: any name
 };
 LayerTable& Layer() {
     static LayerTable t;
@@ -171,15 +173,26 @@ LayerTable& Layer() {
 }
 }  // namespace
 
-int Layers::NameToLayer(const std::string& name) {
+int Layers::NameToLayer(const std::string& name, const GameObject* of) {
     auto& t = Layer();
     auto it = t.ids.find(name);
     if (it != t.ids.end()) return it->second;
+    if (!t.known.empty() && std::find(t.known.begin(), t.known.end(), name) == t.known.end()) {
+        std::string line = "layer \"" + OneLine(name) + "\"";
+        if (of) line += " of object \"" + OneLine(of->name()) + "\"";
+        line += " is not one of the layers:";
+        for (const std::string& k : t.known) line += " " + k;
+        throw ContentError(line);
+    }
     if (t.names.size() >= 32) return -1;
     const int id = static_cast<int>(t.names.size());
     t.names.push_back(name);
     t.ids.emplace(name, id);
     return id;
+}
+
+void Layers::Restrict(std::vector<std::string> known) {
+    Layer().known = std::move(known);
 }
 
 const std::string& Layers::LayerToName(int layer) {

@@ -246,7 +246,13 @@ class Transform {
 // Layers by name: "Default" is 0; names are given numbers in the order they are first asked for.
 class Layers {
   public:
-    static int NameToLayer(const std::string& name);
+    // `of` names the object asking, for the error line.
+    static int NameToLayer(const std::string& name, const GameObject* of = nullptr);
+    // Limits the names to `known` (a game's own layers): asking for any other name then throws a
+    // ContentError naming it and the object asking, where it would otherwise become a new, empty layer
+    // and a misspelt name would go unnoticed. Numbers are still given in the order names are first asked
+    // for. An empty list lifts the limit.
+    static void Restrict(std::vector<std::string> known);
     static const std::string& LayerToName(int layer);
     // The mask of the named layers.
     static std::uint32_t Mask(std::initializer_list<const char*> names);
@@ -268,7 +274,7 @@ class GameObject : public Object {
         if (layer != layer_) ++layerChanges_;
         layer_ = layer;
     }
-    void SetLayer(const std::string& name) { SetLayer(Layers::NameToLayer(name)); }
+    void SetLayer(const std::string& name) { SetLayer(Layers::NameToLayer(name, this)); }
     // How often any object's layer changed: what sorts areas by layer knows from it when to sort again.
     static std::uint32_t layerChanges() { return layerChanges_; }
 

@@ -7,6 +7,7 @@
 #include "engine/tween.h"
 #include "hazards/cannon_controller.h"
 #include "hazards/hazard_feedback.h"
+#include "vocabulary/content_names.h"
 
 using namespace engine;
 
@@ -22,7 +23,7 @@ void CannonBallController::Update() {
 }
 
 void CannonBallController::OnTriggerEnter2D(Collider2D* other) {
-    if (!other || !other->gameObject()->CompareTag("Wall")) return;
+    if (!other || !other->gameObject()->CompareTag(names::tag::Wall)) return;
     // A ball starts inside its cannon's wall piece; only a wall ahead of it ends it.
     const float ahead = other->transform()->position().x - transform()->position().x;
     if (direction == Direction::Left ? ahead > 0 : ahead < 0) DestroyBall();

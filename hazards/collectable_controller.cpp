@@ -9,13 +9,14 @@
 #include "engine/sprite.h"
 #include "engine/time.h"
 #include "scene/utility_mono.h"
+#include "vocabulary/content_names.h"
 
 void CollectableController::Awake() {
     _mainRenderer = gameObject()->GetComponent<engine::SpriteRenderer>();
 }
 
 void CollectableController::Start() {
-    _player = engine::GameObject::Find("RobinWrapper");
+    _player = engine::GameObject::Find(names::object::Player);
 }
 
 void CollectableController::SetPicture(const char* path) {
@@ -58,10 +59,10 @@ void CollectableController::setCollectableType(PlatformSpawnItem type) {
         case PlatformSpawnItem::Mist:
             SetPicture(Mist);
             DropBox();
-            gameObject()->SetTag("Trap");
+            gameObject()->SetTag(names::tag::Trap);
             break;
         case PlatformSpawnItem::ToxicGas:
-            gameObject()->SetTag("Trap");
+            gameObject()->SetTag(names::tag::Trap);
             Invoke([this] { AnimateGasTexture(); }, engine::Random::Range(0.1f, 2.0f));
             break;
         default:
@@ -119,7 +120,7 @@ void CollectableController::Update() {
 }
 
 void CollectableController::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (other && other->gameObject()->CompareTag("PlayerSpirit")) IsMovingTowardsPlayer = true;
+    if (other && other->gameObject()->CompareTag(names::tag::PlayerSpirit)) IsMovingTowardsPlayer = true;
 }
 
 void CollectableController::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "hazards/hazard_effects.h"
 #include "scene/paint.h"
 #include "scene/scene_info_model.h"
+#include "vocabulary/content_names.h"
 
 using namespace engine;
 
@@ -24,7 +25,7 @@ void TrapWrapperController::SetupColor(const SceneColorInfoModel& palette, float
 }
 
 void TrapWrapperController::OnTriggerEnter2D(Collider2D* other) {
-    if (!_isDismissable || !other || !other->gameObject()->CompareTag("Player") || !_trap) return;
+    if (!_isDismissable || !other || !other->gameObject()->CompareTag(names::tag::Player) || !_trap) return;
     // Once under way the dismissal runs to its end; the player stepping out and in again restarts nothing.
     if (_isDismissing) return;
     _isDismissing = true;

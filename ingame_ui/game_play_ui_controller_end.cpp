@@ -14,6 +14,7 @@
 #include "persistence/game_record_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "scene/audio_manager.h"
 #include "scene/global_manager.h"
 #include "scene/utility.h"
 #include "scene/utility_mono.h"

@@ -4,6 +4,7 @@
 #include "ingame_ui/game_item_picker_controller.h"
 #include "ingame_ui/game_play_ui_controller.h"
 #include "ingame_ui/special_status_cell_controller.h"
+#include "scene/audio_manager.h"
 #include "scene/utility_mono.h"
 #include "widgets/screen_widgets.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui.h"
 #include "persistence/game_record_manager.h"
+#include "vocabulary/house_palette.h"
 
 void RankCellController::ConfigureRank(const RecordModel& record, const std::string& charSprite, int index,
                                        bool isThisRecord) {
@@ -15,7 +16,7 @@ void RankCellController::ConfigureRank(const RecordModel& record, const std::str
         _background->color = isThisRecord ? engine::Color::Bytes(255, 210, 93).WithAlpha(0.8f)
                                           : engine::Color::White().WithAlpha(0);
     // Dark figures on the gold row, white ones on the panel.
-    const engine::Color ink = isThisRecord ? engine::Color::Bytes(43, 45, 66) : engine::Color::White();
+    const engine::Color ink = isThisRecord ? house_palette::Ink : engine::Color::White();
     if (_rankText) _rankText->color = ink;
     if (_levelText) _levelText->color = ink;
 }

@@ -10,6 +10,7 @@
 #include "menu/main_menu_ui_controller.h"
 #include "persistence/character_manager.h"
 #include "persistence/menu_texts.h"
+#include "scene/audio_manager.h"
 #include "scene/global_manager.h"
 #include "scene/utility.h"
 #include "widgets/screen_widgets.h"
@@ -60,7 +61,7 @@ void CharScrollController::Start() {
 }
 
 void CharScrollController::TurnPage(int delta) {
-    screen_widgets::Sound(AudioType::ButtonNormal);
+    Sound(AudioType::ButtonNormal);
     LerpToPage(_currentPage + delta);
 }
 

@@ -3,11 +3,11 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "persistence/menu_texts.h"
+#include "scene/audio_manager.h"
 #include "scene/utility_mono.h"
 #include "widgets/screen_widgets.h"
 
 using screen_widgets::Show;
-using screen_widgets::Sound;
 
 using menu_texts::Texts;
 

@@ -25,7 +25,6 @@
 
 using menu_texts::AbilityDescription;
 using menu_texts::Texts;
-using screen_widgets::Sound;
 using Env = SystemEnvironmentManager;
 
 namespace {

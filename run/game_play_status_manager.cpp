@@ -16,6 +16,8 @@
 #include "scene/global_manager.h"
 #include "scene/utility.h"
 #include "tuning/spawn_numbers.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
 #include "world/game_play_scene_manager.h"
@@ -49,9 +51,9 @@ AudioManager* Audio() {
 }  // namespace
 
 void GamePlayStatusManager::OnInstanceAwake() {
-    _gamePlayUIController = RunScreenRef(FindOn<RunScreen>("Canvas"));
-    _lavaController = FindOn<LavaController>("Lava");
-    _backgroundController = FindOn<BackgroundController>("Background");
+    _gamePlayUIController = RunScreenRef(FindOn<RunScreen>(names::object::Canvas));
+    _lavaController = FindOn<LavaController>(names::object::Lava);
+    _backgroundController = FindOn<BackgroundController>(names::object::Background);
 }
 
 // ---- start ----
@@ -75,7 +77,7 @@ void GamePlayStatusManager::InitializeVariables(int lives, int maxLives, bool ab
 
     SpawnedLevelCounter = 0;
     PlayerCurrentLevelCounter = 0;
-    LatestLevelIndexSet = ColumnSet{4};
+    LatestLevelIndexSet = ColumnSet{grid::CentreColumn};
     DiamondNumber = 0;
     BoxNumber = 0;
     Lives = lives;
@@ -126,7 +128,9 @@ void GamePlayStatusManager::CheckSpawnIfNeeded() {
             Spawner::SpawnLevels(from, LatestLevelIndexSet, Spawner::SpawnLevelBatchNumber, false, level,
                                  SpawnItemForPlatform, SpawnItemForLevel);
         // The ground the run starts on, under the column the first level grows from, in the first theme.
-        if (first) Spawner::DoSpawnAPlatform(0, PlatformDataModel{4, PlatformSpawnItem::None, 0, 0});
+        if (first)
+            Spawner::DoSpawnAPlatform(0,
+                                      PlatformDataModel{grid::CentreColumn, PlatformSpawnItem::None, 0, 0});
         LatestLevelIndexSet = r.nextIndices;
         SpawnedLevelCounter += r.count;
         const auto [angle, speed] = SpawnNumbers::RotationAngleAndSpeed();

@@ -19,11 +19,9 @@
 #include "scene/global_manager.h"
 #include "scene/utility.h"
 #include "scene/utility_mono.h"
+#include "vocabulary/content_names.h"
 
 namespace {
-void Sound(AudioType type) {
-    if (auto* a = AudioManager::Checked()) a->PlayAudio(type);
-}
 GamePlayStatusManager* Status() {
     return GamePlayStatusManager::Instance();
 }
@@ -78,7 +76,7 @@ void PlayerController::Start() {
         s->StartGame(lives, maxLives, true, character_ ? character_->characterInfoModel : nullptr, mode);
 
     boxClr = gameObject()->GetComponent<engine::BoxCollider2D>();
-    if (engine::GameObject* spirit = engine::GameObject::Find("Spirit")) {
+    if (engine::GameObject* spirit = engine::GameObject::Find(names::object::Spirit)) {
         _playerSpiritCollider = spirit->GetComponent<engine::CircleCollider2D>();
         const auto id = info ? static_cast<std::size_t>(ToInt(info->id)) : JumpParticelPrefabs.size();
         if (id < JumpParticelPrefabs.size())
@@ -269,7 +267,7 @@ void PlayerController::Fall() {
 // The pictures' wrapper goes by its reference: the camera rig's wrapper may carry the same name.
 void PlayerController::EndFall() {
     if (_shakeWrapper) engine::Destroy(_shakeWrapper.get());
-    DestroyByName("Spirit");
+    DestroyByName(names::object::Spirit);
     EndGame();
 }
 
@@ -288,7 +286,7 @@ void PlayerController::Die() {
         }
     if (boxClr) boxClr->SetEnabled(false);
     if (_shakeWrapper) engine::Destroy(_shakeWrapper.get());
-    DestroyByName("Spirit");
+    DestroyByName(names::object::Spirit);
     Invoke([this] { EndGame(); }, lifetime);
 }
 

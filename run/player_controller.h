@@ -14,6 +14,7 @@
 #include "engine/object.h"
 #include "engine/tween.h"
 #include "scene/kept_in_view.h"
+#include "vocabulary/grid.h"
 #include "vocabulary/vocabulary.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class PlayerController : public engine::Component, public KeptInView {
   public:
     engine::Ref<engine::GameObject> _spriteBody;
     engine::Ref<engine::GameObject> _spriteHat;
-    float _hJumpDistance = 2.5f;
+    float _hJumpDistance = grid::ColumnWidth;
     float _vJumpDistance = 4;
     float _groundDistance = 0.5f;
     std::uint32_t _groundLayer = 0;

@@ -20,19 +20,15 @@
 #include "run/lava_controller.h"
 #include "run/magnet_effect_controller.h"
 #include "run/player_controller.h"
+#include "run/player_controller_helpers.h"
 #include "run/player_stats_controller.h"
 #include "run/rocket_controller.h"
 #include "scene/audio_manager.h"
 #include "scene/global_manager.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
-#include "run/player_controller_helpers.h"
-
-namespace {
-void Sound(AudioType type) {
-    if (auto* a = AudioManager::Checked()) a->PlayAudio(type);
-}
-}  // namespace
 
 using namespace player_helpers;
 
@@ -42,22 +38,22 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D* other) {
     if (_isFalling || _dead || !other) return;
     engine::GameObject* o = other->gameObject();
     const std::string& layer = engine::Layers::LayerToName(o->layer());
-    if (layer == "Wall") {
+    if (layer == names::layer::Wall) {
         Sound(AudioType::Enermy);
         if (auto* s = Status())
             s->endCause = o->GetComponentInParent<LavaController>() ? RunEndCause::Lava : RunEndCause::Wall;
         Die();
-    } else if (layer == "Collectable") {
+    } else if (layer == names::layer::Collectable) {
         auto* c = o->GetComponent<CollectableController>();
         // A collectable counts once: one that is dissolving or was taken before is no contact at all.
         if (!c || !c->IsPresent() || AlreadyTaken(o)) return;
         taken_.push_back(o);
         HandleCollectable(o);
-    } else if (layer == "Trap") {
+    } else if (layer == names::layer::Trap) {
         if (IsInvincible) return;
         GetHurt();
         Sound(AudioType::Trap);
-    } else if (layer == "Enermy" || layer == "Barrier") {
+    } else if (layer == names::layer::Enermy || layer == names::layer::Barrier) {
         if (IsInvincible) return;
         GetHurt();
         Sound(AudioType::Enermy);

@@ -18,6 +18,8 @@
 #include "run/rocket_controller.h"
 #include "scene/audio_manager.h"
 #include "scene/global_manager.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/platform_controller.h"
 #include "world/spawner.h"
 
@@ -48,12 +50,12 @@ void PlayerController::RocketFly(int byLevel) {
         if (auto* r = _movingRocket->GetComponent<RocketController>()) r->StartRocketMoving();
     _isFlying = true;
     if (auto* area = SpawnArea(_spawnDiamondCollideObject)) area->ShouldSpawnPause = true;
-    const int beforeIndexX = static_cast<int>(t->position().x / 2.5f);
+    const int beforeIndexX = grid::TruncatedOffset(t->position().x);
     const float seconds = secondFor10Levels * static_cast<float>(byLevel);
     if (_shakeWrapper)
         engine::Tweens::ShakePosition(_shakeWrapper->transform(), seconds, 0.2f, 20, 90, false, false);
     if (auto* a = AudioManager::Checked()) a->PlayAudio(AudioType::Rocket);
-    const float targetY = static_cast<float>(startLevel + byLevel) * 4 + 0.5f;
+    const float targetY = grid::StandingY(startLevel + byLevel);
     flight_ = engine::Tweens::MoveY(t, targetY, seconds)
                   .SetEase(engine::Ease::Linear)
                   .OnComplete([this, target = startLevel + byLevel, beforeIndexX] {
@@ -64,7 +66,7 @@ void PlayerController::RocketFly(int byLevel) {
 void PlayerController::FlyingCheck() {
     if (!_isFlying) return;
     const float y = transform()->position().y;
-    const int n = static_cast<int>((y - 0.5f) * 0.25f) - static_cast<int>((_flyingY - 0.5f) * 0.25f);
+    const int n = grid::StandingLevel(y) - grid::StandingLevel(_flyingY);
     if (n <= 0) return;
     for (int i = 0; i < n; ++i)
         if (auto* s = Status()) s->IncreasePlayerCurrentLevelCounter();
@@ -93,10 +95,10 @@ void PlayerController::LandFlight(int targetLevel, int beforeIndexX) {
     bool found = false;
     int column = 0;
     PlatformController* landing = nullptr;
-    for (engine::GameObject* p : engine::GameObject::FindGameObjectsWithTag("Platform")) {
+    for (engine::GameObject* p : engine::GameObject::FindGameObjectsWithTag(names::tag::Platform)) {
         auto* pc = p->GetComponent<PlatformController>();
         if (!pc || pc->dataModel.level != level) continue;
-        const int b = pc->dataModel.Index - 4;
+        const int b = pc->dataModel.Index - grid::CentreColumn;
         const std::pair<int, int> rank{spike(*pc), std::abs(beforeIndexX - b)};
         if (rank < best) {
             best = rank;
@@ -110,7 +112,7 @@ void PlayerController::LandFlight(int targetLevel, int beforeIndexX) {
             trap->DestroyTrap();
     if (found) {
         engine::Vector3 p = transform()->position();
-        p.x = static_cast<float>(column) * 2.5f;
+        p.x = grid::OffsetX(column);
         transform()->SetPosition(p);
     }
     if (boxClr) boxClr->SetEnabled(true);
@@ -170,7 +172,7 @@ void PlayerController::GetPosioned(float duration) {
 void PlayerController::DestryAllObstacles() {
     int k = 30;
     const float y = transform()->position().y;
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Trap")) {
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(names::tag::Trap)) {
         if (o->pendingDestroy()) continue;
         if (std::fabs(o->transform()->position().y - y) < 20) {
             StartRoutine(SpawnExplosionAt(o->transform()->position(), 0));
@@ -182,7 +184,7 @@ void PlayerController::DestryAllObstacles() {
             engine::Destroy(o);
     }
     SpawnExplosion(k);
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Enermy")) {
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(names::tag::Enermy)) {
         if (o->pendingDestroy()) continue;
         if (IPlayerCollisionInterface* c = ContractOf(o))
             c->HandleBombCollision();

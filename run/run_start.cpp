@@ -4,6 +4,7 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "run/gameloading_controller.h"
+#include "vocabulary/content_names.h"
 
 bool TapWidget(engine::Engine& engine, engine::GameObject* widget) {
     auto* rect = widget ? widget->GetComponent<engine::RectTransform>() : nullptr;
@@ -13,7 +14,7 @@ bool TapWidget(engine::Engine& engine, engine::GameObject* widget) {
 }
 
 bool TapGameLoadingStart(engine::Engine& engine) {
-    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    engine::GameObject* canvas = engine::GameObject::Find(names::object::Canvas);
     auto* loading = canvas ? canvas->GetComponent<GameloadingController>() : nullptr;
     if (!loading || !loading->loadingComplete() || !loading->_startButton) return false;
     return TapWidget(engine, loading->_startButton->gameObject());

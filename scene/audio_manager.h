@@ -104,3 +104,9 @@ class AudioManager : public SingleInstance<AudioManager> {
     engine::Ref<engine::GameObject> _rocketWatch;  // in the flight's scene: leaving it ends the sound
     bool _rocketPausedByGame = false;
 };
+
+// Plays a sound through the audio manager when one is up; a scene built without one (a test, a tool)
+// stays silent.
+inline void Sound(AudioType type) {
+    if (auto* a = AudioManager::Checked()) a->PlayAudio(type);
+}

@@ -1,5 +1,5 @@
 // Small helpers the gameplay screen's files share: showing a panel or a widget that may be absent, and
-// playing an interface sound.
+// clearing a list; interface sounds come from the audio manager's Sound().
 #pragma once
 
 #include <vector>
@@ -9,9 +9,6 @@
 #include "vocabulary/vocabulary.h"
 
 namespace screen_widgets {
-inline void Sound(AudioType type) {
-    if (auto* a = AudioManager::Checked()) a->PlayAudio(type);
-}
 inline void Show(const engine::Ref<engine::GameObject>& o, bool on) {
     if (o) o->SetActive(on);
 }

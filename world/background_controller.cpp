@@ -4,6 +4,8 @@
 #include "engine/random.h"
 #include "scene/paint.h"
 #include "scene/scene_info_model.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/bg_item_controller.h"
 
 namespace {
@@ -46,7 +48,7 @@ void BackgroundController::Update() {
 void BackgroundController::SpawnBackgroundItemAtLevel(const SceneInfoModel& theme,
                                                       const SceneColorInfoModel& palette,
                                                       std::int32_t level) {
-    const float y = static_cast<float>(level) * 4.0f;
+    const float y = grid::LevelY(level);
     const bool middleWasDue = middleCount > theme.bgMiddleGap;
     bool lowerMade = false;
     if (lowerCount > theme.bgLowerGap) {
@@ -84,7 +86,7 @@ void BackgroundController::SpawnBackgroundItemAtTop(const SceneInfoModel& theme,
 
 void BackgroundController::ChangeSceneColor(const SceneColorInfoModel& palette, float duration) {
     PaintSprite(spRenderer, palette.bgColor, duration);
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("BackgroundDetail"))
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(names::tag::BackgroundDetail))
         if (auto* item = o->GetComponent<BGItemController>()) item->ChangeSceneColor(palette, duration);
 }
 

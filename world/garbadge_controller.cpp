@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/physics.h"
+#include "vocabulary/content_names.h"
 
 namespace {
 bool IsWrapper(const engine::GameObject* o) {
     const std::string& n = o->name();
-    return n == "Wrapper" || n == "WallWrapper" || n == "PlatformWrapper";
+    return n == names::object::Wrapper || n == names::object::WallWrapper ||
+           n == names::object::PlatformWrapper;
 }
 }  // namespace
 
@@ -28,8 +30,8 @@ engine::GameObject* GarbadgeController::WholeItemOf(engine::GameObject* touched)
         if (IsWrapper(parent->gameObject())) break;
         item = parent->gameObject();
     }
-    if (IsWrapper(item) || item == gameObject() || item->CompareTag("Player") ||
-        item->CompareTag("PlayerSpirit") || item->name() == "Lava")
+    if (IsWrapper(item) || item == gameObject() || item->CompareTag(names::tag::Player) ||
+        item->CompareTag(names::tag::PlayerSpirit) || item->name() == names::object::Lava)
         return nullptr;
     if (target && (target.get() == item || target->transform()->IsChildOf(item->transform()))) return nullptr;
     if (transform()->IsChildOf(item->transform())) return nullptr;

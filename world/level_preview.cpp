@@ -9,6 +9,7 @@
 #include "engine/random.h"
 #include "tuning/spawn_numbers.h"
 #include "vocabulary/enum_names.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawner.h"
 
@@ -71,7 +72,7 @@ LevelPreview PlanLevelPreview(std::uint64_t seed, GameMode mode, std::int32_t le
     std::vector<GameplaySceneColor> palette(static_cast<std::size_t>(levelCount) + 1);
     std::vector<bool> repainted(static_cast<std::size_t>(levelCount) + 1);
     std::int32_t spawned = 0;
-    ColumnSet latest{4};
+    ColumnSet latest{grid::CentreColumn};
     for (; currentLevel <= levelCount; ++currentLevel) {
         repainted[static_cast<std::size_t>(currentLevel)] = Spawner::SpawnColorIfNeeded(currentLevel);
         palette[static_cast<std::size_t>(currentLevel)] = PaletteInForce();

@@ -9,6 +9,7 @@
 #include "persistence/localization_manager.h"
 #include "scene/audio_manager.h"
 #include "scene/scene_info_model.h"
+#include "vocabulary/content_names.h"
 
 namespace {
 engine::Color WithAlpha(engine::Color c, float a) {
@@ -108,7 +109,7 @@ void LevelTextObjectController::SetupColor(const SceneColorInfoModel& palette, f
 }
 
 void LevelTextObjectController::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer("Player")) return;
+    if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer(names::layer::Player)) return;
     if (_levelText) _levelText->SetColor(WithAlpha(_levelText->color(), kPassedAlpha));
     if (isHighScore && AudioManager::Checked()) AudioManager::Checked()->PlayAudio(AudioType::HighScoreBar);
 }

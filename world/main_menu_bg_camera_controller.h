@@ -3,12 +3,13 @@
 #pragma once
 
 #include "engine/object.h"
+#include "vocabulary/grid.h"
 
 class MainMenuBGPlayerController;
 
 class MainMenuBGCameraController : public engine::Component {
   public:
-    static constexpr float LevelHeight = 4.0f;
+    static constexpr float LevelHeight = grid::LevelHeight;
     static constexpr float StartAboveLevel = 12.0f;
 
     engine::Ref<MainMenuBGPlayerController> bgPlayerController;

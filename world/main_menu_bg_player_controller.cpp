@@ -3,12 +3,14 @@
 #include <iterator>
 
 #include "engine/random.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawner.h"
 
 void MainMenuBGPlayerController::Awake() {
-    if (engine::GameObject* bg = engine::GameObject::Find("Background"))
+    if (engine::GameObject* bg = engine::GameObject::Find(names::object::Background))
         backgroundController = bg->GetComponent<BackgroundController>();
 }
 
@@ -24,7 +26,7 @@ void MainMenuBGPlayerController::InitializeVariables(std::int32_t atLevel) {
     Spawner::InitializeSettings(GameMode::None, 0);
     GamePlaySceneManager::InitializeSettings();
     SpawnedLevelCounter = PlayerCurrentLevelCounter = atLevel;
-    LatestLevelIndexSet = ColumnSet{4};
+    LatestLevelIndexSet = ColumnSet{grid::CentreColumn};
     CheckSpawnIfNeeded();
     SetupInitialBGItems();
     const auto* palette = GamePlaySceneManager::CurrentSceneColorInfoModel;

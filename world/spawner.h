@@ -43,9 +43,6 @@ struct SceneColorInfoModel;
 
 class Spawner {
   public:
-    // Column c stands at x = (c - 4) * XBias, level n at y = n * YBias.
-    static constexpr float XBias = 2.5f;
-    static constexpr float YBias = 4.0f;
     static constexpr std::int32_t SpawnLevelBatchNumber = 10;
 
     // The run's mode (selects the Hero rule) and best level of that mode (0 for none).
@@ -141,10 +138,6 @@ class Spawner {
     static inline std::string Obstacle;
     static inline std::string Barrier;
     static inline std::string Enermy;
-
-    // Column c and level n in the world.
-    static float X(std::int32_t column) { return static_cast<float>(column - 4) * XBias; }
-    static float Y(std::int32_t level) { return static_cast<float>(level) * YBias; }
 
     // Turns a planned batch into world objects in the theme and palette in force: per level its
     // platforms with their items, its two wall pieces and, outside mode None, its markers.

@@ -1,11 +1,12 @@
 #include "world/spawner_controller.h"
 
+#include "vocabulary/content_names.h"
 #include "world/spawner.h"
 
 void SpawnerController::Awake() {
-    Spawner::Wrapper = engine::GameObject::Find("Wrapper");
-    Spawner::WallWrapper = engine::GameObject::Find("WallWrapper");
-    Spawner::PlatformWrapper = engine::GameObject::Find("PlatformWrapper");
+    Spawner::Wrapper = engine::GameObject::Find(names::object::Wrapper);
+    Spawner::WallWrapper = engine::GameObject::Find(names::object::WallWrapper);
+    Spawner::PlatformWrapper = engine::GameObject::Find(names::object::PlatformWrapper);
     Spawner::Collectable = templates_.collectable;
     Spawner::CollectableGas = templates_.collectableGas;
     Spawner::LevelTextReminderPrefab = templates_.levelTextReminder;

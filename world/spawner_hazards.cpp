@@ -9,6 +9,7 @@
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
 #include "tuning/spawn_numbers.h"
+#include "vocabulary/grid.h"
 #include "world/spawner.h"
 
 namespace {
@@ -43,8 +44,9 @@ engine::GameObject* Spawner::DoSpawnLevelItemCannon(std::int32_t left, std::int3
                                                     std::int32_t level) {
     // Both sides come up: the draw includes its upper end.
     const bool inRightWall = engine::Random::RangeInclusive(0, 1) == 0;
-    const float x = inRightWall ? X(right) + kCannonWallDistance : X(left) - kCannonWallDistance;
-    engine::GameObject* cannon = Make(Cannon, {x, Y(level) + kCannonHeight, 0}, Wrapper);
+    const float x =
+        inRightWall ? grid::ColumnX(right) + kCannonWallDistance : grid::ColumnX(left) - kCannonWallDistance;
+    engine::GameObject* cannon = Make(Cannon, {x, grid::LevelY(level) + kCannonHeight, 0}, Wrapper);
     if (!cannon) return nullptr;
     if (inRightWall) cannon->transform()->SetLocalScale({-1, 1, 1});
     if (auto* c = cannon->GetComponent<CannonController>()) {
@@ -60,7 +62,8 @@ engine::GameObject* Spawner::DoSpawnHorizontalGuard(std::int32_t left, std::int3
     // Walls only three columns apart leave no range: the guard stands two in from the left wall.
     const std::int32_t g =
         left + 2 <= right - 2 ? engine::Random::RangeInclusive(left + 2, right - 2) : left + 2;
-    engine::GameObject* guard = Make(Obstacle, {X(g), Y(level) + kGuardHeight, 0}, Wrapper);
+    engine::GameObject* guard =
+        Make(Obstacle, {grid::ColumnX(g), grid::LevelY(level) + kGuardHeight, 0}, Wrapper);
     if (!guard) return nullptr;
     if (auto* c = guard->GetComponent<ObstacleController>()) c->SetupColor(PaletteNow(), 0);
     return guard;
@@ -69,14 +72,14 @@ engine::GameObject* Spawner::DoSpawnHorizontalGuard(std::int32_t left, std::int3
 engine::GameObject* Spawner::DoSpawnMovingBarrier(std::int32_t left, std::int32_t right, std::int32_t level,
                                                   std::int32_t collectionOrder) {
     const std::int32_t b = engine::Random::RangeInclusive(left + 1, std::max(left + 1, right - 1));
-    const float y = Y(level) + kBarrierHeight;
-    engine::GameObject* barrier = Make(Barrier, {X(b), y, 0}, Wrapper);
+    const float y = grid::LevelY(level) + kBarrierHeight;
+    engine::GameObject* barrier = Make(Barrier, {grid::ColumnX(b), y, 0}, Wrapper);
     if (!barrier) return nullptr;
     if (auto* c = barrier->GetComponent<BarrierController>()) {
         c->_collectionOrder = collectionOrder;
         c->SetupColor(PaletteNow(), 0);
-        c->_leftPosition = {X(left), y, 0};
-        c->_rightPosition = {X(right), y, 0};
+        c->_leftPosition = {grid::ColumnX(left), y, 0};
+        c->_rightPosition = {grid::ColumnX(right), y, 0};
     }
     return barrier;
 }
@@ -90,9 +93,9 @@ std::vector<engine::GameObject*> Spawner::DoSpawnLevelItemBat(const LevelDataMod
     while (!platforms.empty() && withBats < p) {
         const auto pick =
             static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(platforms.size())));
-        const float x = X(platforms[pick].Index);
+        const float x = grid::ColumnX(platforms[pick].Index);
         for (std::int32_t k = 0; k < perPlatform; ++k) {
-            engine::GameObject* bat = Make(Enermy, {x, Y(r.LevelIndex) + kBatHeight, 0}, Wrapper);
+            engine::GameObject* bat = Make(Enermy, {x, grid::LevelY(r.LevelIndex) + kBatHeight, 0}, Wrapper);
             if (!bat) continue;
             if (auto* c = bat->GetComponent<EnermyController>()) {
                 c->setupEnermy(EnermyType::Bat);

@@ -9,6 +9,8 @@
 #include "scene/camera_controller.h"
 #include "scene/camera_keep_in_view.h"
 #include "tuning/spawn_numbers.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/game_play_scene_manager.h"
 #include "world/level_text_object_controller.h"
@@ -20,10 +22,10 @@ namespace {
 // The inner faces of a level's walls: a wall piece stands one unit outside its column and reaches two
 // units in (the wall templates), so its face lies one unit inside the wall's column.
 float WallInnerLeft(const LevelDataModel& r) {
-    return Spawner::X(r.LeftWallIndex) + 1.0f;
+    return grid::ColumnX(r.LeftWallIndex) + 1.0f;
 }
 float WallInnerRight(const LevelDataModel& r) {
-    return Spawner::X(r.RightWallIndex) - 1.0f;
+    return grid::ColumnX(r.RightWallIndex) - 1.0f;
 }
 
 const SceneInfoModel& ThemeNow() {
@@ -77,7 +79,8 @@ engine::GameObject* Spawner::DoSpawnAPlatform(std::int32_t level, const Platform
     const SceneInfoModel& theme = ThemeNow();
     const SceneColorInfoModel& palette = PaletteNow();
     const std::string& path = PickTemplate(theme.platformPrefabList, "platform");
-    engine::GameObject* platform = Make(path, {X(record.Index), Y(level), 0}, PlatformWrapper);
+    engine::GameObject* platform =
+        Make(path, {grid::ColumnX(record.Index), grid::LevelY(level), 0}, PlatformWrapper);
     if (!platform) return nullptr;
     if (auto* pc = platform->GetComponent<PlatformController>()) {
         pc->dataModel = record;
@@ -140,11 +143,12 @@ engine::GameObject* Spawner::DoSpawnAWall(Direction direction, std::int32_t colu
     const SceneInfoModel& theme = ThemeNow();
     const std::string& path = PickTemplate(theme.wallPrefabList, "wall");
     const bool left = direction == Direction::Left;
-    const float x = left ? X(column) - 1.0f : X(column) + 1.0f;
-    engine::GameObject* wall = Make(path, {x, Y(level), 0}, WallWrapper);
+    const float x = left ? grid::ColumnX(column) - 1.0f : grid::ColumnX(column) + 1.0f;
+    engine::GameObject* wall = Make(path, {x, grid::LevelY(level), 0}, WallWrapper);
     if (!wall) return nullptr;
     float wallViewX = 0;
-    if (wallType == WallType::EdgeContent) wallViewX = left ? X(prevColumn) - 1.5f : X(prevColumn) + 1.5f;
+    if (wallType == WallType::EdgeContent)
+        wallViewX = left ? grid::ColumnX(prevColumn) - 1.5f : grid::ColumnX(prevColumn) + 1.5f;
     if (auto* wc = wall->GetComponent<WallController>())
         wc->SetupWallSprites(theme, PaletteNow(), direction, wallType, wallViewX);
     return wall;
@@ -157,15 +161,13 @@ constexpr float kMarkerRoomSeenFromAnywhere = 2.5f;
 }  // namespace
 
 engine::Vector2 Spawner::MarkerRoom(const LevelDataModel& r) {
-    // A wall piece stands one unit outside its column and reaches two units in (the wall templates), so
-    // its face lies one unit inside the wall's column.
-    const float wallLeft = X(r.LeftWallIndex) + 1.0f, wallRight = X(r.RightWallIndex) - 1.0f;
+    const float wallLeft = WallInnerLeft(r), wallRight = WallInnerRight(r);
     // The camera slides to keep a player on an outer column in view; the views from two columns share
     // the stretch in between, the camera at rest.
     const float half = CameraController::NormalSize * engine::Camera::aspect();
     auto room = [&](std::int32_t leftmost, std::int32_t rightmost) {
-        const float fromLeftmost = CameraKeepInView::RestingSlide(X(leftmost), half);
-        const float fromRightmost = CameraKeepInView::RestingSlide(X(rightmost), half);
+        const float fromLeftmost = CameraKeepInView::RestingSlide(grid::ColumnX(leftmost), half);
+        const float fromRightmost = CameraKeepInView::RestingSlide(grid::ColumnX(rightmost), half);
         return engine::Vector2{std::max(wallLeft, fromRightmost - half),
                                std::min(wallRight, fromLeftmost + half)};
     };
@@ -180,7 +182,7 @@ engine::Vector2 Spawner::MarkerRoom(const LevelDataModel& r) {
 engine::GameObject* Spawner::DoSpawnLevelLine(const LevelDataModel& r) {
     const std::int32_t column = (r.LeftWallIndex + r.RightWallIndex) / 2;
     engine::GameObject* marker =
-        Make(LevelTextReminderPrefab, {X(column), Y(r.LevelIndex) + 1.6f, 0}, Wrapper);
+        Make(LevelTextReminderPrefab, {grid::ColumnX(column), grid::LevelY(r.LevelIndex) + 1.6f, 0}, Wrapper);
     if (!marker) return nullptr;
     if (auto* c = marker->GetComponent<LevelTextObjectController>()) {
         c->ConfigureLevelTextObject(r.LevelIndex, PaletteNow().mainColor);
@@ -191,7 +193,8 @@ engine::GameObject* Spawner::DoSpawnLevelLine(const LevelDataModel& r) {
 
 engine::GameObject* Spawner::DoSpawnHighScoreLine(const LevelDataModel& r) {
     engine::GameObject* marker =
-        Make(LevelTextReminderPrefab, {X(r.LeftWallIndex), Y(r.LevelIndex) + 0.3f, 0}, Wrapper);
+        Make(LevelTextReminderPrefab, {grid::ColumnX(r.LeftWallIndex), grid::LevelY(r.LevelIndex) + 0.3f, 0},
+             Wrapper);
     if (!marker) return nullptr;
     if (auto* c = marker->GetComponent<LevelTextObjectController>()) {
         c->ConfigureHighestScore(PaletteNow().mainColor);
@@ -220,11 +223,11 @@ engine::GameObject* Spawner::SpawnItemForPlatformIfEmpty(engine::GameObject* pla
 void Spawner::ChangeSceneColorForExistingObjects() {
     const SceneColorInfoModel& palette = PaletteNow();
     constexpr float d = GamePlaySceneManager::SceneColorChangeDuration;
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Platform"))
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(names::tag::Platform))
         if (auto* c = o->GetComponent<PlatformController>()) c->ChangeSceneColor(palette, d);
-    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Wall"))
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(names::tag::Wall))
         if (auto* c = o->GetComponent<WallController>()) c->ChangeSceneColor(palette, d);
-    if (engine::GameObject* bg = engine::GameObject::FindWithTag("Background"))
+    if (engine::GameObject* bg = engine::GameObject::FindWithTag(names::tag::Background))
         if (auto* c = bg->GetComponent<BackgroundController>()) c->ChangeSceneColor(palette, d);
     for (const char* tag : {"Trap", "Enermy", "InGameUI"})
         for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag))

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::fputs(kGameUsage, stdout);
+        std::fputs(GameUsage().c_str(), stdout);
         return 0;
     }
     if (options->version) {

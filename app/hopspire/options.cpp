@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <locale>
-#include <set>
 #include <sstream>
 
 #include "app/cli_args.h"
@@ -24,206 +23,181 @@ bool ParseDecimal(const std::string& text, double& out) {
 }
 }  // namespace
 
-const char* const kGameUsage =
-    "usage: hopspire [options]\n"
-    "       hopspire progress [--data-dir DIR] [--json]\n"
-    "       hopspire --sound-report | --render-sound NAME FILE.wav\n"
-    "\n"
-    "Hop up between the walls, collect diamonds, dodge traps and outrun the lava.\n"
-    "\n"
-    "options:\n"
-    "  --help             show this text and exit\n"
-    "  --version          show the version and exit\n"
-    "  --data-dir DIR     keep saved progress and settings in DIR\n"
-    "                     (default: $XDG_DATA_HOME/hopspire or ~/.local/share/hopspire)\n"
-    "  --content-dir DIR  read the game's content from DIR\n"
-    "  --lang en|zh-CN    interface language (default: from the system locale; zh is zh-CN)\n"
-    "  --seed N           seed the game's random source: start-up takes N and each run of the session\n"
-    "                     its own seed, N for the first, N + 1 for the next and so on (runs repeat\n"
-    "                     exactly)\n"
-    "  --headless         run without a window or sound\n"
-    "  --verbose          also print the game's debug lines on the terminal (they always go to\n"
-    "                     hopspire.log in the data folder)\n"
-    "  --demo             show the engine demonstration scene instead of the game scene\n"
-    "  --frames N         stop after N frames\n"
-    "  --screenshot FILE  with --frames N: save the last frame as PNG, then exit\n"
-    "  --contact-sheet FILE  save every picture of the content on one PNG, each labelled with its\n"
-    "                     path and tinted as the game tints it in the Color theme's first palette\n"
-    "  --size WxH         window size in pixels, from 90x160 to 4096x4096 (default 720x1280 scaled to\n"
-    "                     the screen)\n"
-    "  --fullscreen       start in fullscreen (F11 toggles)\n"
-    "  --fps N            cap the frame rate lower, to save battery; headless, every frame is\n"
-    "                     exactly 1/N s (60 frames a second without it)\n"
-    "\n"
-    "runs from the command line:\n"
-    "  --play arcade|hero load the saved progress, then go straight to the game-loading screen in\n"
-    "                     that mode (a locked Hero mode is refused); headless, or with --screenshot,\n"
-    "                     the start button is pressed, and the end of the run prints one line and\n"
-    "                     exits (headless runs stop after an hour of game time at the latest)\n"
-    "  --character NAME   robin, molly, baby or bird for the run, as the menu would pick it (saves\n"
-    "                     nothing; a locked character is refused)\n"
-    "  --start-level N    the run starts with a rocket flight to level N\n"
-    "  --script FILE      scripted input, one event a line: FRAME EVENT, FRAME counting from the first\n"
-    "                     frame of the game scene, or S:FRAME from the first frame of scene S (0-3);\n"
-    "                     events: axis -1|0|1, tap X Y, press X Y, release X Y (layout points, 720 x\n"
-    "                     1280, origin at the lower left), key left|right|up|space|escape|enter down|up;\n"
-    "                     # starts a comment\n"
-    "  --record FILE      save the replay of the run to FILE when it ends (windowed or headless; when\n"
-    "                     the game closes during a run, the run so far): its seed, mode, character,\n"
-    "                     grades, inventory and switches, and every frame's time step and input\n"
-    "  --replay FILE      tell a recorded run again, in the window or --headless, in a data folder of\n"
-    "                     its own (saved progress is never touched); prints the end-of-run line and\n"
-    "                     exits 1 when the run ended differently from the recording. A replay of\n"
-    "                     another version of the game is refused\n"
-    "  --json             with --play or --replay: the end-of-run line as JSON: seed, mode (arcade,\n"
-    "                     hero), character (robin, molly, baby, bird), level, diamonds, boxes, time,\n"
-    "                     cause (fall, hit, lava, wall, or frames when --frames stopped it; nothing is\n"
-    "                     saved then), frames: the game scene's frames up to the end, framesRun: every\n"
-    "                     frame the game ran (start-up and loading included), added: the diamonds the\n"
-    "                     run and its bonus boxes added to the inventory, and saved: whether the run's\n"
-    "                     result (and with --record its replay) reached the disk. Headless, the end\n"
-    "                     menu takes its default path: the advert offer declined, every box opened,\n"
-    "                     the result shown\n"
-    "\n"
-    "exit status: 0 when all went well; 1 when the run's result or the --record replay could not be\n"
-    "written, or a replay ended differently from its recording; 2 for options, scripts, replays or\n"
-    "content that are refused\n"
-    "\n"
-    "adverts (simulated on this machine; no advert network is ever contacted):\n"
-    "  --ads-fill F       share of advert requests that get an advert, from 0 to 1\n"
-    "  --ads-delay S      seconds an advert request takes to be answered\n"
-    "  --ads-fail-show    every advert fails to show\n"
-    "\n"
-    "commands:\n"
-    "  progress           print the saved progress the game would load, changing nothing\n"
-    "  --sound-report     print every sound's length, peak and RMS, checked against the levels\n"
-    "  --render-sound NAME FILE.wav\n"
-    "                     write one sound (Jump, MusicMenu...) to a WAV file\n";
+namespace {
+const Choice<GameMode> kModes{GameMode::Arcade, GameMode::Hero};
+const Choice<CharacterId> kCharacters{CharacterId::Robin, CharacterId::Molly, CharacterId::Baby,
+                                      CharacterId::Bird};
 
-std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
-    GameOptions o;
-    ArgReader r(args);
-    auto fail = [&] {
-        error = r.error;
-        return std::nullopt;
-    };
-    std::set<std::string> given;
-    while (r.Next()) {
-        // Each option once: of two values, neither would be the obvious one to take.
-        const std::string name = r.arg() == "-h" ? "--help" : r.arg();
-        if (name.rfind("--", 0) == 0 && !given.insert(name).second) {
-            error = name + " is given twice";
-            return std::nullopt;
-        }
-        if (r.Is("--help") || r.Is("-h")) {
-            o.help = true;
-        } else if (r.Is("--version")) {
-            o.version = true;
-        } else if (r.Is("--headless")) {
-            o.headless = true;
-        } else if (r.Is("--verbose")) {
-            o.verbose = true;
-        } else if (r.Is("--demo")) {
-            o.demo = true;
-        } else if (r.Is("--fullscreen")) {
-            o.fullscreen = true;
-        } else if (r.Is("--contact-sheet")) {
-            auto v = r.Value("a file name");
-            if (!v) return fail();
-            o.contactSheet = *v;
-        } else if (r.Is("--data-dir") || r.Is("--content-dir") || r.Is("--screenshot")) {
-            std::string& target = r.Is("--data-dir")      ? o.dataDir
-                                  : r.Is("--content-dir") ? o.contentDir
-                                                          : o.screenshot;
-            auto v = r.Value(r.Is("--screenshot") ? "a file name" : "a folder");
-            if (!v) return fail();
-            target = *v;
-        } else if (r.Is("--lang")) {
-            auto v = r.Value("en or zh-CN");
-            if (!v) return fail();
-            if (*v != "en" && *v != "zh-CN" && *v != "zh") {
-                error = "--lang takes en or zh-CN, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.lang = *v == "zh" ? "zh-CN" : *v;
-        } else if (r.Is("--play")) {
-            auto v = r.Value("arcade or hero");
-            if (!v) return fail();
-            const auto mode = RunModeNamed(*v);
-            if (!mode) {
-                error = "--play takes arcade or hero, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.play = static_cast<int>(*mode);
-        } else if (r.Is("--character")) {
-            auto v = r.Value("robin, molly, baby or bird");
-            if (!v) return fail();
-            const auto character = RunCharacterNamed(*v);
-            if (!character) {
-                error = "--character takes robin, molly, baby or bird, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.character = static_cast<int>(*character);
-        } else if (r.Is("--start-level")) {
-            auto v = r.Number<int>(1, run_limits::kMostStartLevel,
-                                   "a level from 1 to " + std::to_string(run_limits::kMostStartLevel));
-            if (!v) return fail();
-            o.startLevel = *v;
-        } else if (r.Is("--script")) {
-            auto v = r.Value("a file name");
-            if (!v) return fail();
-            o.script = *v;
-        } else if (r.Is("--record") || r.Is("--replay")) {
-            std::string& target = r.Is("--record") ? o.record : o.replay;
-            auto v = r.Value("a file name");
-            if (!v) return fail();
-            target = *v;
-        } else if (r.Is("--json")) {
-            o.json = true;
-        } else if (r.Is("--ads-fill") || r.Is("--ads-delay")) {
-            const bool fill = r.Is("--ads-fill");
+// Every option: what it reads into o and what the help says of it, in the order of the help.
+std::vector<OptionLine> OptionTable(GameOptions& o) {
+    // --ads-fill and --ads-delay: a decimal number from 0 to most, read the same way in every locale.
+    auto decimal = [](std::optional<double>& into, bool fill) {
+        return [&into, fill](ArgReader& r) {
             const std::string name = r.arg();
-            auto v = r.Value(fill ? "a share from 0 to 1" : "a number of seconds");
-            if (!v) return fail();
+            const std::string* v = r.Value(fill ? "a share from 0 to 1" : "a number of seconds");
+            if (!v) return false;
             double d = 0;
             const double most = fill ? run_limits::kMostAdsFill : run_limits::kMostAdsSeconds;
             if (!ParseDecimal(*v, d) || !(d >= 0 && d <= most)) {
                 char range[64];
                 std::snprintf(range, sizeof range,
                               fill ? " takes a share from 0 to %g" : " takes seconds from 0 to %g", most);
-                error = name + range + ", not '" + *v + "'";
-                return std::nullopt;
+                r.error = name + range + ", not '" + *v + "'";
+                return false;
             }
-            (fill ? o.adsFill : o.adsDelay) = d;
-        } else if (r.Is("--ads-fail-show")) {
-            o.adsFailShow = true;
-        } else if (r.Is("--seed")) {
-            auto v = r.Number<std::uint64_t>(0, run_limits::kMostSeed, "a whole number from 0 to 2^64 - 1");
-            if (!v) return fail();
-            o.seed = *v;
-        } else if (r.Is("--frames")) {
-            auto v = r.Number<long>(1, run_limits::kMostFrames, "a number from 1 to 2^40");
-            if (!v) return fail();
-            o.frames = *v;
-        } else if (r.Is("--size")) {
-            auto v = r.Value("WxH");
-            if (!v) return fail();
-            const auto x = v->find('x');
-            if (x == std::string::npos || !ParseWhole(v->substr(0, x), o.width) ||
-                !ParseWhole(v->substr(x + 1), o.height) || o.width < kLeastWidth || o.height < kLeastHeight ||
-                o.width > kMostSide || o.height > kMostSide) {
-                error = "--size takes WxH from 90x160 to 4096x4096, not '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (r.Is("--fps")) {
-            auto v = r.Number<int>(10, 240, "a number from 10 to 240");
-            if (!v) return fail();
-            o.fps = *v;
-        } else {
-            r.Unknown("hopspire");
-            return fail();
-        }
-    }
+            into = d;
+            return true;
+        };
+    };
+    return {
+        {"", "",
+         "usage: hopspire [options]\n"
+         "       hopspire progress [--data-dir DIR] [--json]\n"
+         "       hopspire --sound-report | --render-sound NAME FILE.wav\n"
+         "\n"
+         "Hop up between the walls, collect diamonds, dodge traps and outrun the lava.\n"
+         "\n"
+         "options:\n",
+         nullptr},
+        {"--help", "", "show this text and exit", Switch(o.help)},
+        {"--version", "", "show the version and exit", Switch(o.version)},
+        {"--data-dir", "DIR",
+         "keep saved progress and settings in DIR\n"
+         "(default: $XDG_DATA_HOME/hopspire or ~/.local/share/hopspire)",
+         TextInto(o.dataDir, "a folder")},
+        {"--content-dir", "DIR", "read the game's content from DIR", TextInto(o.contentDir, "a folder")},
+        {"--lang", "en|zh-CN", "interface language (default: from the system locale; zh is zh-CN)",
+         [&o](ArgReader& r) {
+             const std::string* v = r.Value("en or zh-CN");
+             if (!v) return false;
+             if (*v != "en" && *v != "zh-CN" && *v != "zh") {
+                 r.error = "--lang takes en or zh-CN, not '" + *v + "'";
+                 return false;
+             }
+             o.lang = *v == "zh" ? "zh-CN" : *v;
+             return true;
+         }},
+        {"--seed", "N",
+         "seed the game's random source: start-up takes N and each run of the session\n"
+         "its own seed, N for the first, N + 1 for the next and so on (runs repeat\n"
+         "exactly)",
+         NumberInto<std::uint64_t>(o.seed, 0, run_limits::kMostSeed, "a whole number from 0 to 2^64 - 1")},
+        {"--headless", "", "run without a window or sound", Switch(o.headless)},
+        {"--verbose", "",
+         "also print the game's debug lines on the terminal (they always go to\n"
+         "hopspire.log in the data folder)",
+         Switch(o.verbose)},
+        {"--demo", "", "show the engine demonstration scene instead of the game scene", Switch(o.demo)},
+        {"--frames", "N", "stop after N frames",
+         NumberInto<long>(o.frames, 1, run_limits::kMostFrames, "a number from 1 to 2^40")},
+        {"--screenshot", "FILE", "with --frames N: save the last frame as PNG, then exit",
+         TextInto(o.screenshot, "a file name")},
+        {"--contact-sheet", "FILE",
+         "save every picture of the content on one PNG, each labelled with its\n"
+         "path and tinted as the game tints it in the Color theme's first palette",
+         TextInto(o.contactSheet, "a file name")},
+        {"--size", "WxH",
+         "window size in pixels, from 90x160 to 4096x4096 (default 720x1280 scaled to\n"
+         "the screen)",
+         [&o](ArgReader& r) {
+             const std::string* v = r.Value("WxH");
+             if (!v) return false;
+             const auto x = v->find('x');
+             if (x == std::string::npos || !ParseWhole(v->substr(0, x), o.width) ||
+                 !ParseWhole(v->substr(x + 1), o.height) || o.width < kLeastWidth ||
+                 o.height < kLeastHeight || o.width > kMostSide || o.height > kMostSide) {
+                 r.error = "--size takes WxH from 90x160 to 4096x4096, not '" + *v + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--fullscreen", "", "start in fullscreen (F11 toggles)", Switch(o.fullscreen)},
+        {"--fps", "N",
+         "cap the frame rate lower, to save battery; headless, every frame is\n"
+         "exactly 1/N s (60 frames a second without it)",
+         NumberInto<int>(o.fps, 10, 240, "a number from 10 to 240")},
+        {"", "", "\nruns from the command line:\n", nullptr},
+        {"--play", "arcade|hero",
+         "load the saved progress, then go straight to the game-loading screen in\n"
+         "that mode (a locked Hero mode is refused); headless, or with --screenshot,\n"
+         "the start button is pressed, and the end of the run prints one line and\n"
+         "exits (headless runs stop after an hour of game time at the latest)",
+         [&o](ArgReader& r) {
+             auto v = r.ChooseOne(kModes);
+             if (v) o.play = static_cast<int>(*v);
+             return v.has_value();
+         }},
+        {"--character", "NAME",
+         "robin, molly, baby or bird for the run, as the menu would pick it (saves\n"
+         "nothing; a locked character is refused)",
+         [&o](ArgReader& r) {
+             auto v = r.ChooseOne(kCharacters);
+             if (v) o.character = static_cast<int>(*v);
+             return v.has_value();
+         }},
+        {"--start-level", "N", "the run starts with a rocket flight to level N",
+         NumberInto<int>(o.startLevel, 1, run_limits::kMostStartLevel,
+                         "a level from 1 to " + std::to_string(run_limits::kMostStartLevel))},
+        {"--script", "FILE",
+         "scripted input, one event a line: FRAME EVENT, FRAME counting from the first\n"
+         "frame of the game scene, or S:FRAME from the first frame of scene S (0-3);\n"
+         "events: axis -1|0|1, tap X Y, press X Y, release X Y (layout points, 720 x\n"
+         "1280, origin at the lower left), key left|right|up|space|escape|enter down|up;\n"
+         "# starts a comment",
+         TextInto(o.script, "a file name")},
+        {"--record", "FILE",
+         "save the replay of the run to FILE when it ends (windowed or headless; when\n"
+         "the game closes during a run, the run so far): its seed, mode, character,\n"
+         "grades, inventory and switches, and every frame's time step and input",
+         TextInto(o.record, "a file name")},
+        {"--replay", "FILE",
+         "tell a recorded run again, in the window or --headless, in a data folder of\n"
+         "its own (saved progress is never touched); prints the end-of-run line and\n"
+         "exits 1 when the run ended differently from the recording. A replay of\n"
+         "another version of the game is refused",
+         TextInto(o.replay, "a file name")},
+        {"--json", "",
+         "with --play or --replay: the end-of-run line as JSON: seed, mode (arcade,\n"
+         "hero), character (robin, molly, baby, bird), level, diamonds, boxes, time,\n"
+         "cause (fall, hit, lava, wall, or frames when --frames stopped it; nothing is\n"
+         "saved then), frames: the game scene's frames up to the end, framesRun: every\n"
+         "frame the game ran (start-up and loading included), added: the diamonds the\n"
+         "run and its bonus boxes added to the inventory, and saved: whether the run's\n"
+         "result (and with --record its replay) reached the disk. Headless, the end\n"
+         "menu takes its default path: the advert offer declined, every box opened,\n"
+         "the result shown",
+         Switch(o.json)},
+        {"", "",
+         "\n"
+         "exit status: 0 when all went well; 1 when the run's result or the --record replay could not be\n"
+         "written, or a replay ended differently from its recording; 2 for options, scripts, replays or\n"
+         "content that are refused\n"
+         "\n"
+         "adverts (simulated on this machine; no advert network is ever contacted):\n",
+         nullptr},
+        {"--ads-fill", "F", "share of advert requests that get an advert, from 0 to 1",
+         decimal(o.adsFill, true)},
+        {"--ads-delay", "S", "seconds an advert request takes to be answered", decimal(o.adsDelay, false)},
+        {"--ads-fail-show", "", "every advert fails to show", Switch(o.adsFailShow)},
+        {"", "", "\ncommands:\n", nullptr},
+        // Read before the options (app/hopspire/commands.cpp): shown here, refused as options.
+        {"progress", "", "print the saved progress the game would load, changing nothing", nullptr},
+        {"--sound-report", "", "print every sound's length, peak and RMS, checked against the levels",
+         nullptr},
+        {"--render-sound", "NAME FILE.wav", "write one sound (Jump, MusicMenu...) to a WAV file", nullptr},
+    };
+}
+}  // namespace
+
+std::string GameUsage() {
+    return HelpOf<GameOptions>(OptionTable);
+}
+
+std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
+    // Each option once: of two values, neither would be the obvious one to take.
+    std::optional<GameOptions> read = ReadInto<GameOptions>(args, OptionTable, "hopspire", error, true);
+    if (!read) return std::nullopt;
+    GameOptions& o = *read;
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot draws the frame, so it cannot go with --headless";
         return std::nullopt;

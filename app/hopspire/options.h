@@ -39,4 +39,5 @@ struct GameOptions {
 // Parses argv[first..]; on a bad option returns nothing and sets error to one line.
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error);
 
-extern const char* const kGameUsage;
+// The --help text, printed from the same table the options are read by.
+std::string GameUsage();

@@ -15,8 +15,9 @@
 #include "replay/replay_recorder.h"
 #include "replay/run_seed.h"
 #include "run/game_play_status_manager.h"
-#include "scene/global_manager.h"
 #include "run/run_start.h"
+#include "scene/global_manager.h"
+#include "vocabulary/content_names.h"
 
 RunSession::RunSession(engine::Engine& engine, const GameOptions& options, std::vector<ScriptEvent> script,
                        std::uint64_t seed)

@@ -17,6 +17,8 @@
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/spawner.h"
 #include "world/spawner_controller.h"
@@ -36,19 +38,19 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // Every level in the theme of its batch and the palette in force on reaching it, over a strip of its
 // palette's backdrop colour.
 void SpawnLevels(const LevelPreview& preview) {
-    engine::GameObject::Create("Wrapper");
-    engine::GameObject::Create("WallWrapper");
-    engine::GameObject::Create("PlatformWrapper");
+    engine::GameObject::Create(names::object::Wrapper);
+    engine::GameObject::Create(names::object::WallWrapper);
+    engine::GameObject::Create(names::object::PlatformWrapper);
     engine::GameObject::Create("Spawner")->AddComponent<SpawnerController>(GameSpawnerTemplates());
     SpawnPreviewLevels(preview, [](const PreviewLevel& level) {
         const auto* palette = GamePlaySceneManager::CurrentSceneColorInfoModel;
         engine::GameObject* strip = engine::GameObject::Create("Backdrop");
-        strip->transform()->SetPosition({0, Spawner::Y(level.record.LevelIndex), 0});
+        strip->transform()->SetPosition({0, grid::LevelY(level.record.LevelIndex), 0});
         auto* sr = strip->AddComponent<engine::SpriteRenderer>();
         sr->SetSprite(engine::Sprite::Load("Sprites/Background/Backdrop", 64));
         sr->SetSortingLayerName("Background");
         sr->SetSortingOrder(-10);
-        sr->SetSize({kWorldWidth + 2, Spawner::YBias});
+        sr->SetSize({kWorldWidth + 2, grid::LevelHeight});
         if (palette) sr->SetColor(palette->bgColor);
     });
 }
@@ -59,7 +61,7 @@ bool SaveLevelPicture(const LevelPreview& preview, const std::string& file, std:
         error = "no levels to draw";
         return false;
     }
-    const float top = Spawner::Y(preview.levels.back().record.LevelIndex) + 2;
+    const float top = grid::LevelY(preview.levels.back().record.LevelIndex) + 2;
     const float worldHeight = top - kBottom;
     // The tile shows kWorldWidth across; its height in world units follows from the portrait shape.
     const float tileWorldHeight = kWorldWidth / kTileAspect;

@@ -17,33 +17,6 @@
 #endif
 
 namespace {
-const char* const kUsage =
-    "usage: hopspire-levelgen --seed N --mode arcade|hero [--levels N] [--high-score H] [--json | --png "
-    "FILE]\n"
-    "\n"
-    "Plans levels the way a run does (the first batch at the start, a batch on reaching levels 5, 15, 25, "
-    "...,\n"
-    "the palette chosen at every level) and prints them. These are the levels a run started with\n"
-    "`hopspire --seed N` in the same mode spawns, at any frame rate, until a rocket flight changes what is\n"
-    "planned.\n"
-    "\n"
-    "options:\n"
-    "  --help             show this text and exit\n"
-    "  --version          show the version and exit\n"
-    "  --seed N           seed of the random source (required)\n"
-    "  --mode arcade|hero the run's mode (required); hero plays the hardest setting from the second batch "
-    "on\n"
-    "  --levels N         how many levels to print, from level 1 (default 30, at most 1000000)\n"
-    "  --high-score H     best level of the mode, 0 for none (default 0)\n"
-    "  --json             print one JSON document instead of the text picture\n"
-    "  --png FILE         spawn the levels as the game does (platforms, walls, items, markers, each level "
-    "in\n"
-    "                     its palette) and save them as one tall picture, at most 16384 pixels high\n"
-    "                     (--levels defaults to 120 here). Spawning draws from the same random source as\n"
-    "                     planning, so the picture shows what the seed plans, not the levels of a game run\n"
-    "                     with that seed; the same seed gives the same picture\n"
-    "  --content-dir DIR  read the game's content from DIR\n";
-
 struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<GameMode> mode;
@@ -57,57 +30,64 @@ struct Options {
     std::string contentDir;
 };
 
-std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    ArgReader r(args);
-    auto fail = [&] {
-        error = r.error;
-        return std::nullopt;
+const Choice<GameMode> kModes{GameMode::Arcade, GameMode::Hero};
+
+// Every option: what it reads into o and what the help says of it.
+std::vector<OptionLine> OptionTable(Options& o) {
+    return {
+        {"", "",
+         "usage: hopspire-levelgen --seed N --mode arcade|hero [--levels N] [--high-score H] [--json | --png "
+         "FILE]\n"
+         "\n"
+         "Plans levels the way a run does (the first batch at the start, a batch on reaching levels 5, 15, "
+         "25, "
+         "...,\n"
+         "the palette chosen at every level) and prints them. These are the levels a run started with\n"
+         "`hopspire --seed N` in the same mode spawns, at any frame rate, until a rocket flight changes what "
+         "is\n"
+         "planned.\n"
+         "\n"
+         "options:\n",
+         nullptr},
+        {"--help", "", "show this text and exit", Switch(o.help)},
+        {"--version", "", "show the version and exit", Switch(o.version)},
+        {"--seed", "N", "seed of the random source (required)",
+         NumberInto<std::uint64_t>(o.seed, 0, UINT64_MAX, "a whole number from 0 up")},
+        {"--mode", "arcade|hero",
+         "the run's mode (required); hero plays the hardest setting from the second batch on",
+         [&o](ArgReader& r) {
+             auto v = r.ChooseOne(kModes);
+             if (v) o.mode = *v;
+             return v.has_value();
+         }},
+        {"--levels", "N", "how many levels to print, from level 1 (default 30, at most 1000000)",
+         [&o](ArgReader& r) {
+             auto v = r.Number<std::int32_t>(1, 1000000, "a whole number from 1 to 1000000");
+             if (v) o.levels = *v, o.levelsGiven = true;
+             return v.has_value();
+         }},
+        {"--high-score", "H", "best level of the mode, 0 for none (default 0)",
+         NumberInto<std::int32_t>(o.highScore, 0, INT32_MAX, "a whole number from 0 up")},
+        {"--json", "", "print one JSON document instead of the text picture", Switch(o.json)},
+        {"--png", "FILE",
+         "spawn the levels as the game does (platforms, walls, items, markers, each level in\n"
+         "its palette) and save them as one tall picture, at most 16384 pixels high\n"
+         "(--levels defaults to 120 here). Spawning draws from the same random source as\n"
+         "planning, so the picture shows what the seed plans, not the levels of a game run\n"
+         "with that seed; the same seed gives the same picture",
+         TextInto(o.png, "a PNG file to write")},
+        {"--content-dir", "DIR", "read the game's content from DIR", TextInto(o.contentDir, "a folder")},
     };
-    while (r.Next()) {
-        if (r.Is("--help") || r.Is("-h")) {
-            o.help = true;
-        } else if (r.Is("--version")) {
-            o.version = true;
-        } else if (r.Is("--json")) {
-            o.json = true;
-        } else if (r.Is("--seed")) {
-            auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number from 0 up");
-            if (!v) return fail();
-            o.seed = *v;
-        } else if (r.Is("--mode")) {
-            auto v = r.Value("arcade or hero");
-            if (!v) return fail();
-            if (*v == "arcade") {
-                o.mode = GameMode::Arcade;
-            } else if (*v == "hero") {
-                o.mode = GameMode::Hero;
-            } else {
-                error = "--mode takes arcade or hero, not '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (r.Is("--levels")) {
-            auto v = r.Number<std::int32_t>(1, 1000000, "a whole number from 1 to 1000000");
-            if (!v) return fail();
-            o.levels = *v;
-            o.levelsGiven = true;
-        } else if (r.Is("--high-score")) {
-            auto v = r.Number<std::int32_t>(0, INT32_MAX, "a whole number from 0 up");
-            if (!v) return fail();
-            o.highScore = *v;
-        } else if (r.Is("--png")) {
-            auto v = r.Value("a PNG file to write");
-            if (!v) return fail();
-            o.png = *v;
-        } else if (r.Is("--content-dir")) {
-            auto v = r.Value("a folder");
-            if (!v) return fail();
-            o.contentDir = *v;
-        } else {
-            r.Unknown("hopspire-levelgen");
-            return fail();
-        }
-    }
+}
+
+std::string Usage() {
+    return HelpOf<Options>(OptionTable);
+}
+
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
+    std::optional<Options> read = ReadInto<Options>(args, OptionTable, "hopspire-levelgen", error);
+    if (!read) return std::nullopt;
+    Options& o = *read;
     if (o.help || o.version) return o;
     if (!o.png.empty() && o.json) {
         error = "--png and --json cannot be used together";
@@ -134,7 +114,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
     if (options->version) {

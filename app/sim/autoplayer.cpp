@@ -5,10 +5,10 @@
 
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "vocabulary/grid.h"
 
 namespace {
 constexpr float kHopSeconds = 0.2f;  // a hop's flight, as the player's jump takes it
-constexpr float kColumnWidth = 2.5f, kLevelHeight = 4.0f;
 // How far back it keeps what it saw: its longest reaction plus the half second it judges motion over.
 constexpr double kMemorySeconds = 1.2;
 constexpr int kMaxHoldFrames = 5;
@@ -49,7 +49,7 @@ engine::Rect Shift(engine::Rect r, engine::Vector2 by) {
 engine::Vector2 HopPoint(engine::Vector2 from, int direction, float t) {
     const float s = std::clamp(t / kHopSeconds, 0.0f, 1.0f);
     const float u = 1 - (1 - s) * (1 - s);
-    const engine::Vector2 e{from.x + kColumnWidth * static_cast<float>(direction), from.y + kLevelHeight};
+    const engine::Vector2 e{from.x + grid::OffsetX(direction), from.y + grid::LevelHeight};
     const engine::Vector2 c{from.x, e.y};
     const float a = (1 - u) * (1 - u), b = 2 * (1 - u) * u, d = u * u;
     return {a * from.x + b * c.x + d * e.x, a * from.y + b * c.y + d * e.y};
@@ -125,7 +125,7 @@ float Autoplayer::Risk(const Perception& view, engine::Vector2 from, int directi
         const SeenWalls* walls = h.kind == SeenHazard::Kind::Guard ? view.WallsOf(h.level) : nullptr;
         const float far = (direction == 0 ? 0 : kHopSeconds) + dwell;
         // Quick look: nothing near the band it passes through.
-        const float top = from.y + (direction == 0 ? 1.5f : kLevelHeight + 1.5f);
+        const float top = from.y + (direction == 0 ? 1.5f : grid::LevelHeight + 1.5f);
         const float reach = std::fabs(v.x) * (late + far) + std::fabs(v.y) * (late + far) + 2;
         if (box.y > top + reach || box.y + box.height < from.y - 1 - reach) continue;
         for (float t = 0; t <= hop + dwell + 1e-4f; t += 0.04f) {
@@ -149,7 +149,7 @@ float Autoplayer::Risk(const Perception& view, engine::Vector2 from, int directi
     // A cannon in view may fire at any moment: a ball fired from now on has rolled at most its speed times
     // the time since; standing in that stretch of its lane is a chance, not a certainty.
     for (const SeenCannon& c : view.cannons) {
-        const float top = from.y + (direction == 0 ? 1.5f : kLevelHeight + 1.5f);
+        const float top = from.y + (direction == 0 ? 1.5f : grid::LevelHeight + 1.5f);
         if (c.ballStart.y > top || c.ballStart.y < from.y - 1) continue;
         for (float t = 0; t <= hop + dwell + 1e-4f; t += 0.04f) {
             const engine::Vector2 at = direction == 0 ? from : HopPoint(from, direction, t);
@@ -167,7 +167,7 @@ float Autoplayer::Risk(const Perception& view, engine::Vector2 from, int directi
     // The lava: it follows a climbing player at a distance and, once the climb stalls, rises towards it at
     // the pace a player soon learns; only that rise can reach.
     constexpr float kLavaRise = 1.2f;
-    const float feet = (direction == 0 ? from.y : from.y + kLevelHeight) - 0.3f;
+    const float feet = (direction == 0 ? from.y : from.y + grid::LevelHeight) - 0.3f;
     if (view.lavaTop + kLavaRise * (late + hop + dwell) + 0.3f >= feet) risk = std::max(risk, 1.0f);
     return risk;
 }

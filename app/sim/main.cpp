@@ -21,32 +21,6 @@
 #endif
 
 namespace {
-const char* const kUsage =
-    "usage: hopspire-sim [--runs N] [--mode arcade|hero|all] [--character robin|molly|baby|bird|all]\n"
-    "                    [--skill weak|typical|strong] [--seed S] [--jobs J] [--json] [--out DIR]\n"
-    "\n"
-    "Plays runs of the game with an autoplayer that sees only what the screen shows, reacts with a delay\n"
-    "and hops by the player's own input, and prints how far the runs got. Every run starts from fresh\n"
-    "progress with every character available at grade 0; the k-th run of each mode and character uses\n"
-    "seed S + k, so the figures do not depend on --jobs.\n"
-    "\n"
-    "options:\n"
-    "  --help             show this text and exit\n"
-    "  --version          show the version and exit\n"
-    "  --runs N           runs per mode and character (default 100)\n"
-    "  --mode M           arcade, hero or all (default arcade)\n"
-    "  --character C      robin, molly, baby, bird or all (default robin)\n"
-    "  --skill K          the autoplayer's skill: weak, typical or strong (default typical)\n"
-    "  --seed S           seed of the first run (default 1)\n"
-    "  --jobs J           worker processes (default: one per core)\n"
-    "  --json             print one JSON document per mode and character (a list when several) instead of\n"
-    "                     the summary\n"
-    "  --out DIR          also write DIR/runs.jsonl (one JSON line per run), DIR/summary.json and the\n"
-    "                     replays of the best and the worst run of each mode and character\n"
-    "                     (DIR/best-MODE-CHARACTER.replay.json, DIR/worst-...; hopspire --replay plays "
-    "them)\n"
-    "  --content-dir DIR  read the game's content from DIR\n";
-
 struct Options {
     long runs = 100;
     std::vector<GameMode> modes{GameMode::Arcade};
@@ -59,77 +33,77 @@ struct Options {
     bool help = false, version = false;
 };
 
-std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    ArgReader r(args);
-    auto fail = [&] {
-        error = r.error;
-        return std::nullopt;
+const Choice<GameMode> kModes{{GameMode::Arcade, GameMode::Hero}, true};
+const Choice<CharacterId> kCharacters{
+    {CharacterId::Robin, CharacterId::Molly, CharacterId::Baby, CharacterId::Bird}, true};
+
+// Every option: what it reads into o and what the help says of it.
+std::vector<OptionLine> OptionTable(Options& o) {
+    return {
+        {"", "",
+         "usage: hopspire-sim [--runs N] [--mode arcade|hero|all] [--character robin|molly|baby|bird|all]\n"
+         "                    [--skill weak|typical|strong] [--seed S] [--jobs J] [--json] [--out DIR]\n"
+         "\n"
+         "Plays runs of the game with an autoplayer that sees only what the screen shows, reacts with a "
+         "delay\n"
+         "and hops by the player's own input, and prints how far the runs got. Every run starts from fresh\n"
+         "progress with every character available at grade 0; the k-th run of each mode and character uses\n"
+         "seed S + k, so the figures do not depend on --jobs.\n"
+         "\n"
+         "options:\n",
+         nullptr},
+        {"--help", "", "show this text and exit", Switch(o.help)},
+        {"--version", "", "show the version and exit", Switch(o.version)},
+        {"--runs", "N", "runs per mode and character (default 100)",
+         NumberInto<long>(o.runs, 1, 10'000'000, "a number of runs from 1")},
+        {"--mode", "M", "arcade, hero or all (default arcade)",
+         [&o](ArgReader& r) {
+             auto v = r.Choose(kModes);
+             if (v) o.modes = *v;
+             return v.has_value();
+         }},
+        {"--character", "C", "robin, molly, baby, bird or all (default robin)",
+         [&o](ArgReader& r) {
+             auto v = r.Choose(kCharacters);
+             if (v) o.characters = *v;
+             return v.has_value();
+         }},
+        {"--skill", "K", "the autoplayer's skill: weak, typical or strong (default typical)",
+         [&o](ArgReader& r) {
+             const std::string* v = r.Value("weak, typical or strong");
+             if (!v) return false;
+             if (!SkillNamed(*v)) {
+                 r.error = "--skill takes weak, typical or strong, not '" + *v + "'";
+                 return false;
+             }
+             o.skill = *v;
+             return true;
+         }},
+        {"--seed", "S", "seed of the first run (default 1)",
+         NumberInto<std::uint64_t>(o.seed, 0, UINT64_MAX, "a whole number")},
+        {"--jobs", "J", "worker processes (default: one per core)",
+         NumberInto<int>(o.jobs, 1, 1024, "a number of jobs from 1 to 1024")},
+        {"--json", "",
+         "print one JSON document per mode and character (a list when several) instead of\n"
+         "the summary",
+         Switch(o.json)},
+        {"--out", "DIR",
+         "also write DIR/runs.jsonl (one JSON line per run), DIR/summary.json and the\n"
+         "replays of the best and the worst run of each mode and character\n"
+         "(DIR/best-MODE-CHARACTER.replay.json, DIR/worst-...; hopspire --replay plays them)",
+         TextInto(o.out, "a folder")},
+        {"--content-dir", "DIR", "read the game's content from DIR", TextInto(o.contentDir, "a folder")},
     };
-    while (r.Next()) {
-        if (r.Is("--help") || r.Is("-h")) {
-            o.help = true;
-        } else if (r.Is("--version")) {
-            o.version = true;
-        } else if (r.Is("--json")) {
-            o.json = true;
-        } else if (r.Is("--runs")) {
-            auto v = r.Number<long>(1, 10'000'000, "a number of runs from 1");
-            if (!v) return fail();
-            o.runs = *v;
-        } else if (r.Is("--seed")) {
-            auto v = r.Number<std::uint64_t>(0, UINT64_MAX, "a whole number");
-            if (!v) return fail();
-            o.seed = *v;
-        } else if (r.Is("--jobs")) {
-            auto v = r.Number<int>(1, 1024, "a number of jobs from 1 to 1024");
-            if (!v) return fail();
-            o.jobs = *v;
-        } else if (r.Is("--mode")) {
-            auto v = r.Value("arcade, hero or all");
-            if (!v) return fail();
-            if (*v == "arcade")
-                o.modes = {GameMode::Arcade};
-            else if (*v == "hero")
-                o.modes = {GameMode::Hero};
-            else if (*v == "all")
-                o.modes = {GameMode::Arcade, GameMode::Hero};
-            else {
-                error = "--mode takes arcade, hero or all, not '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (r.Is("--character")) {
-            auto v = r.Value("robin, molly, baby, bird or all");
-            if (!v) return fail();
-            const std::pair<const char*, CharacterId> names[] = {{"robin", CharacterId::Robin},
-                                                                 {"molly", CharacterId::Molly},
-                                                                 {"baby", CharacterId::Baby},
-                                                                 {"bird", CharacterId::Bird}};
-            o.characters.clear();
-            for (const auto& [n, id] : names)
-                if (*v == n || *v == "all") o.characters.push_back(id);
-            if (o.characters.empty()) {
-                error = "--character takes robin, molly, baby, bird or all, not '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (r.Is("--skill")) {
-            auto v = r.Value("weak, typical or strong");
-            if (!v) return fail();
-            if (!SkillNamed(*v)) {
-                error = "--skill takes weak, typical or strong, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.skill = *v;
-        } else if (r.Is("--out") || r.Is("--content-dir")) {
-            std::string& target = r.Is("--out") ? o.out : o.contentDir;
-            auto v = r.Value("a folder");
-            if (!v) return fail();
-            target = *v;
-        } else {
-            r.Unknown("hopspire-sim");
-            return fail();
-        }
-    }
+}
+
+std::string Usage() {
+    return HelpOf<Options>(OptionTable);
+}
+
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
+    std::optional<Options> read = ReadInto<Options>(args, OptionTable, "hopspire-sim", error);
+    if (!read) return std::nullopt;
+    Options& o = *read;
     return o;
 }
 }  // namespace
@@ -143,7 +117,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
     if (options->version) {

@@ -19,19 +19,20 @@
 #include "run/game_play_status_manager.h"
 #include "run/lava_controller.h"
 #include "run/player_controller.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "world/platform_controller.h"
 #include "world/wall_controller.h"
 
 namespace {
-constexpr float kColumnWidth = 2.5f, kLevelHeight = 4.0f;
 // A thing counts as on screen while its middle is inside the view or just at its edge.
 constexpr float kViewMargin = 0.03f;
 
 int ColumnOf(float x) {
-    return static_cast<int>(std::lround(x / kColumnWidth)) + 4;
+    return grid::NearestColumn(x);
 }
 int LevelOf(float y) {
-    return static_cast<int>(std::floor((y + 1.0f) / kLevelHeight));
+    return static_cast<int>(std::floor((y + 1.0f) / grid::LevelHeight));
 }
 // The camera's view for one look: the same sums as Camera::WorldToViewportPoint, its turn's sine and
 // cosine worked out once instead of for every object.
@@ -61,13 +62,13 @@ struct ViewTest {
 struct Layers {
     int fallback, platform, wall, trap, enermy, barrier, collectable;
     Layers()
-        : fallback(engine::Layers::NameToLayer("Default")),
-          platform(engine::Layers::NameToLayer("Platform")),
-          wall(engine::Layers::NameToLayer("Wall")),
-          trap(engine::Layers::NameToLayer("Trap")),
-          enermy(engine::Layers::NameToLayer("Enermy")),
-          barrier(engine::Layers::NameToLayer("Barrier")),
-          collectable(engine::Layers::NameToLayer("Collectable")) {}
+        : fallback(engine::Layers::NameToLayer(names::layer::Default)),
+          platform(engine::Layers::NameToLayer(names::layer::Platform)),
+          wall(engine::Layers::NameToLayer(names::layer::Wall)),
+          trap(engine::Layers::NameToLayer(names::layer::Trap)),
+          enermy(engine::Layers::NameToLayer(names::layer::Enermy)),
+          barrier(engine::Layers::NameToLayer(names::layer::Barrier)),
+          collectable(engine::Layers::NameToLayer(names::layer::Collectable)) {}
 };
 }  // namespace
 
@@ -84,8 +85,8 @@ const SeenWalls* Perception::WallsOf(int level) const {
 }
 
 bool Perception::PlaceInView(int level, int column) const {
-    const float dx = (static_cast<float>(column) - 4) * kColumnWidth - viewMiddle.x;
-    const float dy = static_cast<float>(level) * kLevelHeight - viewMiddle.y;
+    const float dx = grid::ColumnX(column) - viewMiddle.x;
+    const float dy = grid::LevelY(level) - viewMiddle.y;
     const float a = -viewTurn * 3.14159265f / 180.0f;
     const float x = dx * std::cos(a) - dy * std::sin(a), y = dx * std::sin(a) + dy * std::cos(a);
     return std::fabs(x) <= viewHalf.x * (1 + 2 * kViewMargin) &&
@@ -111,7 +112,7 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
     out.walls.clear();
     out.inRun = false;
     GamePlayStatusManager* status = GamePlayStatusManager::Instance();
-    engine::GameObject* playerObject = scene.Get(scene.player, "RobinWrapper");
+    engine::GameObject* playerObject = scene.Get(scene.player, names::object::Player);
     auto* player = playerObject ? playerObject->GetComponent<PlayerController>() : nullptr;
     if (!status || !player) return;
     out.inRun = true;
@@ -149,7 +150,7 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
     }
 
     out.lavaTop = -1e9f;
-    if (engine::GameObject* lava = scene.Get(scene.lava, "Lava"))
+    if (engine::GameObject* lava = scene.Get(scene.lava, names::object::Lava))
         if (auto* area = lava->GetComponent<engine::Collider2D>()) {
             const engine::Rect b = area->bounds();
             out.lavaTop = b.y + b.height;

@@ -15,12 +15,6 @@
 #include "app/hopspire/options.h"
 #include "app/hopspire/run_session.h"
 #include "content/content.h"
-#include "run/game_play_status_manager.h"
-#include "run/gameloading_controller.h"
-#include "scene/global_manager.h"
-#include "run/player_controller.h"
-#include "replay/replay_player.h"
-#include "replay/run_seed.h"
 #include "engine/assets.h"
 #include "engine/backend/web/web_backend.h"
 #include "engine/engine.h"
@@ -34,6 +28,14 @@
 #include "menu/menu_button_controller.h"
 #include "persistence/database_manager.h"
 #include "persistence/game_record_manager.h"
+#include "replay/replay_player.h"
+#include "replay/run_seed.h"
+#include "run/game_play_status_manager.h"
+#include "run/gameloading_controller.h"
+#include "run/player_controller.h"
+#include "scene/global_manager.h"
+#include "vocabulary/content_names.h"
+#include "vocabulary/grid.h"
 #include "vocabulary/vocabulary.h"
 #include "world/platform_controller.h"
 
@@ -108,7 +110,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
             if (o->GetComponent<PlayerController>()) {
                 const engine::Vector3 at = o->transform()->position();
                 j["player"] = {at.x, at.y};
-                j["column"] = static_cast<int>(std::lround(at.x / 2.5f)) + 4;
+                j["column"] = grid::NearestColumn(at.x);
             }
             if (auto* platform = o->GetComponent<PlatformController>();
                 platform && platform->dataModel.level == status->PlayerCurrentLevelCounter + 1)
@@ -124,7 +126,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
     nlohmann::json taps = nlohmann::json::object();
     if (auto* menu = MainMenuUIController::Instance())
         if (menu->_ArcadeModeMenu) taps["arcade"] = PlaceOf(menu->_ArcadeModeMenu->gameObject());
-    if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"))
+    if (engine::GameObject* canvas = engine::GameObject::Find(names::object::Canvas))
         if (auto* loading = canvas->GetComponent<GameloadingController>(); loading && loading->_startButton) {
             taps["start"] =
                 loading->loadingComplete() ? PlaceOf(loading->_startButton->gameObject()) : nullptr;

@@ -14,6 +14,7 @@
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
 #include "support/world_scene_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/platform_controller.h"
 #include "world/wall_controller.h"
 
@@ -26,8 +27,8 @@ struct RunCase {
 
 class HazardRunProperty : public WorldSceneTest, public ::testing::WithParamInterface<RunCase> {
   protected:
-    static int ColumnOf(float x) { return static_cast<int>(std::lround(x / Spawner::XBias)) + 4; }
-    static int LevelOf(float y) { return static_cast<int>(std::lround(y / Spawner::YBias)); }
+    static int ColumnOf(float x) { return grid::NearestColumn(x); }
+    static int LevelOf(float y) { return static_cast<int>(std::lround(y / grid::LevelHeight)); }
     // The wall columns of every live level.
     static std::map<int, std::pair<int, int>> Walls() {
         std::map<int, std::pair<int, int>> walls;
@@ -51,8 +52,8 @@ class HazardRunProperty : public WorldSceneTest, public ::testing::WithParamInte
             const int level = LevelOf(y - heightOverLevel);
             auto it = walls.find(level);
             if (y < cleared || it == walls.end() || it->second.first < 0 || it->second.second < 0) return;
-            EXPECT_GE(x, Spawner::X(it->second.first) - slack) << what << " on level " << level;
-            EXPECT_LE(x, Spawner::X(it->second.second) + slack) << what << " on level " << level;
+            EXPECT_GE(x, grid::ColumnX(it->second.first) - slack) << what << " on level " << level;
+            EXPECT_LE(x, grid::ColumnX(it->second.second) + slack) << what << " on level " << level;
         };
         for (auto* c : All<CannonController>()) {
             const engine::Vector3 at = c->transform()->position();
@@ -61,8 +62,8 @@ class HazardRunProperty : public WorldSceneTest, public ::testing::WithParamInte
             ++seen.cannons;
             if (at.y < cleared || it == walls.end()) continue;
             // In its wall: three units out from the wall column, on the side it fires from.
-            const float expected = c->direction == Direction::Left ? Spawner::X(it->second.first) - 3.0f
-                                                                   : Spawner::X(it->second.second) + 3.0f;
+            const float expected = c->direction == Direction::Left ? grid::ColumnX(it->second.first) - 3.0f
+                                                                   : grid::ColumnX(it->second.second) + 3.0f;
             EXPECT_NEAR(at.x, expected, 1e-3f) << "cannon on level " << level;
         }
         std::map<const CannonController*, int> inFlight;

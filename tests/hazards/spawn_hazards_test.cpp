@@ -14,6 +14,7 @@
 #include "hazards/trap_wrapper_controller.h"
 #include "support/world_scene_fixture.h"
 #include "tuning/spawn_numbers.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
 
@@ -73,7 +74,7 @@ TEST_F(SpawnHazardsTest, AGuardBetweenWallsZeroAndThreeAlwaysStandsInColumnTwoAn
     std::set<int> columns;
     for (int i = 0; i < 80; ++i) {
         engine::GameObject* o = Spawner::DoSpawnHorizontalGuard(1, 7, 3);
-        columns.insert(static_cast<int>(std::lround(At(o).x / Spawner::XBias)) + 4);
+        columns.insert(grid::NearestColumn(At(o).x));
         engine::Destroy(o);
     }
     EXPECT_EQ(columns, (std::set<int>{3, 4, 5}));
@@ -84,7 +85,7 @@ TEST_F(SpawnHazardsTest, ABarrierBetweenWallsOneAndSevenStandsInColumnsTwoToSixW
     for (int i = 0; i < 120; ++i) {
         engine::GameObject* o = Spawner::DoSpawnMovingBarrier(1, 7, 3, 2);
         auto* b = o->GetComponent<BarrierController>();
-        columns.insert(static_cast<int>(std::lround(At(o).x / Spawner::XBias)) + 4);
+        columns.insert(grid::NearestColumn(At(o).x));
         EXPECT_FLOAT_EQ(At(o).y, 13.2f);
         EXPECT_EQ(b->_leftPosition, engine::Vector3(-7.5f, 13.2f, 0));
         EXPECT_EQ(b->_rightPosition, engine::Vector3(7.5f, 13.2f, 0));

@@ -17,6 +17,7 @@
 #include "replay/run_seed.h"
 #include "run_fixture.h"
 #include "vocabulary/enum_names.h"
+#include "vocabulary/grid.h"
 #include "world/level_preview.h"
 
 namespace {
@@ -30,11 +31,11 @@ using SpawnedLevels = std::map<int, std::vector<std::string>>;
 
 int LevelOf(float y) {
     // Items stand up to 2 units above their platform, nothing lower than 1 below it.
-    return static_cast<int>(std::floor((y + 1.0f) / Spawner::YBias));
+    return static_cast<int>(std::floor((y + 1.0f) / grid::LevelHeight));
 }
 int ColumnOf(float x) {
     // Whole columns: a moving piece seen a frame or two after it was made still rounds to its column.
-    return static_cast<int>(std::lround(x / Spawner::XBias)) + 4;
+    return grid::NearestColumn(x);
 }
 
 // The spawned objects of levels from..to as they stand now.

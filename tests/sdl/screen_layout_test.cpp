@@ -14,6 +14,7 @@
 #include "scene/camera_controller.h"
 #include "scene/camera_keep_in_view.h"
 #include "sdl_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/level_text_object_controller.h"
 
 namespace {
@@ -224,13 +225,13 @@ TEST_P(MarkerLayoutTest, MarkerTextsStayBetweenTheWallsAndOnTheScreenAtEveryColu
                 // kept its margin inside the view's side. What the views from two columns share, between
                 // the walls:
                 auto cameraAt = [&](int column) {
-                    const float x = Spawner::X(column), keep = half - CameraKeepInView::kComfortMargin;
+                    const float x = grid::ColumnX(column), keep = half - CameraKeepInView::kComfortMargin;
                     return std::clamp(0.0f, x - keep, x + keep);
                 };
                 auto shared = [&](int from, int to) {
-                    const float l = std::max(Spawner::X(left) + 1, cameraAt(to) - half);
-                    const float r = std::min(Spawner::X(right) - 1, cameraAt(from) + half);
-                    return Rect{l, Spawner::Y(level) - 2, r - l, 4};
+                    const float l = std::max(grid::ColumnX(left) + 1, cameraAt(to) - half);
+                    const float r = std::min(grid::ColumnX(right) - 1, cameraAt(from) + half);
+                    return Rect{l, grid::LevelY(level) - 2, r - l, 4};
                 };
                 // Always seen whole from the level's own platforms; seen whole from every column whenever
                 // the walls leave it room in the middle.

@@ -24,6 +24,7 @@
 #include "run/diamond_spawn_controller.h"
 #include "run/spirit_controller.h"
 #include "tuning/spawn_numbers.h"
+#include "vocabulary/grid.h"
 #include "vocabulary/vocabulary.h"
 #include "world/background_controller.h"
 #include "world/foreground_effect_controller.h"
@@ -110,7 +111,7 @@ class WorldSceneTest : public ::testing::Test {
 
     // Stands the player on `level` in `column`.
     void Place(int level, int column) {
-        player->transform()->SetPosition({Spawner::X(column), Spawner::Y(level) + 0.5f, 0});
+        player->transform()->SetPosition({grid::ColumnX(column), grid::StandingY(level), 0});
     }
     // Stands the player on the platform of `level` nearest the middle; the column, or -1 for none.
     int StandOnNearestPlatform(int level) {

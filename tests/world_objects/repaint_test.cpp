@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/world_scene_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/background_controller.h"
 #include "world/bg_item_controller.h"
 #include "world/game_play_scene_manager.h"
@@ -98,7 +99,7 @@ TEST_F(RepaintTest, TheHighScoreUnderlineTakesItsTextsOpacity) {
     auto markers = All<LevelTextObjectController>();
     ASSERT_EQ(markers.size(), 2u);  // the bar at 8 and the number at 10
     LevelTextObjectController* bar = markers[0]->isHighScore ? markers[0] : markers[1];
-    player->transform()->SetPosition({Spawner::X(4), Spawner::Y(8) + 0.3f, 0});
+    player->transform()->SetPosition({grid::ColumnX(4), grid::LevelY(8) + 0.3f, 0});
     Frames(2);
     bar->SetupColor(GamePlaySceneManager::SceneColorInfoDict.at(GameplaySceneColor::Red), 2);
     EXPECT_EQ(bar->underLine()->GetComponent<engine::SpriteRenderer>()->color().a, 0.8f);

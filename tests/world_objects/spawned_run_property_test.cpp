@@ -9,6 +9,7 @@
 
 #include "hazards/collectable_controller.h"
 #include "support/world_scene_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/level_text_object_controller.h"
 #include "world/platform_controller.h"
 #include "world/wall_controller.h"
@@ -22,8 +23,8 @@ struct RunCase {
 
 class SpawnedRunProperty : public WorldSceneTest, public ::testing::WithParamInterface<RunCase> {
   protected:
-    static int ColumnOf(float x) { return static_cast<int>(std::lround(x / Spawner::XBias)) + 4; }
-    static int LevelOf(float y) { return static_cast<int>(std::lround(y / Spawner::YBias)); }
+    static int ColumnOf(float x) { return grid::NearestColumn(x); }
+    static int LevelOf(float y) { return static_cast<int>(std::lround(y / grid::LevelHeight)); }
 
     struct LevelView {
         std::set<int> platforms;
@@ -70,7 +71,7 @@ TEST_P(SpawnedRunProperty, PlatformsReachableEverythingInsideItsWallsObjectsBoun
         // Levels the collector has begun to clear are left out (a wall piece reaches 2 below its level).
         const float cleared = rig.collector->transform()->position().y + 20 + 2.5f;
         auto levels = Look();
-        std::erase_if(levels, [&](const auto& kv) { return Spawner::Y(kv.first) < cleared; });
+        std::erase_if(levels, [&](const auto& kv) { return grid::LevelY(kv.first) < cleared; });
         for (const auto& [n, view] : levels) {
             ASSERT_FALSE(view.platforms.empty()) << "level " << n << " has walls but no platform";
             EXPECT_GE(view.left, 0) << n;

@@ -9,6 +9,7 @@
 #include "hazards/collectable_controller.h"
 #include "support/world_scene_fixture.h"
 #include "tuning/spawn_numbers.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/level_text_object_controller.h"
 #include "world/platform_controller.h"
@@ -129,9 +130,9 @@ TEST_F(SpawningTest, MarkersShowTheirLevelFaintlyOrTheHighScoreCaptionWithItsUnd
     EXPECT_EQ(markers[1]->underLine()->GetComponent<engine::SpriteRenderer>()->color().a, 0.4f);
 
     // Passing brightens the text, every time; the underline keeps its opacity until a repaint.
-    player->transform()->SetPosition({0, Spawner::Y(30) + 0.3f, 0});  // the bar
+    player->transform()->SetPosition({0, grid::LevelY(30) + 0.3f, 0});  // the bar
     Frames(2);
-    player->transform()->SetPosition({0, Spawner::Y(30) + 1.6f, 0});  // then the number, mid-hop
+    player->transform()->SetPosition({0, grid::LevelY(30) + 1.6f, 0});  // then the number, mid-hop
     Frames(2);
     EXPECT_EQ(markers[0]->levelText()->color().a, 0.8f);
     EXPECT_EQ(markers[1]->levelText()->color().a, 0.8f);
@@ -233,7 +234,7 @@ TEST_F(MarkerSoundTest, PassingTheHighScoreBarSoundsEveryTimeAndANumberNever) {
                  c.clip.find("HighScoreBar") != std::string::npos;
         return n;
     };
-    const float bar = Spawner::Y(20) + 0.3f, number = Spawner::Y(20) + 1.6f;
+    const float bar = grid::LevelY(20) + 0.3f, number = grid::LevelY(20) + 1.6f;
     for (float y : {number, 0.0f, bar, 0.0f, bar, 0.0f}) {
         player->transform()->SetPosition({0, y, 0});
         Frames(3);

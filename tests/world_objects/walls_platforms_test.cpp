@@ -5,6 +5,7 @@
 #include "engine/physics.h"
 #include "scene/scene_info_model.h"
 #include "support/world_scene_fixture.h"
+#include "vocabulary/grid.h"
 #include "world/game_play_scene_manager.h"
 #include "world/platform_controller.h"
 #include "world/wall_controller.h"
@@ -116,15 +117,15 @@ TEST_F(PiecesTest, TheOutlineAreaKillsAtTheInnerEdgeAndLeavesTheNextColumnFree) 
              {"Prefabs/Walls/Forest/Wall1", "Prefabs/Walls/Lava/Wall2", "Prefabs/Walls/Color/Wall1"}) {
             const float sign = d == Direction::Left ? -1.0f : 1.0f;
             engine::GameObject* o =
-                engine.Instantiate(path, {Spawner::X(d == Direction::Left ? 1 : 7) + sign * 1.0f, 8, 0});
+                engine.Instantiate(path, {grid::ColumnX(d == Direction::Left ? 1 : 7) + sign * 1.0f, 8, 0});
             o->GetComponent<WallController>()->SetupWallSprites(theme, palette, d, WallType::Normal, 0);
             auto areas = o->GetComponents<engine::PolygonCollider2D>();
             ASSERT_FALSE(areas.empty());
             bool wallColumnCovered = false, nextColumnTouched = false;
             for (auto* a : areas) {
-                wallColumnCovered |= a->OverlapPoint({Spawner::X(d == Direction::Left ? 1 : 7), 8});
+                wallColumnCovered |= a->OverlapPoint({grid::ColumnX(d == Direction::Left ? 1 : 7), 8});
                 // The player standing in the free column beside the wall (its box is 0.8 wide).
-                const float nextX = Spawner::X(d == Direction::Left ? 2 : 6) - sign * 0.4f;
+                const float nextX = grid::ColumnX(d == Direction::Left ? 2 : 6) - sign * 0.4f;
                 nextColumnTouched |= a->OverlapPoint({nextX, 8.5f});
             }
             EXPECT_TRUE(wallColumnCovered) << path;
