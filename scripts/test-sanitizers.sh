@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (g++) in build-asan/ and runs the
 # tests there: the first error stops its test program. Leaks of the start-up caches of fontconfig and SDL
-# are suppressed by name (scripts/sanitizers/lsan.supp). The browser test and the emscripten check (labels web and portable) are left out. Arguments
-# go to ctest.
+# are suppressed by name (scripts/sanitizers/lsan.supp). The browser test and the emscripten check (labels
+# web and portable) are left out. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
