@@ -197,8 +197,17 @@ async function main() {
       const left = await until('the tutorial', async () => (await game(page)).tutorialLeft);
       if (left !== en.tut_left) throw new Error(`the tutorial says "${left}"`);
       // The first run's tutorial goes with its button.
-      await tapWhenShown(page, 'tutorial');
-      await until('the tutorial to close', async () => !(await game(page)).taps.tutorial);
+      // A tap that lands while a loaded page is still busy can fall between two of the button's frames;
+      // a player taps again, and so does the test (a few times at most).
+      for (let attempt = 1; ; ++attempt) {
+        await tapWhenShown(page, 'tutorial');
+        try {
+          await until('the tutorial to close', async () => !(await game(page)).taps.tutorial, 4000);
+          break;
+        } catch (e) {
+          if (attempt >= 4) throw e;
+        }
+      }
       await until('the run to be ready', async () => {
         const g = await game(page);
         return g.player && g.ahead && g.ahead.length > 0 && g.taps.left && g.taps.right;
@@ -342,6 +351,10 @@ async function main() {
         });
         const differs = got.filter((l) => l.indexOf('ended differently') >= 0);
         if (differs.length) throw new Error(differs[0]);
+        // framesRun counts every frame the page ran, before the replay's first frame too, which the browser
+        // takes at its own pace; the run itself (its frames included) must be the same.
+        delete line.framesRun;
+        delete want.framesRun;
         if (JSON.stringify(line) !== JSON.stringify(want))
           throw new Error(`the browser ended ${JSON.stringify(line)}, the desktop ${JSON.stringify(want)}`);
       } finally {
