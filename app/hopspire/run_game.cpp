@@ -200,19 +200,6 @@ std::optional<int> LoadReplay(const GameOptions& options, std::optional<Replay>&
     return std::nullopt;
 }
 
-// The session's seed seeds start-up and is the first run's seed; each later run takes the next.
-std::uint64_t SeedSession(const GameOptions& options, const std::optional<Replay>& replay) {
-    if (replay)
-        engine::Random::Seed(replay->setup.seed);
-    else if (options.seed)
-        engine::Random::Seed(*options.seed);
-    else
-        engine::Random::SeedFromSystem();
-    const std::uint64_t seed = engine::Random::CurrentSeed();
-    if (!replay) RunSeed::StartSessionAt(seed);
-    return seed;
-}
-
 // The input script asked for; the exit status when it cannot be read.
 std::optional<int> ReadScript(const GameOptions& options, std::vector<ScriptEvent>& script) {
     if (options.script.empty()) return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/random.h"
 #include "engine/ui.h"
 #include "ingame_ui/bonus_box_controller.h"
 #include "ingame_ui/game_play_ui_controller.h"
@@ -206,4 +207,16 @@ std::string RunSession::ReportLine(bool stoppedByFrames, bool savesOnDisk) const
                   static_cast<unsigned long long>(r.record.seed), RunModeWord(r.record.mode),
                   RunCharacterWord(r.record.character), r.added, saved ? "saved" : "not saved");
     return buf;
+}
+
+std::uint64_t SeedSession(const GameOptions& options, const std::optional<Replay>& replay) {
+    if (replay)
+        engine::Random::Seed(replay->setup.seed);
+    else if (options.seed)
+        engine::Random::Seed(*options.seed);
+    else
+        engine::Random::SeedFromSystem();
+    const std::uint64_t seed = engine::Random::CurrentSeed();
+    if (!replay) RunSeed::StartSessionAt(seed);
+    return seed;
 }

@@ -207,14 +207,7 @@ int main(int argc, char** argv) {
         // A replay keeps to a folder of its own, so the player's progress is neither read nor touched.
         engine::SetDataFolder("/tmp/hopspire-replay");
     }
-    if (replay)
-        engine::Random::Seed(replay->setup.seed);
-    else if (options.seed)
-        engine::Random::Seed(*options.seed);
-    else
-        engine::Random::SeedFromSystem();
-    const std::uint64_t seed = engine::Random::CurrentSeed();
-    if (!replay) RunSeed::StartSessionAt(seed);
+    const std::uint64_t seed = SeedSession(options, replay);
 
     std::vector<ScriptEvent> script;
     if (!options.script.empty()) {
