@@ -85,4 +85,3 @@ struct Replay;
 // Seeds the game's random source for a session (the replay's seed, --seed, or the system's) and returns
 // the seed: it seeds start-up and is the first run's seed; each later run takes the next.
 std::uint64_t SeedSession(const GameOptions& options, const std::optional<Replay>& replay);
-
