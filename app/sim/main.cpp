@@ -280,6 +280,8 @@ int Simulate(const std::vector<std::string>& args) {
     const auto started = std::chrono::steady_clock::now();
     const std::vector<SimRunResult> results = RunPool(plans, pool, error);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // Content errors name files as content/...: say which folder that was.
+    if (!error.empty() && !setup.contentDir.empty()) error += " (content/ is " + setup.contentDir + ")";
     if (!error.empty()) return Refuse(error, 1);
 
     Report report{GroupRuns(setup, results), wall, pool.jobs};

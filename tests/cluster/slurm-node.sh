@@ -22,6 +22,14 @@ daemon_pids() {
   return 0
 }
 
+# Whether a process still runs: a zombie (ended, not yet reaped by whoever inherited it) does not.
+running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
 stop() {
   [ -s "$pointer" ] || { echo "slurm-node: no cluster recorded in $pointer: nothing to stop"; return 0; }
   local dir
@@ -29,10 +37,10 @@ stop() {
   case "$dir" in /tmp/hs-slurm.*) ;; *) echo "slurm-node: $pointer names $dir, not a cluster folder" >&2; return 1 ;; esac
   local pids pid alive
   # Jobs still queued or running are cancelled first, so that their steps end as Slurm ends them.
-  if [ -f "$dir/slurm.conf" ] && [ -s "$dir/run/slurmctld.pid" ] && kill -0 "$(cat "$dir/run/slurmctld.pid")" 2>/dev/null; then
-    SLURM_CONF="$dir/slurm.conf" scancel --quiet --full --user="$(id -un)" 2>/dev/null || true
+  if [ -f "$dir/slurm.conf" ] && [ -s "$dir/run/slurmctld.pid" ] && running "$(cat "$dir/run/slurmctld.pid")"; then
+    SLURM_CONF="$dir/slurm.conf" timeout 5 scancel --quiet --full --user="$(id -un)" 2>/dev/null || true
     for _ in $(seq 30); do
-      [ -z "$(SLURM_CONF="$dir/slurm.conf" squeue -h -o %i 2>/dev/null)" ] && break
+      [ -z "$(SLURM_CONF="$dir/slurm.conf" timeout 2 squeue -h -o %i 2>/dev/null)" ] && break
       sleep 0.1
     done
   fi
@@ -41,13 +49,13 @@ stop() {
   # slurmd and slurmctld end in a second or two; anything left after five is killed.
   for _ in $(seq 50); do
     alive=""
-    for pid in $pids; do kill -0 "$pid" 2>/dev/null && alive="$alive $pid"; done
+    for pid in $pids; do running "$pid" && alive="$alive $pid"; done
     [ -z "$alive" ] && break
     sleep 0.1
   done
   for pid in $alive; do kill -KILL "$pid" 2>/dev/null || true; done
   for pid in $alive; do
-    while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+    while running "$pid"; do sleep 0.1; done
   done
   # A job step (slurmstepd and the job's own processes) leaves the node daemon's tree as it starts: what
   # is left of one is known by this cluster's slurm.conf in its environment, which no other process has.
