@@ -106,9 +106,20 @@ echo "sim-slurm: job $id, $shards tasks, output in $out" >&2
 trap 'echo "sim-slurm: stopped; cancelling job $id" >&2; scancel "$id" 2>/dev/null || true; exit 130' INT TERM
 
 done_count() { find "$out/shards" -mindepth 2 -maxdepth 2 -name shard.json 2>/dev/null | wc -l; }
-last=""
+last="" trouble=0
 while :; do
-  states=$(squeue -h -j "$id" -o %T 2>/dev/null || true)
+  # One line per task (-r). Once the job has left the queue squeue knows it no more ("Invalid job id");
+  # any other failure (a busy controller) is asked again, ten times at most in a row.
+  if states=$(squeue -h -r -j "$id" -o %T 2> "$out/logs/squeue.err"); then
+    trouble=0
+  elif grep -q "Invalid job id" "$out/logs/squeue.err"; then
+    states=""
+  else
+    trouble=$((trouble + 1))
+    [ "$trouble" -lt 10 ] || die "squeue keeps failing ($(cat "$out/logs/squeue.err")); job $id goes on: merge it later with $sim merge $out/shards --out $out"
+    sleep "$poll"
+    continue
+  fi
   running=$(grep -c '^RUNNING' <<<"$states" || true)
   pending=$(grep -c '^PENDING' <<<"$states" || true)
   finished=$(done_count)
