@@ -86,8 +86,7 @@ stop() {
 free_port() {
   local port hex
   while :; do
-    port=$((20000 + RANDOM * 32768 % 40000 + RANDOM % 1000))
-    port=$((port > 59999 ? port - 40000 : port))
+    port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
     hex=$(printf '%04X' "$port")
     if ! cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk '{ print $2 }' | grep -qi ":$hex\$"; then
       [ "$port" != "${1:-}" ] && { echo "$port"; return; }
