@@ -239,6 +239,20 @@ std::optional<Options> ReadOptionsOf(const std::vector<std::string>& args, std::
     return o;
 }
 
+// A shard's output: its run lines, then its record (last: a folder without one did not finish); its own
+// figures are printed, for the task's log.
+int KeepShard(const SimSetup& setup, SimShard shard, long first, const Report& report,
+              const std::vector<std::string>& lines, const std::string& folder, bool json) {
+    std::string error;
+    if (!WriteLines(fs::path(folder) / "runs.jsonl", lines, error)) return Refuse(error, 1);
+    SimShardRecord record{
+        setup, shard, first, static_cast<long>(lines.size()), report.jobs, report.wallSeconds, {}};
+    for (const SimGroup& g : report.groups)
+        record.seconds[GroupKey(g.mode, g.character)] = {g.cpuSeconds, g.gameSeconds};
+    if (!WriteShardRecord(folder, record, error)) return Refuse(error, 1);
+    return Publish(report, lines, "", json);
+}
+
 int Simulate(const std::vector<std::string>& args) {
     std::string error;
     std::optional<Options> options = ReadOptionsOf(args, error);
@@ -292,14 +306,7 @@ int Simulate(const std::vector<std::string>& args) {
     std::vector<std::string> lines;
     for (const SimRunResult& r : results) lines.push_back(RunJsonLine(r));
     if (!options->shard) return Publish(report, lines, out, options->json);
-
-    if (!WriteLines(fs::path(out) / "runs.jsonl", lines, error)) return Refuse(error, 1);
-    SimShardRecord record{setup, *options->shard, first, static_cast<long>(results.size()), pool.jobs, wall,
-                          {}};
-    for (const SimGroup& g : report.groups)
-        record.seconds[GroupKey(g.mode, g.character)] = {g.cpuSeconds, g.gameSeconds};
-    if (!WriteShardRecord(out, record, error)) return Refuse(error, 1);
-    return Publish(report, lines, "", options->json);
+    return KeepShard(setup, *options->shard, first, report, lines, out, options->json);
 }
 
 int Merge(const std::vector<std::string>& args) {
