@@ -7,6 +7,8 @@
 # cluster (SLURM_CONF). `stop` ends every daemon by its pid (politely, then by force), waits until each is
 # gone and removes the folder. Two clusters side by side share nothing: own folder, ports, names.
 set -euo pipefail
+# The daemons live in sbin, which a login shell that is not root's may leave out.
+export PATH="$PATH:/usr/sbin:/sbin"
 
 usage() { echo "usage: $0 start|stop POINTER" >&2; exit 2; }
 [ $# -eq 2 ] || usage
