@@ -6,7 +6,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -318,6 +317,7 @@ bool FindReplays(const std::vector<ReadShard>& shards, SimMerged& m, std::string
             const ReadShard* from = nullptr;
             for (const ReadShard& s : shards)
                 if (r.index >= s.record.first && r.index < s.record.first + s.record.count) from = &s;
+            if (!from) continue;  // every merged run comes from a shard
             const fs::path file = fs::path(from->folder) / (std::string(which) + "-" + key + ".replay.json");
             if (!fs::exists(file)) {
                 error = file.string() + ": missing (the replay of run " + std::to_string(r.index) + ", the " +
