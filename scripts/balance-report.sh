@@ -1,48 +1,85 @@
 #!/usr/bin/env bash
-# balance-report.sh DIR: turns what `hopspire-sim --out DIR` wrote (DIR/runs.jsonl) into plots and a small
-# page that shows them, in DIR/report/: the levels reached per mode and character, the survival curve (the
-# share of runs still alive at each level), the deaths by cause in bands of 50 levels, the death rate of
-# each band, and the diamonds of each run against the level it reached. Needs gnuplot (gnuplot-nox,
-# installed by scripts/install-deps.sh).
+# balance-report.sh DIR [DIR...] [--out OUT]: turns what `hopspire-sim --out DIR` (or `hopspire-sim merge
+# --out DIR`, or scripts/sim-slurm.sh) wrote (DIR/runs.jsonl) into plots and a small page that shows them,
+# in DIR/report/ or OUT: the levels reached per mode and character, the survival curve (the share of runs
+# still alive at each level), the deaths by cause in bands of 50 levels, the death rate of each band, and
+# the diamonds of each run against the level it reached. Given two or more simulations (the same seeds
+# played with two content folders, say), it draws them side by side, each group named after its folder
+# ("more-traps:arcade-robin-typical"), so that a designer sees what a change does before keeping it; the
+# figures also go to standard output as a table. Needs gnuplot (gnuplot-nox, installed by
+# scripts/install-deps.sh).
 set -euo pipefail
 
-usage() { echo "usage: $0 DIR   (DIR holds runs.jsonl from hopspire-sim --out DIR)"; }
-if [ $# -ne 1 ] || [ "$1" = "--help" ] || [ "$1" = "-h" ]; then
-  usage
-  [ $# -eq 1 ] && exit 0 || exit 2
-fi
-dir=$1
-runs="$dir/runs.jsonl"
-if [ ! -s "$runs" ]; then
-  echo "balance-report: $runs is missing or empty (run hopspire-sim --out $dir first)" >&2
+usage() { echo "usage: $0 DIR [DIR...] [--out OUT]   (each DIR holds runs.jsonl from hopspire-sim --out DIR; OUT is needed for two or more)"; }
+dirs=()
+out=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -h | --help) usage; exit 0 ;;
+    --out) [ $# -ge 2 ] && [ -n "$2" ] || { usage >&2; exit 2; }; out=$2; shift 2 ;;
+    -*) echo "balance-report: unknown option '$1'" >&2; usage >&2; exit 2 ;;
+    *) dirs+=("$1"); shift ;;
+  esac
+done
+if [ ${#dirs[@]} -eq 0 ]; then
+  usage >&2
   exit 2
 fi
+if [ ${#dirs[@]} -gt 1 ] && [ -z "$out" ]; then
+  echo "balance-report: two or more simulations need --out OUT for their common report" >&2
+  exit 2
+fi
+for dir in "${dirs[@]}"; do
+  if [ ! -s "$dir/runs.jsonl" ]; then
+    echo "balance-report: $dir/runs.jsonl is missing or empty (run hopspire-sim --out $dir first)" >&2
+    exit 2
+  fi
+done
 if ! command -v gnuplot >/dev/null 2>&1; then
   echo "balance-report: gnuplot is not installed (scripts/install-deps.sh installs gnuplot-nox)" >&2
   exit 2
 fi
-out="$dir/report"
+[ -n "$out" ] || out="${dirs[0]}/report"
 work="$out/data"
+rm -rf "$work"
 mkdir -p "$work"
 band=50
 
-# One row per run: group (mode-character-skill), level, cause, diamonds. The simulator writes flat JSON
-# objects with plain values, so a field is read by its key.
-awk '
-  function field(key,   m) {
-    if (match($0, "\"" key "\":(\"[^\"]*\"|[-0-9.eE+]+)")) {
-      m = substr($0, RSTART + length(key) + 3, RLENGTH - length(key) - 3)
-      gsub(/"/, "", m)
-      return m
+# One row per run: group (mode-character-skill, after the simulation's name when there are several),
+# level, cause, diamonds. The simulator writes flat JSON objects with plain values, so a field is read by
+# its key. A simulation is named after its folder, made unique.
+: > "$work/runs.txt"
+names=" "
+sources=""
+for dir in "${dirs[@]}"; do
+  name=""
+  if [ ${#dirs[@]} -gt 1 ]; then
+    base=$(basename "$(realpath -m "$dir")" | tr -c 'A-Za-z0-9._\n-' '_')
+    name=$base
+    n=2
+    while [[ "$names" == *" $name "* ]]; do name="$base-$n"; n=$((n + 1)); done
+    names="$names$name "
+  fi
+  sources="$sources${sources:+, }<code>$dir/runs.jsonl</code>${name:+ ($name)}"
+  awk -v prefix="${name:+$name:}" -v file="$dir/runs.jsonl" '
+    function field(key,   m) {
+      if (match($0, "\"" key "\":(\"[^\"]*\"|[-0-9.eE+]+)")) {
+        m = substr($0, RSTART + length(key) + 3, RLENGTH - length(key) - 3)
+        gsub(/"/, "", m)
+        return m
+      }
+      return ""
     }
-    return ""
-  }
-  NF { print field("mode") "-" field("character") "-" field("skill"), field("level"), field("cause"), field("diamonds") }
-' "$runs" > "$work/runs.txt"
-if [ ! -s "$work/runs.txt" ]; then
-  echo "balance-report: $runs holds no runs" >&2
-  exit 2
-fi
+    NF {
+      if (field("level") == "" || field("mode") == "") {
+        printf "balance-report: %s:%d: not a run line\n", file, NR > "/dev/stderr"
+        exit 1
+      }
+      print prefix field("mode") "-" field("character") "-" field("skill"), field("level"), field("cause"), field("diamonds")
+    }
+  ' "$dir/runs.jsonl" >> "$work/runs.txt"
+done
+runs="${dirs[*]}"
 groups=$(cut -d' ' -f1 "$work/runs.txt" | awk '!seen[$0]++')
 
 # Per group: the levels sorted (for the box plot and the figures), the survival curve, the causes and the
@@ -75,6 +112,23 @@ for g in $groups; do
     }' "$work/runs.txt" > "$work/$g.causes"
   awk -v g="$g" '$1 == g { print $2, $4 }' "$work/runs.txt" > "$work/$g.diamonds"
 done
+
+# Per group, to compare at a glance: the share of runs alive at levels 100, 200 and 500, and the share of
+# deaths by each cause; then the shares by cause as a row each, a column per group (the clustered bars).
+for g in $groups; do
+  awk -v g="$g" '
+    $1 == g { n++; if ($2 >= 100) a1++; if ($2 >= 200) a2++; if ($2 >= 500) a5++; d[$3]++ }
+    END {
+      other = n - d["fall"] - d["hit"] - d["lava"] - d["wall"]
+      printf "%s %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", g, 100 * a1 / n, 100 * a2 / n, 100 * a5 / n,
+        100 * d["fall"] / n, 100 * d["hit"] / n, 100 * d["lava"] / n, 100 * d["wall"] / n, 100 * other / n
+    }' "$work/runs.txt"
+done > "$work/shares.txt"
+awk '{ g[NR] = $1; for (c = 0; c < 5; c++) v[NR, c] = $(c + 5) }
+     END {
+       split("fall hit lava wall other", cause, " ")
+       for (c = 0; c < 5; c++) { printf "%s", cause[c + 1]; for (i = 1; i <= NR; i++) printf " %s", v[i, c]; printf "\n" }
+     }' "$work/shares.txt" > "$work/causes-share.txt"
 
 labels=$(echo $groups | awk '{ for (i = 1; i <= NF; i++) printf "%s\"%s\" %d", (i > 1 ? ", " : ""), $i, i }')
 count=$(echo $groups | wc -w)
@@ -109,11 +163,15 @@ plot $plot
 EOF
 
 plot=""
-for g in $groups; do plot="$plot${plot:+, }\"$work/$g.causes\" using 0:(\$8 >= 20 ? 100*\$6 : 1/0):xtic(1) with linespoints lw 2 pt 7 title \"$g\""; done
+# A band's rate is judged from 20 runs that entered it; a simulation too small for any such band shows
+# every band rather than no line at all.
+judged=20
+if ! awk -v j="$judged" '$8 >= j { found = 1 } END { exit !found }' "$work"/*.causes; then judged=1; fi
+for g in $groups; do plot="$plot${plot:+, }\"$work/$g.causes\" using 0:(\$8 >= $judged ? 100*\$6 : 1/0):xtic(1) with linespoints lw 2 pt 7 title \"$g\""; done
 gnuplot <<EOF
 $term
 set output "$out/death-rate.png"
-set title "Death rate per band of $band levels: deaths in the band / runs that entered it (20 or more)"
+set title "Death rate per band of $band levels: deaths in the band / runs that entered it ($judged or more)"
 set xlabel "levels"
 set ylabel "death rate (%)"
 set xtics rotate by -45
@@ -153,16 +211,36 @@ set key top left
 plot $plot
 EOF
 
+gnuplot <<EOF
+$term
+set output "$out/causes.png"
+set title "Deaths by cause: share of each group's runs"
+set style data histograms
+set style histogram clustered gap 1
+set style fill solid 0.8 border -1
+set ylabel "runs (%)"
+set yrange [0:100]
+set grid ytics
+set key top right noenhanced
+titles = "$(echo $groups)"
+plot for [i=2:$count + 1] "$work/causes-share.txt" using i:xtic(1) title word(titles, i - 1)
+EOF
+
 {
   echo "<!doctype html><html><head><meta charset=\"utf-8\"><title>Hopspire balance report</title>"
   echo "<style>body{font-family:sans-serif;margin:2em;max-width:1060px}img{max-width:100%;border:1px solid #ccc;margin:0.5em 0 1.5em}table{border-collapse:collapse}td,th{padding:0.2em 0.8em;border-bottom:1px solid #ddd;text-align:right}th:first-child,td:first-child{text-align:left}</style></head><body>"
-  echo "<h1>Hopspire balance report</h1><p>From <code>$runs</code>, $(wc -l < "$work/runs.txt") runs.</p>"
-  echo "<table><tr><th>mode-character-skill</th><th>runs</th><th>q1</th><th>median</th><th>q3</th><th>best</th></tr>"
-  awk '{ printf "<tr><td>%s</td><td>%d</td><td>%.1f</td><td>%.1f</td><td>%.1f</td><td>%d</td></tr>\n", $1, $2, $3, $4, $5, $6 }' "$work/figures.txt"
+  echo "<h1>Hopspire balance report</h1><p>From $sources, $(wc -l < "$work/runs.txt") runs.</p>"
+  echo "<table><tr><th>group</th><th>runs</th><th>q1</th><th>median</th><th>q3</th><th>best</th><th>alive at 100</th><th>at 200</th><th>at 500</th><th>fall</th><th>hit</th><th>lava</th><th>wall</th></tr>"
+  paste -d' ' "$work/figures.txt" "$work/shares.txt" |
+    awk '{ printf "<tr><td>%s</td><td>%d</td><td>%.1f</td><td>%.1f</td><td>%.1f</td><td>%d</td><td>%s %%</td><td>%s %%</td><td>%s %%</td><td>%s %%</td><td>%s %%</td><td>%s %%</td><td>%s %%</td></tr>\n", $1, $2, $3, $4, $5, $6, $8, $9, $10, $11, $12, $13, $14 }'
   echo "</table>"
-  for img in levels survival death-rate; do echo "<h2>$img</h2><img src=\"$img.png\" alt=\"$img\">"; done
-  for g in $groups; do echo "<h2>causes: $g</h2><img src=\"causes-$g.png\" alt=\"causes of $g\">"; done
+  for img in levels survival death-rate causes; do echo "<h2>$img</h2><img src=\"$img.png\" alt=\"$img\">"; done
+  for g in $groups; do echo "<h2>causes: $g</h2><img src=\"./causes-$g.png\" alt=\"causes of $g\">"; done
   echo "<h2>diamonds</h2><img src=\"diamonds.png\" alt=\"diamonds\">"
   echo "</body></html>"
 } > "$out/index.html"
+# The same figures for a terminal.
+paste -d' ' "$work/figures.txt" "$work/shares.txt" | awk '
+  BEGIN { printf "%-36s %6s %7s %7s %7s %5s  %6s %6s %6s  %5s %5s %5s %5s\n", "group", "runs", "q1", "median", "q3", "best", "@100%", "@200%", "@500%", "fall%", "hit%", "lava%", "wall%" }
+  { printf "%-36s %6d %7.1f %7.1f %7.1f %5d  %6.1f %6.1f %6.1f  %5.1f %5.1f %5.1f %5.1f\n", $1, $2, $3, $4, $5, $6, $8, $9, $10, $11, $12, $13, $14 }'
 echo "balance-report: $out/index.html"

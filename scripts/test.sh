@@ -6,6 +6,8 @@ bash scripts/build.sh
 # The browser build, before the suite, so that its test (label web) finds the site up to date.
 bash scripts/install-web-deps.sh
 bash scripts/build-web.sh
+# The cluster test (label cluster) starts its own one-node Slurm: its packages.
+bash scripts/install-cluster-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 # Tests that open SDL use its dummy drivers: no display or sound card is needed.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

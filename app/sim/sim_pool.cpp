@@ -19,10 +19,6 @@
 #include "app/sim/sim_summary.h"
 
 namespace {
-std::string GroupKey(const SimRunResult& r) {
-    return std::string(RunModeWord(r.mode)) + "-" + RunCharacterWord(r.character);
-}
-
 // What a worker tells the parent of a run: its run line and the timings.
 std::string ResultLine(const SimRunResult& r) {
     nlohmann::ordered_json j = RunFields(r);
@@ -32,38 +28,14 @@ std::string ResultLine(const SimRunResult& r) {
 }
 
 SimRunResult ResultFrom(const nlohmann::json& j) {
-    SimRunResult r;
-    const std::optional<RunRecord> record = RunRecordFromJson(j);
-    if (!record) throw nlohmann::json::other_error::create(501, "a worker's run line without its record", &j);
-    r.index = j.at("index");
-    r.seed = record->seed;
-    r.mode = record->mode;
-    r.character = record->character;
-    r.skill = j.at("skill");
-    r.level = record->outcome.level;
-    r.diamonds = record->outcome.diamonds;
-    r.boxes = record->outcome.boxes;
-    r.time = record->outcome.time;
-    r.cause = record->outcome.cause;
-    r.frames = record->outcome.frames;
-    r.hops = j.at("hops");
-    r.slips = j.at("slips");
+    SimRunResult r = RunFromFields(j);
     r.seconds = j.at("seconds");
     r.gameSeconds = j.at("gameSeconds");
     return r;
 }
 
 // What one worker keeps of its own runs: the best and the worst of each group with their replays.
-struct Extremes {
-    std::map<std::string, SimRunResult> best, worst;
-    void Offer(const SimRunResult& r) {
-        const std::string key = GroupKey(r);
-        auto b = best.find(key);
-        if (b == best.end() || BetterRun(r, b->second)) best[key] = r;
-        auto w = worst.find(key);
-        if (w == worst.end() || WorseRun(r, w->second)) worst[key] = r;
-    }
-};
+using Extremes = SimExtremes;
 
 std::string ReplayFile(const std::string& folder, const char* which, const std::string& key, int job) {
     std::string name = std::string(which) + "-" + key;

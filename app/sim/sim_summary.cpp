@@ -12,6 +12,14 @@ bool WorseRun(const SimRunResult& a, const SimRunResult& b) {
     return a.level != b.level ? a.level < b.level : a.index < b.index;
 }
 
+void SimExtremes::Offer(const SimRunResult& r) {
+    const std::string key = GroupKey(r.mode, r.character);
+    auto b = best.find(key);
+    if (b == best.end() || BetterRun(r, b->second)) best[key] = r;
+    auto w = worst.find(key);
+    if (w == worst.end() || WorseRun(r, w->second)) worst[key] = r;
+}
+
 double Quantile(const std::vector<double>& v, double q) {
     if (v.empty()) return 0;
     const double at = q * static_cast<double>(v.size() - 1);
@@ -100,6 +108,31 @@ std::string RunJsonLine(const SimRunResult& r) {
     return RunFields(r).dump();
 }
 
+SimRunResult RunFromFields(const nlohmann::json& j) {
+    SimRunResult r;
+    const std::optional<RunRecord> record = RunRecordFromJson(j);
+    if (!record)
+        throw nlohmann::json::other_error::create(501, "no run record (seed, mode, character, end)", &j);
+    r.index = j.at("index");
+    r.seed = record->seed;
+    r.mode = record->mode;
+    r.character = record->character;
+    r.skill = j.at("skill");
+    r.level = record->outcome.level;
+    r.diamonds = record->outcome.diamonds;
+    r.boxes = record->outcome.boxes;
+    r.time = record->outcome.time;
+    r.cause = record->outcome.cause;
+    r.frames = record->outcome.frames;
+    r.hops = j.at("hops");
+    r.slips = j.at("slips");
+    return r;
+}
+
+std::string GroupKey(GameMode mode, CharacterId character) {
+    return std::string(RunModeWord(mode)) + "-" + RunCharacterWord(character);
+}
+
 std::string SummaryText(const std::vector<SimGroup>& groups, const std::vector<SimFigures>& figures,
                         double wallSeconds, int jobs) {
     std::string out;
@@ -119,12 +152,10 @@ std::string SummaryText(const std::vector<SimGroup>& groups, const std::vector<S
                       f.q1, f.median, f.q3, f.best, f.fall, f.hit, f.lava, f.wall, f.diamonds, f.boxes,
                       f.time);
         out += line;
-        for (const SimRunResult* r : g.runs) {
-            ++runs;
-            levels += r->level;
-            gameSeconds += r->gameSeconds;
-            cpu += r->seconds;
-        }
+        runs += static_cast<long>(g.runs.size());
+        for (const SimRunResult* r : g.runs) levels += r->level;
+        gameSeconds += g.gameSeconds;
+        cpu += g.cpuSeconds;
     }
     if (cpu > 0 && wallSeconds > 0) {
         std::snprintf(line, sizeof line,

@@ -3,6 +3,7 @@
 // person and as the JSON documents of --json. One JSON line per run for --out.
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ struct SimGroup {
     std::string skill;
     std::uint64_t seed = 1;
     std::vector<const SimRunResult*> runs;
-    double cpuSeconds = 0;  // the runs' own simulation time
+    double cpuSeconds = 0;   // the runs' own simulation time
+    double gameSeconds = 0;  // the game time they covered, start-up included
 };
 
 struct SimFigures {
@@ -31,6 +33,11 @@ struct SimFigures {
 // worst: the lower level, the earlier run on a tie.
 bool BetterRun(const SimRunResult& a, const SimRunResult& b);
 bool WorseRun(const SimRunResult& a, const SimRunResult& b);
+// The best and the worst run of each group (by GroupKey) among the runs offered.
+struct SimExtremes {
+    std::map<std::string, SimRunResult> best, worst;
+    void Offer(const SimRunResult& r);
+};
 // The quantile q (0..1) of sorted values, interpolating between neighbours.
 double Quantile(const std::vector<double>& sorted, double q);
 // `wallSeconds` the whole simulation took and `cpuShare` the group's share of all runs' time give its
@@ -38,8 +45,13 @@ double Quantile(const std::vector<double>& sorted, double q);
 SimFigures Figures(const SimGroup& group, double wallSeconds, double cpuShare);
 
 std::string GroupJson(const SimGroup& group, const SimFigures& f);
+// "MODE-CHARACTER", naming a group in replay files and shard records.
+std::string GroupKey(GameMode mode, CharacterId character);
 // A run's fields: its index, the run record (seed, mode, character, how it ended), skill, hops, slips.
 nlohmann::ordered_json RunFields(const SimRunResult& r);
 std::string RunJsonLine(const SimRunResult& r);
+// The run read back from its fields (timings and replay left out); throws nlohmann::json::exception for
+// a field missing or of the wrong kind.
+SimRunResult RunFromFields(const nlohmann::json& j);
 std::string SummaryText(const std::vector<SimGroup>& groups, const std::vector<SimFigures>& figures,
                         double wallSeconds, int jobs);

@@ -131,6 +131,14 @@ TEST_F(InstallTest, InstalledGameReadsTheContentBesideIt) {
     const Result chosen =
         RunInstalled("hopspire", "--headless --frames 5 --content-dir " + Quote(HOPSPIRE_CONTENT_DIR));
     EXPECT_EQ(chosen.status, 0) << chosen.out;
+    // So does the simulator, which a cluster's nodes run installed.
+    const Result sim = RunInstalled("hopspire-sim", "--runs 1 --skill weak --jobs 1");
+    EXPECT_EQ(sim.status, 1) << sim.out;
+    EXPECT_NE(sim.out.find("content/Prefabs/Characters/Robin.json: not valid JSON"), std::string::npos)
+        << sim.out;
+    const Result simChosen = RunInstalled(
+        "hopspire-sim", "--runs 1 --skill weak --jobs 1 --content-dir " + Quote(HOPSPIRE_CONTENT_DIR));
+    EXPECT_EQ(simChosen.status, 0) << simChosen.out;
 }
 
 }  // namespace
