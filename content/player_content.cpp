@@ -47,7 +47,7 @@ MagnetEffectController* MagnetVisual(engine::GameObject* parent) {
         kit::SpriteChild(o, "Circle1", kit::Picture("Sprites/Effects/MagnetCircle"), "Player", 5);
     engine::GameObject* c2 =
         kit::SpriteChild(o, "Circle2", kit::Picture("Sprites/Effects/MagnetCircle"), "Player", 5);
-    auto* m = o->AddComponent<MagnetEffectController>(c1, c2);
+    auto* m = o->AddComponent<MagnetEffectController>(MagnetEffectParts{.circle1 = c1, .circle2 = c2});
     o->SetActive(false);
     return m;
 }
