@@ -95,20 +95,18 @@ TEST(ColourVisionTest, TheSimulationsFoldTheAxisEachDeficiencyLosesAndKeepTheGre
 // against every picture of the kinds it must stand out from, in every palette: the themes' pictures
 // differ a little and a palette may be drawn with any theme's.
 enum class Kind { Hazard, Reward, Platform, Wall, Backdrop };
-const char* KindName(Kind k) {
-    switch (k) {
-        case Kind::Hazard:
-            return "hazard";
-        case Kind::Reward:
-            return "reward";
-        case Kind::Platform:
-            return "platform";
-        case Kind::Wall:
-            return "wall";
-        case Kind::Backdrop:
-            return "backdrop";
-    }
-    return "?";
+// Each kind's name, and how a picture of it is named in a report line.
+struct KindWords {
+    const char* name;
+    const char* prefix;
+};
+KindWords WordsOf(Kind k) {
+    constexpr KindWords words[] = {{"hazard", "Sprites/Traps/"},  // in the order of Kind
+                                   {"reward", "Sprites/Collectables/"},
+                                   {"platform", "Sprites/Platforms/"},
+                                   {"wall", "Sprites/Walls/"},
+                                   {"backdrop", "bgColor"}};
+    return words[static_cast<int>(k)];
 }
 
 // The pairs that must stay apart. A platform grows out of its wall and may share its colour on purpose;
@@ -152,23 +150,6 @@ bool IsBody(Kind kind, const std::string& path) {
     if (kind == Kind::Platform) return StartsWith(name, "Platform");
     if (kind == Kind::Wall) return StartsWith(name, "Wall") && !StartsWith(name, "WallView");
     return name != "SpikeTips" && name != "GuardHub";
-}
-
-// How a picture of the kind is named in a report line.
-const char* KindPrefix(Kind k) {
-    switch (k) {
-        case Kind::Hazard:
-            return "Sprites/Traps/";
-        case Kind::Reward:
-            return "Sprites/Collectables/";
-        case Kind::Platform:
-            return "Sprites/Platforms/";
-        case Kind::Wall:
-            return "Sprites/Walls/";
-        case Kind::Backdrop:
-            return "bgColor";
-    }
-    return "?";
 }
 
 struct Shown {
@@ -262,7 +243,7 @@ class PaletteContrastTest : public ::testing::Test {
                 const Rgb mean = MeanColour(path);
                 shown.push_back({k.kind, path, {mean.r * t.r, mean.g * t.g, mean.b * t.b}});
             }
-            EXPECT_GT(shown.size(), before) << "no picture of kind " << KindName(k.kind) << " is drawn";
+            EXPECT_GT(shown.size(), before) << "no picture of kind " << WordsOf(k.kind).name << " is drawn";
         }
         return shown;
     }
@@ -323,8 +304,8 @@ TEST_F(PaletteContrastTest, APaletteThatHidesWhatMattersFailsTheMinimum) {
         const Worst worst = WorstPair(shown);
         EXPECT_LT(worst.difference, kLeastDifference) << c.what;
         // The closest pair is the spoilt one, not some other.
-        const bool named = (worst.a.find(KindPrefix(c.first)) != std::string::npos &&
-                            worst.b.find(KindPrefix(c.second)) != std::string::npos);
+        const bool named = (worst.a.find(WordsOf(c.first).prefix) != std::string::npos &&
+                            worst.b.find(WordsOf(c.second).prefix) != std::string::npos);
         EXPECT_TRUE(named) << c.what << ": " << worst.a << " / " << worst.b;
     }
 }
