@@ -106,7 +106,9 @@ trap restore EXIT
 trap 'restore; exit 130' INT TERM
 
 n=0
-while IFS= read -r line || [[ -n "$line" ]]; do
+# The list is read on its own descriptor: a build or test that reads its standard input must not eat the
+# next lines of it.
+while IFS= read -r line <&3 || [[ -n "$line" ]]; do
     [[ -z "${line// /}" || "$line" =~ ^[[:space:]]*# ]] && continue
     n=$((n + 1))
     IFS=$'\t' read -r folder file nth original faulty labels <<<"$line"
@@ -158,7 +160,7 @@ EOF
     restore
     printf '%s\t%s\t%s\t%s => %s\n' "$folder" "$file" "$verdict" "$(echo "$original" | xargs)" \
         "$(echo "$faulty" | xargs)" | tee -a "$results"
-done <"$faults"
+done 3<"$faults" </dev/null
 
 # The build folder keeps the last fault's programs; every line put back has a new time, so the next
 # build there compiles it again.
