@@ -15,7 +15,8 @@ engine::GameObject* BuildCollectable() {
     root->AddComponent<engine::CircleCollider2D>(0.5f);
     engine::GameObject* box =
         kit::SpriteChild(root, "BoxBG", kit::Picture("Sprites/Collectables/BoxBG"), "Item", 1);
-    root->AddComponent<CollectableController>(box, nullptr, TemplatePaths::DiamondBurst);
+    root->AddComponent<CollectableController>(
+        CollectableParts{.boxBG = box, .diamondEmitter = TemplatePaths::DiamondBurst});
     return root;
 }
 
@@ -26,7 +27,8 @@ engine::GameObject* BuildGas() {
     root->AddComponent<engine::BoxCollider2D>(engine::Vector2{1.2f, 1.2f});
     engine::GameObject* texture =
         kit::SpriteChild(root, "GasTexture", kit::Picture("Sprites/Collectables/GasTexture"), "Item", 3);
-    root->AddComponent<CollectableController>(nullptr, texture, TemplatePaths::DiamondBurst);
+    root->AddComponent<CollectableController>(
+        CollectableParts{.gasTexture = texture, .diamondEmitter = TemplatePaths::DiamondBurst});
     return root;
 }
 

@@ -50,26 +50,27 @@ engine::Text* Title(engine::GameObject* panel, Vector2 at, Vector2 size, float f
 
 void CompleteOffer(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* panel = Panel("CompleteAdsPanel", canvas, {600, 640}, "Sprites/EndOfRun/PanelOffer");
-    ui->CompleteAdsPanel = panel;
-    ui->CompleteAdsTitleText = ui_kit::Label("Title", panel, kTop, {0, -40}, {540, 150}, 38, "", true);
+    ui->adverts.completePanel = panel;
+    ui->adverts.completeTitleText = ui_kit::Label("Title", panel, kTop, {0, -40}, {540, 150}, 38, "", true);
     ui_kit::ImageAt("Box", panel, kCentre, {-70, 60}, {170, 170}, "Sprites/Collectables/BoxSmall");
     ui_kit::ImageAt("Video", panel, kCentre, {-10, 0}, {72, 72}, "Sprites/EndOfRun/Video");
-    ui->CompleteAdRewardText = ui_kit::ShadowedLabel("Reward", panel, kCentre, {100, 60}, {180, 120}, 84, "");
-    ui->CompleteAdRewardText->color = kGold;
-    ui->CompleteAdsConfirmButton =
-        Action(panel, "ConfirmButton", kBottom, {0, 168}, kGold, ui->CompleteAdsConfirmButtonText,
+    ui->adverts.completeRewardText =
+        ui_kit::ShadowedLabel("Reward", panel, kCentre, {100, 60}, {180, 120}, 84, "");
+    ui->adverts.completeRewardText->color = kGold;
+    ui->adverts.completeConfirmButton =
+        Action(panel, "ConfirmButton", kBottom, {0, 168}, kGold, ui->adverts.completeConfirmButtonText,
                [ui] { ui->ShowRewardAdCompleteGame(); }, ui, {360, 104});
-    ui->CompleteAdsCancelButton =
-        Action(panel, "CancelButton", kBottom, {0, 44}, engine::Color::White(),
-               ui->CompleteAdsCancelButtonText, [ui] { ui->DismissRewardAdCompleteGame(); }, ui, {360, 104});
+    ui->adverts.completeCancelButton = Action(panel, "CancelButton", kBottom, {0, 44}, engine::Color::White(),
+                                              ui->adverts.completeCancelButtonText,
+                                              [ui] { ui->DismissRewardAdCompleteGame(); }, ui, {360, 104});
     Keys(
-        panel, ui->CompleteAdsConfirmButton.get(), [ui] { ui->DismissRewardAdCompleteGame(); }, ui);
+        panel, ui->adverts.completeConfirmButton.get(), [ui] { ui->DismissRewardAdCompleteGame(); }, ui);
 }
 
 void BonusPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* panel = Panel("BonusPanel", canvas, {640, 800}, "Sprites/EndOfRun/PanelBonus");
-    ui->_bonusPanel = panel;
-    ui->_textGift = Title(panel, {0, -36}, {580, 90}, 54);
+    ui->endOfRun.bonusPanel = panel;
+    ui->endOfRun.textGift = Title(panel, {0, -36}, {580, 90}, 54);
     engine::GameObject* boxes = ui_kit::Rect("BoxPanel", panel, kCentre, {0, 30}, {600, 436});
     auto* grid = boxes->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {168, 200};
@@ -77,10 +78,11 @@ void BonusPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
     grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = 3;
     grid->childAlignment = engine::TextAlign::MiddleCenter;
-    ui->_boxPanel = boxes;
-    ui->_bonusBoxObject = TemplatePaths::BonusBox;
-    ui->_bonusDoneButton = Action(
-        panel, "DoneButton", kBottom, {0, 40}, kGold, ui->_textBonusDone, [ui] { ui->CompleteBonus(); }, ui);
+    ui->endOfRun.boxPanel = boxes;
+    ui->endOfRun.bonusBoxObject = TemplatePaths::BonusBox;
+    ui->endOfRun.bonusDoneButton = Action(
+        panel, "DoneButton", kBottom, {0, 40}, kGold, ui->endOfRun.textBonusDone,
+        [ui] { ui->CompleteBonus(); }, ui);
     // The boxes of the page, then Done: the focus starts on the first box still closed, and an opened box
     // hands it on to the next. No way back: the boxes are a gift, not a choice.
     Keys(panel, nullptr, {}, ui);
@@ -105,9 +107,9 @@ engine::GameObject* Ranking(engine::GameObject* panel, const char* name, Vector2
 
 void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* panel = Panel("EndMenu", canvas, {660, 1180}, "Sprites/EndOfRun/PanelResult");
-    ui->endMenu = panel;
+    ui->endOfRun.endMenu = panel;
     auto* result = panel->AddComponent<GameResultController>();
-    ui->ResultUIController = result;
+    ui->endOfRun.result = result;
     result->_scoreTitleText = Title(panel, {0, -36}, {600, 96}, 62);
     result->_levelText = ui_kit::ShadowedLabel("Level", panel, kTop, {0, -136}, {600, 150}, 132, "0");
 
@@ -116,8 +118,8 @@ void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
         engine::Ref<engine::Text>* number;
         float y;
     };
-    const Row rows[] = {{&ui->_textDiamondCollected, &result->_collectedDiamondText, -318},
-                        {&ui->_textDiamondInTotal, &result->_totalDiamondText, -386}};
+    const Row rows[] = {{&ui->endOfRun.textDiamondCollected, &result->_collectedDiamondText, -318},
+                        {&ui->endOfRun.textDiamondInTotal, &result->_totalDiamondText, -386}};
     for (const Row& r : rows) {
         engine::GameObject* line = ui_kit::Rect("DiamondRow", panel, kTop, {0, r.y}, {580, 60});
         ui_kit::ImageAt("Diamond", line, kLeft, {0, 0}, {52, 52}, "Sprites/Items/Diamond");
@@ -128,17 +130,18 @@ void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
         (*r.number)->alignment = engine::TextAlign::MiddleRight;
     }
 
-    result->_gameRankPanel = Ranking(panel, "GameRank", {-158, -478}, ui->_textTop);
-    result->_charRankPanel = Ranking(panel, "CharRank", {158, -478}, ui->_textTopHero);
+    result->_gameRankPanel = Ranking(panel, "GameRank", {-158, -478}, ui->endOfRun.textTop);
+    result->_charRankPanel = Ranking(panel, "CharRank", {158, -478}, ui->endOfRun.textTopHero);
     result->rankCellObject = TemplatePaths::RankCell;
 
-    ui->restartButton = Action(
-        panel, "RestartButton", kBottom, {-150, 48}, kGold, ui->_textRestart, [ui] { ui->Restart(); }, ui);
-    ui->endMenuButton = Action(
-        panel, "MenuButton", kBottom, {150, 48}, engine::Color::White(), ui->_textEndMenu,
+    ui->endOfRun.restartButton = Action(
+        panel, "RestartButton", kBottom, {-150, 48}, kGold, ui->endOfRun.textRestart, [ui] { ui->Restart(); },
+        ui);
+    ui->endOfRun.endMenuButton = Action(
+        panel, "MenuButton", kBottom, {150, 48}, engine::Color::White(), ui->endOfRun.textEndMenu,
         [ui] { ui->GotoMenuScene(); }, ui);
     Keys(
-        panel, ui->restartButton.get(), [ui] { ui->GotoMenuScene(); }, ui);
+        panel, ui->endOfRun.restartButton.get(), [ui] { ui->GotoMenuScene(); }, ui);
 
     // The high-score burst falls from the top edge of the view, over the panel.
     engine::GameObject* burst = ui_kit::Rect("HighScoreEffect", canvas, kTop, {0, 0}, {720, 10});
@@ -162,8 +165,8 @@ void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
 void ItemPicker(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* panel =
         Panel("GameItemPickPanel", canvas, {640, 540}, "Sprites/EndOfRun/PanelPicker");
-    ui->_gameItemPickPanel = panel;
-    ui->_textSelectItem = Title(panel, {0, -36}, {580, 90}, 50);
+    ui->picker.panel = panel;
+    ui->picker.textSelectItem = Title(panel, {0, -36}, {580, 90}, 50);
     // Room for all five usable items side by side; more would scroll.
     engine::GameObject* view = ui_kit::Rect("ScrollView", panel, kCentre, {0, 22}, {600, 190});
     ui_kit::Picture(view, "", engine::Color{1, 1, 1, 0});  // takes the drags between cells
@@ -179,51 +182,52 @@ void ItemPicker(GamePlayUIController* ui, engine::GameObject* canvas) {
     content->AddComponent<engine::ContentSizeFitter>()->horizontalFit =
         engine::ContentSizeFitter::Fit::PreferredSize;
     scroll->content = content->GetComponent<engine::RectTransform>();
-    ui->_scrollViewContent = content;
-    ui->_gameItemPickerCellObject = TemplatePaths::GameItemPickerCell;
-    ui->_itemPickConfirmButton = Action(
-        panel, "ConfirmButton", kBottom, {0, 44}, kGold, ui->_textItemPickConfirm,
+    ui->picker.scrollViewContent = content;
+    ui->picker.cellObject = TemplatePaths::GameItemPickerCell;
+    ui->picker.confirmButton = Action(
+        panel, "ConfirmButton", kBottom, {0, 44}, kGold, ui->picker.textConfirm,
         [ui] { ui->DonePickingItem(); }, ui);
     // Up and down move along the cells: left and right stay the hop keys, which start the run.
     Keys(
-        panel, ui->_itemPickConfirmButton.get(), [ui] { ui->DismissGameItemPicker(); }, ui)
+        panel, ui->picker.confirmButton.get(), [ui] { ui->DismissGameItemPicker(); }, ui)
         ->keys = engine::FocusGroup::Keys::UpDown;
 }
 
 void StartRewardNotice(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* panel =
         Panel("StartRewardGetPanel", canvas, {440, 380}, "Sprites/EndOfRun/PanelNotice");
-    ui->StartRewardGetPanel = panel;
-    ui->StartRewardGetImage = ui_kit::ImageAt("Reward", panel, kCentre, {0, 50}, {170, 170}, "");
-    ui->StartRewardGetText = ui_kit::ShadowedLabel("Amount", panel, kCentre, {0, -110}, {400, 100}, 68, "");
-    ui->StartRewardGetText->color = kGold;
+    ui->adverts.startRewardGetPanel = panel;
+    ui->adverts.startRewardGetImage = ui_kit::ImageAt("Reward", panel, kCentre, {0, 50}, {170, 170}, "");
+    ui->adverts.startRewardGetText =
+        ui_kit::ShadowedLabel("Amount", panel, kCentre, {0, -110}, {400, 100}, 68, "");
+    ui->adverts.startRewardGetText->color = kGold;
 }
 
 void StatusCells(GamePlayUIController* ui) {
-    if (!ui->_specialStatusPanel) return;
-    auto* column = ui->_specialStatusPanel->AddComponent<engine::VerticalLayoutGroup>();
+    if (!ui->picker.statusPanel) return;
+    auto* column = ui->picker.statusPanel->AddComponent<engine::VerticalLayoutGroup>();
     column->spacing = 8;
     column->childAlignment = engine::TextAlign::UpperRight;
-    ui->_specialStatusCellObject = TemplatePaths::SpecialStatusCell;
+    ui->picker.statusCellObject = TemplatePaths::SpecialStatusCell;
     // By SpecialStatus number: magnet, toxic gas, diamonds after gold, shield.
-    ui->_specialStatusSprites = {"Sprites/Status/Magnet", "Sprites/Status/ToxicGas",
-                                 "Sprites/Status/SpawnDiamond", "Sprites/Status/Shield"};
+    ui->picker.statusSprites = {"Sprites/Status/Magnet", "Sprites/Status/ToxicGas",
+                                "Sprites/Status/SpawnDiamond", "Sprites/Status/Shield"};
 }
 }  // namespace
 
 void BuildStartAdvertOffer(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* panel = ui_kit::Rect("StartAdsPanel", canvas, kTop, {0, -236}, {320, 120});
     ui_kit::Picture(panel, "Sprites/EndOfRun/StartOffer")->raycastTarget = false;
-    ui->StartAdsPanel = panel;
-    ui->StartAdButton = ui_kit::ButtonAt(
+    ui->adverts.startPanel = panel;
+    ui->adverts.startButton = ui_kit::ButtonAt(
         "StartAdButton", panel, kCentre, {0, 0}, {320, 120}, "", [ui] { ui->ShowRewardAdStartGame(); }, ui);
-    ui->StartAdButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    ui->StartAdButton->colors.disabledColor = engine::Color{1, 1, 1, 0.5f};
+    ui->adverts.startButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
+    ui->adverts.startButton->colors.disabledColor = engine::Color{1, 1, 1, 0.5f};
     ui_kit::ImageAt("Video", panel, kLeft, {14, 0}, {64, 64}, "Sprites/EndOfRun/Video");
-    ui->StartAdRewadImage = ui_kit::ImageAt("Reward", panel, kLeft, {86, 0}, {76, 76}, "");
-    ui->StartAdRewardText = ui_kit::Label("Text", panel, kLeft, {170, 2}, {140, 90}, 34, "", true);
-    ui->StartAdRewardText->alignment = engine::TextAlign::MiddleLeft;
-    ui->StartAdRewardText->color = kGold;
+    ui->adverts.startRewardImage = ui_kit::ImageAt("Reward", panel, kLeft, {86, 0}, {76, 76}, "");
+    ui->adverts.startRewardText = ui_kit::Label("Text", panel, kLeft, {170, 2}, {140, 90}, 34, "", true);
+    ui->adverts.startRewardText->alignment = engine::TextAlign::MiddleLeft;
+    ui->adverts.startRewardText->color = kGold;
     panel->SetActive(false);
 }
 

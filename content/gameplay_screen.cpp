@@ -61,15 +61,17 @@ engine::Button* HoldButton(engine::GameObject* canvas, const char* name, Vector2
 // run at level 99,999 with six lives keeps every part clear of the others.
 void Hud(GamePlayUIController* ui, engine::GameObject* canvas) {
     ui_kit::ImageAt("DiamondIcon", canvas, kTopLeft, {36, -146}, {48, 48}, "Sprites/Collectables/Diamond1");
-    ui->diamondText = ui_kit::ShadowedLabel("DiamondText", canvas, kTopLeft, {92, -140}, {180, 60}, 38, "0");
-    ui->diamondText->alignment = engine::TextAlign::MiddleLeft;
+    ui->display.diamondText =
+        ui_kit::ShadowedLabel("DiamondText", canvas, kTopLeft, {92, -140}, {180, 60}, 38, "0");
+    ui->display.diamondText->alignment = engine::TextAlign::MiddleLeft;
     ui_kit::ImageAt("BoxIcon", canvas, kTopLeft, {36, -204}, {48, 48}, "Sprites/Collectables/Box");
-    ui->bonusBoxText = ui_kit::ShadowedLabel("BoxText", canvas, kTopLeft, {92, -198}, {180, 60}, 38, "0");
-    ui->bonusBoxText->alignment = engine::TextAlign::MiddleLeft;
-    ui->levelText = ui_kit::ShadowedLabel("LevelText", canvas, kTop, {0, -16},
-                                          {GamePlayUIController::kLevelTextWidth, 120},
-                                          GamePlayUIController::kLevelFontSize, "0");
-    ui->levelText->wrap = false;
+    ui->display.bonusBoxText =
+        ui_kit::ShadowedLabel("BoxText", canvas, kTopLeft, {92, -198}, {180, 60}, 38, "0");
+    ui->display.bonusBoxText->alignment = engine::TextAlign::MiddleLeft;
+    ui->display.levelText = ui_kit::ShadowedLabel("LevelText", canvas, kTop, {0, -16},
+                                                  {GamePlayUIController::kLevelTextWidth, 120},
+                                                  GamePlayUIController::kLevelFontSize, "0");
+    ui->display.levelText->wrap = false;
 
     engine::GameObject* lives = ui_kit::Rect("LifePanel", canvas, kTopRight, {-20, -24}, {164, 108});
     auto* grid = lives->AddComponent<engine::GridLayoutGroup>();
@@ -78,38 +80,40 @@ void Hud(GamePlayUIController* ui, engine::GameObject* canvas) {
     grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = 3;
     grid->childAlignment = engine::TextAlign::UpperRight;
-    ui->lifePanel = lives;
-    ui->lifeIconPrefab = TemplatePaths::LifeIcon;
+    ui->display.lifePanel = lives;
+    ui->display.lifeIconPrefab = TemplatePaths::LifeIcon;
 
     engine::GameObject* item = ui_kit::Rect("GameItemPanel", canvas, kTopRight, {-20, -148}, {112, 112});
     ui_kit::Picture(item, "Sprites/HUD/ItemSlot")->raycastTarget = false;
-    ui->_gameItemPanel = item;
-    ui->_gameItemImage = ui_kit::ImageAt("ItemImage", item, kCentre, {0, 0}, {72, 72}, "Sprites/HUD/Plus");
-    ui->itemPickAddImage = "Sprites/HUD/Plus";
-    ui->_pickItemButton = ui_kit::ButtonAt("PickItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
-    ui->_pickItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    ui->_useItemButton = ui_kit::ButtonAt("UseItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
-    ui->_useItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
-    ui->_specialStatusPanel = ui_kit::Rect("SpecialStatusPanel", canvas, kTopRight, {-20, -276}, {112, 360});
+    ui->display.itemPanel = item;
+    ui->display.itemImage = ui_kit::ImageAt("ItemImage", item, kCentre, {0, 0}, {72, 72}, "Sprites/HUD/Plus");
+    ui->display.itemPickAddImage = "Sprites/HUD/Plus";
+    ui->display.pickItemButton =
+        ui_kit::ButtonAt("PickItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
+    ui->display.pickItemButton->gameObject()->GetComponent<engine::Image>()->color =
+        engine::Color{1, 1, 1, 0};
+    ui->display.useItemButton = ui_kit::ButtonAt("UseItemButton", item, kCentre, {0, 0}, {112, 112}, "", {});
+    ui->display.useItemButton->gameObject()->GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
+    ui->picker.statusPanel = ui_kit::Rect("SpecialStatusPanel", canvas, kTopRight, {-20, -276}, {112, 360});
 
-    ui->leftJumpButton =
+    ui->display.leftJumpButton =
         HoldButton(canvas, "LeftJumpButton", kBottomLeft, {24, 24}, "Sprites/HUD/ArrowLeft", -1);
-    ui->rightJumpButton =
+    ui->display.rightJumpButton =
         HoldButton(canvas, "RightJumpButton", kBottomRight, {-24, 24}, "Sprites/HUD/ArrowRight", +1);
 
     engine::GameObject* panel = ui_kit::Rect("AbilityPanel", canvas, kBottom, {0, 60}, {168, 168});
-    ui->abilityPanel = panel;
+    ui->display.abilityPanel = panel;
     engine::Button* ability =
         ui_kit::ButtonAt("AbilityButton", panel, kCentre, {0, 0}, {168, 168}, "Sprites/HUD/AbilityRing", {});
     ability->colors.disabledColor = engine::Color::White();
-    ui->abilityButton = ability->gameObject();
+    ui->display.abilityButton = ability->gameObject();
     engine::Image* fill = ui_kit::ImageAt("AbilityFill", ability->gameObject(), kCentre, {0, 0}, {160, 160},
                                           "Sprites/HUD/AbilityFill");
     fill->fillMethod = engine::FillMethod::Radial360;
     fill->fillAmount = 0;
-    ui->abilityFillImage = fill;
-    ui->abilityIconImage = ui_kit::ImageAt("AbilityIcon", ability->gameObject(), kCentre, {0, 0}, {96, 96},
-                                           "Sprites/Abilities/Life");
+    ui->display.abilityFillImage = fill;
+    ui->display.abilityIconImage = ui_kit::ImageAt("AbilityIcon", ability->gameObject(), kCentre, {0, 0},
+                                                   {96, 96}, "Sprites/Abilities/Life");
     engine::GameObject* effect = ui_kit::Rect("AbilityEffect", panel, kCentre, {0, 0}, {168, 168});
     auto* sparkle = effect->AddComponent<UIParticleEffect>();
     auto& s = sparkle->settings();
@@ -123,7 +127,7 @@ void Hud(GamePlayUIController* ui, engine::GameObject* canvas) {
     s.shapeArc = 120;
     s.endSize = 0.3f;
     s.endColor = engine::Color{1, 1, 1, 0};
-    ui->_abilityEffect = sparkle;
+    ui->display.abilityEffect = sparkle;
 }
 
 engine::Button* PanelButton(engine::GameObject* panel, const char* name, Vector2 at, engine::Color color,
@@ -140,26 +144,27 @@ engine::Button* PanelButton(engine::GameObject* panel, const char* name, Vector2
 void PauseMenu(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* panel = ui_kit::Rect("PauseMenu", canvas, kCentre, {0, 0}, {560, 640});
     ui_kit::Picture(panel, "Sprites/HUD/Panel");
-    ui->pauseMenu = panel;
-    ui->_textSettings = ui_kit::ShadowedLabel("Title", panel, kTop, {0, -80}, {520, 90}, 56, "Settings");
-    ui->_textSettings->color = kGold;
+    ui->display.pauseMenu = panel;
+    ui->display.textSettings =
+        ui_kit::ShadowedLabel("Title", panel, kTop, {0, -80}, {520, 90}, 56, "Settings");
+    ui->display.textSettings->color = kGold;
     engine::Button* music = ui_kit::ButtonAt(
         "MusicButton", panel, kCentre, {-90, 90}, {120, 120}, "Sprites/HUD/MusicOn",
         [ui] { ui->ToggleMusic(); }, ui);
-    ui->_musicImage = music->gameObject()->GetComponent<engine::Image>();
+    ui->display.musicImage = music->gameObject()->GetComponent<engine::Image>();
     engine::Button* sound = ui_kit::ButtonAt(
         "SoundButton", panel, kCentre, {90, 90}, {120, 120}, "Sprites/HUD/SoundOn",
         [ui] { ui->ToggleSound(); }, ui);
-    ui->_soundImage = sound->gameObject()->GetComponent<engine::Image>();
-    ui->_musicOnSprite = "Sprites/HUD/MusicOn";
-    ui->_musicOffSprite = "Sprites/HUD/MusicOff";
-    ui->_soundOnSprite = "Sprites/HUD/SoundOn";
-    ui->_soundOffSprite = "Sprites/HUD/SoundOff";
+    ui->display.soundImage = sound->gameObject()->GetComponent<engine::Image>();
+    ui->display.musicOnSprite = "Sprites/HUD/MusicOn";
+    ui->display.musicOffSprite = "Sprites/HUD/MusicOff";
+    ui->display.soundOnSprite = "Sprites/HUD/SoundOn";
+    ui->display.soundOffSprite = "Sprites/HUD/SoundOff";
     engine::Button* resume = PanelButton(
-        panel, "ResumeButton", {0, -70}, kGold, ui->_textResume, [ui] { ui->Resume(); }, ui);
+        panel, "ResumeButton", {0, -70}, kGold, ui->display.textResume, [ui] { ui->Resume(); }, ui);
     PanelButton(
-        panel, "MenuButton", {0, -200}, engine::Color::White(), ui->_textMenu, [ui] { ui->GotoMenuScene(); },
-        ui);
+        panel, "MenuButton", {0, -200}, engine::Color::White(), ui->display.textMenu,
+        [ui] { ui->GotoMenuScene(); }, ui);
     auto* keys = panel->AddComponent<engine::FocusGroup>();
     keys->defaultSelectable = resume;
     keys->onBack.AddListener([ui] { ui->Resume(); }, ui);
@@ -169,24 +174,24 @@ void PauseMenu(GamePlayUIController* ui, engine::GameObject* canvas) {
 void Tutorial(GamePlayUIController* ui, engine::GameObject* canvas) {
     engine::GameObject* cover = ui_kit::Fill("TutorialCover", canvas);
     ui_kit::Picture(cover, "", engine::Color{0, 0, 0, 0.6f});
-    ui->_tutorialCoverPanel = cover;
+    ui->display.tutorialCoverPanel = cover;
     engine::GameObject* panel = ui_kit::Rect("TutorialPanel", canvas, kCentre, {0, 0}, {640, 1000});
     ui_kit::Picture(panel, "Sprites/HUD/Panel")->raycastTarget = false;
-    ui->_tutorialPanel = panel;
+    ui->display.tutorialPanel = panel;
     struct Row {
         engine::Ref<engine::Text>* label;
         const char* picture;
     };
     const Row rows[] = {
-        {&ui->_textTutorialLevel, "Sprites/HUD/Level"},
-        {&ui->_textTutorialDiamond, "Sprites/Collectables/Diamond1"},
-        {&ui->_textTutorialGift, "Sprites/Collectables/Box"},
-        {&ui->_textTutorialLives, "Sprites/Characters/Robin/Life"},
-        {&ui->_textTutorialItem, "Sprites/HUD/Plus"},
-        {&ui->_textTutorialAbility, "Sprites/Abilities/Life"},
-        {&ui->_textTutorialMenu, "Sprites/HUD/Pause"},
-        {&ui->_textTutorialLeftJump, "Sprites/HUD/ArrowLeft"},
-        {&ui->_textTutorialRightJump, "Sprites/HUD/ArrowRight"},
+        {&ui->display.textTutorialLevel, "Sprites/HUD/Level"},
+        {&ui->display.textTutorialDiamond, "Sprites/Collectables/Diamond1"},
+        {&ui->display.textTutorialGift, "Sprites/Collectables/Box"},
+        {&ui->display.textTutorialLives, "Sprites/Characters/Robin/Life"},
+        {&ui->display.textTutorialItem, "Sprites/HUD/Plus"},
+        {&ui->display.textTutorialAbility, "Sprites/Abilities/Life"},
+        {&ui->display.textTutorialMenu, "Sprites/HUD/Pause"},
+        {&ui->display.textTutorialLeftJump, "Sprites/HUD/ArrowLeft"},
+        {&ui->display.textTutorialRightJump, "Sprites/HUD/ArrowRight"},
     };
     float y = -50;
     for (const Row& r : rows) {
@@ -195,8 +200,9 @@ void Tutorial(GamePlayUIController* ui, engine::GameObject* canvas) {
         (*r.label)->alignment = engine::TextAlign::MiddleLeft;
         y -= 88;
     }
-    ui->_tutorialConfirmButton = PanelButton(
-        panel, "TutorialOK", {0, -410}, kGold, ui->_textTutorialOK, [ui] { ui->ConfirmTutorial(); }, ui);
+    ui->display.tutorialConfirmButton = PanelButton(
+        panel, "TutorialOK", {0, -410}, kGold, ui->display.textTutorialOK, [ui] { ui->ConfirmTutorial(); },
+        ui);
     auto* keys = panel->AddComponent<engine::FocusGroup>();
     keys->keys = engine::FocusGroup::Keys::UpDown;  // left and right hop
     keys->onBack.AddListener([ui] { ui->ConfirmTutorial(); }, ui);
@@ -219,18 +225,18 @@ GamePlayUIController* BuildGameplayScreen() {
     // start the run, which takes both away).
     auto* preRun = canvas->AddComponent<engine::FocusGroup>();
     preRun->keys = engine::FocusGroup::Keys::UpDown;
-    preRun->order = {ui->StartAdButton.get(), ui->_pickItemButton.get()};
-    ui->_preRunKeys = preRun;
+    preRun->order = {ui->adverts.startButton.get(), ui->display.pickItemButton.get()};
+    ui->display.preRunKeys = preRun;
 
     engine::GameObject* flash = ui_kit::Fill("Flash", canvas);
-    ui->_flashImage = ui_kit::Picture(flash, "", engine::Color{1, 1, 1, 0});
-    ui->_flashImage->raycastTarget = false;
+    ui->display.flashImage = ui_kit::Picture(flash, "", engine::Color{1, 1, 1, 0});
+    ui->display.flashImage->raycastTarget = false;
 
     // Behind every popup: a dark backdrop that keeps taps away from the play area.
     engine::GameObject* backdrop = ui_kit::Fill("BgButton", canvas);
     ui_kit::Picture(backdrop, "", engine::Color{0.05f, 0.05f, 0.1f, 0.6f});
-    ui->bgButton = backdrop->AddComponent<engine::Button>();
-    ui->bgButton->colorTint = false;
+    ui->display.bgButton = backdrop->AddComponent<engine::Button>();
+    ui->display.bgButton->colorTint = false;
     backdrop->SetActive(false);
     BuildEndOfRunScreens(ui, canvas);
     PauseMenu(ui, canvas);
@@ -240,20 +246,21 @@ GamePlayUIController* BuildGameplayScreen() {
 
 void BindGameplayScreen(GamePlayUIController* ui, PlayerController* player) {
     engine::Ref<PlayerController> p = player;
-    if (auto* b = ui->abilityButton ? ui->abilityButton->GetComponent<engine::Button>() : nullptr)
+    if (auto* b =
+            ui->display.abilityButton ? ui->display.abilityButton->GetComponent<engine::Button>() : nullptr)
         b->onClick.AddListener(
             [p] {
                 if (p) p->UseAbility();
             },
             player);
-    if (ui->_useItemButton)
-        ui->_useItemButton->onClick.AddListener(
+    if (ui->display.useItemButton)
+        ui->display.useItemButton->onClick.AddListener(
             [p] {
                 if (p) p->UseItemButtonDidTap();
             },
             player);
-    if (ui->_pickItemButton)
-        ui->_pickItemButton->onClick.AddListener(
+    if (ui->display.pickItemButton)
+        ui->display.pickItemButton->onClick.AddListener(
             [p] {
                 if (p) p->PickItemButtonDidTap();
             },

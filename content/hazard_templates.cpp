@@ -93,7 +93,8 @@ GameObject* BuildTrapWrapper() {
     AddArea<BoxCollider2D>(spike, Vector2{0.8f, 0.8f});
     Part("Tips", spike->transform(), {}, "SpikeTips", "Item", 3);
 
-    auto* wrapper = root->AddComponent<TrapWrapperController>(spike, TemplatePaths::HazardBurst);
+    auto* wrapper = root->AddComponent<TrapWrapperController>(
+        TrapWrapperParts{.trap = spike, .burstPrefab = TemplatePaths::HazardBurst});
     spike->AddComponent<TrapController>(wrapper);
     return root;
 }
@@ -146,8 +147,9 @@ GameObject* BuildObstacle() {
     AddArea<CircleCollider2D>(root, 0.6f);
     GameObject* texture = Part("Texture", root->transform(), {}, "GuardTexture", "Item", 3);
     Part("Hub", texture->transform(), {}, "GuardHub", "Item", 4);
-    root->AddComponent<ObstacleController>(texture, Layers::Mask({names::layer::Wall}),
-                                           TemplatePaths::HazardBurst);
+    root->AddComponent<ObstacleController>(ObstacleParts{.texture = texture,
+                                                         .wallLayer = Layers::Mask({names::layer::Wall}),
+                                                         .burstPrefab = TemplatePaths::HazardBurst});
     return root;
 }
 
@@ -181,7 +183,8 @@ GameObject* BuildCannon() {
     flash->SetSortingLayerName("Foreground");
     flash->SetSortingOrder(4);
 
-    root->AddComponent<CannonController>(flash, TemplatePaths::HazardBurst);
+    root->AddComponent<CannonController>(
+        CannonParts{.muzzleFlash = flash, .burstPrefab = TemplatePaths::HazardBurst});
     return root;
 }
 
@@ -193,7 +196,7 @@ GameObject* BuildCannonBall() {
     // Behind the cannon, so a new ball shows only as it leaves the barrel; in front of the wall pieces.
     GameObject* body = Part("Body", root->transform(), {}, "CannonBall", "Wall", 6);
     GameObject* texture = Part("Texture", root->transform(), {}, "CannonBallTexture", "Wall", 7);
-    root->AddComponent<CannonBallController>(body, texture);
+    root->AddComponent<CannonBallController>(CannonBallParts{.body = body, .texture = texture});
     return root;
 }
 

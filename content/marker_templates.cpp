@@ -21,7 +21,7 @@ engine::GameObject* BuildLevelText() {
     engine::GameObject* underline = kit::SpriteChild(root, "UnderLine", kit::Picture("Sprites/UI/Underline"),
                                                      "Background", 9, {0, -0.55f, 0});
     underline->transform()->SetLocalScale({6, 1, 1});
-    root->AddComponent<LevelTextObjectController>(text, underline);
+    root->AddComponent<LevelTextObjectController>(LevelTextParts{.levelText = text, .underLine = underline});
     return root;
 }
 }  // namespace

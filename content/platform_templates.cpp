@@ -25,7 +25,7 @@ engine::GameObject* BuildPlatform(const std::string& picture, const std::string&
     engine::GameObject* tex = kit::SpriteChild(root, "Texture", kit::Picture(texture), "Platform", 3);
     tex->GetComponent<engine::SpriteRenderer>()->SetMaskInteraction(
         engine::SpriteMaskInteraction::VisibleInsideMask);
-    root->AddComponent<PlatformController>(mask, tex);
+    root->AddComponent<PlatformController>(PlatformParts{.mask = mask, .texture = tex});
     return root;
 }
 }  // namespace

@@ -47,7 +47,7 @@ MagnetEffectController* MagnetVisual(engine::GameObject* parent) {
         kit::SpriteChild(o, "Circle1", kit::Picture("Sprites/Effects/MagnetCircle"), "Player", 5);
     engine::GameObject* c2 =
         kit::SpriteChild(o, "Circle2", kit::Picture("Sprites/Effects/MagnetCircle"), "Player", 5);
-    auto* m = o->AddComponent<MagnetEffectController>(c1, c2);
+    auto* m = o->AddComponent<MagnetEffectController>(MagnetEffectParts{.circle1 = c1, .circle2 = c2});
     o->SetActive(false);
     return m;
 }
@@ -80,29 +80,30 @@ PlayerController* BuildPlayer() {
     engine::GameObject* flame = kit::SpriteChild(
         rocket, "Flame", kit::Picture("Sprites/Player/Flame", {0.5f, 1}), "Player", 0, {0, -0.5f, 0});
     flame->GetComponent<engine::SpriteRenderer>()->SetSize({0.45f, 0.75f});
-    auto* rocketController = rocket->AddComponent<RocketController>();
-    rocketController->_flame = flame;
+    rocket->AddComponent<RocketController>(flame);
 
     engine::GameObject* diamondArea = engine::GameObject::Create("DiamondSpawnArea", root->transform());
     diamondArea->AddComponent<engine::BoxCollider2D>(engine::Vector2{8, 9});
     diamondArea->AddComponent<DiamondSpawnController>();
     diamondArea->SetActive(false);
 
-    auto* player = root->AddComponent<PlayerController>();
+    // The emitters and the magnet are made before the controller, which is handed them.
+    PlayerParts parts;
+    parts.body = body;
+    parts.hat = hat;
+    parts.groundLayer = engine::Layers::Mask({names::layer::Platform});
+    parts.rocket = rocket;
+    parts.shakeWrapper = wrapper;
+    parts.companionPrefabs = TemplatePaths::Companions;
+    parts.dieEmitterPrefab = TemplatePaths::DieEmitter;
+    parts.breathLeftEmitter = Emitter(root, TemplatePaths::BreathLeft, {-0.35f, -0.2f, 0});
+    parts.breathRightEmitter = Emitter(root, TemplatePaths::BreathRight, {0.35f, -0.2f, 0});
+    parts.magnetEffect = MagnetVisual(root);
+    parts.itemEmitter = HatEmitter(root);
+    parts.diamondGetTextPrefab = TemplatePaths::DiamondGetText;
+    parts.diamondSpawnArea = diamondArea;
+    auto* player = root->AddComponent<PlayerController>(std::move(parts));
     body->AddComponent<PlayerPoseController>(player);
-    player->_spriteBody = body;
-    player->_spriteHat = hat;
-    player->_groundLayer = engine::Layers::Mask({names::layer::Platform});
-    player->_movingRocket = rocket;
-    player->_shakeWrapper = wrapper;
-    player->JumpParticelPrefabs = TemplatePaths::Companions;
-    player->_dieEmitterPrefab = TemplatePaths::DieEmitter;
-    player->_breathLeftEmitter = Emitter(root, TemplatePaths::BreathLeft, {-0.35f, -0.2f, 0});
-    player->_breathRightEmitter = Emitter(root, TemplatePaths::BreathRight, {0.35f, -0.2f, 0});
-    player->_magnetEffectController = MagnetVisual(root);
-    player->_itemEmitter = HatEmitter(root);
-    player->_diamondGetTextPrefab = TemplatePaths::DiamondGetText;
-    player->_spawnDiamondCollideObject = diamondArea;
 
     // The magnet's reach follows the player; it is switched on while a magnet runs.
     engine::GameObject* spirit = engine::GameObject::Create(names::object::Spirit);
@@ -148,9 +149,6 @@ LavaController* BuildLava(engine::GameObject* player) {
     s.gravityModifier = 0.15f;
     s.endColor = engine::Color{1, 0.6f, 0.3f, 0};
 
-    auto* lava = root->AddComponent<LavaController>();
-    lava->_target = player;
-    lava->_lavaEmitter = embers;
-    lava->_lavaBrickPrefab = TemplatePaths::LavaBrick;
-    return lava;
+    return root->AddComponent<LavaController>(
+        LavaParts{.target = player, .emitter = embers, .brickPrefab = TemplatePaths::LavaBrick});
 }

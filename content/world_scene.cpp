@@ -36,10 +36,12 @@ WorldRig BuildWorldRig(engine::GameObject* followed) {
     // A plain rectangle in the palette's colour: as a picture it would be rasterised at 64 units across.
     auto* backdrop = kit::AddSprite(bg, engine::Sprite{}, "Background", 0);
     backdrop->SetSize({64, 64});
-    rig.background = bg->AddComponent<BackgroundController>(followed, TemplatePaths::BackgroundItem);
+    rig.background = bg->AddComponent<BackgroundController>(
+        BackgroundParts{.target = followed, .bgItemPrefab = TemplatePaths::BackgroundItem});
 
     engine::GameObject* fg = engine::GameObject::Create("Foreground");
-    rig.foreground = fg->AddComponent<ForegroundEffectController>(followed, TemplatePaths::WindStrip);
+    rig.foreground = fg->AddComponent<ForegroundEffectController>(
+        ForegroundEffectParts{.target = followed, .windStripPrefab = TemplatePaths::WindStrip});
 
     // Trails 50 units below and spans the whole width of the world; it rises at most half its area's
     // height a frame, so a long step of the followed object skips nothing.

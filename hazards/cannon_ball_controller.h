@@ -7,6 +7,12 @@
 
 class CannonController;
 
+// What the cannon-ball template hands its controller.
+struct CannonBallParts {
+    engine::GameObject* body = nullptr;
+    engine::GameObject* texture = nullptr;
+};
+
 class CannonBallController : public engine::Component, public IPlayerCollisionInterface {
   public:
     static constexpr float _bodyRotationSpeed = 200;     // degrees per second
@@ -15,8 +21,7 @@ class CannonBallController : public engine::Component, public IPlayerCollisionIn
     static constexpr float EndScale = 2;
     static constexpr engine::Color EndColor{1, 1, 1, 0.2f};
 
-    CannonBallController(engine::GameObject* body, engine::GameObject* texture)
-        : _body(body), _texture(texture) {}
+    explicit CannonBallController(CannonBallParts parts) : _body(parts.body), _texture(parts.texture) {}
 
     void Update() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;

@@ -12,8 +12,10 @@
 
 using namespace engine;
 
-CannonController::CannonController(ParticleSystem* muzzleFlash, std::string burstPrefab)
-    : _cannonBall(cannonBallPath), particleEmitter(muzzleFlash), _burstPrefab(std::move(burstPrefab)) {}
+CannonController::CannonController(CannonParts parts)
+    : _cannonBall(cannonBallPath),
+      particleEmitter(parts.muzzleFlash),
+      _burstPrefab(std::move(parts.burstPrefab)) {}
 
 void CannonController::Awake() {
     _sprite = gameObject()->GetComponent<SpriteRenderer>();

@@ -12,6 +12,12 @@ class ParticleSystem;
 class SpriteRenderer;
 }  // namespace engine
 
+// What the cannon template hands its controller: the muzzle's flash, the burst it leaves.
+struct CannonParts {
+    engine::ParticleSystem* muzzleFlash = nullptr;
+    std::string burstPrefab;
+};
+
 class CannonController : public engine::Component,
                          public IChangeColorInterface,
                          public IPlayerCollisionInterface {
@@ -22,7 +28,7 @@ class CannonController : public engine::Component,
     static constexpr int BurstParticles = 5;
     static constexpr engine::Color BurstColor = engine::Color::Bytes(75, 68, 100);
 
-    CannonController(engine::ParticleSystem* muzzleFlash, std::string burstPrefab);
+    explicit CannonController(CannonParts parts);
 
     void Awake() override;
     void Start() override;

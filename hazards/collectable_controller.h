@@ -13,6 +13,14 @@ namespace engine {
 class SpriteRenderer;
 }
 
+// What a collectable template hands its controller (the box's back and the gas texture where its kind has
+// them).
+struct CollectableParts {
+    engine::GameObject* boxBG = nullptr;
+    engine::GameObject* gasTexture = nullptr;
+    std::string diamondEmitter;
+};
+
 class CollectableController : public PlatformItemController, public IPlayerCollisionInterface {
   public:
     static constexpr float destroyAnimationDuration = 0.5f;
@@ -20,9 +28,10 @@ class CollectableController : public PlatformItemController, public IPlayerColli
 
     // The template's parts: the box backdrop (none on the gas), the drifting gas texture (gas only) and
     // the diamond's burst template.
-    CollectableController(engine::GameObject* boxBG, engine::GameObject* gasTexture,
-                          std::string diamondEmitter)
-        : _boxBG(boxBG), _gasTexture(gasTexture), _diamondEmitter(std::move(diamondEmitter)) {}
+    explicit CollectableController(CollectableParts parts)
+        : _boxBG(parts.boxBG),
+          _gasTexture(parts.gasTexture),
+          _diamondEmitter(std::move(parts.diamondEmitter)) {}
 
     void Awake() override;
     void Start() override;

@@ -12,6 +12,14 @@ namespace engine {
 class SpriteRenderer;
 }
 
+// What the guard template hands its controller: the turning texture, the layer of the walls it rolls back
+// from, the burst it leaves.
+struct ObstacleParts {
+    engine::GameObject* texture = nullptr;
+    std::uint32_t wallLayer = 0;
+    std::string burstPrefab;
+};
+
 class ObstacleController : public engine::Component,
                            public IChangeColorInterface,
                            public IPlayerCollisionInterface {
@@ -20,8 +28,8 @@ class ObstacleController : public engine::Component,
     static constexpr float _rotationSpeed = 200;  // degrees per second
     static constexpr float ShadowAlpha = 0.25f;
 
-    ObstacleController(engine::GameObject* texture, std::uint32_t wallLayer, std::string burstPrefab)
-        : _wallLayer(wallLayer), _texture(texture), _burstPrefab(std::move(burstPrefab)) {}
+    explicit ObstacleController(ObstacleParts parts)
+        : _wallLayer(parts.wallLayer), _texture(parts.texture), _burstPrefab(std::move(parts.burstPrefab)) {}
 
     void Awake() override;
     void Start() override;

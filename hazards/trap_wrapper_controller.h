@@ -12,6 +12,12 @@ class BoxCollider2D;
 class SpriteRenderer;
 }  // namespace engine
 
+// What the trap template hands its wrapper.
+struct TrapWrapperParts {
+    engine::GameObject* trap = nullptr;
+    std::string burstPrefab;
+};
+
 // The wrapper also answers a bomb (it carries the tag the bomb looks for), so that a bomb that meets the
 // wrapper before the spike bursts the trap instead of dropping it silently.
 class TrapWrapperController : public PlatformItemController,
@@ -20,8 +26,8 @@ class TrapWrapperController : public PlatformItemController,
   public:
     static constexpr int BurstParticles = 8;
 
-    TrapWrapperController(engine::GameObject* trap, std::string burstPrefab)
-        : _trap(trap), _burstPrefab(std::move(burstPrefab)) {}
+    explicit TrapWrapperController(TrapWrapperParts parts)
+        : _trap(parts.trap), _burstPrefab(std::move(parts.burstPrefab)) {}
 
     void Awake() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;

@@ -37,32 +37,32 @@ void GamePlayUIController::FillLabels() {
     // the tap wording.
     const bool keys = engine::Application::hasKeys();
     const std::pair<engine::Ref<engine::Text>*, const std::string*> labels[] = {
-        {&_textSettings, &t.ui_settings},
-        {&_textMenu, &t.ui_menu},
-        {&_textResume, &t.ui_resume},
-        {&_textSelectItem, &t.ui_item_Select},
-        {&_textTutorialDiamond, &t.tut_diamond},
-        {&_textTutorialLevel, &t.tut_level},
-        {&_textTutorialGift, &t.tut_gift},
-        {&_textTutorialLives, &t.tut_lives},
-        {&_textTutorialMenu, keys ? &t.tut_menu_keys : &t.tut_menu},
-        {&_textTutorialAbility, keys ? &t.tut_ability_keys : &t.tut_ability},
-        {&_textTutorialItem, &t.tut_item},
-        {&_textTutorialLeftJump, keys ? &t.tut_left_keys : &t.tut_left},
-        {&_textTutorialRightJump, keys ? &t.tut_right_keys : &t.tut_right},
-        {&_textTutorialOK, &t.tut_ok},
-        {&_textGift, &t.ui_gift},
-        {&_textItemPickConfirm, &t.ui_confirm},
-        {&_textBonusDone, &t.ui_done},
-        {&_textDiamondCollected, &t.ui_diamond_collected},
-        {&_textDiamondInTotal, &t.ui_diamond_total},
-        {&_textTop, &t.ui_top_game},
-        {&_textTopHero, &t.ui_top_hero},
-        {&_textRestart, &t.ui_restart},
-        {&_textEndMenu, &t.ui_menu},
-        {&CompleteAdsTitleText, &t.ui_ad_complete_title},
-        {&CompleteAdsConfirmButtonText, &t.ui_ad_complete_get},
-        {&CompleteAdsCancelButtonText, &t.ui_ad_complete_cancel},
+        {&display.textSettings, &t.ui_settings},
+        {&display.textMenu, &t.ui_menu},
+        {&display.textResume, &t.ui_resume},
+        {&picker.textSelectItem, &t.ui_item_Select},
+        {&display.textTutorialDiamond, &t.tut_diamond},
+        {&display.textTutorialLevel, &t.tut_level},
+        {&display.textTutorialGift, &t.tut_gift},
+        {&display.textTutorialLives, &t.tut_lives},
+        {&display.textTutorialMenu, keys ? &t.tut_menu_keys : &t.tut_menu},
+        {&display.textTutorialAbility, keys ? &t.tut_ability_keys : &t.tut_ability},
+        {&display.textTutorialItem, &t.tut_item},
+        {&display.textTutorialLeftJump, keys ? &t.tut_left_keys : &t.tut_left},
+        {&display.textTutorialRightJump, keys ? &t.tut_right_keys : &t.tut_right},
+        {&display.textTutorialOK, &t.tut_ok},
+        {&endOfRun.textGift, &t.ui_gift},
+        {&picker.textConfirm, &t.ui_confirm},
+        {&endOfRun.textBonusDone, &t.ui_done},
+        {&endOfRun.textDiamondCollected, &t.ui_diamond_collected},
+        {&endOfRun.textDiamondInTotal, &t.ui_diamond_total},
+        {&endOfRun.textTop, &t.ui_top_game},
+        {&endOfRun.textTopHero, &t.ui_top_hero},
+        {&endOfRun.textRestart, &t.ui_restart},
+        {&endOfRun.textEndMenu, &t.ui_menu},
+        {&adverts.completeTitleText, &t.ui_ad_complete_title},
+        {&adverts.completeConfirmButtonText, &t.ui_ad_complete_get},
+        {&adverts.completeCancelButtonText, &t.ui_ad_complete_cancel},
     };
     for (const auto& [label, text] : labels)
         if (*label) (*label)->text = *text;
@@ -71,26 +71,26 @@ void GamePlayUIController::FillLabels() {
 void GamePlayUIController::Start() {
     FillLabels();
     if (auto* ads = AdsManager::Checked()) ads->SetupGameAdsHandler(this);
-    ShowWidget(bgButton, false);
-    Show(_gameItemPickPanel, false);
-    Show(pauseMenu, false);
-    Show(endMenu, false);
-    Show(_bonusPanel, false);
-    if (_flashImage && flashesRunning_ == 0) _flashImage->gameObject()->SetActive(false);
+    ShowWidget(display.bgButton, false);
+    Show(picker.panel, false);
+    Show(display.pauseMenu, false);
+    Show(endOfRun.endMenu, false);
+    Show(endOfRun.bonusPanel, false);
+    if (display.flashImage && flashesRunning_ == 0) display.flashImage->gameObject()->SetActive(false);
     // Hidden while empty; the first status cell shows it.
-    Show(_specialStatusPanel, false);
-    if (_abilityEffect) _abilityEffect->gameObject()->SetActive(false);
-    Show(StartRewardGetPanel, false);
-    Show(CompleteAdsPanel, false);
-    ShowWidget(StartAdButton, true);
+    Show(picker.statusPanel, false);
+    if (display.abilityEffect) display.abilityEffect->gameObject()->SetActive(false);
+    Show(adverts.startRewardGetPanel, false);
+    Show(adverts.completePanel, false);
+    ShowWidget(adverts.startButton, true);
     auto* system = SystemEnvironmentManager::Checked();
     if (system && system->ShouldShowTutorialPanel()) {
-        Show(_tutorialPanel, true);
-        Show(_tutorialCoverPanel, true);
+        Show(display.tutorialPanel, true);
+        Show(display.tutorialCoverPanel, true);
         system->SetDidShowTutorialPanel();
     } else {
-        if (_tutorialCoverPanel) engine::Destroy(_tutorialCoverPanel.get());
-        if (_tutorialPanel) engine::Destroy(_tutorialPanel.get());
+        if (display.tutorialCoverPanel) engine::Destroy(display.tutorialCoverPanel.get());
+        if (display.tutorialPanel) engine::Destroy(display.tutorialPanel.get());
     }
     if (SystemEnvironmentManager::CheckEventReady(
             SystemEnvironmentManager::Event_Key_Ads_Reward_Game_Start_Threshold,
@@ -128,8 +128,8 @@ void GamePlayUIController::Update() {
                             Input::GetButtonDown(GamepadButton::West) ||
                             Input::GetButtonDown(GamepadButton::North);
     if (!paused_ && abilityKey && !focus.pressed && !focus.moved)
-        if (abilityButton)
-            if (auto* b = abilityButton->GetComponent<engine::Button>(); b && b->IsInteractable())
+        if (display.abilityButton)
+            if (auto* b = display.abilityButton->GetComponent<engine::Button>(); b && b->IsInteractable())
                 b->onClick.Invoke();
     const bool focused = engine::Application::isFocused();
     if (focusSeen_ && !focused && !paused_ && !runOver_) Pause();
@@ -138,7 +138,7 @@ void GamePlayUIController::Update() {
 
 bool GamePlayUIController::KeysMayPause() const {
     // As a tap on the pause button would: not through the tutorial's cover nor over a popup.
-    const bool tutorial = _tutorialPanel && _tutorialPanel->activeSelf();
+    const bool tutorial = display.tutorialPanel && display.tutorialPanel->activeSelf();
     return !tutorial && !anyPopupOpen();
 }
 
@@ -147,39 +147,40 @@ bool GamePlayUIController::KeysMayPause() const {
 void GamePlayUIController::InitializeUI(int maxLife, int remainLife, const std::string& lifeIcon,
                                         const std::string& abilityIcon, engine::Color charColor,
                                         engine::Color /*charSecondaryColor*/) {
-    for (auto& img : lifeImages)
+    for (auto& img : display.lifeImages)
         if (img) engine::Destroy(img->gameObject());
-    lifeImages.clear();
+    display.lifeImages.clear();
     FitLifeGrid(maxLife);
-    if (lifePanel && !lifeIconPrefab.empty()) {
+    if (display.lifePanel && !display.lifeIconPrefab.empty()) {
         for (int i = 0; i < maxLife; ++i) {
             engine::GameObject* icon =
-                engine::Engine::Get().Instantiate(lifeIconPrefab, lifePanel->transform());
+                engine::Engine::Get().Instantiate(display.lifeIconPrefab, display.lifePanel->transform());
             auto* img = icon ? icon->GetComponent<engine::Image>() : nullptr;
             if (!img) continue;
             if (!lifeIcon.empty()) img->SetPicture(lifeIcon);
             if (i >= remainLife) img->color.a = 0.3f;
-            lifeImages.push_back(img);
+            display.lifeImages.push_back(img);
         }
     }
     SetupJumpButtonColors(false);
-    if (abilityIconImage) {
-        if (!abilityIcon.empty()) abilityIconImage->SetPicture(abilityIcon);
-        abilityIconImage->color = kAbilityGrey;
+    if (display.abilityIconImage) {
+        if (!abilityIcon.empty()) display.abilityIconImage->SetPicture(abilityIcon);
+        display.abilityIconImage->color = kAbilityGrey;
     }
-    if (abilityFillImage) {
-        abilityFillImage->fillAmount = 0;
-        abilityFillImage->color = charColor;
+    if (display.abilityFillImage) {
+        display.abilityFillImage->fillAmount = 0;
+        display.abilityFillImage->color = charColor;
     }
-    if (abilityButton)
-        if (auto* b = abilityButton->GetComponent<engine::Button>()) b->interactable = false;
-    if (_abilityEffect) _abilityEffect->settings().startColor = engine::ParticleColorRange(charColor);
+    if (display.abilityButton)
+        if (auto* b = display.abilityButton->GetComponent<engine::Button>()) b->interactable = false;
+    if (display.abilityEffect)
+        display.abilityEffect->settings().startColor = engine::ParticleColorRange(charColor);
     RefreshAudioImages();
 }
 
 void GamePlayUIController::FitLifeGrid(int slots) {
-    auto* grid = lifePanel ? lifePanel->GetComponent<engine::GridLayoutGroup>() : nullptr;
-    auto* rect = lifePanel ? lifePanel->GetComponent<engine::RectTransform>() : nullptr;
+    auto* grid = display.lifePanel ? display.lifePanel->GetComponent<engine::GridLayoutGroup>() : nullptr;
+    auto* rect = display.lifePanel ? display.lifePanel->GetComponent<engine::RectTransform>() : nullptr;
     if (!grid || !rect) return;
     if (lifeGridColumns_ == 0) {
         lifeGridColumns_ = std::max(1, grid->constraintCount);
@@ -197,22 +198,22 @@ void GamePlayUIController::FitLifeGrid(int slots) {
 void GamePlayUIController::SetupJumpButtonColors(bool didStart) {
     const float a = didStart ? 0.15f : 0.8f;
     engine::ColorSet set;
-    if (leftJumpButton) set = leftJumpButton->colors;
+    if (display.leftJumpButton) set = display.leftJumpButton->colors;
     const engine::Color white = engine::Color::White().WithAlpha(a);
     set.normalColor = set.highlightedColor = set.selectedColor = white;
     set.pressedColor = engine::Color::White().WithAlpha(0.4f);
-    if (leftJumpButton) leftJumpButton->colors = set;
-    if (rightJumpButton) rightJumpButton->colors = set;
-    if (abilityButton)
-        if (auto* img = abilityButton->GetComponent<engine::Image>()) img->color = white;
-    if (_gameItemPanel)
-        if (auto* img = _gameItemPanel->GetComponent<engine::Image>()) img->color = white;
+    if (display.leftJumpButton) display.leftJumpButton->colors = set;
+    if (display.rightJumpButton) display.rightJumpButton->colors = set;
+    if (display.abilityButton)
+        if (auto* img = display.abilityButton->GetComponent<engine::Image>()) img->color = white;
+    if (display.itemPanel)
+        if (auto* img = display.itemPanel->GetComponent<engine::Image>()) img->color = white;
 }
 
 void GamePlayUIController::SetupUIForStart() {
     runStarted_ = true;
     // From here on the arrows and Space are the run's.
-    if (_preRunKeys) _preRunKeys->SetEnabled(false);
+    if (display.preRunKeys) display.preRunKeys->SetEnabled(false);
     // A hop by key can start the run under the tutorial's card (a tap cannot, the cover takes it): the
     // card goes, as if confirmed, so that it never hides the climb nor keeps the keys.
     ConfirmTutorial();
@@ -228,56 +229,57 @@ void GamePlayUIController::SetupUIForStart() {
 // ---- display ----
 
 void GamePlayUIController::UpdateLevel(int levelNumber) {
-    if (!levelText) return;
-    levelText->text = std::to_string(levelNumber);
-    const auto digits = static_cast<float>(levelText->text.size());
-    levelText->fontSize = kLevelFontSize * std::min(1.0f, kLevelDigitsAtFullSize / digits);
+    if (!display.levelText) return;
+    display.levelText->text = std::to_string(levelNumber);
+    const auto digits = static_cast<float>(display.levelText->text.size());
+    display.levelText->fontSize = kLevelFontSize * std::min(1.0f, kLevelDigitsAtFullSize / digits);
 }
 void GamePlayUIController::UpdateDiamond(int diamondNumber) {
-    if (diamondText) diamondText->text = std::to_string(diamondNumber);
+    if (display.diamondText) display.diamondText->text = std::to_string(diamondNumber);
 }
 void GamePlayUIController::UpdateBonusBox(int number) {
-    if (bonusBoxText) bonusBoxText->text = std::to_string(number);
+    if (display.bonusBoxText) display.bonusBoxText->text = std::to_string(number);
 }
 
 void GamePlayUIController::UpdateEnergy(float energyLevel, float maxEnergyLevel) {
-    if (abilityFillImage)
-        abilityFillImage->fillAmount = maxEnergyLevel > 0 ? energyLevel / maxEnergyLevel : 0;
-    auto* button = abilityButton ? abilityButton->GetComponent<engine::Button>() : nullptr;
+    if (display.abilityFillImage)
+        display.abilityFillImage->fillAmount = maxEnergyLevel > 0 ? energyLevel / maxEnergyLevel : 0;
+    auto* button = display.abilityButton ? display.abilityButton->GetComponent<engine::Button>() : nullptr;
     if (energyLevel >= maxEnergyLevel) {
         if (button) button->interactable = true;
-        if (abilityIconImage) abilityIconImage->color = engine::Color::White();
+        if (display.abilityIconImage) display.abilityIconImage->color = engine::Color::White();
         SetFullEnergyAnimation(true);
     } else {
         if (button) button->interactable = false;
-        if (abilityIconImage) abilityIconImage->color = kAbilityGrey;
+        if (display.abilityIconImage) display.abilityIconImage->color = kAbilityGrey;
     }
     if (energyLevel <= 0) SetFullEnergyAnimation(false);
 }
 
 bool GamePlayUIController::abilityEffectShowing() const {
-    return _abilityEffect && _abilityEffect->gameObject()->activeSelf();
+    return display.abilityEffect && display.abilityEffect->gameObject()->activeSelf();
 }
 
 void GamePlayUIController::SetFullEnergyAnimation(bool start) {
     if (start && !abilityEffectShowing()) {
-        if (abilityFillImage)
-            engine::UITweens::PunchScale(abilityFillImage.get(), {0.5f, 0.5f, 0}, 0.5f, 1, 1);
+        if (display.abilityFillImage)
+            engine::UITweens::PunchScale(display.abilityFillImage.get(), {0.5f, 0.5f, 0}, 0.5f, 1, 1);
         Sound(AudioType::PowerUp);
     }
-    if (!_abilityEffect) return;
-    _abilityEffect->gameObject()->SetActive(start);
-    if (start && !_abilityEffect->isPlaying()) _abilityEffect->Play();
-    if (!start) _abilityEffect->Stop(true);
+    if (!display.abilityEffect) return;
+    display.abilityEffect->gameObject()->SetActive(start);
+    if (start && !display.abilityEffect->isPlaying()) display.abilityEffect->Play();
+    if (!start) display.abilityEffect->Stop(true);
 }
 
 void GamePlayUIController::UpdateHat(int /*maxLife*/, int remainLife) {
-    for (std::size_t i = 0; i < lifeImages.size(); ++i)
-        if (lifeImages[i]) lifeImages[i]->color.a = static_cast<int>(i) < remainLife ? 1.0f : 0.3f;
+    for (std::size_t i = 0; i < display.lifeImages.size(); ++i)
+        if (display.lifeImages[i])
+            display.lifeImages[i]->color.a = static_cast<int>(i) < remainLife ? 1.0f : 0.3f;
 }
 
 void GamePlayUIController::UpdateShouldShowAbility(bool show) {
-    Show(abilityPanel, show);
+    Show(display.abilityPanel, show);
 }
 
 void GamePlayUIController::UpdateShouldShowItem(GameItemStatus status,
@@ -285,34 +287,35 @@ void GamePlayUIController::UpdateShouldShowItem(GameItemStatus status,
     itemStatus_ = status;
     switch (status) {
         case GameItemStatus::Use:
-            Show(_gameItemPanel, true);
-            if (_gameItemImage) {
-                if (item) _gameItemImage->SetPicture(item->sprite);
-                _gameItemImage->gameObject()->SetActive(item != nullptr);
+            Show(display.itemPanel, true);
+            if (display.itemImage) {
+                if (item) display.itemImage->SetPicture(item->sprite);
+                display.itemImage->gameObject()->SetActive(item != nullptr);
             }
-            ShowWidget(_pickItemButton, false);
-            ShowWidget(_useItemButton, item != nullptr);
+            ShowWidget(display.pickItemButton, false);
+            ShowWidget(display.useItemButton, item != nullptr);
             break;
         case GameItemStatus::Pick:
-            Show(_gameItemPanel, true);
-            if (_gameItemImage) _gameItemImage->SetPicture(item ? item->sprite : itemPickAddImage);
-            ShowWidget(_pickItemButton, true);
-            ShowWidget(_useItemButton, false);
+            Show(display.itemPanel, true);
+            if (display.itemImage)
+                display.itemImage->SetPicture(item ? item->sprite : display.itemPickAddImage);
+            ShowWidget(display.pickItemButton, true);
+            ShowWidget(display.useItemButton, false);
             break;
         case GameItemStatus::None:
-            Show(_gameItemPanel, false);
+            Show(display.itemPanel, false);
             break;
     }
 }
 
 void GamePlayUIController::FlashScreen(float duration, float maxAlpha, engine::Color color) {
     // The player asked for no flashing in the settings.
-    if (!_flashImage || SystemEnvironmentManager::MotionReduced()) return;
+    if (!display.flashImage || SystemEnvironmentManager::MotionReduced()) return;
     // Shown only while a flash runs: at rest it costs the screen nothing.
-    _flashImage->gameObject()->SetActive(true);
+    display.flashImage->gameObject()->SetActive(true);
     ++flashesRunning_;
-    _flashImage->color = color.WithAlpha(0);
-    engine::Image* img = _flashImage.get();
+    display.flashImage->color = color.WithAlpha(0);
+    engine::Image* img = display.flashImage.get();
     engine::UITweens::Fade(img, maxAlpha, duration / 5)
         .SetEase(engine::Ease::OutQuad)
         .OnComplete([this, img, duration] {
@@ -329,17 +332,17 @@ void GamePlayUIController::FlashScreen(float duration, float maxAlpha, engine::C
 void GamePlayUIController::Pause() {
     if (auto* a = AudioManager::Checked()) a->PauseRocketSound();
     Sound(AudioType::ButtonShow);
-    Show(pauseMenu, true);
-    ShowWidget(bgButton, true);
+    Show(display.pauseMenu, true);
+    ShowWidget(display.bgButton, true);
     paused_ = true;
     engine::Time::SetTimeScale(0);
-    if (pauseMenu) UtilityMono::AnimateUIOpen(pauseMenu.get(), {});
+    if (display.pauseMenu) UtilityMono::AnimateUIOpen(display.pauseMenu.get(), {});
 }
 
 void GamePlayUIController::Resume() {
     Sound(AudioType::ButtonDismiss);
-    UtilityMono::AnimateUIDismiss(pauseMenu.get(), [this] {
-        Show(pauseMenu, false);
+    UtilityMono::AnimateUIDismiss(display.pauseMenu.get(), [this] {
+        Show(display.pauseMenu, false);
         HideBackdropUnlessNeeded();
     });
     paused_ = false;
@@ -367,23 +370,25 @@ void GamePlayUIController::RefreshAudioImages() {
     auto* s = SystemEnvironmentManager::Checked();
     const bool music = s && s->systemModel.musicOn;
     const bool sound = s && s->systemModel.audioEffectOn;
-    if (_musicImage) _musicImage->SetPicture(music ? _musicOnSprite : _musicOffSprite);
-    if (_soundImage) _soundImage->SetPicture(sound ? _soundOnSprite : _soundOffSprite);
+    if (display.musicImage)
+        display.musicImage->SetPicture(music ? display.musicOnSprite : display.musicOffSprite);
+    if (display.soundImage)
+        display.soundImage->SetPicture(sound ? display.soundOnSprite : display.soundOffSprite);
 }
 
 void GamePlayUIController::ConfirmTutorial() {
-    if (_tutorialCoverPanel) engine::Destroy(_tutorialCoverPanel.get());
-    if (_tutorialPanel) engine::Destroy(_tutorialPanel.get());
+    if (display.tutorialCoverPanel) engine::Destroy(display.tutorialCoverPanel.get());
+    if (display.tutorialPanel) engine::Destroy(display.tutorialPanel.get());
 }
 
 // ---- the backdrop ----
 
 bool GamePlayUIController::anyPopupOpen() const {
     auto open = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); };
-    return open(pauseMenu) || open(_gameItemPickPanel) || open(_bonusPanel) || open(endMenu) ||
-           open(CompleteAdsPanel) || open(StartRewardGetPanel);
+    return open(display.pauseMenu) || open(picker.panel) || open(endOfRun.bonusPanel) ||
+           open(endOfRun.endMenu) || open(adverts.completePanel) || open(adverts.startRewardGetPanel);
 }
 
 void GamePlayUIController::HideBackdropUnlessNeeded() {
-    if (!anyPopupOpen()) ShowWidget(bgButton, false);
+    if (!anyPopupOpen()) ShowWidget(display.bgButton, false);
 }

@@ -2,8 +2,9 @@
 // boxes, lives, energy and the ability button, the item button, the jump buttons), the pause menu with the
 // music and sound switches, the first-run tutorial and the screen flash; the end of the run with its bonus
 // boxes, result and rankings; the item picker and the status cells; the rewarded-advert offers before and
-// after a run, as the advert manager's handler. The display and pause are in game_play_ui_controller.cpp,
-// the end of the run in _end.cpp, the picker and status cells in _picker.cpp, the advert offers in _ads.cpp.
+// after a run, as the advert manager's handler. Its fields come in four parts, one for each file that runs
+// them: the display and pause in game_play_ui_controller.cpp, the end of the run in _end.cpp, the picker and
+// status cells in _picker.cpp, the advert offers in _ads.cpp.
 #pragma once
 
 #include <map>
@@ -36,97 +37,110 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>,
                              public IRewardAdsActionInterface,
                              public RunScreen {
   public:
-    // ---- heads-up display ----
+    // ---- the parts, each kept by the file that runs it ----
+    // Content builds the pieces and sets them one by one after AddComponent (nothing reads them before
+    // Start); the rest of each part is what its file keeps while the screen is up.
+
+    // The heads-up display, pause, tutorial and flash (game_play_ui_controller.cpp). The backdrop behind
+    // every popup is here too: each part shows it, the display hides it when no popup needs it.
+    struct Display {
+        engine::Ref<engine::Text> levelText, diamondText, bonusBoxText;
+        // The life icons' container. With a grid layout, the icons keep to its rectangle in at most two
+        // rows: more slots than the grid's columns hold in two rows get more columns of smaller cells.
+        engine::Ref<engine::GameObject> lifePanel;
+        std::string lifeIconPrefab;  // template path of one life icon
+        std::vector<engine::Ref<engine::Image>> lifeImages;
+        engine::Ref<engine::Button> leftJumpButton, rightJumpButton;
+        engine::Ref<engine::GameObject> abilityButton;  // with a Button and an Image
+        engine::Ref<engine::Image> abilityFillImage, abilityIconImage;
+        engine::Ref<engine::GameObject> abilityPanel;
+        engine::Ref<UIParticleEffect> abilityEffect;
+        engine::Ref<engine::GameObject> itemPanel;  // with an Image
+        engine::Ref<engine::Image> itemImage;
+        engine::Ref<engine::Button> pickItemButton, useItemButton;
+        std::string itemPickAddImage;  // picture shown on the item button when no item is chosen
+        engine::Ref<engine::Image> flashImage;
+        engine::Ref<engine::FocusGroup> preRunKeys;  // the keys of the offer and item button before the run
+        engine::Ref<engine::Button> bgButton;
+        engine::Ref<engine::GameObject> pauseMenu;
+        engine::Ref<engine::Image> musicImage, soundImage;
+        std::string musicOnSprite, musicOffSprite, soundOnSprite, soundOffSprite;
+        engine::Ref<engine::GameObject> tutorialPanel, tutorialCoverPanel;
+        engine::Ref<engine::Button> tutorialConfirmButton;
+        // Localized labels.
+        engine::Ref<engine::Text> textSettings, textMenu, textResume;
+        engine::Ref<engine::Text> textTutorialDiamond, textTutorialLevel, textTutorialGift, textTutorialLives,
+            textTutorialMenu, textTutorialAbility, textTutorialItem, textTutorialLeftJump,
+            textTutorialRightJump, textTutorialOK;
+    };
+
+    // The end of the run: the bonus pages, the result panel on endMenu (game_play_ui_controller_end.cpp).
+    struct EndOfRun {
+        engine::Ref<engine::GameObject> endMenu;
+        engine::Ref<GameResultController> result;
+        engine::Ref<engine::GameObject> bonusPanel, boxPanel;
+        engine::Ref<engine::Button> bonusDoneButton;
+        std::string bonusBoxObject;  // template path of one bonus box
+        engine::Ref<engine::Button> restartButton, endMenuButton;
+        // Localized labels.
+        engine::Ref<engine::Text> textGift, textBonusDone, textDiamondCollected, textDiamondInTotal, textTop,
+            textTopHero, textRestart, textEndMenu;
+        // The run that ended.
+        int levelScore = 0, diamondScore = 0, bonusBoxNumber = 0;
+        GameMode gameMode = GameMode::None;
+        CharacterId charId = CharacterId::Robin;
+        float time = 0;
+        std::vector<ItemModel> boxItems;  // the rewards drawn so far, each already in the inventory
+        bool isOpeningBonus = false;
+    };
+
+    // The item picker and the status cells (game_play_ui_controller_picker.cpp).
+    struct Picker {
+        engine::Ref<engine::GameObject> panel, scrollViewContent;
+        std::string cellObject;  // template path of one picker cell
+        engine::Ref<engine::Button> confirmButton;
+        engine::Ref<engine::Text> textSelectItem, textConfirm;  // localized labels
+        engine::Ref<engine::GameObject> statusPanel;
+        std::vector<std::string> statusSprites;  // by SpecialStatus number
+        std::string statusCellObject;            // template path of one status cell
+        // While the picker is up, and the cells shown.
+        std::shared_ptr<const ItemInfoModel> pickedItem;
+        std::vector<ItemModel> availableItems;
+        GameItemPickAction pickAction;
+        std::map<SpecialStatus, engine::Ref<SpecialStatusCellController>> statusCells;
+    };
+
+    // The rewarded-advert offers before and after the run (game_play_ui_controller_ads.cpp).
+    struct Adverts {
+        engine::Ref<engine::GameObject> startPanel;
+        engine::Ref<engine::Image> startRewardImage;
+        engine::Ref<engine::Text> startRewardText;
+        engine::Ref<engine::Button> startButton;
+        engine::Ref<engine::GameObject> startRewardGetPanel;
+        engine::Ref<engine::Image> startRewardGetImage;
+        engine::Ref<engine::Text> startRewardGetText;
+        engine::Ref<engine::GameObject> completePanel;
+        engine::Ref<engine::Text> completeTitleText, completeRewardText, completeConfirmButtonText,
+            completeCancelButtonText;
+        engine::Ref<engine::Button> completeConfirmButton, completeCancelButton;
+        // The offers as they stand.
+        std::optional<ItemModel> startItemReward;
+        bool startRewardGranted = false;
+        bool musicOffForAdvert = false;  // the start advert turned the music off; it comes back after
+        int completeItemRewardAmount = 0;
+    };
+
+    Display display;
+    EndOfRun endOfRun;
+    Picker picker;
+    Adverts adverts;
+
     // The level counter's box and its font size: five digits fit at the full size; longer numbers get a
     // smaller font so they keep to the box.
     static constexpr float kLevelTextWidth = 320;
     static constexpr float kLevelFontSize = 88;
     static constexpr int kLevelDigitsAtFullSize = 5;
-    engine::Ref<engine::Text> levelText, diamondText, bonusBoxText;
-    // The life icons' container. With a grid layout, the icons keep to its rectangle in at most two rows:
-    // more slots than the grid's columns hold in two rows get more columns of smaller cells.
-    engine::Ref<engine::GameObject> lifePanel;
-    std::string lifeIconPrefab;  // template path of one life icon
-    std::vector<engine::Ref<engine::Image>> lifeImages;
-    engine::Ref<engine::Button> leftJumpButton, rightJumpButton;
-    engine::Ref<engine::GameObject> abilityButton;  // with a Button and an Image
-    engine::Ref<engine::Image> abilityFillImage, abilityIconImage;
-    engine::Ref<engine::GameObject> abilityPanel;
-    engine::Ref<UIParticleEffect> _abilityEffect;
-    engine::Ref<engine::GameObject> _gameItemPanel;  // with an Image
-    engine::Ref<engine::Image> _gameItemImage;
-    engine::Ref<engine::Button> _pickItemButton, _useItemButton;
-    std::string itemPickAddImage;  // picture shown on the item button when no item is chosen
-    engine::Ref<engine::GameObject> _specialStatusPanel;
-    engine::Ref<engine::Image> _flashImage;
-    engine::Ref<engine::FocusGroup> _preRunKeys;  // the keys of the offer and item button before the run
-
-    // ---- popups ----
-    engine::Ref<engine::Button> bgButton;
-    engine::Ref<engine::GameObject> pauseMenu;
-    engine::Ref<engine::Image> _musicImage, _soundImage;
-    std::string _musicOnSprite, _musicOffSprite, _soundOnSprite, _soundOffSprite;
-    engine::Ref<engine::GameObject> _tutorialPanel, _tutorialCoverPanel;
-    engine::Ref<engine::Button> _tutorialConfirmButton;
-
-    // End of the run: the bonus pages, the result panel on endMenu.
-    engine::Ref<engine::GameObject> endMenu;
-    engine::Ref<GameResultController> ResultUIController;
-    engine::Ref<engine::GameObject> _bonusPanel, _boxPanel;
-    engine::Ref<engine::Button> _bonusDoneButton;
-    std::string _bonusBoxObject;  // template path of one bonus box
-    engine::Ref<engine::Button> restartButton, endMenuButton;
-
-    // The item picker.
-    engine::Ref<engine::GameObject> _gameItemPickPanel, _scrollViewContent;
-    std::string _gameItemPickerCellObject;  // template path of one picker cell
-    engine::Ref<engine::Button> _itemPickConfirmButton;
-
-    // The status cells.
-    std::vector<std::string> _specialStatusSprites;  // by SpecialStatus number
-    std::string _specialStatusCellObject;            // template path of one status cell
-
-    // The advert offers.
-    engine::Ref<engine::GameObject> StartAdsPanel;
-    engine::Ref<engine::Image> StartAdRewadImage;
-    engine::Ref<engine::Text> StartAdRewardText;
-    engine::Ref<engine::Button> StartAdButton;
-    engine::Ref<engine::GameObject> StartRewardGetPanel;
-    engine::Ref<engine::Image> StartRewardGetImage;
-    engine::Ref<engine::Text> StartRewardGetText;
-    engine::Ref<engine::GameObject> CompleteAdsPanel;
-    engine::Ref<engine::Text> CompleteAdsTitleText, CompleteAdRewardText, CompleteAdsConfirmButtonText,
-        CompleteAdsCancelButtonText;
-    engine::Ref<engine::Button> CompleteAdsConfirmButton, CompleteAdsCancelButton;
-
-    // ---- localized labels ----
-    engine::Ref<engine::Text> _textSettings, _textMenu, _textResume, _textSelectItem;
-    engine::Ref<engine::Text> _textTutorialDiamond, _textTutorialLevel, _textTutorialGift, _textTutorialLives,
-        _textTutorialMenu, _textTutorialAbility, _textTutorialItem, _textTutorialLeftJump,
-        _textTutorialRightJump, _textTutorialOK;
-    engine::Ref<engine::Text> _textGift, _textItemPickConfirm, _textBonusDone, _textDiamondCollected,
-        _textDiamondInTotal, _textTop, _textTopHero, _textRestart, _textEndMenu;
-
-    // ---- the end of the run ----
-    int _levelScore = 0, _diamondScore = 0, _bonusBoxNumber = 0;
-    GameMode _gameMode = GameMode::None;
-    CharacterId _charId = CharacterId::Robin;
-    float _time = 0;
-    std::vector<ItemModel> _boxItems;  // the rewards drawn so far, each already in the inventory
-    bool isOpeningBonus = false;
     static constexpr int BoxesPerPage = 5;
-
-    // ---- the item picker and status cells ----
-    std::shared_ptr<const ItemInfoModel> _pickedGameItem;
-    std::vector<ItemModel> _availableItems;
-    GameItemPickAction _itemPickAction;
-    std::map<SpecialStatus, engine::Ref<SpecialStatusCellController>> _existingSpecialStatusDict;
-
-    // ---- the advert offers ----
-    std::optional<ItemModel> StartItemReward;
-    bool StartRewardGranted = false;
-    bool ShouldToggleMusicForAds = false;
-    int CompleteItemRewardAmount = 0;
     static constexpr float StartRewardNoticeSeconds = 2.4f;
 
     void Start() override;

@@ -50,9 +50,9 @@ void GamePlayUIController::ShowStartRewardAdsUI() {
 
 void GamePlayUIController::ConfigureStartAd(bool show) {
     if (!show || runStarted_ || runOver_) {
-        StartItemReward.reset();
+        adverts.startItemReward.reset();
         startOfferOpen_ = false;
-        Show(StartAdsPanel, false);
+        Show(adverts.startPanel, false);
         return;
     }
     GameItemManager* items = GameItemManager::Checked();
@@ -61,28 +61,28 @@ void GamePlayUIController::ConfigureStartAd(bool show) {
     {
         // Drawn apart from the shared source: whether an advert filled must not change the run's levels.
         engine::ScopedRandomSource offers(ads->offerRandom());
-        StartItemReward = items->RandomGenerateItemForStartAds();
+        adverts.startItemReward = items->RandomGenerateItemForStartAds();
     }
-    if (StartAdRewadImage) StartAdRewadImage->SetPicture(Sprite(*StartItemReward));
-    if (StartAdRewardText)
+    if (adverts.startRewardImage) adverts.startRewardImage->SetPicture(Sprite(*adverts.startItemReward));
+    if (adverts.startRewardText)
         if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
-            StartAdRewardText->text =
-                l->LanguageScrpit->ui_ad_complete_get + "+" + std::to_string(StartItemReward->amount);
-    if (StartAdButton) StartAdButton->interactable = true;
+            adverts.startRewardText->text =
+                l->LanguageScrpit->ui_ad_complete_get + "+" + std::to_string(adverts.startItemReward->amount);
+    if (adverts.startButton) adverts.startButton->interactable = true;
     startOfferOpen_ = true;
-    Show(StartAdsPanel, true);
+    Show(adverts.startPanel, true);
 }
 
 void GamePlayUIController::ShowRewardAdStartGame() {
     // Only while the offer is open, before the first hop, and once: a double tap shows one advert.
-    if (!startOfferOpen_ || !StartItemReward || runStarted_ || runOver_ || startAdvert_) return;
+    if (!startOfferOpen_ || !adverts.startItemReward || runStarted_ || runOver_ || startAdvert_) return;
     AdsManager* ads = AdsManager::Checked();
     if (!ads || !AdsManager::IsReady(ads->rewardedAdGameStart)) return;
     std::shared_ptr<RewardedAd> advert = ads->rewardedAdGameStart;
     startAdvert_ = advert.get();
-    startRewardOnShow_ = StartItemReward;
+    startRewardOnShow_ = adverts.startItemReward;
     startRewardGiven_ = false;
-    if (StartAdButton) StartAdButton->interactable = false;
+    if (adverts.startButton) adverts.startButton->interactable = false;
     ads->ShowRewardedAd(advert);
     Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Start_Threshold);
 }
@@ -91,18 +91,19 @@ void GamePlayUIController::ShowRewardAdStartGame() {
 
 void GamePlayUIController::ShowCompleteAdPanel() {
     Sound(AudioType::ButtonShow);
-    const int most = _levelScore < 100 ? 3 : _levelScore < 300 ? 4 : 5;
+    const int most = endOfRun.levelScore < 100 ? 3 : endOfRun.levelScore < 300 ? 4 : 5;
     if (AdsManager* ads = AdsManager::Checked())
-        CompleteItemRewardAmount = ads->offerRandom().Range(1, most + 1);
+        adverts.completeItemRewardAmount = ads->offerRandom().Range(1, most + 1);
     else
-        CompleteItemRewardAmount = engine::Random::RangeInclusive(1, most);
-    if (CompleteAdRewardText) CompleteAdRewardText->text = "+" + std::to_string(CompleteItemRewardAmount);
-    if (CompleteAdsConfirmButton) CompleteAdsConfirmButton->interactable = true;
-    if (CompleteAdsCancelButton) CompleteAdsCancelButton->interactable = true;
+        adverts.completeItemRewardAmount = engine::Random::RangeInclusive(1, most);
+    if (adverts.completeRewardText)
+        adverts.completeRewardText->text = "+" + std::to_string(adverts.completeItemRewardAmount);
+    if (adverts.completeConfirmButton) adverts.completeConfirmButton->interactable = true;
+    if (adverts.completeCancelButton) adverts.completeCancelButton->interactable = true;
     completeOfferOpen_ = true;
-    Show(CompleteAdsPanel, true);
-    ShowWidget(bgButton, true);
-    if (CompleteAdsPanel) UtilityMono::AnimateUIOpen(CompleteAdsPanel.get(), {});
+    Show(adverts.completePanel, true);
+    ShowWidget(display.bgButton, true);
+    if (adverts.completePanel) UtilityMono::AnimateUIOpen(adverts.completePanel.get(), {});
 }
 
 void GamePlayUIController::ShowRewardAdCompleteGame() {
@@ -112,8 +113,8 @@ void GamePlayUIController::ShowRewardAdCompleteGame() {
     std::shared_ptr<RewardedAd> advert = ads->rewardedAdComplete;
     completeAdvert_ = advert.get();
     // Both buttons are off from here: the advert's own end decides what follows.
-    if (CompleteAdsConfirmButton) CompleteAdsConfirmButton->interactable = false;
-    if (CompleteAdsCancelButton) CompleteAdsCancelButton->interactable = false;
+    if (adverts.completeConfirmButton) adverts.completeConfirmButton->interactable = false;
+    if (adverts.completeCancelButton) adverts.completeCancelButton->interactable = false;
     ads->ShowRewardedAd(advert);
     Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Complete_Threshold);
 }
@@ -123,8 +124,8 @@ void GamePlayUIController::DismissRewardAdCompleteGame() {
     if (!completeOfferOpen_) return;
     completeOfferOpen_ = false;
     Env::SetEventTimeSpan(Env::Event_Key_Ads_Reward_Game_Complete_Threshold);
-    CompleteItemRewardAmount = 0;
-    Show(CompleteAdsPanel, false);
+    adverts.completeItemRewardAmount = 0;
+    Show(adverts.completePanel, false);
     ContinueAfterCompleteOffer();
 }
 
@@ -145,9 +146,9 @@ void GamePlayUIController::HandleRewardedAdOpening(const void* sender) {
         // Through the audio manager only: the player's saved setting stays as it is, even if the game is
         // killed during the advert.
         auto* system = SystemEnvironmentManager::Checked();
-        if (system && system->systemModel.musicOn && !ShouldToggleMusicForAds) {
+        if (system && system->systemModel.musicOn && !adverts.musicOffForAdvert) {
             if (auto* audio = AudioManager::Checked()) audio->TurnMusicOn(false);
-            ShouldToggleMusicForAds = true;
+            adverts.musicOffForAdvert = true;
         }
         EventTrackManager::TrackAd(RewardAdsPlace::GameStart, AdEvent::Show);
     } else if (IsCompleteAdvert(sender)) {
@@ -162,14 +163,14 @@ void GamePlayUIController::HandleUserEarnedReward(const void* sender) {
             startRewardGiven_ = true;
             if (auto* items = GameItemManager::Checked())
                 items->ChangeItemAmountBy(startRewardOnShow_->id, startRewardOnShow_->amount);
-            StartRewardGranted = true;
+            adverts.startRewardGranted = true;
         }
     } else if (IsCompleteAdvert(sender)) {
         EventTrackManager::TrackAd(RewardAdsPlace::GameComplete, AdEvent::GetRewarded);
         // Counts only while the offer is open (the reward came before the close), and once.
-        if (completeOfferOpen_ && CompleteItemRewardAmount > 0) {
-            _bonusBoxNumber += CompleteItemRewardAmount;
-            CompleteItemRewardAmount = 0;
+        if (completeOfferOpen_ && adverts.completeItemRewardAmount > 0) {
+            endOfRun.bonusBoxNumber += adverts.completeItemRewardAmount;
+            adverts.completeItemRewardAmount = 0;
         }
     }
 }
@@ -179,7 +180,7 @@ void GamePlayUIController::HandleRewardedAdClosed(const void* sender) {
         startAdvert_ = nullptr;
         RestoreMusicAfterAdvert();
         EventTrackManager::TrackAd(RewardAdsPlace::GameStart, AdEvent::Close);
-        if (StartRewardGranted)
+        if (adverts.startRewardGranted)
             StartRoutine(ShowStartRewardGet());
         else
             ConfigureStartAd(false);
@@ -204,8 +205,8 @@ void GamePlayUIController::HandleRewardedAdFailedToShow(const void* sender) {
 }
 
 void GamePlayUIController::RestoreMusicAfterAdvert() {
-    if (!ShouldToggleMusicForAds) return;
-    ShouldToggleMusicForAds = false;
+    if (!adverts.musicOffForAdvert) return;
+    adverts.musicOffForAdvert = false;
     auto* system = SystemEnvironmentManager::Checked();
     if (system && system->systemModel.musicOn)
         if (auto* audio = AudioManager::Checked()) audio->TurnMusicOn(true);
@@ -217,17 +218,18 @@ engine::Routine GamePlayUIController::ShowStartRewardGet() {
     // Over a run that started meanwhile (a hop by keyboard) the notice shows without the backdrop, which
     // would hold the jump buttons for its whole time.
     const bool backdrop = !runStarted_ && !runOver_;
-    Show(StartRewardGetPanel, true);
-    if (backdrop) ShowWidget(bgButton, true);
+    Show(adverts.startRewardGetPanel, true);
+    if (backdrop) ShowWidget(display.bgButton, true);
     if (startRewardShown_) {
-        if (StartRewardGetImage) StartRewardGetImage->SetPicture(Sprite(*startRewardShown_));
-        if (StartRewardGetText) StartRewardGetText->text = "+ " + std::to_string(startRewardShown_->amount);
+        if (adverts.startRewardGetImage) adverts.startRewardGetImage->SetPicture(Sprite(*startRewardShown_));
+        if (adverts.startRewardGetText)
+            adverts.startRewardGetText->text = "+ " + std::to_string(startRewardShown_->amount);
     }
-    if (StartRewardGetPanel) UtilityMono::AnimateUIOpen(StartRewardGetPanel.get(), {});
-    StartRewardGranted = false;
+    if (adverts.startRewardGetPanel) UtilityMono::AnimateUIOpen(adverts.startRewardGetPanel.get(), {});
+    adverts.startRewardGranted = false;
     ConfigureStartAd(false);
     co_await engine::WaitSeconds(StartRewardNoticeSeconds);
-    Show(StartRewardGetPanel, false);
+    Show(adverts.startRewardGetPanel, false);
     HideBackdropUnlessNeeded();
     co_await engine::NextFrame();
 }

@@ -30,14 +30,14 @@ void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float 
                                        int diamondScore, int bonusBoxNumber) {
     if (runOver_) return;
     runOver_ = true;
-    _gameMode = mode;
-    _charId = charId;
-    _time = time;
-    _levelScore = levelScore;
-    _diamondScore = diamondScore;
-    _bonusBoxNumber = bonusBoxNumber;
-    isOpeningBonus = false;
-    _boxItems.clear();
+    endOfRun.gameMode = mode;
+    endOfRun.charId = charId;
+    endOfRun.time = time;
+    endOfRun.levelScore = levelScore;
+    endOfRun.diamondScore = diamondScore;
+    endOfRun.bonusBoxNumber = bonusBoxNumber;
+    endOfRun.isOpeningBonus = false;
+    endOfRun.boxItems.clear();
     // A run can end before its first level (a fall from the start): nothing may be picked or offered now,
     // and the first run's tutorial, if still up, would cover the end menu.
     CloseGameItemPicker();
@@ -48,8 +48,8 @@ void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float 
         if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit) {
             const LanguageScript& t = *l->LanguageScrpit;
             const std::string& m = mode == GameMode::Hero ? t.ui_mode_hero_short : t.ui_mode_arcade_short;
-            if (_textTop) _textTop->text = t.ui_top_game + " (" + m + ")";
-            if (_textTopHero) _textTopHero->text = t.ui_top_hero + " (" + m + ")";
+            if (endOfRun.textTop) endOfRun.textTop->text = t.ui_top_game + " (" + m + ")";
+            if (endOfRun.textTopHero) endOfRun.textTopHero->text = t.ui_top_hero + " (" + m + ")";
         }
 
     // Saved before anything else can happen to the run: killing the game from here on loses nothing of it.
@@ -62,12 +62,12 @@ void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float 
         ShowCompleteAdPanel();
         return;
     }
-    Show(CompleteAdsPanel, false);
+    Show(adverts.completePanel, false);
     ContinueAfterCompleteOffer();
 }
 
 void GamePlayUIController::ContinueAfterCompleteOffer() {
-    if (_bonusBoxNumber > 0)
+    if (endOfRun.bonusBoxNumber > 0)
         ShowBonusMenu();
     else
         ShowResultMenu();
@@ -78,15 +78,15 @@ void GamePlayUIController::ContinueAfterCompleteOffer() {
 void GamePlayUIController::ShowBonusMenu() {
     if (resultShown_) return;
     Sound(AudioType::ButtonShow);
-    ShowWidget(bgButton, true);
+    ShowWidget(display.bgButton, true);
     SetBonusDoneButtonActive(false);
-    DestroyChildren(_boxPanel.get());
-    pageBoxCount_ = std::min(_bonusBoxNumber, BoxesPerPage);
+    DestroyChildren(endOfRun.boxPanel.get());
+    pageBoxCount_ = std::min(endOfRun.bonusBoxNumber, BoxesPerPage);
     pageOpened_ = 0;
-    if (_boxPanel && !_bonusBoxObject.empty())
+    if (endOfRun.boxPanel && !endOfRun.bonusBoxObject.empty())
         for (int i = 0; i < pageBoxCount_; ++i) {
             engine::GameObject* o =
-                engine::Engine::Get().Instantiate(_bonusBoxObject, _boxPanel->transform());
+                engine::Engine::Get().Instantiate(endOfRun.bonusBoxObject, endOfRun.boxPanel->transform());
             auto* box = o ? o->GetComponent<BonusBoxController>() : nullptr;
             if (!box) continue;
             box->InitializeBonusBox();
@@ -99,21 +99,22 @@ void GamePlayUIController::ShowBonusMenu() {
                     this);
         }
     bonusOpen_ = true;
-    Show(_bonusPanel, true);
+    Show(endOfRun.bonusPanel, true);
     // Whether this is the first page is known here, not when its opening animation ends: a Done tapped
     // during the animation must not start the rewards over.
     const bool firstPage = bonusPages_ == 0;
     ++bonusPages_;
-    if (firstPage && _bonusPanel)
-        UtilityMono::AnimateUIOpen(_bonusPanel.get(), [self = engine::Ref<GamePlayUIController>(this)] {
-            if (self) self->isOpeningBonus = true;
-        });
+    if (firstPage && endOfRun.bonusPanel)
+        UtilityMono::AnimateUIOpen(endOfRun.bonusPanel.get(),
+                                   [self = engine::Ref<GamePlayUIController>(this)] {
+                                       if (self) self->endOfRun.isOpeningBonus = true;
+                                   });
 }
 
 std::vector<BonusBoxController*> GamePlayUIController::pageBoxes() const {
     std::vector<BonusBoxController*> boxes;
-    if (!_boxPanel) return boxes;
-    for (engine::Transform* child : _boxPanel->transform()->children())
+    if (!endOfRun.boxPanel) return boxes;
+    for (engine::Transform* child : endOfRun.boxPanel->transform()->children())
         if (!child->gameObject()->pendingDestroy())
             if (auto* box = child->gameObject()->GetComponent<BonusBoxController>()) boxes.push_back(box);
     return boxes;
@@ -123,22 +124,22 @@ void GamePlayUIController::OpenBonusBox(BonusBoxController* box) {
     if (!box || box->opened() || !bonusOpen_ || box->gameObject()->pendingDestroy()) return;
     GameItemManager* items = GameItemManager::Checked();
     if (!items) return;
-    const ItemModel reward = items->RandomGenerateItemForBox(_levelScore);
+    const ItemModel reward = items->RandomGenerateItemForBox(endOfRun.levelScore);
     // The reward is the player's from this moment: the next box's draw already counts it (four cards at
     // most), and a game killed on the next page keeps it.
     keeper_.KeepBoxReward(reward);
-    _boxItems.push_back(reward);
+    endOfRun.boxItems.push_back(reward);
     box->SetupBonus(reward);
     Sound(AudioType::OpenBox);
-    --_bonusBoxNumber;
+    --endOfRun.bonusBoxNumber;
     ++pageOpened_;
     if (pageOpened_ == pageBoxCount_) SetBonusDoneButtonActive(true);
 }
 
 void GamePlayUIController::SetBonusDoneButtonActive(bool active) {
-    if (!_bonusDoneButton) return;
-    _bonusDoneButton->interactable = active;
-    if (auto* img = _bonusDoneButton->gameObject()->GetComponent<engine::Image>())
+    if (!endOfRun.bonusDoneButton) return;
+    endOfRun.bonusDoneButton->interactable = active;
+    if (auto* img = endOfRun.bonusDoneButton->gameObject()->GetComponent<engine::Image>())
         img->color = active ? Utility::buttonActionColor : Utility::buttonDisableColor;
 }
 
@@ -146,13 +147,13 @@ void GamePlayUIController::CompleteBonus() {
     // Only a page whose boxes are all open can be done, and only once.
     if (!bonusOpen_ || pageOpened_ < pageBoxCount_) return;
     Sound(AudioType::ButtonHigh);
-    if (_bonusBoxNumber > 0) {
+    if (endOfRun.bonusBoxNumber > 0) {
         ShowBonusMenu();
         return;
     }
-    isOpeningBonus = false;
+    endOfRun.isOpeningBonus = false;
     bonusOpen_ = false;
-    Show(_bonusPanel, false);
+    Show(endOfRun.bonusPanel, false);
     ShowResultMenu();
 }
 
@@ -163,25 +164,25 @@ void GamePlayUIController::ShowResultMenu() {
     resultShown_ = true;
     keeper_.ReportResult();
     Sound(AudioType::ButtonShow);
-    Show(endMenu, true);
+    Show(endOfRun.endMenu, true);
     int total = 0;
     std::vector<RecordModel> modeRanking, charRanking;
     if (auto* items = GameItemManager::Checked())
         if (const ItemModel* d = items->itemModelForId(GameItem::Diamond)) total = d->amount;
     if (auto* records = GameRecordManager::Checked()) {
-        if (auto r = records->RankingList(_gameMode)) modeRanking = *r;
-        if (auto r = records->RankingList(_gameMode, _charId)) charRanking = *r;
+        if (auto r = records->RankingList(endOfRun.gameMode)) modeRanking = *r;
+        if (auto r = records->RankingList(endOfRun.gameMode, endOfRun.charId)) charRanking = *r;
     }
-    if (ResultUIController)
-        ResultUIController->ConfigureResult(_levelScore, _diamondScore, total, keeper_.recordId(),
-                                            modeRanking, charRanking, _gameMode);
-    ShowWidget(bgButton, true);
-    if (endMenu) UtilityMono::AnimateUIOpen(endMenu.get(), {});
+    if (endOfRun.result)
+        endOfRun.result->ConfigureResult(endOfRun.levelScore, endOfRun.diamondScore, total,
+                                         keeper_.recordId(), modeRanking, charRanking, endOfRun.gameMode);
+    ShowWidget(display.bgButton, true);
+    if (endOfRun.endMenu) UtilityMono::AnimateUIOpen(endOfRun.endMenu.get(), {});
 }
 
 void GamePlayUIController::Restart() {
     Sound(AudioType::ButtonHigh);
-    ShowWidget(bgButton, false);
+    ShowWidget(display.bgButton, false);
     if (auto* g = GlobalManager::Checked())
         g->StartTransition(ToInt(SceneId::GameLoading), [] { engine::Time::SetTimeScale(1); });
 }

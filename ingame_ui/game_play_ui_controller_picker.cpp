@@ -17,21 +17,21 @@ void GamePlayUIController::ShowGameItemPicker(const std::vector<ItemModel>& item
                                               GameItemPickAction action) {
     if (runStarted_ || runOver_) return;
     Sound(AudioType::ButtonNormal);
-    ShowWidget(bgButton, true);
-    Show(_gameItemPickPanel, true);
+    ShowWidget(display.bgButton, true);
+    Show(picker.panel, true);
     pickerOpen_ = true;
-    _availableItems = items;
-    _itemPickAction = std::move(action);
-    _pickedGameItem = std::move(current);
-    if (_scrollViewContent) {
-        DestroyChildren(_scrollViewContent.get());
-        if (!_gameItemPickerCellObject.empty())
-            for (const ItemModel& item : _availableItems) {
-                engine::GameObject* o = engine::Engine::Get().Instantiate(_gameItemPickerCellObject,
-                                                                          _scrollViewContent->transform());
+    picker.availableItems = items;
+    picker.pickAction = std::move(action);
+    picker.pickedItem = std::move(current);
+    if (picker.scrollViewContent) {
+        DestroyChildren(picker.scrollViewContent.get());
+        if (!picker.cellObject.empty())
+            for (const ItemModel& item : picker.availableItems) {
+                engine::GameObject* o = engine::Engine::Get().Instantiate(
+                    picker.cellObject, picker.scrollViewContent->transform());
                 auto* cell = o ? o->GetComponent<GameItemPickerController>() : nullptr;
                 if (!cell) continue;
-                cell->SetupGameItemPicker(item, _pickedGameItem && _pickedGameItem->id == item.id);
+                cell->SetupGameItemPicker(item, picker.pickedItem && picker.pickedItem->id == item.id);
                 engine::Ref<GameItemPickerController> ref(cell);
                 if (cell->_pickButton)
                     cell->_pickButton->onClick.AddListener(
@@ -41,32 +41,32 @@ void GamePlayUIController::ShowGameItemPicker(const std::vector<ItemModel>& item
                         this);
             }
     }
-    if (_gameItemPickPanel) UtilityMono::AnimateUIOpen(_gameItemPickPanel.get(), {});
+    if (picker.panel) UtilityMono::AnimateUIOpen(picker.panel.get(), {});
 }
 
 void GamePlayUIController::ToggleGameItem(GameItemPickerController* cell) {
     if (!pickerOpen_ || !cell) return;
     Sound(AudioType::ButtonNormal);
-    if (_pickedGameItem && _pickedGameItem->id == cell->itemId)
-        _pickedGameItem = nullptr;
+    if (picker.pickedItem && picker.pickedItem->id == cell->itemId)
+        picker.pickedItem = nullptr;
     else
-        _pickedGameItem = cell->_itemInfoModel;
+        picker.pickedItem = cell->_itemInfoModel;
     ResetSelection();
 }
 
 void GamePlayUIController::ResetSelection() {
-    if (!_scrollViewContent) return;
-    for (engine::Transform* child : _scrollViewContent->transform()->children())
+    if (!picker.scrollViewContent) return;
+    for (engine::Transform* child : picker.scrollViewContent->transform()->children())
         if (auto* cell = child->gameObject()->GetComponent<GameItemPickerController>())
-            cell->UpdateSelection(_pickedGameItem && _pickedGameItem->id == cell->itemId);
+            cell->UpdateSelection(picker.pickedItem && picker.pickedItem->id == cell->itemId);
 }
 
 void GamePlayUIController::DonePickingItem() {
     if (!pickerOpen_) return;
     Sound(AudioType::ButtonHigh);
-    if (_itemPickAction) {
-        UpdateShouldShowItem(GameItemStatus::Pick, _pickedGameItem);
-        _itemPickAction(_pickedGameItem.get());
+    if (picker.pickAction) {
+        UpdateShouldShowItem(GameItemStatus::Pick, picker.pickedItem);
+        picker.pickAction(picker.pickedItem.get());
     }
     CloseGameItemPicker();
 }
@@ -80,7 +80,7 @@ void GamePlayUIController::DismissGameItemPicker() {
 void GamePlayUIController::CloseGameItemPicker() {
     if (!pickerOpen_) return;
     pickerOpen_ = false;
-    Show(_gameItemPickPanel, false);
+    Show(picker.panel, false);
     HideBackdropUnlessNeeded();
 }
 
@@ -89,19 +89,19 @@ void GamePlayUIController::CloseGameItemPicker() {
 void GamePlayUIController::StartSpecialStatus(SpecialStatus status, float duration) {
     const auto index = static_cast<std::size_t>(ToInt(status));
     const std::string icon =
-        index < _specialStatusSprites.size() ? _specialStatusSprites[index] : std::string();
-    auto found = _existingSpecialStatusDict.find(status);
-    if (found != _existingSpecialStatusDict.end() && found->second &&
+        index < picker.statusSprites.size() ? picker.statusSprites[index] : std::string();
+    auto found = picker.statusCells.find(status);
+    if (found != picker.statusCells.end() && found->second &&
         !found->second->gameObject()->pendingDestroy()) {
         found->second->ConfigureSpecialStatus(icon, duration);
         return;
     }
-    if (!_specialStatusPanel || _specialStatusCellObject.empty()) return;
-    Show(_specialStatusPanel, true);
+    if (!picker.statusPanel || picker.statusCellObject.empty()) return;
+    Show(picker.statusPanel, true);
     engine::GameObject* o =
-        engine::Engine::Get().Instantiate(_specialStatusCellObject, _specialStatusPanel->transform());
+        engine::Engine::Get().Instantiate(picker.statusCellObject, picker.statusPanel->transform());
     auto* cell = o ? o->GetComponent<SpecialStatusCellController>() : nullptr;
     if (!cell) return;
-    _existingSpecialStatusDict[status] = cell;
+    picker.statusCells[status] = cell;
     cell->ConfigureSpecialStatus(icon, duration);
 }

@@ -28,7 +28,12 @@ void SetButtonPicture(const engine::Ref<engine::Button>& b, const std::string& p
 
 void CharPanelController::RefreshStatsUI(const std::shared_ptr<CharacterModel>& characterModel) {
     if (!characterModel) return;
-    const CharacterModel& c = *characterModel;
+    ShowNameAndStory(*characterModel);
+    ShowPortraitAndSkills(*characterModel);
+    RebuildStatRows(characterModel);
+}
+
+void CharPanelController::ShowNameAndStory(const CharacterModel& c) {
     const LanguageScript& t = Texts();
     const std::string* name = nullptr;
     const std::string* desc = nullptr;
@@ -50,7 +55,10 @@ void CharPanelController::RefreshStatsUI(const std::shared_ptr<CharacterModel>& 
     }
     if (name && charNameText) charNameText->text = *name;
     if (desc && charDescText) charDescText->text = *desc;
+}
 
+// A locked character shows the cards collected so far as a partial portrait and both skills as locked.
+void CharPanelController::ShowPortraitAndSkills(const CharacterModel& c) {
     if (skill1ButtonObject) skill1ButtonObject->interactable = true;
     const CharacterInfoModel* info = c.characterInfoModel.get();
     const auto talent = info ? info->talentInfoModel : nullptr;
@@ -94,7 +102,10 @@ void CharPanelController::RefreshStatsUI(const std::shared_ptr<CharacterModel>& 
             },
             this);
     }
+}
 
+void CharPanelController::RebuildStatRows(const std::shared_ptr<CharacterModel>& characterModel) {
+    const bool unlocked = characterModel->characterUnlock;
     // The old buttons leave the layout at once; they are destroyed at the end of the frame.
     for (const auto& s : statsPanelControllerList)
         if (s) {

@@ -40,4 +40,11 @@ class CharPanelController : public engine::Component {
     void HandleStatsUpgrade(StatsModel& statsModel);
     void UnlockAbility();
     void UnlockCharacter();
+
+  private:
+    // The steps of RefreshStatsUI: the name and story, the portrait and the two skill buttons, the rows
+    // of stats.
+    void ShowNameAndStory(const CharacterModel& c);
+    void ShowPortraitAndSkills(const CharacterModel& c);
+    void RebuildStatRows(const std::shared_ptr<CharacterModel>& characterModel);
 };

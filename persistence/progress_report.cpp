@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -23,6 +25,89 @@
 #include "persistence/system_environment_manager.h"
 #include "vocabulary/enum_names.h"
 
+namespace {
+
+// The save files, in the order the report lists them.
+constexpr std::pair<DatabasefileType, const char*> kFiles[] = {
+    {DatabasefileType::System, DatabaseManager::SystemFileName},
+    {DatabasefileType::Character, DatabaseManager::CharacterFileName},
+    {DatabasefileType::GameItem, DatabaseManager::GameItemFileName},
+    {DatabasefileType::Record, DatabaseManager::GameRecordFileName},
+};
+
+// What loading found of each file: read, absent, or why it could not be read.
+void ReportFiles(ProgressReport& report, const DatabaseManager& db, const std::vector<bool>& existed) {
+    for (std::size_t i = 0; i < std::size(kFiles); ++i)
+        report.files.push_back({kFiles[i].second, existed[i] ? "read" : "absent", ""});
+    for (const auto& p : db.problems())
+        for (std::size_t i = 0; i < std::size(kFiles); ++i)
+            if (kFiles[i].first == p.type)
+                report.files[i] = {kFiles[i].second,
+                                   p.cannotBeRead ? "cannot be read"
+                                   : p.partly     ? "partly unreadable"
+                                                  : "unreadable",
+                                   p.problem};
+}
+
+// Names and abilities as the menu words them, in the language the game would show.
+void ReportCharacters(ProgressReport& report, const CharacterManager& characters,
+                      const GameItemManager& items, const LanguageScript& texts) {
+    for (const auto& c : characters.CharacterList) {
+        const auto* info = c->characterInfoModel.get();
+        const CharacterAbility ability =
+            info && info->abilityInfoModel ? info->abilityInfoModel->id : CharacterAbility::None;
+        ProgressReport::Character out{c->id,
+                                      menu_texts::CharacterDisplayName(texts, c->id),
+                                      menu_texts::AbilityDescription(texts, ability),
+                                      c->characterUnlock,
+                                      c->abilityUnlock,
+                                      items.NumberOfCardsDidCollect(c->id),
+                                      c->characterInfoModel ? c->characterInfoModel->unlockDiamond : 0,
+                                      {}};
+        for (const auto& s : c->statsList)
+            out.stats.push_back(
+                {s.id, s.charStatsGrade, s.charStatsInfoModel ? s.charStatsInfoModel->maxLevel : 0});
+        report.characters.push_back(std::move(out));
+    }
+}
+
+void ReportInventoryAndRecords(ProgressReport& report, const CharacterManager& characters,
+                               const GameItemManager& items, const GameRecordManager& records,
+                               const LanguageScript& texts) {
+    for (const auto& [id, item] : items.ItemDict) {
+        std::string cardOf;
+        for (const auto& c : characters.CharacterList)
+            if (CardItemFor(c->id) == id) cardOf = menu_texts::CharacterDisplayName(texts, c->id);
+        report.inventory.push_back({id, item.amount, cardOf});
+    }
+    for (const auto& [mode, byCharacter] : records.RecordDict)
+        for (const auto& [character, list] : byCharacter) {
+            ProgressReport::RecordGroup g{mode, character, {}};
+            for (const auto& r : list) g.records.push_back({r.level, r.time, r.recordId.value_or("")});
+            report.records.push_back(std::move(g));
+        }
+}
+
+void ReportSettings(ProgressReport& report, const engine::SettingsStore& store,
+                    const SystemEnvironmentManager& system) {
+    report.isHeroModeunlocked = system.IsHeroModeUnlocked();
+    report.isHeroModeunlockConditionMeet = system.IsHeroModeUnlockConditionMeet();
+    report.settingsFile = {"settings.json", engine::FileExists(store.file()) ? "read" : "absent", ""};
+    if (!store.problem().empty())
+        report.settingsFile = {"settings.json",
+                               store.cannotBeRead() ? "cannot be read"
+                               : store.partlyRead() ? "partly unreadable"
+                                                    : "unreadable",
+                               store.problem()};
+    for (const auto& [k, v] : store.values()) report.settings.emplace_back(k, v);
+    report.musicOn = system.systemModel.musicOn;
+    report.audioEffectOn = system.systemModel.audioEffectOn;
+    report.tutorialShown = !system.ShouldShowTutorialPanel();
+    report.playTimes = system.PlayTimes();
+}
+
+}  // namespace
+
 ProgressReport ProgressReport::Read() {
     if (engine::Engine::Current())
         throw std::logic_error("ProgressReport::Read runs in an engine of its own; another one is current");
@@ -33,78 +118,18 @@ ProgressReport ProgressReport::Read() {
     engine::SettingsStore store(report.dataFolder + "/" + engine::SettingsStore::FileName,
                                 engine::SettingsStore::ReadOnly{});
     const auto m = ProgressManagers::AddTo(engine::GameObject::Create("ProgressInspection"), true, &store);
-    auto* db = m.database;
-    report.saveFolder = db->FolderPath;
-    const std::pair<DatabasefileType, const char*> files[] = {
-        {DatabasefileType::System, DatabaseManager::SystemFileName},
-        {DatabasefileType::Character, DatabaseManager::CharacterFileName},
-        {DatabasefileType::GameItem, DatabaseManager::GameItemFileName},
-        {DatabasefileType::Record, DatabaseManager::GameRecordFileName},
-    };
-    for (const auto& [type, name] : files)
-        report.files.push_back({name, engine::FileExists(db->FilePathForType(type)) ? "read" : "absent", ""});
-
+    report.saveFolder = m.database->FolderPath;
+    // Which files were there before loading, which may replace an unreadable one with its defaults.
+    std::vector<bool> existed;
+    for (const auto& [type, name] : kFiles)
+        existed.push_back(engine::FileExists(m.database->FilePathForType(type)));
     m.Load();
-    auto* system = m.system;
-    auto* characters = m.characters;
-    auto* items = m.items;
-    auto* records = m.records;
 
-    for (const auto& p : db->problems())
-        for (std::size_t i = 0; i < std::size(files); ++i)
-            if (files[i].first == p.type)
-                report.files[i] = {files[i].second,
-                                   p.cannotBeRead ? "cannot be read"
-                                   : p.partly     ? "partly unreadable"
-                                                  : "unreadable",
-                                   p.problem};
-
-    // Names and abilities as the menu words them, in the language the game would show.
+    ReportFiles(report, *m.database, existed);
     const LanguageScript texts = LanguageScript::Load(LocalizationManager::AssetForSystemLanguage());
-    for (const auto& c : characters->CharacterList) {
-        const auto* info = c->characterInfoModel.get();
-        const CharacterAbility ability =
-            info && info->abilityInfoModel ? info->abilityInfoModel->id : CharacterAbility::None;
-        Character out{c->id,
-                      menu_texts::CharacterDisplayName(texts, c->id),
-                      menu_texts::AbilityDescription(texts, ability),
-                      c->characterUnlock,
-                      c->abilityUnlock,
-                      items->NumberOfCardsDidCollect(c->id),
-                      c->characterInfoModel ? c->characterInfoModel->unlockDiamond : 0,
-                      {}};
-        for (const auto& s : c->statsList)
-            out.stats.push_back(
-                {s.id, s.charStatsGrade, s.charStatsInfoModel ? s.charStatsInfoModel->maxLevel : 0});
-        report.characters.push_back(std::move(out));
-    }
-    for (const auto& [id, item] : items->ItemDict) {
-        std::string cardOf;
-        for (const auto& c : characters->CharacterList)
-            if (CardItemFor(c->id) == id) cardOf = menu_texts::CharacterDisplayName(texts, c->id);
-        report.inventory.push_back({id, item.amount, cardOf});
-    }
-    for (const auto& [mode, byCharacter] : records->RecordDict)
-        for (const auto& [character, list] : byCharacter) {
-            RecordGroup g{mode, character, {}};
-            for (const auto& r : list) g.records.push_back({r.level, r.time, r.recordId.value_or("")});
-            report.records.push_back(std::move(g));
-        }
-    report.isHeroModeunlocked = system->IsHeroModeUnlocked();
-    report.isHeroModeunlockConditionMeet = system->IsHeroModeUnlockConditionMeet();
-
-    report.settingsFile = {"settings.json", engine::FileExists(store.file()) ? "read" : "absent", ""};
-    if (!store.problem().empty())
-        report.settingsFile = {"settings.json",
-                               store.cannotBeRead() ? "cannot be read"
-                               : store.partlyRead() ? "partly unreadable"
-                                                    : "unreadable",
-                               store.problem()};
-    for (const auto& [k, v] : store.values()) report.settings.emplace_back(k, v);
-    report.musicOn = system->systemModel.musicOn;
-    report.audioEffectOn = system->systemModel.audioEffectOn;
-    report.tutorialShown = !system->ShouldShowTutorialPanel();
-    report.playTimes = system->PlayTimes();
+    ReportCharacters(report, *m.characters, *m.items, texts);
+    ReportInventoryAndRecords(report, *m.characters, *m.items, *m.records, texts);
+    ReportSettings(report, store, *m.system);
     return report;
 }
 

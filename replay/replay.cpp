@@ -165,6 +165,115 @@ std::string Replay::ToJson() const {
     return j.dump(1) + "\n";
 }
 
+namespace {
+
+using namespace run_limits;
+constexpr int kMostInt = std::numeric_limits<int>::max();
+
+// Who plays and with what: the version, seed, mode, character, grades and inventory.
+void ReadPlayer(const json& j, ReplaySetup& s) {
+    s.version = TextField(j, "", "version");
+    s.seed = WholeField<std::uint64_t>(j, "", "seed", 0, kMostSeed);
+    s.mode = EnumField<GameMode>(j, "mode");
+    if (s.mode != GameMode::Arcade && s.mode != GameMode::Hero)
+        throw Bad{std::string("mode is ") + NameOf(s.mode) + ", not Arcade or Hero"};
+    s.character = EnumField<CharacterId>(j, "character");
+    if (!RunCharacterNamed(RunCharacterWord(s.character)))
+        throw Bad{std::string("character is ") + NameOf(s.character) + ", not one who plays"};
+    s.abilityUnlock = BoolFieldOr(j, "", "abilityUnlock", false);
+    // The grades' upper bounds are the content's; the player checks them against it.
+    for (const auto& [name, grade] : ObjectFieldOr(j, "", "grades").items()) {
+        auto stat = ParseEnum<CharacterStats>(name);
+        if (!stat) throw Bad{"grades." + engine::PrintableText(name) + " is no stat"};
+        s.grades.emplace_back(*stat, Whole<int>(grade, "grades." + name, 0, kMostInt));
+    }
+    for (const auto& [name, amount] : ObjectFieldOr(j, "", "inventory").items()) {
+        auto item = ParseEnum<GameItem>(name);
+        if (!item) throw Bad{"inventory." + engine::PrintableText(name) + " is no item"};
+        s.inventory.emplace_back(*item, Whole<int>(amount, "inventory." + name, 0, kMostInt));
+    }
+}
+
+// The switches the recording ran with: settings, records, adverts, the clock.
+void ReadSwitches(const json& j, ReplaySetup& s) {
+    const json& settings = ObjectFieldOr(j, "", "settings");
+    s.music = BoolFieldOr(settings, "settings.", "music", true);
+    s.sound = BoolFieldOr(settings, "settings.", "sound", true);
+    s.reduceMotion = BoolFieldOr(settings, "settings.", "reduceMotion", false);
+    s.tutorial = BoolFieldOr(settings, "settings.", "tutorial", false);
+    s.highScore = WholeFieldOr(j, "", "highScore", 0, kMostLevel, 0);
+    s.startLevel = WholeFieldOr(j, "", "startLevel", 0, kMostStartLevel, 0);
+    const json& ads = ObjectFieldOr(j, "", "adverts");
+    s.adsFill = DecimalFieldOr(ads, "adverts.", "fill", 0, kMostAdsFill, 1.0);
+    s.adsDelay = DecimalFieldOr(ads, "adverts.", "delay", 0, kMostAdsSeconds, 1.0);
+    s.adsRewardSeconds = DecimalFieldOr(ads, "adverts.", "rewardSeconds", 0, kMostAdsSeconds, 5.0);
+    s.adsFailShow = BoolFieldOr(ads, "adverts.", "failShow", false);
+    s.startAdvertReady = BoolFieldOr(ads, "adverts.", "startAdvertReady", false);
+    const json& clock = ObjectFieldOr(j, "", "clock");
+    s.fixedAccumulator = DecimalFieldOr(clock, "clock.", "fixedAccumulator", 0, 1, 0.0, true);
+    s.focused = BoolFieldOr(clock, "clock.", "focused", true);
+}
+
+ReplayEnd ReadEnd(const json& j) {
+    ReplayEnd e;
+    const json& end = Member(j, "", "end");
+    if (!end.is_object()) throw Bad{"end is " + Shown(end) + ", not an object"};
+    e.level = WholeField(end, "end.", "level", 0, kMostLevel);
+    e.diamonds = WholeField(end, "end.", "diamonds", 0, kMostInt);
+    e.boxes = WholeField(end, "end.", "boxes", 0, kMostInt);
+    e.time = Decimal(Member(end, "end.", "time"), "end.time", 0, 1e12);
+    e.cause = TextField(end, "end.", "cause");
+    if (!KnownCause(e.cause))
+        throw Bad{"end.cause is '" + engine::PrintableText(e.cause) +
+                  "', not fall, hit, lava, wall or frames"};
+    e.frames = WholeField(end, "end.", "frames", 0L, kMostFrames);
+    if (end.contains("item") && !end["item"].is_null()) e.item = EnumField<GameItem>(end, "item");
+    return e;
+}
+
+// The frames the runs count must add up to end.frames: each run is checked, and the sum kept
+// within it, before anything is stored.
+StepTrack ReadSteps(const json& j, long frames) {
+    StepTrack track;
+    const json& steps = Member(j, "", "steps");
+    if (!steps.is_array()) throw Bad{"steps is " + Shown(steps) + ", not a list"};
+    for (const json& run : steps) {
+        if (!run.is_array() || run.size() != 2) throw Bad{"steps holds [seconds, frames] pairs"};
+        const double dt = Decimal(run[0], "a time step", 0, kMostStepSeconds, true);
+        const long n = Whole<long>(run[1], "a run of time steps", 1, kMostFrames);
+        if (n > frames - track.frames())
+            throw Bad{"steps count more frames than end.frames says (" + std::to_string(frames) + ")"};
+        track.Add(static_cast<float>(dt), n);
+    }
+    if (track.frames() != frames)
+        throw Bad{"steps count " + std::to_string(track.frames()) + " frames, end.frames says " +
+                  std::to_string(frames)};
+    return track;
+}
+
+// The input lines, each an event inside the run's frames.
+std::vector<ScriptEvent> ReadInput(const json& j, long frames) {
+    std::string lines;
+    const json& input = Member(j, "", "input");
+    if (!input.is_array()) throw Bad{"input is " + Shown(input) + ", not a list"};
+    for (const json& line : input) {
+        if (!line.is_string()) throw Bad{"input holds script lines"};
+        const std::string& l = line.get_ref<const std::string&>();
+        // One line each: a line break inside would make two lines of one.
+        if (l.find_first_of("\n\r") != std::string::npos) throw Bad{"an input line holds a line break"};
+        lines += l + "\n";
+    }
+    std::string why;
+    auto events = ParseInputScript(lines, "input", why, ScriptPoints::Anywhere);
+    if (!events) throw Bad{why};
+    for (const ScriptEvent& e : *events)
+        if (e.scene != ToInt(SceneId::Game) || e.frame > frames)
+            throw Bad{"input:" + std::to_string(e.line) + ": an event outside the run's frames"};
+    return std::move(*events);
+}
+
+}  // namespace
+
 std::optional<Replay> Replay::FromJson(const std::string& text, std::string& error) {
     const json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
@@ -175,94 +284,13 @@ std::optional<Replay> Replay::FromJson(const std::string& text, std::string& err
         error = "not a replay (format is not \"" + std::string(Format) + "\")";
         return std::nullopt;
     }
-    using namespace run_limits;
-    constexpr int kMostInt = std::numeric_limits<int>::max();
     try {
         Replay r;
-        ReplaySetup& s = r.setup;
-        s.version = TextField(j, "", "version");
-        s.seed = WholeField<std::uint64_t>(j, "", "seed", 0, kMostSeed);
-        s.mode = EnumField<GameMode>(j, "mode");
-        if (s.mode != GameMode::Arcade && s.mode != GameMode::Hero)
-            throw Bad{std::string("mode is ") + NameOf(s.mode) + ", not Arcade or Hero"};
-        s.character = EnumField<CharacterId>(j, "character");
-        if (!RunCharacterNamed(RunCharacterWord(s.character)))
-            throw Bad{std::string("character is ") + NameOf(s.character) + ", not one who plays"};
-        s.abilityUnlock = BoolFieldOr(j, "", "abilityUnlock", false);
-        // The grades' upper bounds are the content's; the player checks them against it.
-        for (const auto& [name, grade] : ObjectFieldOr(j, "", "grades").items()) {
-            auto stat = ParseEnum<CharacterStats>(name);
-            if (!stat) throw Bad{"grades." + engine::PrintableText(name) + " is no stat"};
-            s.grades.emplace_back(*stat, Whole<int>(grade, "grades." + name, 0, kMostInt));
-        }
-        for (const auto& [name, amount] : ObjectFieldOr(j, "", "inventory").items()) {
-            auto item = ParseEnum<GameItem>(name);
-            if (!item) throw Bad{"inventory." + engine::PrintableText(name) + " is no item"};
-            s.inventory.emplace_back(*item, Whole<int>(amount, "inventory." + name, 0, kMostInt));
-        }
-        const json& settings = ObjectFieldOr(j, "", "settings");
-        s.music = BoolFieldOr(settings, "settings.", "music", true);
-        s.sound = BoolFieldOr(settings, "settings.", "sound", true);
-        s.reduceMotion = BoolFieldOr(settings, "settings.", "reduceMotion", false);
-        s.tutorial = BoolFieldOr(settings, "settings.", "tutorial", false);
-        s.highScore = WholeFieldOr(j, "", "highScore", 0, kMostLevel, 0);
-        s.startLevel = WholeFieldOr(j, "", "startLevel", 0, kMostStartLevel, 0);
-        const json& ads = ObjectFieldOr(j, "", "adverts");
-        s.adsFill = DecimalFieldOr(ads, "adverts.", "fill", 0, kMostAdsFill, 1.0);
-        s.adsDelay = DecimalFieldOr(ads, "adverts.", "delay", 0, kMostAdsSeconds, 1.0);
-        s.adsRewardSeconds = DecimalFieldOr(ads, "adverts.", "rewardSeconds", 0, kMostAdsSeconds, 5.0);
-        s.adsFailShow = BoolFieldOr(ads, "adverts.", "failShow", false);
-        s.startAdvertReady = BoolFieldOr(ads, "adverts.", "startAdvertReady", false);
-        const json& clock = ObjectFieldOr(j, "", "clock");
-        s.fixedAccumulator = DecimalFieldOr(clock, "clock.", "fixedAccumulator", 0, 1, 0.0, true);
-        s.focused = BoolFieldOr(clock, "clock.", "focused", true);
-
-        const json& end = Member(j, "", "end");
-        if (!end.is_object()) throw Bad{"end is " + Shown(end) + ", not an object"};
-        r.end.level = WholeField(end, "end.", "level", 0, kMostLevel);
-        r.end.diamonds = WholeField(end, "end.", "diamonds", 0, kMostInt);
-        r.end.boxes = WholeField(end, "end.", "boxes", 0, kMostInt);
-        r.end.time = Decimal(Member(end, "end.", "time"), "end.time", 0, 1e12);
-        r.end.cause = TextField(end, "end.", "cause");
-        if (!KnownCause(r.end.cause))
-            throw Bad{"end.cause is '" + engine::PrintableText(r.end.cause) +
-                      "', not fall, hit, lava, wall or frames"};
-        r.end.frames = WholeField(end, "end.", "frames", 0L, kMostFrames);
-        if (end.contains("item") && !end["item"].is_null()) r.end.item = EnumField<GameItem>(end, "item");
-
-        // The frames the runs count must add up to end.frames: each run is checked, and the sum kept
-        // within it, before anything is stored.
-        const json& steps = Member(j, "", "steps");
-        if (!steps.is_array()) throw Bad{"steps is " + Shown(steps) + ", not a list"};
-        for (const json& run : steps) {
-            if (!run.is_array() || run.size() != 2) throw Bad{"steps holds [seconds, frames] pairs"};
-            const double dt = Decimal(run[0], "a time step", 0, kMostStepSeconds, true);
-            const long n = Whole<long>(run[1], "a run of time steps", 1, kMostFrames);
-            if (n > r.end.frames - r.steps.frames())
-                throw Bad{"steps count more frames than end.frames says (" + std::to_string(r.end.frames) +
-                          ")"};
-            r.steps.Add(static_cast<float>(dt), n);
-        }
-        if (r.steps.frames() != r.end.frames)
-            throw Bad{"steps count " + std::to_string(r.steps.frames()) + " frames, end.frames says " +
-                      std::to_string(r.end.frames)};
-        std::string lines;
-        const json& input = Member(j, "", "input");
-        if (!input.is_array()) throw Bad{"input is " + Shown(input) + ", not a list"};
-        for (const json& line : input) {
-            if (!line.is_string()) throw Bad{"input holds script lines"};
-            const std::string& l = line.get_ref<const std::string&>();
-            // One line each: a line break inside would make two lines of one.
-            if (l.find_first_of("\n\r") != std::string::npos) throw Bad{"an input line holds a line break"};
-            lines += l + "\n";
-        }
-        std::string why;
-        auto events = ParseInputScript(lines, "input", why, ScriptPoints::Anywhere);
-        if (!events) throw Bad{why};
-        for (const ScriptEvent& e : *events)
-            if (e.scene != ToInt(SceneId::Game) || e.frame > r.end.frames)
-                throw Bad{"input:" + std::to_string(e.line) + ": an event outside the run's frames"};
-        r.input = std::move(*events);
+        ReadPlayer(j, r.setup);
+        ReadSwitches(j, r.setup);
+        r.end = ReadEnd(j);
+        r.steps = ReadSteps(j, r.end.frames);
+        r.input = ReadInput(j, r.end.frames);
         return r;
     } catch (const Bad& b) {
         error = engine::PrintableText(b.what);

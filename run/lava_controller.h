@@ -8,8 +8,20 @@
 
 #include "engine/object.h"
 
+// What the lava template hands its controller: what it follows, its embers, the template of one brick.
+struct LavaParts {
+    engine::GameObject* target = nullptr;
+    engine::GameObject* emitter = nullptr;
+    std::string brickPrefab;
+};
+
 class LavaController : public engine::Component {
   public:
+    explicit LavaController(LavaParts parts)
+        : _target(parts.target),
+          _lavaEmitter(parts.emitter),
+          _lavaBrickPrefab(std::move(parts.brickPrefab)) {}
+
     static constexpr float waitingTime = 2.0f;
     static constexpr int BrickCount = 21;
     static constexpr float BrickSpacing = 3.0f;

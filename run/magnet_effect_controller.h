@@ -5,10 +5,16 @@
 #include "engine/object.h"
 #include "engine/tween.h"
 
+// What the magnet's template hands its controller: its two circles.
+struct MagnetEffectParts {
+    engine::GameObject* circle1 = nullptr;
+    engine::GameObject* circle2 = nullptr;
+};
+
 class MagnetEffectController : public engine::Component {
   public:
-    MagnetEffectController(engine::GameObject* circle1, engine::GameObject* circle2)
-        : _circle1(circle1), _circle2(circle2) {}
+    explicit MagnetEffectController(MagnetEffectParts parts)
+        : _circle1(parts.circle1), _circle2(parts.circle2) {}
 
     void StartMagnetEffect();
     void EndMagnetEffect();

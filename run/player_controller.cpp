@@ -42,6 +42,21 @@ constexpr engine::Color kGroundMiss{1, 0, 0, 1};
 
 // ---- start ----
 
+PlayerController::PlayerController(PlayerParts parts)
+    : _spriteBody(parts.body),
+      _spriteHat(parts.hat),
+      _groundLayer(parts.groundLayer),
+      _movingRocket(parts.rocket),
+      JumpParticelPrefabs(std::move(parts.companionPrefabs)),
+      _shakeWrapper(parts.shakeWrapper),
+      _dieEmitterPrefab(std::move(parts.dieEmitterPrefab)),
+      _breathRightEmitter(parts.breathRightEmitter),
+      _breathLeftEmitter(parts.breathLeftEmitter),
+      _magnetEffectController(parts.magnetEffect),
+      _itemEmitter(parts.itemEmitter),
+      _diamondGetTextPrefab(std::move(parts.diamondGetTextPrefab)),
+      _spawnDiamondCollideObject(parts.diamondSpawnArea) {}
+
 void PlayerController::Start() {
     if (auto* cm = CharacterManager::Checked()) {
         if (!cm->CurrentCharacter) cm->SetCurrentCharacterIndex(0);

@@ -28,8 +28,29 @@ struct CharacterModel;
 class MagnetEffectController;
 class RocketController;
 
+// What the player template hands its controller: the drawn body and hat, the layer it stands on, the
+// rocket and the wrapper that shakes, its emitters and effects, and the templates it makes.
+struct PlayerParts {
+    engine::GameObject* body = nullptr;
+    engine::GameObject* hat = nullptr;
+    std::uint32_t groundLayer = 0;
+    engine::GameObject* rocket = nullptr;
+    engine::GameObject* shakeWrapper = nullptr;
+    std::vector<std::string> companionPrefabs;  // one companion effect per character, by id
+    std::string dieEmitterPrefab;
+    engine::ParticleSystem* breathLeftEmitter = nullptr;
+    engine::ParticleSystem* breathRightEmitter = nullptr;
+    MagnetEffectController* magnetEffect = nullptr;
+    engine::ParticleSystem* itemEmitter = nullptr;
+    std::string diamondGetTextPrefab;
+    engine::GameObject* diamondSpawnArea = nullptr;
+};
+
 class PlayerController : public engine::Component, public KeptInView {
   public:
+    PlayerController() = default;  // a bare player, for tests of what looks at one
+    explicit PlayerController(PlayerParts parts);
+
     engine::Ref<engine::GameObject> _spriteBody;
     engine::Ref<engine::GameObject> _spriteHat;
     float _hJumpDistance = grid::ColumnWidth;

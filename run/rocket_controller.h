@@ -6,6 +6,8 @@
 
 class RocketController : public engine::Component {
   public:
+    explicit RocketController(engine::GameObject* flame) : _flame(flame) {}
+
     engine::Ref<engine::GameObject> _flame;
     engine::Tween _flameTweener;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plants deliberate one-line faults, one at a time, and records whether the tests catch each.
 #
-#   scripts/plant-faults.sh [--tree DIR] [--build DIR] [--only FOLDER] [FAULTS_FILE]
+#   scripts/plant-faults.sh [--tree DIR] [--build DIR] [--only FOLDER] [--jobs N] [FAULTS_FILE]
 #
 # FAULTS_FILE (scripts/plant-faults.tsv by default) holds one fault a line, fields separated by tabs:
 #   folder  file  occurrence  original line  faulty line  test labels (comma-separated, optional)
@@ -14,7 +14,8 @@
 # when the script is stopped. A fault whose line is not found, or that does not build, is reported as
 # such and counts neither way. By default the faults are planted in a scratch copy of this tree
 # (/tmp/hopspire-faults-$USER, kept between runs so its build stays warm), so the tree you work in is never
-# touched; --tree . plants them here instead (a file with uncommitted changes is then refused).
+# touched; --tree . plants them here instead (a file with uncommitted changes is then refused). --jobs sets
+# the build and test jobs (six at most, the default: the machine is shared).
 # Results go to stdout and to DIR/fault-results.tsv; the table per folder comes last.
 set -euo pipefail
 
@@ -29,10 +30,15 @@ while [[ $# -gt 0 ]]; do
     --tree) tree="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
-    -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    -h | --help) sed -n '2,20p' "$0"; exit 0 ;;
     *) faults="$(realpath "$1")"; shift ;;
     esac
 done
+if ! [[ "$jobs" =~ ^[1-6]$ ]]; then
+    echo "--jobs takes a number from 1 to 6, not '$jobs'" >&2
+    exit 2
+fi
 
 if [[ -z "$tree" ]]; then
     tree="/tmp/hopspire-faults-${USER:-me}"
@@ -100,7 +106,9 @@ trap restore EXIT
 trap 'restore; exit 130' INT TERM
 
 n=0
-while IFS= read -r line || [[ -n "$line" ]]; do
+# The list is read on its own descriptor: a build or test that reads its standard input must not eat the
+# next lines of it.
+while IFS= read -r line <&3 || [[ -n "$line" ]]; do
     [[ -z "${line// /}" || "$line" =~ ^[[:space:]]*# ]] && continue
     n=$((n + 1))
     IFS=$'\t' read -r folder file nth original faulty labels <<<"$line"
@@ -152,7 +160,7 @@ EOF
     restore
     printf '%s\t%s\t%s\t%s => %s\n' "$folder" "$file" "$verdict" "$(echo "$original" | xargs)" \
         "$(echo "$faulty" | xargs)" | tee -a "$results"
-done <"$faults"
+done 3<"$faults" </dev/null
 
 # The build folder keeps the last fault's programs; every line put back has a new time, so the next
 # build there compiles it again.

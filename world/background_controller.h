@@ -17,6 +17,12 @@ namespace engine {
 class SpriteRenderer;
 }
 
+// What the world scene hands the background: what it follows, the template of one decoration.
+struct BackgroundParts {
+    engine::GameObject* target = nullptr;
+    std::string bgItemPrefab;
+};
+
 class BackgroundController : public engine::Component {
   public:
     static constexpr float lowerSpeed = 0.3f;
@@ -27,8 +33,8 @@ class BackgroundController : public engine::Component {
     static constexpr int lowerLayerIncremental = 0;
 
     // The scene sets what the backdrop follows and the decoration template.
-    BackgroundController(engine::GameObject* target, std::string bgItemPrefab)
-        : _target(target), bgItemPrefab(std::move(bgItemPrefab)) {}
+    explicit BackgroundController(BackgroundParts parts)
+        : _target(parts.target), bgItemPrefab(std::move(parts.bgItemPrefab)) {}
 
     void Awake() override;
     void Start() override;

@@ -6,10 +6,16 @@
 
 #include "engine/object.h"
 
+// What the world scene hands the foreground: what it follows, the template of one wind strip.
+struct ForegroundEffectParts {
+    engine::GameObject* target = nullptr;
+    std::string windStripPrefab;
+};
+
 class ForegroundEffectController : public engine::Component {
   public:
-    ForegroundEffectController(engine::GameObject* target, std::string windStripPrefab)
-        : _target(target), _windStripPrefab(std::move(windStripPrefab)) {}
+    explicit ForegroundEffectController(ForegroundEffectParts parts)
+        : _target(parts.target), _windStripPrefab(std::move(parts.windStripPrefab)) {}
 
     void Update() override;
     void StartWindStripEffect();

@@ -14,6 +14,12 @@ class TextMesh;
 class SpriteRenderer;
 }  // namespace engine
 
+// What the level-marker template hands its controller.
+struct LevelTextParts {
+    engine::TextMesh* levelText = nullptr;
+    engine::GameObject* underLine = nullptr;
+};
+
 class LevelTextObjectController : public engine::Component, public IChangeColorInterface {
   public:
     static constexpr float kFaintAlpha = 0.4f;
@@ -25,8 +31,8 @@ class LevelTextObjectController : public engine::Component, public IChangeColorI
     // walls (the next level's walls may stand further in).
     static constexpr float kNumberDrop = 0.3f;
 
-    LevelTextObjectController(engine::TextMesh* levelText, engine::GameObject* underLine)
-        : _levelText(levelText), _underLineObject(underLine) {}
+    explicit LevelTextObjectController(LevelTextParts parts)
+        : _levelText(parts.levelText), _underLineObject(parts.underLine) {}
 
     void ConfigureLevelTextObject(std::int32_t level, engine::Color color);
     void ConfigureHighestScore(engine::Color color);

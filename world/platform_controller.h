@@ -14,11 +14,16 @@ class SpriteMask;
 class SpriteRenderer;
 }  // namespace engine
 
+// What a platform template hands its controller: the mask and the texture object (its sprite is the texture
+// layer).
+struct PlatformParts {
+    engine::SpriteMask* mask = nullptr;
+    engine::GameObject* texture = nullptr;
+};
+
 class PlatformController : public GameObjectParentController {
   public:
-    // The template's parts: the mask and the texture object (its sprite is the texture layer).
-    PlatformController(engine::SpriteMask* mask, engine::GameObject* texture)
-        : spriteMask(mask), textureObject(texture) {}
+    explicit PlatformController(PlatformParts parts) : spriteMask(parts.mask), textureObject(parts.texture) {}
 
     void Awake() override;
 

@@ -81,18 +81,18 @@ void RunSession::TakeEndMenuDefaultPath() {
     if (!screen || !screen->endMenuShown() || screen->resultShown()) return;
     if (engine_.clock().frameCount - lastTapFrame_ < kFramesBetweenTaps) return;
     if (screen->completeOfferOpen()) {
-        if (Settled(screen->CompleteAdsPanel) && screen->CompleteAdsCancelButton)
-            TapWidget(screen->CompleteAdsCancelButton->gameObject());
+        if (Settled(screen->adverts.completePanel) && screen->adverts.completeCancelButton)
+            TapWidget(screen->adverts.completeCancelButton->gameObject());
         return;
     }
-    if (!screen->bonusOpen() || !Settled(screen->_bonusPanel)) return;
+    if (!screen->bonusOpen() || !Settled(screen->endOfRun.bonusPanel)) return;
     for (BonusBoxController* box : screen->pageBoxes())
         if (!box->opened()) {
             TapWidget(box->gameObject());
             return;
         }
-    if (screen->_bonusDoneButton && screen->_bonusDoneButton->IsInteractable())
-        TapWidget(screen->_bonusDoneButton->gameObject());
+    if (screen->endOfRun.bonusDoneButton && screen->endOfRun.bonusDoneButton->IsInteractable())
+        TapWidget(screen->endOfRun.bonusDoneButton->gameObject());
 }
 
 void RunSession::PressStartWhenReady() {

@@ -126,8 +126,8 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene) {
     out.maxLives = status->MaxLives;
 
     out.abilityLit = false;
-    if (GamePlayUIController* ui = GamePlayUIController::Instance(); ui && ui->abilityButton) {
-        engine::GameObject* button = ui->abilityButton.get();
+    if (GamePlayUIController* ui = GamePlayUIController::Instance(); ui && ui->display.abilityButton) {
+        engine::GameObject* button = ui->display.abilityButton.get();
         auto* b = button->GetComponent<engine::Button>();
         auto* rect = button->GetComponent<engine::RectTransform>();
         if (b && rect && button->activeInHierarchy() && b->IsInteractable()) {

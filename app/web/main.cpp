@@ -134,24 +134,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
                 j["loadingText"] = loading->_loadingBarText->text;
         }
     if (auto* ui = GamePlayUIController::Instance()) {
-        if (ui->leftJumpButton) taps["left"] = PlaceOf(ui->leftJumpButton->gameObject());
-        if (ui->rightJumpButton) taps["right"] = PlaceOf(ui->rightJumpButton->gameObject());
-        if (ui->_tutorialPanel && ui->_tutorialPanel->activeInHierarchy() && ui->_tutorialConfirmButton) {
-            taps["tutorial"] = PlaceOf(ui->_tutorialConfirmButton->gameObject());
-            if (ui->_textTutorialLeftJump) j["tutorialLeft"] = ui->_textTutorialLeftJump->text;
+        if (ui->display.leftJumpButton) taps["left"] = PlaceOf(ui->display.leftJumpButton->gameObject());
+        if (ui->display.rightJumpButton) taps["right"] = PlaceOf(ui->display.rightJumpButton->gameObject());
+        if (ui->display.tutorialPanel && ui->display.tutorialPanel->activeInHierarchy() &&
+            ui->display.tutorialConfirmButton) {
+            taps["tutorial"] = PlaceOf(ui->display.tutorialConfirmButton->gameObject());
+            if (ui->display.textTutorialLeftJump) j["tutorialLeft"] = ui->display.textTutorialLeftJump->text;
         }
         j["endMenu"] = ui->endMenuShown();
         j["resultShown"] = ui->resultShown();
-        if (ui->completeOfferOpen() && ui->CompleteAdsCancelButton)
-            taps["declineOffer"] = PlaceOf(ui->CompleteAdsCancelButton->gameObject());
+        if (ui->completeOfferOpen() && ui->adverts.completeCancelButton)
+            taps["declineOffer"] = PlaceOf(ui->adverts.completeCancelButton->gameObject());
         if (ui->bonusOpen()) {
             for (BonusBoxController* box : ui->pageBoxes())
                 if (!box->opened()) {
                     taps["box"] = PlaceOf(box->gameObject());
                     break;
                 }
-            if (ui->_bonusDoneButton && ui->_bonusDoneButton->IsInteractable())
-                taps["bonusDone"] = PlaceOf(ui->_bonusDoneButton->gameObject());
+            if (ui->endOfRun.bonusDoneButton && ui->endOfRun.bonusDoneButton->IsInteractable())
+                taps["bonusDone"] = PlaceOf(ui->endOfRun.bonusDoneButton->gameObject());
         }
     }
     j["taps"] = taps;

@@ -29,7 +29,7 @@ class AdvertHoldTest : public EndOfRunTest {
         ASSERT_TRUE(MusicPlaying());
     }
     void ShowStartAdvert() {
-        TapButton(screen()->StartAdButton);
+        TapButton(screen()->adverts.startButton);
         Frame(2);
         ASSERT_NE(AdvertPanel(), nullptr);
         ASSERT_TRUE(GameHold::active());
@@ -74,20 +74,20 @@ TEST_F(AdvertHoldTest, NothingPressedUnderTheStartAdvertHopsActsOrStartsTheRun) 
              eng.input().SetGamepadStick(0);
              Frame();
          }},
-        {"jump button tap", [this] { Tap(screen()->rightJumpButton->gameObject()); }},
-        {"jump button held", [this] { PressAt(screen()->leftJumpButton->gameObject(), 20); }},
+        {"jump button tap", [this] { Tap(screen()->display.rightJumpButton->gameObject()); }},
+        {"jump button held", [this] { PressAt(screen()->display.leftJumpButton->gameObject(), 20); }},
         {"key up (the ability)", [this] { Key(engine::Key::Up); }},
         {"pad west (the ability)", [this] { Pad(engine::GamepadButton::West); }},
         {"pad start (pause)", [this] { Pad(engine::GamepadButton::Start); }},
         {"ability button",
-         [this] { Tap(screen()->abilityButton->GetComponent<engine::Button>()->gameObject()); }},
+         [this] { Tap(screen()->display.abilityButton->GetComponent<engine::Button>()->gameObject()); }},
     };
     for (const Press& p : presses) {
         SCOPED_TRACE(p.name);
         AtTheStartOffer();
         status()->IncreaseEnergyBy(100);  // the ability is ready: Space or its button would give a life
         const int lives = status()->Lives;
-        const ItemModel offered = *screen()->StartItemReward;
+        const ItemModel offered = *screen()->adverts.startItemReward;
         const int before = Count(offered.id);
         const int shows = EventCount("ad_reward_event_show"),
                   rewards = EventCount("ad_reward_event_rewarded"),
@@ -128,7 +128,7 @@ TEST_F(AdvertHoldTest, EscapeAndSpaceCloseTheAdvertEarlyAndNeverReachTheGame) {
         AtTheStartOffer();
         status()->IncreaseEnergyBy(100);
         const int lives = status()->Lives;
-        const ItemModel offered = *screen()->StartItemReward;
+        const ItemModel offered = *screen()->adverts.startItemReward;
         const int before = Count(offered.id);
         const int rewards = EventCount("ad_reward_event_rewarded");
         const engine::Vector3 at = playerAt();
@@ -212,7 +212,7 @@ TEST_F(AdvertHoldTest, TheCompletionAdvertHoldsTheGameAndEndsInTheBonus) {
     Prepare();
     ClimbAndDie(1, 0, 2);
     ASSERT_TRUE(screen()->completeOfferOpen());
-    TapButton(screen()->CompleteAdsConfirmButton);
+    TapButton(screen()->adverts.completeConfirmButton);
     Frame(2);
     ASSERT_NE(AdvertPanel(), nullptr);
     EXPECT_TRUE(GameHold::active());
@@ -224,7 +224,7 @@ TEST_F(AdvertHoldTest, TheCompletionAdvertHoldsTheGameAndEndsInTheBonus) {
     EXPECT_FALSE(GameHold::active());
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_TRUE(screen()->bonusOpen());
-    EXPECT_GT(screen()->_bonusBoxNumber, 2) << "the extra boxes were heard";
+    EXPECT_GT(screen()->endOfRun.bonusBoxNumber, 2) << "the extra boxes were heard";
     EXPECT_EQ(EventCount("ad_reward_event_close"), 1);
 }
 
@@ -233,10 +233,10 @@ TEST_F(AdvertHoldTest, ACompletionAdvertReportingItsRewardAndCloseTwiceGrantsOnc
     Prepare();
     ClimbAndDie(1, 0, 2);
     ASSERT_TRUE(screen()->completeOfferOpen());
-    const int boxes = screen()->_bonusBoxNumber;
-    const int extra = screen()->CompleteItemRewardAmount;
+    const int boxes = screen()->endOfRun.bonusBoxNumber;
+    const int extra = screen()->adverts.completeItemRewardAmount;
     ASSERT_GT(extra, 0);
-    TapButton(screen()->CompleteAdsConfirmButton);
+    TapButton(screen()->adverts.completeConfirmButton);
     Frame(2);
     ASSERT_NE(AdvertPanel(), nullptr);
     // A network that reports each event twice, as some do.
@@ -244,12 +244,12 @@ TEST_F(AdvertHoldTest, ACompletionAdvertReportingItsRewardAndCloseTwiceGrantsOnc
     ASSERT_NE(advert, nullptr);
     screen()->HandleUserEarnedReward(advert);
     screen()->HandleUserEarnedReward(advert);
-    EXPECT_EQ(screen()->_bonusBoxNumber, boxes + extra);
+    EXPECT_EQ(screen()->endOfRun.bonusBoxNumber, boxes + extra);
     CloseAdvert();
     screen()->HandleRewardedAdClosed(advert);
     screen()->HandleUserEarnedReward(advert);
     Seconds(0.4f);
-    EXPECT_EQ(screen()->_bonusBoxNumber, boxes + extra) << "the extra boxes, once";
+    EXPECT_EQ(screen()->endOfRun.bonusBoxNumber, boxes + extra) << "the extra boxes, once";
     EXPECT_TRUE(screen()->bonusOpen());
     EXPECT_EQ(EventCount("ad_reward_event_close"), 1);
 }

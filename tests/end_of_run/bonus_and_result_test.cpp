@@ -34,43 +34,43 @@ TEST_F(BonusTest, SevenBoxesOpenOnTwoPagesAndEachRewardIsSavedAsItsBoxOpens) {
 
     std::vector<BonusBoxController*> boxes = screen()->pageBoxes();
     ASSERT_EQ(boxes.size(), 5u);
-    EXPECT_FALSE(screen()->_bonusDoneButton->IsInteractable());
+    EXPECT_FALSE(screen()->endOfRun.bonusDoneButton->IsInteractable());
     std::map<int, int> expected = Held();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         Tap(boxes[i]->gameObject());
-        ASSERT_EQ(screen()->_boxItems.size(), i + 1);
-        const ItemModel& reward = screen()->_boxItems.back();
+        ASSERT_EQ(screen()->endOfRun.boxItems.size(), i + 1);
+        const ItemModel& reward = screen()->endOfRun.boxItems.back();
         expected[ToInt(reward.id)] += reward.amount;
         EXPECT_EQ(Held(), expected) << "box " << i << " added its reward at once";
         EXPECT_EQ(Saved(), expected) << "box " << i << " saved it";
         Tap(boxes[i]->gameObject());  // an opened box stays opened
-        EXPECT_EQ(screen()->_boxItems.size(), i + 1);
-        EXPECT_EQ(screen()->_bonusDoneButton->IsInteractable(), i == 4);
+        EXPECT_EQ(screen()->endOfRun.boxItems.size(), i + 1);
+        EXPECT_EQ(screen()->endOfRun.bonusDoneButton->IsInteractable(), i == 4);
     }
-    Tap(screen()->_bonusDoneButton->gameObject());
+    Tap(screen()->endOfRun.bonusDoneButton->gameObject());
     Seconds(0.4f);
     boxes = screen()->pageBoxes();
     ASSERT_EQ(boxes.size(), 2u) << "the second page holds the other two";
     for (BonusBoxController* box : boxes) {
         Tap(box->gameObject());
-        const ItemModel& reward = screen()->_boxItems.back();
+        const ItemModel& reward = screen()->endOfRun.boxItems.back();
         expected[ToInt(reward.id)] += reward.amount;
     }
     EXPECT_EQ(Saved(), expected);
-    Tap(screen()->_bonusDoneButton->gameObject());
+    Tap(screen()->endOfRun.bonusDoneButton->gameObject());
     ASSERT_TRUE(screen()->resultShown());
     EXPECT_FALSE(screen()->bonusOpen());
-    EXPECT_EQ(screen()->_boxItems.size(), 7u);
+    EXPECT_EQ(screen()->endOfRun.boxItems.size(), 7u);
     EXPECT_EQ(Held(), expected) << "the result adds nothing more";
     EXPECT_EQ(Saved(), expected);
     EXPECT_EQ(EventCount("GameLevel"), 1);
     EXPECT_EQ(Records(), 1u);
     EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), 1);
-    EXPECT_EQ(screen()->ResultUIController->_totalDiamondText->text, std::to_string(expected[0]))
+    EXPECT_EQ(screen()->endOfRun.result->_totalDiamondText->text, std::to_string(expected[0]))
         << "the total already holds the run's and the boxes' diamonds";
-    EXPECT_EQ(screen()->ResultUIController->_collectedDiamondText->text, std::to_string(run));
-    EXPECT_EQ(screen()->ResultUIController->_levelText->text, "3");
-    Tap(screen()->_bonusDoneButton->gameObject());  // a stray done changes nothing
+    EXPECT_EQ(screen()->endOfRun.result->_collectedDiamondText->text, std::to_string(run));
+    EXPECT_EQ(screen()->endOfRun.result->_levelText->text, "3");
+    Tap(screen()->endOfRun.bonusDoneButton->gameObject());  // a stray done changes nothing
     EXPECT_EQ(EventCount("GameLevel"), 1);
 }
 
@@ -83,11 +83,11 @@ TEST_F(BonusTest, DoneDuringTheOpeningAnimationKeepsTheFirstPagesRewards) {
     for (BonusBoxController* box : screen()->pageBoxes()) screen()->OpenBonusBox(box);
     screen()->CompleteBonus();
     ASSERT_EQ(screen()->pageBoxes().size(), 1u);
-    EXPECT_EQ(screen()->_boxItems.size(), 5u) << "the first page's rewards are still there";
+    EXPECT_EQ(screen()->endOfRun.boxItems.size(), 5u) << "the first page's rewards are still there";
     screen()->OpenBonusBox(screen()->pageBoxes()[0]);
     screen()->CompleteBonus();
     EXPECT_TRUE(screen()->resultShown());
-    EXPECT_EQ(screen()->_boxItems.size(), 6u);
+    EXPECT_EQ(screen()->endOfRun.boxItems.size(), 6u);
 }
 
 TEST_F(BonusTest, TheCardLimitCountsTheCardsDrawnInThisEndMenu) {
@@ -98,7 +98,8 @@ TEST_F(BonusTest, TheCardLimitCountsTheCardsDrawnInThisEndMenu) {
     OpenEveryBox();
     ASSERT_TRUE(screen()->resultShown());
     int drawn = 0;
-    for (const ItemModel& m : screen()->_boxItems) drawn += m.id == GameItem::CharCardMolly ? m.amount : 0;
+    for (const ItemModel& m : screen()->endOfRun.boxItems)
+        drawn += m.id == GameItem::CharCardMolly ? m.amount : 0;
     EXPECT_GE(drawn, 1) << "the seed gives a Molly card, so the limit is put to the test";
     EXPECT_EQ(Count(GameItem::CharCardMolly), 4) << "no card past the fourth";
 }
@@ -152,7 +153,7 @@ TEST_F(BonusTest, TheHeroModeConditionIsMetAt700AndSystemDatWrittenOnlyThen) {
         EXPECT_EQ(engine::FileExists(systemFile), level >= 700);
         // Play again: through the loading screen into a new run.
         Seconds(0.4f);
-        TapButton(screen()->restartButton);
+        TapButton(screen()->endOfRun.restartButton);
         ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
         ReachGameScene();
         Frame();
@@ -171,7 +172,7 @@ TEST_F(BonusTest, RankingsOrderByLevelThenTimeAndTintThisRunsRows) {
     Prepare();
     ClimbAndDie(3, 0, 0);  // level 3 in a few seconds: below the record of 100 s
     ASSERT_TRUE(screen()->resultShown());
-    GameResultController* result = screen()->ResultUIController.get();
+    GameResultController* result = screen()->endOfRun.result.get();
     EXPECT_FALSE(result->newBest()) << "equal level in less time ranks below";
     EXPECT_EQ(result->_scoreTitleText->text, LocalizationManager::Instance()->LanguageScrpit->ui_score);
     Frame();
@@ -193,9 +194,9 @@ TEST_F(BonusTest, RankingsOrderByLevelThenTimeAndTintThisRunsRows) {
     for (engine::Transform* t : result->_charRankPanel->transform()->children())
         charRows += t->gameObject()->CompareTag(RankCellController::Tag);
     EXPECT_EQ(charRows, 2) << "Robin's two arcade runs";
-    EXPECT_NE(
-        screen()->_textTop->text.find(LocalizationManager::Instance()->LanguageScrpit->ui_mode_arcade_short),
-        std::string::npos);
+    EXPECT_NE(screen()->endOfRun.textTop->text.find(
+                  LocalizationManager::Instance()->LanguageScrpit->ui_mode_arcade_short),
+              std::string::npos);
 }
 
 TEST_F(BonusTest, ALongerRunAtTheBestLevelIsANewBest) {
@@ -205,9 +206,9 @@ TEST_F(BonusTest, ALongerRunAtTheBestLevelIsANewBest) {
     Prepare();
     ClimbAndDie(2, 0, 0);
     ASSERT_TRUE(screen()->resultShown());
-    EXPECT_TRUE(screen()->ResultUIController->newBest());
-    EXPECT_EQ(screen()->ResultUIController->_scoreTitleText->text,
+    EXPECT_TRUE(screen()->endOfRun.result->newBest());
+    EXPECT_EQ(screen()->endOfRun.result->_scoreTitleText->text,
               LocalizationManager::Instance()->LanguageScrpit->ui_high_score);
-    EXPECT_EQ(screen()->ResultUIController->highScoreEffect->particleCount(),
+    EXPECT_EQ(screen()->endOfRun.result->highScoreEffect->particleCount(),
               GameResultController::HighScoreParticles);
 }

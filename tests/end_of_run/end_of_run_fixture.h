@@ -62,7 +62,7 @@ class EndOfRunTest : public RunTest {
         for (int page = 0; page < 100 && screen()->bonusOpen(); ++page) {
             Seconds(0.4f);
             for (BonusBoxController* box : screen()->pageBoxes()) Tap(box->gameObject());
-            Tap(screen()->_bonusDoneButton->gameObject());
+            Tap(screen()->endOfRun.bonusDoneButton->gameObject());
         }
     }
     void TapButton(const engine::Ref<engine::Button>& b) { Tap(b->gameObject()); }
@@ -79,14 +79,14 @@ class EndOfRunTest : public RunTest {
 
     // Picks the item through the picker: the item button, the item's cell, confirm.
     void PickThroughPicker(GameItem id) {
-        TapButton(screen()->_pickItemButton);
+        TapButton(screen()->display.pickItemButton);
         Seconds(0.4f);
         ASSERT_TRUE(screen()->pickerOpen());
-        for (engine::Transform* t : screen()->_scrollViewContent->transform()->children())
+        for (engine::Transform* t : screen()->picker.scrollViewContent->transform()->children())
             if (auto* cell = t->gameObject()->GetComponent<GameItemPickerController>();
                 cell && cell->itemId == id)
                 TapButton(cell->_pickButton);
-        TapButton(screen()->_itemPickConfirmButton);
+        TapButton(screen()->picker.confirmButton);
     }
 
     static int Count(GameItem id) {

@@ -47,8 +47,8 @@ TEST_P(EndPathTest, EndsWithOneRecordOneReportAndEveryRewardCountedOnce) {
 
     if (path == EndPath::StartAdvertWatched) {
         ASSERT_TRUE(screen()->startOfferOpen());
-        const ItemModel offered = *screen()->StartItemReward;
-        TapButton(screen()->StartAdButton);
+        const ItemModel offered = *screen()->adverts.startItemReward;
+        TapButton(screen()->adverts.startButton);
         Seconds(1.2f);  // the countdown
         CloseAdvert();
         expected[ToInt(offered.id)] += offered.amount;
@@ -68,34 +68,34 @@ TEST_P(EndPathTest, EndsWithOneRecordOneReportAndEveryRewardCountedOnce) {
     int boxes = 2;
     const bool offered = path != EndPath::NoOffer && path != EndPath::FailedToLoad;
     EXPECT_EQ(screen()->completeOfferOpen(), offered);
-    const int onOffer = screen()->CompleteItemRewardAmount;
+    const int onOffer = screen()->adverts.completeItemRewardAmount;
     std::shared_ptr<RewardedAd> advert = AdsManager::Instance()->rewardedAdComplete;
     switch (path) {
         case EndPath::Declined:
         case EndPath::StartAdvertWatched:
-            TapButton(screen()->CompleteAdsCancelButton);
+            TapButton(screen()->adverts.completeCancelButton);
             break;
         case EndPath::Watched:
-            TapButton(screen()->CompleteAdsConfirmButton);
-            TapButton(screen()->CompleteAdsConfirmButton);  // a double tap shows one advert
+            TapButton(screen()->adverts.completeConfirmButton);
+            TapButton(screen()->adverts.completeConfirmButton);  // a double tap shows one advert
             Seconds(1.2f);
             CloseAdvert();
             boxes += onOffer;
             break;
         case EndPath::FailedToShow:
-            TapButton(screen()->CompleteAdsConfirmButton);
+            TapButton(screen()->adverts.completeConfirmButton);
             Seconds(0.2f);
             break;
         case EndPath::CancelAfterConfirm:
-            TapButton(screen()->CompleteAdsConfirmButton);
-            EXPECT_FALSE(screen()->CompleteAdsCancelButton->IsInteractable())
+            TapButton(screen()->adverts.completeConfirmButton);
+            EXPECT_FALSE(screen()->adverts.completeCancelButton->IsInteractable())
                 << "both buttons off once asked";
             screen()->DismissRewardAdCompleteGame();
             Seconds(1.2f);  // the reward comes after the dismissal: too late to count
             CloseAdvert();
             break;
         case EndPath::RewardAfterClose:
-            TapButton(screen()->CompleteAdsConfirmButton);
+            TapButton(screen()->adverts.completeConfirmButton);
             Seconds(0.3f);
             CloseAdvert();
             ASSERT_TRUE(advert->OnUserEarnedReward);
@@ -105,11 +105,11 @@ TEST_P(EndPathTest, EndsWithOneRecordOneReportAndEveryRewardCountedOnce) {
             break;
     }
     EXPECT_FALSE(screen()->completeOfferOpen());
-    EXPECT_EQ(screen()->_bonusBoxNumber, boxes) << "boxes still to open";
+    EXPECT_EQ(screen()->endOfRun.bonusBoxNumber, boxes) << "boxes still to open";
     OpenEveryBox();
     ASSERT_TRUE(screen()->resultShown());
-    EXPECT_EQ(screen()->_boxItems.size(), static_cast<std::size_t>(boxes));
-    for (const ItemModel& m : screen()->_boxItems) expected[ToInt(m.id)] += m.amount;
+    EXPECT_EQ(screen()->endOfRun.boxItems.size(), static_cast<std::size_t>(boxes));
+    for (const ItemModel& m : screen()->endOfRun.boxItems) expected[ToInt(m.id)] += m.amount;
     // Late events after the result change nothing.
     if (advert && advert->OnAdClosed) advert->OnAdClosed(advert.get());
     Seconds(0.5f);
@@ -120,7 +120,8 @@ TEST_P(EndPathTest, EndsWithOneRecordOneReportAndEveryRewardCountedOnce) {
     EXPECT_EQ(EventCount("GameLevel"), 1);
     EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), playsBefore + 1);
     int boxDiamonds = 0;
-    for (const ItemModel& m : screen()->_boxItems) boxDiamonds += m.id == GameItem::Diamond ? m.amount : 0;
+    for (const ItemModel& m : screen()->endOfRun.boxItems)
+        boxDiamonds += m.id == GameItem::Diamond ? m.amount : 0;
     EXPECT_EQ(screen()->keeper().diamondsAdded(), run + boxDiamonds)
         << "what the command line reports as added";
     const int shows = EventCount("ad_reward_event_show");
@@ -168,14 +169,14 @@ TEST_F(EndOfRunTest, TheCompletionOfferWaits90SecondsAfterTheLastOneToTheFractio
 
     engine::PinClockSeconds(t0 + 90);
     Seconds(0.4f);
-    TapButton(screen()->restartButton);
+    TapButton(screen()->endOfRun.restartButton);
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
     ReachGameScene();
     Frame();
     ClearWorld();
     ClimbAndDie(1, 0, 0);
     EXPECT_TRUE(screen()->completeOfferOpen()) << "at 90 s it is offered again";
-    TapButton(screen()->CompleteAdsCancelButton);
+    TapButton(screen()->adverts.completeCancelButton);
     EXPECT_FALSE(Env::CheckEventReady(Env::Event_Key_Ads_Reward_Game_Complete_Threshold,
                                       Env::Complete_Ads_Threshold_Time))
         << "declining starts the wait again";
@@ -188,7 +189,7 @@ TEST_F(EndOfRunTest, TheExtraBoxesOnOfferGrowWithTheLevelAndComeFromTheAdvertsOw
     };
     for (const Case c : {Case{99, 3}, Case{100, 4}, Case{299, 4}, Case{300, 5}}) {
         SCOPED_TRACE(c.level);
-        screen()->_levelScore = c.level;
+        screen()->endOfRun.levelScore = c.level;
         std::set<int> seen;
         engine::Random::Seed(3);
         const std::uint32_t next = [] {
@@ -198,7 +199,7 @@ TEST_F(EndOfRunTest, TheExtraBoxesOnOfferGrowWithTheLevelAndComeFromTheAdvertsOw
         engine::Random::Seed(3);
         for (int i = 0; i < 200; ++i) {
             screen()->ShowCompleteAdPanel();
-            seen.insert(screen()->CompleteItemRewardAmount);
+            seen.insert(screen()->adverts.completeItemRewardAmount);
         }
         EXPECT_EQ(*seen.begin(), 1);
         EXPECT_EQ(*seen.rbegin(), c.most);

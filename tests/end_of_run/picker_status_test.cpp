@@ -7,7 +7,7 @@ class PickerTest : public EndOfRunTest {
   protected:
     std::vector<GameItemPickerController*> Cells() const {
         std::vector<GameItemPickerController*> out;
-        for (engine::Transform* t : screen()->_scrollViewContent->transform()->children())
+        for (engine::Transform* t : screen()->picker.scrollViewContent->transform()->children())
             if (!t->gameObject()->pendingDestroy())
                 if (auto* c = t->gameObject()->GetComponent<GameItemPickerController>()) out.push_back(c);
         return out;
@@ -19,7 +19,7 @@ class PickerTest : public EndOfRunTest {
     }
     std::vector<SpecialStatusCellController*> StatusCells() const {
         std::vector<SpecialStatusCellController*> out;
-        for (engine::Transform* t : screen()->_specialStatusPanel->transform()->children())
+        for (engine::Transform* t : screen()->picker.statusPanel->transform()->children())
             if (!t->gameObject()->pendingDestroy())
                 if (auto* c = t->gameObject()->GetComponent<SpecialStatusCellController>()) out.push_back(c);
         return out;
@@ -31,10 +31,10 @@ TEST_F(PickerTest, TheMarkFollowsTheChoiceAndConfirmHandsItToTheRun) {
     Prepare();
     GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Magnet, 2);
     GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Life, 1);
-    TapButton(screen()->_pickItemButton);
+    TapButton(screen()->display.pickItemButton);
     Seconds(0.4f);
     ASSERT_TRUE(screen()->pickerOpen());
-    EXPECT_TRUE(screen()->bgButton->gameObject()->activeSelf());
+    EXPECT_TRUE(screen()->display.bgButton->gameObject()->activeSelf());
     ASSERT_EQ(Cells().size(), 2u) << "the usable items held, in inventory order";
     EXPECT_EQ(Cells()[0]->itemId, GameItem::Life);
     EXPECT_EQ(Cell(GameItem::Magnet)->_amountText->text, "2");
@@ -45,33 +45,34 @@ TEST_F(PickerTest, TheMarkFollowsTheChoiceAndConfirmHandsItToTheRun) {
     TapButton(Cell(GameItem::Life)->_pickButton);
     EXPECT_TRUE(Cell(GameItem::Life)->selected());
     EXPECT_FALSE(Cell(GameItem::Magnet)->selected()) << "one mark at most";
-    TapButton(screen()->_itemPickConfirmButton);
+    TapButton(screen()->picker.confirmButton);
     EXPECT_FALSE(screen()->pickerOpen());
-    EXPECT_FALSE(screen()->bgButton->gameObject()->activeSelf());
+    EXPECT_FALSE(screen()->display.bgButton->gameObject()->activeSelf());
     ASSERT_TRUE(status()->GameItemToUse);
     EXPECT_EQ(status()->GameItemToUse->id, GameItem::Life);
     EXPECT_EQ(screen()->itemStatus(), GameItemStatus::Pick);
 
     // Opened again, it shows the choice; tapping it again clears it, and confirming hands none over.
-    TapButton(screen()->_pickItemButton);
+    TapButton(screen()->display.pickItemButton);
     Seconds(0.4f);
     EXPECT_TRUE(Cell(GameItem::Life)->selected());
     TapButton(Cell(GameItem::Life)->_pickButton);
     EXPECT_FALSE(Cell(GameItem::Life)->selected());
-    TapButton(screen()->_itemPickConfirmButton);
+    TapButton(screen()->picker.confirmButton);
     EXPECT_EQ(status()->GameItemToUse, nullptr);
-    EXPECT_EQ(screen()->_gameItemImage->picture, engine::Pictures::Intern(screen()->itemPickAddImage))
+    EXPECT_EQ(screen()->display.itemImage->picture,
+              engine::Pictures::Intern(screen()->display.itemPickAddImage))
         << "the item button shows the add picture";
 }
 
 TEST_F(PickerTest, AnEmptyInventoryOpensAnEmptyPickerThatStillConfirmsNone) {
     StartRun();
     Prepare();
-    TapButton(screen()->_pickItemButton);
+    TapButton(screen()->display.pickItemButton);
     Seconds(0.4f);
     ASSERT_TRUE(screen()->pickerOpen());
     EXPECT_TRUE(Cells().empty());
-    TapButton(screen()->_itemPickConfirmButton);
+    TapButton(screen()->picker.confirmButton);
     EXPECT_FALSE(screen()->pickerOpen());
     EXPECT_EQ(status()->GameItemToUse, nullptr);
 }
@@ -80,14 +81,14 @@ TEST_F(PickerTest, TheRunsStartClosesThePickerAndLaterTapsChangeNothing) {
     StartRun();
     Prepare();
     GameItemManager::Instance()->ChangeItemAmountBy(GameItem::Bomb, 1);
-    TapButton(screen()->_pickItemButton);
+    TapButton(screen()->display.pickItemButton);
     Seconds(0.4f);
     GameItemPickerController* bomb = Cell(GameItem::Bomb);
     ASSERT_NE(bomb, nullptr);
     HopUpOnce();  // by keyboard axis, with the picker open
     EXPECT_FALSE(screen()->pickerOpen());
-    EXPECT_FALSE(screen()->_gameItemPickPanel->activeSelf());
-    EXPECT_FALSE(screen()->bgButton->gameObject()->activeSelf());
+    EXPECT_FALSE(screen()->picker.panel->activeSelf());
+    EXPECT_FALSE(screen()->display.bgButton->gameObject()->activeSelf());
     screen()->ToggleGameItem(bomb);
     screen()->DonePickingItem();
     EXPECT_EQ(status()->GameItemToUse, nullptr) << "nothing picked after the start";
@@ -99,14 +100,14 @@ TEST_F(PickerTest, TheRunsStartClosesThePickerAndLaterTapsChangeNothing) {
 TEST_F(PickerTest, ResumingFromPauseKeepsThePickersBackdrop) {
     StartRun();
     Prepare();
-    TapButton(screen()->_pickItemButton);
+    TapButton(screen()->display.pickItemButton);
     Seconds(0.4f);
     screen()->Pause();
     Frame();
     screen()->Resume();
     Frame(2);
     EXPECT_TRUE(screen()->pickerOpen());
-    EXPECT_TRUE(screen()->bgButton->gameObject()->activeSelf());
+    EXPECT_TRUE(screen()->display.bgButton->gameObject()->activeSelf());
 }
 
 TEST_F(PickerTest, AStatusCellIsSteadyThenBlinksForItsLastTwoSecondsAndGoes) {
@@ -116,7 +117,7 @@ TEST_F(PickerTest, AStatusCellIsSteadyThenBlinksForItsLastTwoSecondsAndGoes) {
     Frame();
     ASSERT_EQ(StatusCells().size(), 1u);
     SpecialStatusCellController* cell = StatusCells()[0];
-    EXPECT_EQ(cell->image()->picture, engine::Pictures::Intern(screen()->_specialStatusSprites[0]));
+    EXPECT_EQ(cell->image()->picture, engine::Pictures::Intern(screen()->picker.statusSprites[0]));
     int dims = 0;
     for (int f = 0; f < 7.9 * 60; ++f) {
         Frame();

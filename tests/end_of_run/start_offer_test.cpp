@@ -25,13 +25,13 @@ TEST_F(StartOfferTest, OneAdvertForADoubleTapAndOneRewardHoweverOftenItIsReporte
     StartRunWithStartAdvert();
     Prepare();
     ASSERT_TRUE(screen()->startOfferOpen());
-    const ItemModel offered = *screen()->StartItemReward;
+    const ItemModel offered = *screen()->adverts.startItemReward;
     EXPECT_NE(ToInt(offered.id), ToInt(GameItem::CharCardRobin)) << "never a card";
     const int before = Count(offered.id);
     std::shared_ptr<RewardedAd> advert = AdsManager::Instance()->rewardedAdGameStart;
-    TapButton(screen()->StartAdButton);
+    TapButton(screen()->adverts.startButton);
     screen()->ShowRewardAdStartGame();  // a second tap, however it comes
-    EXPECT_FALSE(screen()->StartAdButton->IsInteractable());
+    EXPECT_FALSE(screen()->adverts.startButton->IsInteractable());
     Frame(2);
     EXPECT_EQ(EventCount("ad_reward_event_show"), 1);
     Seconds(1.2f);
@@ -39,11 +39,11 @@ TEST_F(StartOfferTest, OneAdvertForADoubleTapAndOneRewardHoweverOftenItIsReporte
     advert->OnUserEarnedReward(advert.get());  // reported again
     EXPECT_EQ(Count(offered.id), before + offered.amount);
     CloseAdvert();
-    EXPECT_TRUE(screen()->StartRewardGetPanel->activeSelf()) << "the notice";
+    EXPECT_TRUE(screen()->adverts.startRewardGetPanel->activeSelf()) << "the notice";
     EXPECT_FALSE(screen()->startOfferOpen()) << "the offer is withdrawn";
     Seconds(2.5f);
-    EXPECT_FALSE(screen()->StartRewardGetPanel->activeSelf());
-    EXPECT_FALSE(screen()->bgButton->gameObject()->activeSelf());
+    EXPECT_FALSE(screen()->adverts.startRewardGetPanel->activeSelf());
+    EXPECT_FALSE(screen()->display.bgButton->gameObject()->activeSelf());
     EXPECT_EQ(EventCount("ad_reward_event_rewarded"), 2) << "each report is sent, the reward granted once";
     EXPECT_EQ(Count(offered.id), before + offered.amount);
 }
@@ -54,7 +54,7 @@ TEST_F(StartOfferTest, TheButtonWorksOnlyWhileTheOfferIsOpenAndBeforeTheFirstHop
     ASSERT_TRUE(screen()->startOfferOpen());
     HopUpOnce();
     EXPECT_FALSE(screen()->startOfferOpen()) << "withdrawn when the run starts";
-    EXPECT_FALSE(screen()->StartAdsPanel->activeSelf());
+    EXPECT_FALSE(screen()->adverts.startPanel->activeSelf());
     const int shown = EventCount("ad_reward_event_show");
     screen()->ShowRewardAdStartGame();
     Frame(2);
@@ -90,7 +90,7 @@ TEST_F(StartOfferTest, TheAdvertMutesTheMusicWithoutTouchingTheSettingAndEveryWa
         ASSERT_TRUE(SystemEnvironmentManager::Instance()->systemModel.musicOn);
         ASSERT_TRUE(MusicPlaying());
         std::shared_ptr<RewardedAd> advert = AdsManager::Instance()->rewardedAdGameStart;
-        TapButton(screen()->StartAdButton);
+        TapButton(screen()->adverts.startButton);
         Frame(2);
         if (out == Out::FailedToShow) {
             EXPECT_TRUE(MusicPlaying());
@@ -125,9 +125,9 @@ TEST_F(StartOfferTest, WithTheMusicOffTheAdvertLeavesItOff) {
     Prepare();
     screen()->ToggleMusic();
     ASSERT_FALSE(SystemEnvironmentManager::Instance()->systemModel.musicOn);
-    TapButton(screen()->StartAdButton);
+    TapButton(screen()->adverts.startButton);
     Frame(2);
-    EXPECT_FALSE(screen()->ShouldToggleMusicForAds);
+    EXPECT_FALSE(screen()->adverts.musicOffForAdvert);
     Seconds(1.2f);
     CloseAdvert();
     EXPECT_FALSE(SystemEnvironmentManager::Instance()->systemModel.musicOn);
@@ -139,11 +139,11 @@ TEST_F(StartOfferTest, ClosedWithoutTheRewardWithdrawsTheOfferAndGivesNothing) {
     StartRunWithStartAdvert();
     Prepare();
     const std::map<int, int> before = Held();
-    TapButton(screen()->StartAdButton);
+    TapButton(screen()->adverts.startButton);
     Seconds(0.3f);
     CloseAdvert();
     EXPECT_FALSE(screen()->startOfferOpen());
-    EXPECT_FALSE(screen()->StartRewardGetPanel->activeSelf());
+    EXPECT_FALSE(screen()->adverts.startRewardGetPanel->activeSelf());
     EXPECT_EQ(Held(), before);
     EXPECT_NEAR(engine::Time::timeScale(), 1.0f, 1e-6f);
 }
@@ -154,7 +154,7 @@ TEST_F(StartOfferTest, TheOffersItemIsDrawnApartFromTheRunsNumbers) {
     const std::uint32_t next = engine::Random::Next();
     engine::Random::Seed(9);
     for (int i = 0; i < 20; ++i) screen()->ConfigureStartAd(true);
-    ASSERT_TRUE(screen()->StartItemReward);
+    ASSERT_TRUE(screen()->adverts.startItemReward);
     EXPECT_EQ(engine::Random::Next(), next)
         << "an advert that filled leaves the levels as they would be without";
 }
@@ -169,11 +169,11 @@ TEST_F(StartOfferTest, TheAdvertOnScreenIsNeverReplacedAndTheScreenHearsItToItsE
     engine::AudioClips::FinishAll();
     Frame();
     ASSERT_TRUE(screen()->startOfferOpen());
-    const ItemModel offered = *screen()->StartItemReward;
+    const ItemModel offered = *screen()->adverts.startItemReward;
     const int before = Count(offered.id);
     std::shared_ptr<RewardedAd> advert = AdsManager::Instance()->rewardedAdGameStart;
     engine::PinClockSeconds(t0 + 61);
-    TapButton(screen()->StartAdButton);
+    TapButton(screen()->adverts.startButton);
     Frame(2);
     ASSERT_TRUE(screen()->advertShowing());
     ASSERT_FALSE(MusicPlaying());

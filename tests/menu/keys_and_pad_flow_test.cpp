@@ -174,10 +174,10 @@ class KeysAndPadFlowTest : public MenuTest {
         ThroughLoading();
 
         // The first run's tutorial: "Got it!" has the focus.
-        ASSERT_TRUE(screen()->_tutorialPanel && screen()->_tutorialPanel->activeSelf());
-        PressFocused(screen()->_tutorialConfirmButton.get(), "tutorial");
+        ASSERT_TRUE(screen()->display.tutorialPanel && screen()->display.tutorialPanel->activeSelf());
+        PressFocused(screen()->display.tutorialConfirmButton.get(), "tutorial");
         Frame();
-        EXPECT_FALSE(screen()->_tutorialPanel);
+        EXPECT_FALSE(screen()->display.tutorialPanel);
 
         // Pause and back.
         Do(Act::Pause);
@@ -191,29 +191,29 @@ class KeysAndPadFlowTest : public MenuTest {
 
         // The start-advert offer, its advert, then the item picker with the magnet.
         ASSERT_TRUE(screen()->startOfferOpen()) << "a fresh player is offered the start advert";
-        PressOn(screen()->StartAdButton, "start advert offer");
+        PressOn(screen()->adverts.startButton, "start advert offer");
         WatchAdvert("start advert");
         Seconds(StartRewardNotice());
-        PressOn(screen()->_pickItemButton, "item button");
+        PressOn(screen()->display.pickItemButton, "item button");
         Seconds(0.5f);
         ASSERT_TRUE(screen()->pickerOpen());
         GameItemPickerController* magnet = nullptr;
-        for (engine::Transform* t : screen()->_scrollViewContent->transform()->children())
+        for (engine::Transform* t : screen()->picker.scrollViewContent->transform()->children())
             if (auto* cell = t->gameObject()->GetComponent<GameItemPickerController>();
                 cell && cell->itemId == GameItem::Magnet)
                 magnet = cell;
         ASSERT_NE(magnet, nullptr);
         PressOn(magnet->_pickButton, "the magnet's cell");
-        PressOn(screen()->_itemPickConfirmButton, "picker confirm");
+        PressOn(screen()->picker.confirmButton, "picker confirm");
         EXPECT_FALSE(screen()->pickerOpen());
-        ASSERT_TRUE(screen()->_pickedGameItem);
-        EXPECT_EQ(screen()->_pickedGameItem->id, GameItem::Magnet);
+        ASSERT_TRUE(screen()->picker.pickedItem);
+        EXPECT_EQ(screen()->picker.pickedItem->id, GameItem::Magnet);
 
         // ---- the run, by the hop keys, and its end ----
         ClearWorld();
         ClimbByHopsAndDie(4);
         ASSERT_TRUE(screen()->completeOfferOpen());
-        PressFocused(screen()->CompleteAdsConfirmButton.get(), "completion offer");
+        PressFocused(screen()->adverts.completeConfirmButton.get(), "completion offer");
         WatchAdvert("completion advert");
         ASSERT_TRUE(RunUntil([&] { return screen()->bonusOpen(); }, 120)) << "the advert's boxes";
         for (int page = 0; page < 20 && screen()->bonusOpen(); ++page) {
@@ -225,11 +225,11 @@ class KeysAndPadFlowTest : public MenuTest {
                 Do(Act::Press);
                 Seconds(0.5f);
             }
-            PressFocused(screen()->_bonusDoneButton.get(), "bonus done");
+            PressFocused(screen()->endOfRun.bonusDoneButton.get(), "bonus done");
         }
         ASSERT_TRUE(RunUntil([&] { return screen()->resultShown(); }, 120));
         Seconds(0.6f);
-        PressFocused(screen()->restartButton.get(), "play again");
+        PressFocused(screen()->endOfRun.restartButton.get(), "play again");
 
         // ---- the second run, then back to the menu ----
         ThroughLoading();

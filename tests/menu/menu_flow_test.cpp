@@ -402,7 +402,7 @@ TEST_F(MenuTest, WithReducedMotionARunHasNoFlashShakeOrSwingAndDrawsTheSameNumbe
         float flash = 0, shake = 0, swing = 0;
         for (int i = 0; i < 30; ++i) {
             Frame();
-            flash = std::max(flash, screen()->_flashImage->color.a);
+            flash = std::max(flash, screen()->display.flashImage->color.a);
             shake = std::max(shake, (wrapper->localPosition() - rest).Length());
             swing = std::max(swing, std::fabs(camera->transform()->localEulerAngles().z));
         }
@@ -421,16 +421,45 @@ TEST_F(MenuTest, WithReducedMotionARunHasNoFlashShakeOrSwingAndDrawsTheSameNumbe
     EXPECT_EQ(next, nextOn) << "the same random numbers are drawn: the run itself plays the same";
 }
 
-TEST_F(MenuTest, UnderAnOpenPopupTheMenusOwnKeysNeitherTurnTheCarouselNorStartTheRun) {
+// Each key alone: a right followed by a left would put the carousel back where it was and hide a turn.
+struct MenuKeyCase {
+    const char* name;
+    bool onPad;
+    engine::Key key;
+    engine::GamepadButton pad;
+};
+
+class MenuKeyUnderPopupTest : public MenuTest, public ::testing::WithParamInterface<MenuKeyCase> {};
+
+TEST_P(MenuKeyUnderPopupTest, AKeyMeantForTheMenuBehindAnOpenPopupLeavesTheMenuAsItWas) {
+    const MenuKeyCase k = GetParam();
     ToMenu();
+    ShowPage(1);  // a page with a neighbour on either side, so a turn either way would show
     Tap(menu()->_HeroModeMenu->gameObject());
     ASSERT_TRUE(popup()->isOpen());
-    const int page = carousel()->currentPage();
-    Key(engine::Key::Right);
-    Pad(engine::GamepadButton::DpadLeft);
-    Pad(engine::GamepadButton::Start);
+    if (k.onPad)
+        Pad(k.pad);
+    else
+        Key(k.key);
     Seconds(1);
-    EXPECT_EQ(carousel()->currentPage(), page);
-    EXPECT_EQ(eng.activeScene(), ToInt(SceneId::Menu)) << "no run was started";
-    EXPECT_TRUE(popup()->isOpen());
+    EXPECT_EQ(carousel()->currentPage(), 1) << k.name << " turned the carousel behind the popup";
+    EXPECT_FALSE(carousel()->gliding()) << k.name;
+    EXPECT_EQ(eng.activeScene(), ToInt(SceneId::Menu)) << k.name << ": no run was started";
+    EXPECT_TRUE(popup()->isOpen()) << k.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuKeys, MenuKeyUnderPopupTest,
+                         ::testing::Values(MenuKeyCase{"Right", false, engine::Key::Right, {}},
+                                           MenuKeyCase{"Left", false, engine::Key::Left, {}},
+                                           MenuKeyCase{"D", false, engine::Key::D, {}},
+                                           MenuKeyCase{"A", false, engine::Key::A, {}},
+                                           MenuKeyCase{
+                                               "pad right", true, {}, engine::GamepadButton::DpadRight},
+                                           MenuKeyCase{"pad left", true, {}, engine::GamepadButton::DpadLeft},
+                                           MenuKeyCase{"pad Start", true, {}, engine::GamepadButton::Start}),
+                         [](const ::testing::TestParamInfo<MenuKeyCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (c == ' ') c = '_';
+                             return n;
+                         });

@@ -46,7 +46,7 @@ TEST_F(MenuTest, TheWholeFlowByTapsUnlocksPlaysAndComesBackWithEverythingSaved) 
                                   ->_startButton->gameObject());
     eng.LoadScene(ToInt(SceneId::Game));
     Frame();
-    const std::string backToMenu = At(screen()->endMenuButton->gameObject());
+    const std::string backToMenu = At(screen()->endOfRun.endMenuButton->gameObject());
 
     const std::string script = player.File("flow.txt");
     std::ofstream(script) <<

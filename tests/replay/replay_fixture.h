@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "base/static_services.h"
 #include "content/content.h"
+#include "drive/drive.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
@@ -27,14 +29,12 @@
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/run_seed.h"
-#include "base/static_services.h"
 #include "run/game_play_status_manager.h"
 #include "run/player_controller.h"
 #include "run/run_start.h"
 #include "scene/global_manager.h"
 #include "support/temp_dir.h"
 #include "world/platform_controller.h"
-#include "drive/drive.h"
 
 // What a test's player sees and does in a frame of the run.
 struct RunFrame {
@@ -50,7 +50,7 @@ struct RunFrame {
     void Key(engine::Key k, bool down) const { eng.input().SetKey(k, down); }
     // Taps the cell of the item in the open item picker.
     void TapPickerCell(GameItem id) const {
-        for (engine::Transform* t : screen()->_scrollViewContent->transform()->children())
+        for (engine::Transform* t : screen()->picker.scrollViewContent->transform()->children())
             if (auto* cell = t->gameObject()->GetComponent<GameItemPickerController>();
                 cell && cell->itemId == id)
                 Tap(cell->_pickButton->gameObject());

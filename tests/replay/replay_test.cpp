@@ -48,12 +48,12 @@ TEST_F(ReplayTest, WhatTheGameDrewBeforeTheRunNeverChangesIt) {
 
 TEST_F(ReplayTest, ARocketFlightFromThePickedItemEndsTheSame) {
     const auto play = [climb = Climber(12, 24, 200)](const RunFrame& f) {
-        if (f.frame == 20) f.Tap(f.screen()->_pickItemButton->gameObject());
+        if (f.frame == 20) f.Tap(f.screen()->display.pickItemButton->gameObject());
         if (f.frame == 60) f.TapPickerCell(GameItem::RocketSmall);
-        if (f.frame == 80) f.Tap(f.screen()->_itemPickConfirmButton->gameObject());
+        if (f.frame == 80) f.Tap(f.screen()->picker.confirmButton->gameObject());
         if (f.frame == 110) f.Axis(f.SafeDirection());
         if (f.frame == 112) f.Axis(0);
-        if (f.frame == 150) f.Tap(f.screen()->_useItemButton->gameObject());
+        if (f.frame == 150) f.Tap(f.screen()->display.useItemButton->gameObject());
         climb(f);
     };
     const Recording rec = Record(
@@ -68,12 +68,12 @@ TEST_F(ReplayTest, ARocketFlightFromThePickedItemEndsTheSame) {
 
 TEST_F(ReplayTest, ABombAndAPauseEndTheSame) {
     const auto play = [climb = Climber(16, 24, 200)](const RunFrame& f) {
-        if (f.frame == 20) f.Tap(f.screen()->_pickItemButton->gameObject());
+        if (f.frame == 20) f.Tap(f.screen()->display.pickItemButton->gameObject());
         if (f.frame == 60) f.TapPickerCell(GameItem::Bomb);
-        if (f.frame == 80) f.Tap(f.screen()->_itemPickConfirmButton->gameObject());
+        if (f.frame == 80) f.Tap(f.screen()->picker.confirmButton->gameObject());
         if (f.frame == 110) f.Axis(f.SafeDirection());
         if (f.frame == 112) f.Axis(0);
-        if (f.frame == 360) f.Tap(f.screen()->_useItemButton->gameObject());
+        if (f.frame == 360) f.Tap(f.screen()->display.useItemButton->gameObject());
         // A pause in the middle of the climb: escape, two seconds, escape.
         if (f.frame == 420) f.Key(engine::Key::Escape, true);
         if (f.frame == 421) f.Key(engine::Key::Escape, false);

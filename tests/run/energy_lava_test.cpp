@@ -28,7 +28,7 @@ TEST_F(RunTest, EnergyFillsByTheStepDrainsWhenTheClimbStallsAndFiresTheAbility) 
 
     // Full: the button works, Space uses the ability, the bar empties and stays empty.
     status()->IncreaseEnergyBy(100);
-    auto* button = screen()->abilityButton->GetComponent<engine::Button>();
+    auto* button = screen()->display.abilityButton->GetComponent<engine::Button>();
     EXPECT_TRUE(button->interactable);
     Seconds(3);
     EXPECT_EQ(status()->Energy, 100) << "a full bar never drains";

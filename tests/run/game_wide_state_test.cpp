@@ -11,13 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "content/content.h"
-#include "scene/audio_manager.h"
-#include "run/game_play_status_manager.h"
-#include "scene/global_manager.h"
-#include "run/player_stats_controller.h"
-#include "run/run_start.h"
 #include "base/static_services.h"
+#include "content/content.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/debug_draw.h"
@@ -31,6 +26,11 @@
 #include "menu/main_menu_ui_controller.h"
 #include "persistence/character_manager.h"
 #include "persistence/system_environment_manager.h"
+#include "run/game_play_status_manager.h"
+#include "run/player_stats_controller.h"
+#include "run/run_start.h"
+#include "scene/audio_manager.h"
+#include "scene/global_manager.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

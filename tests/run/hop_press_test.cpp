@@ -51,8 +51,8 @@ class HopPressTest : public RunTest, public ::testing::WithParamInterface<std::t
     void TapButton(engine::Button* b) {
         eng.input().PushTap(b->gameObject()->GetComponent<engine::RectTransform>()->CanvasPosition(), 1);
     }
-    engine::Button* right() const { return screen()->rightJumpButton.get(); }
-    engine::Button* left() const { return screen()->leftJumpButton.get(); }
+    engine::Button* right() const { return screen()->display.rightJumpButton.get(); }
+    engine::Button* left() const { return screen()->display.leftJumpButton.get(); }
     // Runs frames until the next one will run no physics step (when the rate has such frames at all).
     void UntilAFrameWithoutAStepComes(int fps) {
         const engine::Clock& c = eng.clock();
@@ -184,7 +184,7 @@ TEST_F(RunTest, AJumpButtonThatGoesLetsGoOfEveryFingersPress) {
     WaitForTransition();
     screen()->ConfirmTutorial();
     Frame();
-    engine::Button* right = screen()->rightJumpButton.get();
+    engine::Button* right = screen()->display.rightJumpButton.get();
     const engine::Vector2 at = right->gameObject()->GetComponent<engine::RectTransform>()->CanvasPosition();
     eng.input().PushPointer({engine::PointerEvent::Type::Down, 1, at});
     eng.input().PushPointer({engine::PointerEvent::Type::Down, 2, at});

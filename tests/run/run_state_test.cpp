@@ -178,7 +178,7 @@ TEST_F(RunTest, PauseFreezesTheRunAtTimeScaleZeroAndEverythingResumes) {
     Key(engine::Key::Escape);
     EXPECT_TRUE(screen()->isPaused());
     EXPECT_EQ(engine::Time::timeScale(), 0);
-    EXPECT_TRUE(screen()->pauseMenu->activeSelf());
+    EXPECT_TRUE(screen()->display.pauseMenu->activeSelf());
     const engine::Vector3 at = playerAt();
     const float lavaY = lava()->transform()->position().y, energy = status()->Energy;
     Seconds(2);
@@ -186,14 +186,15 @@ TEST_F(RunTest, PauseFreezesTheRunAtTimeScaleZeroAndEverythingResumes) {
     EXPECT_EQ(playerAt().y, at.y);
     EXPECT_EQ(lava()->transform()->position().y, lavaY);
     EXPECT_EQ(status()->Energy, energy);
-    EXPECT_NEAR(screen()->pauseMenu->transform()->localScale().x, 1, 1e-3) << "the menu opened on real time";
+    EXPECT_NEAR(screen()->display.pauseMenu->transform()->localScale().x, 1, 1e-3)
+        << "the menu opened on real time";
     Key(engine::Key::Escape);
     EXPECT_FALSE(screen()->isPaused());
     EXPECT_EQ(engine::Time::timeScale(), 1);
     Seconds(0.4f);
     EXPECT_EQ(status()->PlayerCurrentLevelCounter, 2) << "the hop finished";
     EXPECT_GT(lava()->transform()->position().y, lavaY);
-    EXPECT_FALSE(screen()->pauseMenu->activeSelf());
+    EXPECT_FALSE(screen()->display.pauseMenu->activeSelf());
 }
 
 TEST_F(RunTest, LosingTheWindowFocusPausesTheRunAndThePlayerResumesIt) {
@@ -252,7 +253,7 @@ TEST_F(RunTest, TheRunsTimeCountsFromLevelOneNotFromTheScenesLoad) {
     Seconds(2);
     EXPECT_NEAR(status()->RunTime(), engine::Time::timeSinceLevelLoad() - started, 1e-3f);
     DropLavaOnPlayer();
-    ASSERT_TRUE(RunUntil([&] { return screen()->_time > 0; }, 300));
-    EXPECT_NEAR(screen()->_time, engine::Time::timeSinceLevelLoad() - started, 0.05f)
+    ASSERT_TRUE(RunUntil([&] { return screen()->endOfRun.time > 0; }, 300));
+    EXPECT_NEAR(screen()->endOfRun.time, engine::Time::timeSinceLevelLoad() - started, 0.05f)
         << "the end line and the record take the same time";
 }

@@ -156,11 +156,11 @@ TEST_F(RunTest, TheLoadingScreenAndTheTutorialNameTheKeysOnlyWhereThereAreKeys) 
         ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::Game) && screen(); }, 120));
         Frame();
         WaitForTransition();
-        ASSERT_TRUE(screen()->_tutorialPanel);
-        EXPECT_EQ(screen()->_textTutorialLeftJump->text, t->*c.left);
-        EXPECT_EQ(screen()->_textTutorialRightJump->text, t->*c.right);
-        EXPECT_EQ(screen()->_textTutorialAbility->text, t->*c.ability);
-        EXPECT_EQ(screen()->_textTutorialMenu->text, t->*c.menu);
+        ASSERT_TRUE(screen()->display.tutorialPanel);
+        EXPECT_EQ(screen()->display.textTutorialLeftJump->text, t->*c.left);
+        EXPECT_EQ(screen()->display.textTutorialRightJump->text, t->*c.right);
+        EXPECT_EQ(screen()->display.textTutorialAbility->text, t->*c.ability);
+        EXPECT_EQ(screen()->display.textTutorialMenu->text, t->*c.menu);
     }
     EXPECT_NE(t->tut_left_keys, t->tut_left);
 }
@@ -180,20 +180,21 @@ TEST_F(RunTest, TheEndOfARunKeepsTheResultOnceAndTheRestartGoesBackToTheLoadingS
     ASSERT_TRUE(screen()->bonusOpen());
     Seconds(0.5f);
     for (BonusBoxController* box : screen()->pageBoxes()) Tap(box->gameObject());
-    Tap(screen()->_bonusDoneButton->gameObject());
+    Tap(screen()->endOfRun.bonusDoneButton->gameObject());
     ASSERT_TRUE(screen()->resultShown());
     int fromBoxes = 0;
-    for (const ItemModel& m : screen()->_boxItems) fromBoxes += m.id == GameItem::Diamond ? m.amount : 0;
+    for (const ItemModel& m : screen()->endOfRun.boxItems)
+        fromBoxes += m.id == GameItem::Diamond ? m.amount : 0;
     EXPECT_EQ(GameItemManager::Instance()->itemModelForId(GameItem::Diamond)->amount,
               diamondsBefore + status()->DiamondNumber + fromBoxes);
     EXPECT_GE(status()->DiamondNumber, 7);
     const auto ranking = GameRecordManager::Instance()->RankingList(GameMode::Arcade);
     ASSERT_TRUE(ranking && ranking->size() == 1);
     EXPECT_EQ(ranking->front().level, 2);
-    EXPECT_EQ(screen()->_boxItems.size(), 2u) << "both boxes opened";
+    EXPECT_EQ(screen()->endOfRun.boxItems.size(), 2u) << "both boxes opened";
     EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), 1);
     Seconds(0.5f);
-    Tap(screen()->restartButton->gameObject());
+    Tap(screen()->endOfRun.restartButton->gameObject());
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 300));
     EXPECT_EQ(SystemEnvironmentManager::Instance()->PlayTimes(), 1);
     EXPECT_EQ(GameRecordManager::Instance()->RankingList(GameMode::Arcade)->size(), 1u);

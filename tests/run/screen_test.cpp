@@ -8,22 +8,22 @@
 
 TEST_F(RunTest, LifeIconsShowTheSlotsAndTheLivesLeft) {
     StartRun();
-    ASSERT_EQ(screen()->lifeImages.size(), 3u);
-    EXPECT_EQ(screen()->lifeImages[0]->color.a, 1);
-    EXPECT_EQ(screen()->lifeImages[1]->color.a, 1);
-    EXPECT_FLOAT_EQ(screen()->lifeImages[2]->color.a, 0.3f);
+    ASSERT_EQ(screen()->display.lifeImages.size(), 3u);
+    EXPECT_EQ(screen()->display.lifeImages[0]->color.a, 1);
+    EXPECT_EQ(screen()->display.lifeImages[1]->color.a, 1);
+    EXPECT_FLOAT_EQ(screen()->display.lifeImages[2]->color.a, 0.3f);
     screen()->UpdateHat(3, 3);
-    for (const auto& img : screen()->lifeImages) EXPECT_EQ(img->color.a, 1);
+    for (const auto& img : screen()->display.lifeImages) EXPECT_EQ(img->color.a, 1);
     screen()->UpdateHat(3, 5);
-    EXPECT_EQ(screen()->lifeImages.size(), 3u);
-    for (const auto& img : screen()->lifeImages) EXPECT_EQ(img->color.a, 1);
+    EXPECT_EQ(screen()->display.lifeImages.size(), 3u);
+    for (const auto& img : screen()->display.lifeImages) EXPECT_EQ(img->color.a, 1);
 }
 
 TEST_F(RunTest, AFullBarEnablesTheAbilityWithOnePunchAndOneSoundAndAnEmptyOneStopsTheEffect) {
     StartRun();
-    auto* button = screen()->abilityButton->GetComponent<engine::Button>();
+    auto* button = screen()->display.abilityButton->GetComponent<engine::Button>();
     screen()->UpdateEnergy(50, 100);
-    EXPECT_FLOAT_EQ(screen()->abilityFillImage->fillAmount, 0.5f);
+    EXPECT_FLOAT_EQ(screen()->display.abilityFillImage->fillAmount, 0.5f);
     EXPECT_FALSE(button->interactable);
     const auto powerUps = [&] {
         int n = 0;
@@ -37,12 +37,12 @@ TEST_F(RunTest, AFullBarEnablesTheAbilityWithOnePunchAndOneSoundAndAnEmptyOneSto
     Frame(3);
     EXPECT_EQ(powerUps(), before + 1);
     EXPECT_TRUE(button->interactable);
-    EXPECT_EQ(screen()->abilityIconImage->color, engine::Color::White());
-    EXPECT_TRUE(screen()->_abilityEffect->gameObject()->activeSelf());
+    EXPECT_EQ(screen()->display.abilityIconImage->color, engine::Color::White());
+    EXPECT_TRUE(screen()->display.abilityEffect->gameObject()->activeSelf());
     Seconds(0.5f);
-    EXPECT_GT(screen()->_abilityEffect->visibleImages(), 0) << "the sparkle is drawn on the canvas";
+    EXPECT_GT(screen()->display.abilityEffect->visibleImages(), 0) << "the sparkle is drawn on the canvas";
     screen()->UpdateEnergy(0, 100);
-    EXPECT_FALSE(screen()->_abilityEffect->gameObject()->activeSelf());
+    EXPECT_FALSE(screen()->display.abilityEffect->gameObject()->activeSelf());
     EXPECT_FALSE(button->interactable);
 }
 
@@ -56,15 +56,15 @@ TEST_F(RunTest, AFlashPeaksAtAFifthOfItsTimeAndIsGoneAtItsEnd) {
     for (int i = 0; i < 40; ++i) {
         Frame();
         t += 1.0f / 60;
-        if (screen()->_flashImage->color.a > peak) {
-            peak = screen()->_flashImage->color.a;
+        if (screen()->display.flashImage->color.a > peak) {
+            peak = screen()->display.flashImage->color.a;
             peakAt = t;
         }
     }
     EXPECT_NEAR(peak, 1, 0.02f);
     EXPECT_NEAR(peakAt, 0.12f, 0.02f);
-    EXPECT_NEAR(screen()->_flashImage->color.a, 0, 1e-3);
-    EXPECT_FALSE(screen()->_flashImage->raycastTarget);
+    EXPECT_NEAR(screen()->display.flashImage->color.a, 0, 1e-3);
+    EXPECT_FALSE(screen()->display.flashImage->raycastTarget);
 }
 
 TEST_F(RunTest, TheItemButtonFollowsItsState) {
@@ -78,7 +78,7 @@ TEST_F(RunTest, TheItemButtonFollowsItsState) {
         std::string picture;
     };
     const Case cases[] = {
-        {GameItemStatus::Pick, nullptr, true, true, false, ui->itemPickAddImage},
+        {GameItemStatus::Pick, nullptr, true, true, false, ui->display.itemPickAddImage},
         {GameItemStatus::Pick, bomb, true, true, false, bomb->sprite},
         {GameItemStatus::Use, bomb, true, false, true, bomb->sprite},
         {GameItemStatus::Use, nullptr, true, false, false, bomb->sprite},
@@ -86,23 +86,23 @@ TEST_F(RunTest, TheItemButtonFollowsItsState) {
     };
     for (const Case& c : cases) {
         ui->UpdateShouldShowItem(c.status, c.item);
-        EXPECT_EQ(ui->_gameItemPanel->activeSelf(), c.panel);
+        EXPECT_EQ(ui->display.itemPanel->activeSelf(), c.panel);
         if (!c.panel) continue;
-        EXPECT_EQ(ui->_pickItemButton->gameObject()->activeSelf(), c.pick);
-        EXPECT_EQ(ui->_useItemButton->gameObject()->activeSelf(), c.use);
-        EXPECT_EQ(engine::Pictures::PathOf(ui->_gameItemImage->picture), c.picture);
+        EXPECT_EQ(ui->display.pickItemButton->gameObject()->activeSelf(), c.pick);
+        EXPECT_EQ(ui->display.useItemButton->gameObject()->activeSelf(), c.use);
+        EXPECT_EQ(engine::Pictures::PathOf(ui->display.itemImage->picture), c.picture);
     }
 }
 
 TEST_F(RunTest, TheControlsStandOutBeforeTheRunAndFadeOnceItStarts) {
     StartRun();
     ClearWorld();
-    EXPECT_FLOAT_EQ(screen()->leftJumpButton->colors.normalColor.a, 0.8f);
-    EXPECT_FLOAT_EQ(screen()->rightJumpButton->colors.pressedColor.a, 0.4f);
+    EXPECT_FLOAT_EQ(screen()->display.leftJumpButton->colors.normalColor.a, 0.8f);
+    EXPECT_FLOAT_EQ(screen()->display.rightJumpButton->colors.pressedColor.a, 0.4f);
     HopUpOnce();
-    EXPECT_FLOAT_EQ(screen()->leftJumpButton->colors.normalColor.a, 0.15f);
-    EXPECT_FLOAT_EQ(screen()->rightJumpButton->colors.highlightedColor.a, 0.15f);
-    EXPECT_FLOAT_EQ(screen()->abilityButton->GetComponent<engine::Image>()->color.a, 0.15f);
+    EXPECT_FLOAT_EQ(screen()->display.leftJumpButton->colors.normalColor.a, 0.15f);
+    EXPECT_FLOAT_EQ(screen()->display.rightJumpButton->colors.highlightedColor.a, 0.15f);
+    EXPECT_FLOAT_EQ(screen()->display.abilityButton->GetComponent<engine::Image>()->color.a, 0.15f);
 }
 
 TEST_F(RunTest, TheOnScreenJumpButtonsHopWhileHeldByMouseOrTouch) {
@@ -116,14 +116,16 @@ TEST_F(RunTest, TheOnScreenJumpButtonsHopWhileHeldByMouseOrTouch) {
     const auto at = [](engine::Button* b) {
         return b->gameObject()->GetComponent<engine::RectTransform>()->CanvasPosition();
     };
-    eng.input().PushPointer({engine::PointerEvent::Type::Down, 3, at(screen()->rightJumpButton.get())});
+    eng.input().PushPointer(
+        {engine::PointerEvent::Type::Down, 3, at(screen()->display.rightJumpButton.get())});
     Frame(3);
-    eng.input().PushPointer({engine::PointerEvent::Type::Up, 3, at(screen()->rightJumpButton.get())});
+    eng.input().PushPointer({engine::PointerEvent::Type::Up, 3, at(screen()->display.rightJumpButton.get())});
     Seconds(0.3f);
     EXPECT_EQ(status()->PlayerCurrentLevelCounter, 1) << "a touch";
-    eng.input().PushPointer({engine::PointerEvent::Type::Down, 0, at(screen()->leftJumpButton.get())});
+    eng.input().PushPointer(
+        {engine::PointerEvent::Type::Down, 0, at(screen()->display.leftJumpButton.get())});
     Frame(3);
-    eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, at(screen()->leftJumpButton.get())});
+    eng.input().PushPointer({engine::PointerEvent::Type::Up, 0, at(screen()->display.leftJumpButton.get())});
     Seconds(0.3f);
     EXPECT_EQ(status()->PlayerCurrentLevelCounter, 2) << "the mouse";
     EXPECT_EQ(column(), 4);
@@ -131,31 +133,33 @@ TEST_F(RunTest, TheOnScreenJumpButtonsHopWhileHeldByMouseOrTouch) {
 
 TEST_F(RunTest, TheTutorialShowsOnTheFirstRunOnlyEvenWhenNotConfirmed) {
     StartRun();
-    ASSERT_TRUE(screen()->_tutorialPanel);
-    EXPECT_TRUE(screen()->_tutorialPanel->activeSelf());
-    EXPECT_EQ(screen()->_textTutorialOK->text, LocalizationManager::Instance()->LanguageScrpit->tut_ok);
+    ASSERT_TRUE(screen()->display.tutorialPanel);
+    EXPECT_TRUE(screen()->display.tutorialPanel->activeSelf());
+    EXPECT_EQ(screen()->display.textTutorialOK->text,
+              LocalizationManager::Instance()->LanguageScrpit->tut_ok);
     EXPECT_FALSE(SystemEnvironmentManager::Instance()->ShouldShowTutorialPanel());
     WaitForTransition();
     screen()->Restart();
     ASSERT_TRUE(RunUntil([&] { return eng.activeScene() == ToInt(SceneId::GameLoading); }, 120));
     ReachGameScene(300);
     Frame(2);
-    EXPECT_FALSE(screen()->_tutorialPanel) << "gone on the second run";
-    EXPECT_FALSE(screen()->_tutorialCoverPanel);
+    EXPECT_FALSE(screen()->display.tutorialPanel) << "gone on the second run";
+    EXPECT_FALSE(screen()->display.tutorialCoverPanel);
 }
 
 TEST_F(RunTest, TheMusicAndSoundSwitchesShowTheirState) {
     StartRun();
-    const std::string musicBefore = engine::Pictures::PathOf(screen()->_musicImage->picture);
+    const std::string musicBefore = engine::Pictures::PathOf(screen()->display.musicImage->picture);
     screen()->ToggleMusic();
-    EXPECT_NE(engine::Pictures::PathOf(screen()->_musicImage->picture), musicBefore);
-    EXPECT_EQ(engine::Pictures::PathOf(screen()->_musicImage->picture),
-              SystemEnvironmentManager::Instance()->systemModel.musicOn ? screen()->_musicOnSprite
-                                                                        : screen()->_musicOffSprite);
+    EXPECT_NE(engine::Pictures::PathOf(screen()->display.musicImage->picture), musicBefore);
+    EXPECT_EQ(engine::Pictures::PathOf(screen()->display.musicImage->picture),
+              SystemEnvironmentManager::Instance()->systemModel.musicOn ? screen()->display.musicOnSprite
+                                                                        : screen()->display.musicOffSprite);
     screen()->ToggleSound();
-    EXPECT_EQ(engine::Pictures::PathOf(screen()->_soundImage->picture),
-              SystemEnvironmentManager::Instance()->systemModel.audioEffectOn ? screen()->_soundOnSprite
-                                                                              : screen()->_soundOffSprite);
+    EXPECT_EQ(engine::Pictures::PathOf(screen()->display.soundImage->picture),
+              SystemEnvironmentManager::Instance()->systemModel.audioEffectOn
+                  ? screen()->display.soundOnSprite
+                  : screen()->display.soundOffSprite);
 }
 
 TEST_F(RunTest, ThePlayerStaysInTheViewInTheOuterColumns) {

@@ -116,7 +116,7 @@ TEST_P(HudLayoutTest, EveryLifeSlotShowsAndTheLongestNumbersKeepClearOfThem) {
     StartRunAtMaxGrades(GetParam().character);
     const int slots =
         static_cast<int>(PlayerStatsController::Instance().ValueForStats(CharacterStats::LifeSlot));
-    ASSERT_EQ(static_cast<int>(screen()->lifeImages.size()), slots);
+    ASSERT_EQ(static_cast<int>(screen()->display.lifeImages.size()), slots);
     const Rect screenRect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight};
     auto rectOf = [](const engine::GameObject* o) {
         return o->GetComponent<engine::RectTransform>()->CanvasRect();
@@ -126,7 +126,7 @@ TEST_P(HudLayoutTest, EveryLifeSlotShowsAndTheLongestNumbersKeepClearOfThem) {
 
     // Each slot a picture of its own, wholly on the screen, of a size that reads.
     std::vector<Rect> lives;
-    for (const auto& img : screen()->lifeImages) {
+    for (const auto& img : screen()->display.lifeImages) {
         ASSERT_TRUE(img->gameObject()->activeInHierarchy());
         const Rect r = rectOf(img->gameObject());
         EXPECT_TRUE(Inside(r, screenRect)) << Show(r);
@@ -144,11 +144,13 @@ TEST_P(HudLayoutTest, EveryLifeSlotShowsAndTheLongestNumbersKeepClearOfThem) {
         screen()->UpdateBonusBox(999);
         Frame();
         for (const float pixels : {1.0f, 1.5f}) {
-            const auto levelInk = TextInk(backend.drawList(), false,
-                                          screen()->levelText->transform()->parent()->gameObject(), pixels);
+            const auto levelInk =
+                TextInk(backend.drawList(), false,
+                        screen()->display.levelText->transform()->parent()->gameObject(), pixels);
             ASSERT_EQ(levelInk.size(), 2u) << "the level and its shadow";
             std::vector<Rect> counters;
-            for (const engine::Text* t : {screen()->diamondText.get(), screen()->bonusBoxText.get()})
+            for (const engine::Text* t :
+                 {screen()->display.diamondText.get(), screen()->display.bonusBoxText.get()})
                 for (const Rect& r :
                      TextInk(backend.drawList(), false, t->transform()->parent()->gameObject(), pixels))
                     counters.push_back(r);
@@ -188,10 +190,10 @@ TEST_F(ScreenLayoutTest, MoreLifeSlotsThanTheGridHoldsShrinkTheIconsInsideThePan
     screen()->InitializeUI(12, 7, "Sprites/Characters/Robin/Life", "Sprites/Abilities/Life",
                            engine::Color::White(), engine::Color::White());
     Frame();
-    const Rect panel = screen()->lifePanel->GetComponent<engine::RectTransform>()->CanvasRect();
-    ASSERT_EQ(screen()->lifeImages.size(), 12u);
+    const Rect panel = screen()->display.lifePanel->GetComponent<engine::RectTransform>()->CanvasRect();
+    ASSERT_EQ(screen()->display.lifeImages.size(), 12u);
     std::vector<Rect> seen;
-    for (const auto& img : screen()->lifeImages) {
+    for (const auto& img : screen()->display.lifeImages) {
         const Rect r = img->gameObject()->GetComponent<engine::RectTransform>()->CanvasRect();
         EXPECT_TRUE(Inside(r, panel)) << Show(r) << " outside " << Show(panel);
         for (const Rect& o : seen) EXPECT_FALSE(Overlap(r, o));

@@ -15,7 +15,8 @@ class EffectsTest : public WorldSceneTest {
         engine::GameObject* visual = engine::GameObject::Create("Magnet", player->transform());
         engine::GameObject* c1 = engine::GameObject::Create("Circle1", visual->transform());
         engine::GameObject* c2 = engine::GameObject::Create("Circle2", visual->transform());
-        auto* m = visual->AddComponent<MagnetEffectController>(c1, c2);
+        auto* m =
+            visual->AddComponent<MagnetEffectController>(MagnetEffectParts{.circle1 = c1, .circle2 = c2});
         visual->SetActive(false);
         return m;
     }
