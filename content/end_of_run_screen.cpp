@@ -131,6 +131,10 @@ void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
     result->_gameRankPanel = Ranking(panel, "GameRank", {-158, -478}, ui->_textTop);
     result->_charRankPanel = Ranking(panel, "CharRank", {158, -478}, ui->_textTopHero);
     result->rankCellObject = TemplatePaths::RankCell;
+    // Under the rankings, after a run of the day's climb only: the day's best and the line to share.
+    result->_dailyText = ui_kit::Label("Daily", panel, kTop, {0, -898}, {620, 84}, 25, "", false);
+    result->_dailyText->color = kGold;
+    result->_dailyText->gameObject()->SetActive(false);
 
     ui->restartButton = Action(
         panel, "RestartButton", kBottom, {-150, 48}, kGold, ui->_textRestart, [ui] { ui->Restart(); }, ui);

@@ -175,6 +175,7 @@ void GamePlayUIController::ShowResultMenu() {
     if (ResultUIController)
         ResultUIController->ConfigureResult(_levelScore, _diamondScore, total, keeper_.recordId(),
                                             modeRanking, charRanking, _gameMode);
+    if (ResultUIController) ResultUIController->ConfigureDaily(keeper_.dailyResult());
     ShowWidget(bgButton, true);
     if (endMenu) UtilityMono::AnimateUIOpen(endMenu.get(), {});
 }
