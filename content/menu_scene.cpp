@@ -95,13 +95,13 @@ void TopBar(MainMenuUIController* menu, engine::GameObject* canvas) {
 
     // The day's climb, between the diamonds and the settings.
     engine::Button* daily = ui_kit::ButtonAt(
-        "DailyMenu", canvas, kTop, {0, -20}, {184, 96}, "Sprites/Menu/Pill",
+        "DailyMenu", canvas, kTop, {0, -20}, {176, 96}, "Sprites/Menu/Pill",
         [menu] { menu->DailyMenuButtonDidTap(); }, menu);
     auto* d = daily->gameObject()->AddComponent<MenuButtonController>();
     d->_button = daily;
     d->_iconImage =
         ui_kit::ImageAt("Icon", daily->gameObject(), kLeft, {12, 0}, {56, 56}, "Sprites/Menu/Calendar");
-    d->_titleText = ui_kit::Label("Title", daily->gameObject(), kLeft, {72, 2}, {104, 60}, 28, "", true);
+    d->_titleText = ui_kit::Label("Title", daily->gameObject(), kLeft, {70, 2}, {100, 60}, 28, "", true);
     d->_titleText->alignment = engine::TextAlign::MiddleLeft;
     menu->_DailyMenu = d;
 
