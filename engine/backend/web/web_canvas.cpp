@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -48,15 +46,6 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
     if (x1 <= x0 || y1 <= y0) return {};
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool ReadFile(const std::string& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 struct Fnv {
@@ -141,10 +130,10 @@ float WebTextMeasurer::PictureAspect(PictureId picture) {
 void WebCanvas::Announce(PictureId picture) {
     if (picture == kNoPicture || !announced_.insert(picture).second) return;
     const std::string& path = Pictures::PathOf(picture);
-    std::string bytes;
     for (const char* ext : {".svg", ".png"}) {
-        if (!ReadFile(Assets::FileOf(path, ext), bytes)) continue;
-        hs_web_picture(picture, bytes.data(), static_cast<int>(bytes.size()),
+        const auto bytes = Assets::ReadBytes(path, ext);
+        if (!bytes) continue;
+        hs_web_picture(picture, bytes->data(), static_cast<int>(bytes->size()),
                        std::strcmp(ext, ".svg") == 0 ? "image/svg+xml" : "image/png");
         return;
     }
