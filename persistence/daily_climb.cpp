@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "persistence/database_manager.h"
+#include "persistence/save_format.h"
 
 namespace daily {
 namespace {
@@ -107,7 +108,7 @@ std::string TextOfBook(const DailyBook& book) {
         day["runs"] = d.runs;
         j["days"].push_back(std::move(day));
     }
-    return j.dump(2) + "\n";
+    return savefile::WriteIndented(j) + "\n";  // as the save files are written
 }
 
 }  // namespace
