@@ -133,6 +133,10 @@ void ResultPanel(GamePlayUIController* ui, engine::GameObject* canvas) {
     result->_gameRankPanel = Ranking(panel, "GameRank", {-158, -478}, ui->endOfRun.textTop);
     result->_charRankPanel = Ranking(panel, "CharRank", {158, -478}, ui->endOfRun.textTopHero);
     result->rankCellObject = TemplatePaths::RankCell;
+    // Under the rankings, after a run of the day's climb only: the day's best and the line to share.
+    result->_dailyText = ui_kit::Label("Daily", panel, kTop, {0, -898}, {620, 84}, 25, "", false);
+    result->_dailyText->color = kGold;
+    result->_dailyText->gameObject()->SetActive(false);
 
     ui->endOfRun.restartButton = Action(
         panel, "RestartButton", kBottom, {-150, 48}, kGold, ui->endOfRun.textRestart, [ui] { ui->Restart(); },

@@ -1,6 +1,6 @@
 // Scene 1, the menu: the demo climb in the world behind (the menu camera, the spawned world and its
-// collector following the camera), and on "Canvas" the diamond count, the character carousel with its
-// start button, the mode buttons, the settings panel and the popup.
+// collector following the camera), and on "Canvas" the diamond count, the daily climb, the character carousel
+// with its start button, the mode buttons, the settings panel and the popup.
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "content/ui_kit.h"
@@ -92,6 +92,18 @@ void TopBar(MainMenuUIController* menu, engine::GameObject* canvas) {
     m->_titleText = ui_kit::Label("Title", settings->gameObject(), kLeft, {80, 2}, {144, 60}, 28, "", true);
     m->_titleText->alignment = engine::TextAlign::MiddleLeft;
     menu->_SettingMenu = m;
+
+    // The day's climb, between the diamonds and the settings.
+    engine::Button* daily = ui_kit::ButtonAt(
+        "DailyMenu", canvas, kTop, {0, -20}, {176, 96}, "Sprites/Menu/Pill",
+        [menu] { menu->DailyMenuButtonDidTap(); }, menu);
+    auto* d = daily->gameObject()->AddComponent<MenuButtonController>();
+    d->_button = daily;
+    d->_iconImage =
+        ui_kit::ImageAt("Icon", daily->gameObject(), kLeft, {12, 0}, {56, 56}, "Sprites/Menu/Calendar");
+    d->_titleText = ui_kit::Label("Title", daily->gameObject(), kLeft, {70, 2}, {100, 60}, 28, "", true);
+    d->_titleText->alignment = engine::TextAlign::MiddleLeft;
+    menu->_DailyMenu = d;
 
     ui_kit::ShadowedLabel("Title", canvas, kTop, {0, -128}, {680, 96}, 76, "Hopspire", true)->color = kGold;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <string_view>
 
 #include "engine/storage.h"
 
@@ -40,9 +42,82 @@ DataAsset ParseText(const std::string& path, const std::string& text) {
     return a;
 }
 
-DataAsset ParseAsset(const std::string& path, const std::string& file) {
+// A mounted pack: its bytes, and each file's place in them by its relative path ("Sounds/Jump.json").
+struct Pack {
+    std::string bytes;
+    std::map<std::string, std::string_view, std::less<>> files;
+};
+std::optional<Pack>& Mounted() {
+    static std::optional<Pack> pack;
+    return pack;
+}
+
+// The pack's key of an asset's file: its relative path, '/'-separated, without a leading "./".
+std::string PackKey(const std::string& path, const std::string& extension) {
+    std::string key = path + extension;
+    while (key.rfind("./", 0) == 0) key.erase(0, 2);
+    return key;
+}
+
+Pack ReadPack(const std::string& packFile) {
     std::string err;
-    auto text = ReadWholeFile(file, &err);
+    auto bytes = ReadWholeFile(packFile, &err);
+    if (!bytes) throw ContentError(packFile + ": the content pack is missing or unreadable (" + err + ")");
+    Pack pack;
+    pack.bytes = std::move(*bytes);
+    const std::string_view all(pack.bytes);
+    std::size_t at = 0;
+    auto line = [&](std::string_view& out) {
+        const std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) return false;
+        out = all.substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    auto bad = [&](const std::string& why) {
+        return ContentError(packFile + ": not a content pack (" + why + ")");
+    };
+    auto number = [](std::string_view text, std::size_t& out) {
+        if (text.empty() || text.size() > 12) return false;
+        out = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + static_cast<std::size_t>(c - '0');
+        }
+        return true;
+    };
+    std::string_view head, countText;
+    std::size_t count = 0;
+    if (!line(head) || head != "HSPACK 1") throw bad("no \"HSPACK 1\" first line");
+    if (!line(countText) || !number(countText, count)) throw bad("no count of files");
+    std::vector<std::pair<std::string_view, std::size_t>> index;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string_view entry;
+        std::size_t size = 0;
+        const std::size_t tab = line(entry) ? entry.rfind('\t') : std::string_view::npos;
+        if (tab == std::string_view::npos || tab == 0 || !number(entry.substr(tab + 1), size))
+            throw bad("index line " + std::to_string(i + 1) + " is not PATH<tab>BYTES");
+        index.emplace_back(entry.substr(0, tab), size);
+    }
+    for (const auto& [name, size] : index) {
+        if (size > all.size() - at) throw bad(std::string(name) + " runs past the end");
+        pack.files.emplace(std::string(name), all.substr(at, size));
+        at += size;
+    }
+    if (at != all.size()) throw bad("bytes after the last file");
+    return pack;
+}
+
+// Whether the pack holds a file directly in `folder` (its path, '/'-separated, without the file name).
+bool PackHasFolder(const Pack& pack, const std::string& folder) {
+    const std::string prefix = PackKey(folder, "/");
+    auto it = pack.files.lower_bound(prefix);
+    return it != pack.files.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+DataAsset ParseAsset(const std::string& path) {
+    std::string err;
+    auto text = Assets::ReadBytes(path, ".json", &err);
     if (!text)
         throw ContentError(DisplayName(path, ".json") + ": file is missing or unreadable (" + err + ")");
     return ParseText(path, *text);
@@ -200,11 +275,35 @@ std::string Assets::FileOf(const std::string& path, const std::string& extension
 }
 
 bool Assets::Exists(const std::string& path, const std::string& extension) {
+    if (const auto& pack = Mounted()) return pack->files.count(PackKey(path, extension)) > 0;
     return FileExists(FileOf(path, extension));
 }
 
+std::optional<std::string> Assets::ReadBytes(const std::string& path, const std::string& extension,
+                                             std::string* error) {
+    if (const auto& pack = Mounted()) {
+        const auto it = pack->files.find(PackKey(path, extension));
+        if (it != pack->files.end()) return std::string(it->second);
+        if (error) *error = "not in the content pack";
+        return std::nullopt;
+    }
+    return ReadWholeFile(FileOf(path, extension), error);
+}
+
 DataAsset Assets::LoadData(const std::string& path) {
-    return ParseAsset(path, FileOf(path, ".json"));
+    return ParseAsset(path);
+}
+
+void Assets::MountPack(const std::string& packFile) {
+    Mounted() = ReadPack(packFile);
+}
+
+void Assets::UnmountPack() {
+    Mounted().reset();
+}
+
+bool Assets::PackMounted() {
+    return Mounted().has_value();
 }
 
 DataAsset Assets::ParseData(const std::string& path, const std::string& text) {
@@ -213,6 +312,20 @@ DataAsset Assets::ParseData(const std::string& path, const std::string& text) {
 
 std::vector<std::string> Assets::ListFolder(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
+    if (const auto& pack = Mounted()) {
+        // The pack's paths are in order, so a folder's files stand together.
+        const std::string prefix = PackKey(folder, "/");
+        for (auto it = pack->files.lower_bound(prefix);
+             it != pack->files.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+            const std::string_view rest = std::string_view(it->first).substr(prefix.size());
+            if (rest.find('/') != std::string_view::npos || rest.size() <= extension.size() ||
+                rest.substr(rest.size() - extension.size()) != extension)
+                continue;
+            names.push_back(folder + "/" + std::string(rest.substr(0, rest.size() - extension.size())));
+        }
+        std::sort(names.begin(), names.end());  // by name, as from a folder
+        return names;
+    }
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(fs::path(RootFolder()) / folder, ec)) {
         if (!e.is_regular_file()) continue;
@@ -226,8 +339,9 @@ std::vector<std::string> Assets::ListFolder(const std::string& folder, const std
 
 std::vector<DataAsset> Assets::LoadAllData(const std::string& folder) {
     std::error_code ec;
-    if (!fs::is_directory(fs::path(RootFolder()) / folder, ec))
-        throw ContentError("content/" + folder + ": folder is missing");
+    const bool there =
+        Mounted() ? PackHasFolder(*Mounted(), folder) : fs::is_directory(fs::path(RootFolder()) / folder, ec);
+    if (!there) throw ContentError("content/" + folder + ": folder is missing");
     std::vector<DataAsset> out;
     for (const auto& path : ListFolder(folder, ".json")) out.push_back(LoadData(path));
     return out;

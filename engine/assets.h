@@ -5,6 +5,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +92,19 @@ class Assets {
     static std::vector<DataAsset> LoadAllData(const std::string& folder);
     // Asset paths of every file with the extension in a folder, in name order.
     static std::vector<std::string> ListFolder(const std::string& folder, const std::string& extension);
+    // The bytes of an asset's file (a picture, a data asset); nothing when there is none (error says why).
+    static std::optional<std::string> ReadBytes(const std::string& path, const std::string& extension,
+                                                std::string* error = nullptr);
+
+    // The content as one packed file instead of a folder of files (the browser build: one file in its file
+    // system, read once, and no folder walks), kept in memory from here on; everything above then reads
+    // the pack. The pack's form, written by scripts/web-tools/pack-content.js:
+    //     "HSPACK 1\n", the number of files "N\n", N lines "RELATIVE/PATH.EXT<tab>BYTES\n" in path order,
+    //     then the N files' bytes one after another in that order.
+    // ContentError naming the pack when it cannot be read or is not in that form.
+    static void MountPack(const std::string& packFile);
+    static void UnmountPack();
+    static bool PackMounted();
 };
 
 }  // namespace engine

@@ -21,8 +21,10 @@ bool EndsWith(const std::string& s, const char* tail) {
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-std::string ReadHead(const std::string& file, std::size_t bytes) {
-    std::ifstream in(file, std::ios::binary);
+// The first bytes of an asset's file (from the content pack when one is mounted).
+std::string ReadHead(const std::string& path, const std::string& extension, std::size_t bytes) {
+    if (Assets::PackMounted()) return Assets::ReadBytes(path, extension).value_or("").substr(0, bytes);
+    std::ifstream in(Assets::FileOf(path, extension), std::ios::binary);
     if (!in) return {};
     std::string buf(bytes, '\0');
     in.read(buf.data(), static_cast<std::streamsize>(bytes));
@@ -107,14 +109,14 @@ bool ReadPictureSize(const std::string& path, Vector2& size) {
     const bool hasExt = EndsWith(path, ".svg") || EndsWith(path, ".png");
     if (!hasExt || EndsWith(path, ".svg")) {
         // The root element of our pictures sits in the first lines; a comment block may come first.
-        const std::string head = ReadHead(Assets::FileOf(path, hasExt ? "" : ".svg"), 8192);
+        const std::string head = ReadHead(path, hasExt ? "" : ".svg", 8192);
         if (!head.empty()) {
             if (SvgSize(head, size)) return true;
             LogWarning("picture \"" + path + "\": no usable width, height or viewBox on its <svg> element");
             return false;
         }
     }
-    const std::string head = ReadHead(Assets::FileOf(path, hasExt ? "" : ".png"), 24);
+    const std::string head = ReadHead(path, hasExt ? "" : ".png", 24);
     if (!head.empty() && PngSize(head, size)) return true;
     LogWarning("picture \"" + path + "\" is missing or unreadable (looked for .svg and .png under " +
                Assets::Root() + ")");

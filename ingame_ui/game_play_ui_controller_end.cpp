@@ -176,6 +176,7 @@ void GamePlayUIController::ShowResultMenu() {
     if (endOfRun.result)
         endOfRun.result->ConfigureResult(endOfRun.levelScore, endOfRun.diamondScore, total,
                                          keeper_.recordId(), modeRanking, charRanking, endOfRun.gameMode);
+    if (endOfRun.result) endOfRun.result->ConfigureDaily(keeper_.dailyResult());
     ShowWidget(display.bgButton, true);
     if (endOfRun.endMenu) UtilityMono::AnimateUIOpen(endOfRun.endMenu.get(), {});
 }

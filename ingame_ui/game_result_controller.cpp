@@ -58,3 +58,18 @@ void GameResultController::ConfigureResult(int level, int collectedDiamond, int 
     if (highScoreEffect) highScoreEffect->Emit(HighScoreParticles);
     if (auto* a = AudioManager::Checked()) a->PlayAudio(AudioType::HighScore);
 }
+
+std::string GameResultController::DailyLines(const LanguageScript& t, const daily::DailyResult& r) {
+    const std::string best = daily::Fill(
+        t.ui_daily_best,
+        {{"level", std::to_string(r.best.bestLevel)}, {"diamonds", std::to_string(r.best.bestDiamonds)}});
+    return (r.newBest ? t.ui_daily_new_best + " " : "") + best + "\n" +
+           daily::ShareLine(t.ui_daily_share, r.date, r.level, r.diamonds);
+}
+
+void GameResultController::ConfigureDaily(const std::optional<daily::DailyResult>& result) {
+    if (!_dailyText) return;
+    const auto* l = LocalizationManager::Checked();
+    _dailyText->gameObject()->SetActive(result && l && l->LanguageScrpit);
+    if (result && l && l->LanguageScrpit) _dailyText->text = DailyLines(*l->LanguageScrpit, *result);
+}

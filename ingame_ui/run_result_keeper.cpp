@@ -23,6 +23,7 @@ bool RunResultKeeper::KeepRun(const RunResult& r) {
     }
     if (GameRecordManager* records = GameRecordManager::Checked())
         recordId_ = records->AddNewRecord(r.mode, r.charId, r.level, r.time);
+    if (const auto day = daily::RunDate()) daily_ = daily::RecordRun(*day, r.level, r.diamonds);
     if (SystemEnvironmentManager* system = SystemEnvironmentManager::Checked()) {
         if (r.level >= SystemEnvironmentManager::HeroModeUnlockLevel) system->HeroModeUnlockConditionMeet();
         system->IncreasePlayTimes();

@@ -1,13 +1,16 @@
 // RunResultKeeper: what the end of one run stores, each part exactly once whatever order the player's taps
 // and the advert's events come in. When the end menu opens: the run's diamonds, its record, the hero-mode
-// condition at level 700 and the play count, so a run is not lost if the game is killed during the advert
-// or the bonus pages; each bonus box's reward when its box opens; and, when the result shows, the
-// finished-run event and the rating hook. The result panel only shows what was kept.
+// condition at level 700, the play count and, for the day's climb, the daily file, so a run is not lost if
+// the game is killed during the advert or the bonus pages; each bonus box's reward when its box opens; and,
+// when the result shows, the finished-run event and the rating hook. The result panel only shows what was
+// kept.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "persistence/daily_climb.h"
 #include "persistence/item_info_model.h"
 #include "vocabulary/vocabulary.h"
 
@@ -36,10 +39,13 @@ class RunResultKeeper {
     const std::string& recordId() const { return recordId_; }
     // What the run and its boxes added to the held diamonds.
     int diamondsAdded() const { return diamondsAdded_; }
+    // For a run of the day's climb: its result as the daily file counted it (the day's best with it).
+    const std::optional<daily::DailyResult>& dailyResult() const { return daily_; }
 
   private:
     bool kept_ = false, reported_ = false;
     RunResult result_;
     std::string recordId_;
     int diamondsAdded_ = 0;
+    std::optional<daily::DailyResult> daily_;
 };

@@ -147,6 +147,14 @@ void MainMenuPopupController::ShowGeneralInfoPopup(const std::string& image, con
     SetBody(GeneralInfoBody(skillDesc));
 }
 
+void MainMenuPopupController::ShowDailyPopup(const std::string& title, const std::string& body,
+                                             const std::string& playLabel, MainUIPopupAction call) {
+    Open(std::move(call));
+    ShowPictureOrTitle("", title);
+    SetConfirm(true, PayableColor, playLabel);
+    SetBody(GeneralInfoBody(body));
+}
+
 // ---- buttons ----
 
 void MainMenuPopupController::DidTapConfirmButton() {

@@ -50,6 +50,9 @@ class MainMenuPopupController : public engine::Component {
                                  int maxStatsGrade);
     void ShowGeneralInfoPopup(const std::string& image, const std::string& title,
                               const std::string& skillDesc, MainUIPopupAction call);
+    // The daily ranking: a title, the ranking's lines and Confirm labelled to start the day's climb.
+    void ShowDailyPopup(const std::string& title, const std::string& body, const std::string& playLabel,
+                        MainUIPopupAction call);
 
     void DidTapConfirmButton();
     void DidTapDismissButton();

@@ -61,6 +61,7 @@ std::vector<engine::Selectable*> MainMenuUIController::FocusOrder() const {
         if (s) out.push_back(s);
     };
     if (_SettingMenu) add(_SettingMenu->_button.get());
+    if (_DailyMenu) add(_DailyMenu->_button.get());
     if (auto* carousel = charSelector ? charSelector->GetComponent<CharScrollController>() : nullptr) {
         const int page = carousel->currentPage();
         if (page >= 0 && page < static_cast<int>(carousel->charPanelControllers.size()))
@@ -176,6 +177,7 @@ void MainMenuUIController::SetupMenu() {
         if (_HeroModeMenu->_iconImage) _HeroModeMenu->_iconImage->SetPicture(heroUnlocked ? _strong : _lock);
     }
     if (_SettingMenu) _SettingMenu->ConfigureMenuButton(t.ui_menu_title_setting, std::nullopt, true, 0);
+    if (_DailyMenu) _DailyMenu->ConfigureMenuButton(t.ui_daily, std::nullopt, true, 0);
     if (env && !heroUnlocked && env->IsHeroModeUnlockConditionMeet()) ShowUnlockHeroModeDonePopup();
 }
 
@@ -200,10 +202,66 @@ void MainMenuUIController::StartGame(GameMode mode) {
     }
     GlobalManager* g = GlobalManager::Checked();
     if (!g) return;
+    // The menu's modes climb the session's levels; only the Daily entry arms the day's.
+    if (!startingDaily_) daily::Disarm();
     g->_startGameMode = mode;
     Sound(AudioType::ButtonHigh);
     // Once the way into the run has started, the menu stays as it is: a second tap starts nothing.
     if (g->StartTransition(ToInt(SceneId::GameLoading))) leaving_ = true;
+}
+
+// ---- the daily climb ----
+
+std::string MainMenuUIController::DailyRankingBody(const LanguageScript& t, const daily::DailyBook& book,
+                                                   const DailyDate& today, std::size_t pastDays) {
+    using daily::Fill;
+    auto result = [](const std::string& pattern, const daily::DayRecord& d) {
+        return Fill(pattern, {{"date", daily::FormatDate(d.date)},
+                              {"level", std::to_string(d.bestLevel)},
+                              {"diamonds", std::to_string(d.bestDiamonds)}});
+    };
+    std::string body = Fill(t.ui_daily_today, {{"date", daily::FormatDate(today)}}) + "\n";
+    const daily::DayRecord* best = book.Find(today);
+    body += best ? result(t.ui_daily_best, *best) : t.ui_daily_no_run;
+    std::string past;
+    std::size_t shown = 0;
+    for (const daily::DayRecord& d : book.days) {
+        if (shown == pastDays) break;
+        if (d.date >= today) continue;  // today above; a day ahead of this clock is not past
+        past += "\n" + result(t.ui_daily_day, d);
+        ++shown;
+    }
+    if (!past.empty()) body += "\n\n" + t.ui_daily_past + past;
+    return body;
+}
+
+void MainMenuUIController::DailyMenuButtonDidTap() {
+    if (!Accepting()) return;
+    if (const CharacterModel* c = Current(); c && !c->characterUnlock) {
+        ShowCharacterUnlockPopup();
+        return;
+    }
+    if (!popupPanelController) return;
+    ShowBG(true);
+    const DailyDate today = daily::TodayUtc();
+    const LanguageScript& t = Texts();
+    engine::Ref<MainMenuUIController> self(this);
+    popupPanelController->ShowDailyPopup(t.ui_daily_title, DailyRankingBody(t, daily::LoadBook().book, today),
+                                         t.ui_daily_play, [self, today](UIActionType action) {
+                                             if (!self) return;
+                                             // Started before the popup closes: the closing tap's quiet
+                                             // time is for what lies under the popup, not for Play.
+                                             if (action == UIActionType::Confirm) self->StartDaily(today);
+                                             self->ClosePopupAndBG();
+                                         });
+}
+
+void MainMenuUIController::StartDaily(const DailyDate& date) {
+    daily::Arm(date);
+    startingDaily_ = true;
+    StartGame(GameMode::Arcade);
+    startingDaily_ = false;
+    if (!leaving_) daily::Disarm();  // refused (a transition under way): nothing stays armed
 }
 
 void MainMenuUIController::unlockHero() {

@@ -1,8 +1,8 @@
 // MainMenuUIController: the menu screen. The diamond count, the mode buttons (arcade, hero, settings), the
 // settings panel with its switches, the start button, and every popup of the menu: what each tap does,
-// the prices shown, the progression operations it calls and the start of a run. Keys and a gamepad work
-// it too: left and right turn the carousel's pages, Enter presses the start button, Escape closes the
-// popup or the settings panel.
+// the prices shown, the progression operations it calls and the start of a run (the day's climb too). Keys
+// and a gamepad work it too: left and right turn the carousel's pages, Enter presses the start button, Escape
+// closes the popup or the settings panel.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,7 @@
 
 #include "base/single_instance.h"
 #include "engine/object.h"
+#include "persistence/daily_climb.h"
 #include "vocabulary/vocabulary.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ class MainMenuPopupController;
 class MenuButtonController;
 class UIParticleEffect;
 struct StatsModel;
+struct LanguageScript;
 struct CharTalentInfoModel;
 struct CharAbilityInfoModel;
 
@@ -46,6 +48,7 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     int unlockBurstCount = 60;
     engine::Ref<engine::Text> _settings;
     engine::Ref<MenuButtonController> _ArcadeModeMenu, _HeroModeMenu, _SettingMenu;
+    engine::Ref<MenuButtonController> _DailyMenu;  // the day's climb: its ranking, then an Arcade run
     std::string _lock, _strong;
 
     // The settings panel's own labels and the switches' on/off marks (the music and sound icons above
@@ -62,6 +65,10 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     // ---- bound to the screen's controls ----
     void ArcadeModeMenuButtonDidTap();
     void HeroModeMenuButtonDidTap();
+    // The daily ranking (today's best and past days) with Play, which starts the day's climb in Arcade with
+    // the current character; a locked character's unlock popup instead.
+    void DailyMenuButtonDidTap();
+    void StartDaily(const DailyDate& date);
     void Settings();
     void ResumeSettings();
     void ToggleMusic();
@@ -108,6 +115,10 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     bool settingsOpen() const;
     bool popupOpen() const;
     static int DiamondsHeld();
+    // The daily ranking's body: the day and its best (or that it has none yet), then up to `pastDays` days
+    // before it, newest first.
+    static std::string DailyRankingBody(const LanguageScript& t, const daily::DailyBook& book,
+                                        const DailyDate& today, std::size_t pastDays = 5);
 
   protected:
     void OnInstanceAwake() override;
@@ -119,6 +130,7 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     void ClosePopupAndBG();
 
     bool leaving_ = false;
+    bool startingDaily_ = false;  // StartGame called by StartDaily: the day's climb stays armed
     // Real time until which taps are taken for the one that just closed a popup (a bouncing finger).
     double quietUntil_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "engine/storage.h"
+#include "persistence/daily_climb.h"
 #include "persistence/save_format.h"
 #include "base/static_services.h"
 
@@ -348,7 +349,7 @@ bool DatabaseManager::KeepPartlyUsable(DatabasefileType type, const std::vector<
 void DatabaseManager::RemoveStaleTemporaryFiles() {
     const std::string folder = SaveFolderOfDataFolder();
     const auto fromSaves = engine::RemoveStaleTemporaryFiles(
-        folder, {CharacterFileName, GameItemFileName, GameRecordFileName, SystemFileName});
+        folder, {CharacterFileName, GameItemFileName, GameRecordFileName, SystemFileName, daily::FileName()});
     const auto fromSettings =
         engine::RemoveStaleTemporaryFiles(engine::DataFolder(), {engine::SettingsStore::FileName});
     if (!fromSaves.empty())

@@ -56,6 +56,16 @@
     X(ui_menu_title_arcade)           \
     X(ui_menu_title_hero)             \
     X(ui_menu_title_setting)          \
+    X(ui_daily)                       \
+    X(ui_daily_title)                 \
+    X(ui_daily_today)                 \
+    X(ui_daily_best)                  \
+    X(ui_daily_no_run)                \
+    X(ui_daily_past)                  \
+    X(ui_daily_day)                   \
+    X(ui_daily_play)                  \
+    X(ui_daily_new_best)              \
+    X(ui_daily_share)                 \
     X(ui_unlock_hero_mode_desc)       \
     X(ui_unlock_hero_mode_done_title) \
     X(ui_unlock_hero_mode_done_desc)  \

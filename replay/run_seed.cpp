@@ -1,9 +1,10 @@
 #include "replay/run_seed.h"
 
 #include "ads/ads_manager.h"
-#include "engine/random.h"
-#include "world/spawner.h"
 #include "base/static_services.h"
+#include "engine/random.h"
+#include "persistence/daily_climb.h"
+#include "world/spawner.h"
 
 namespace {
 struct State {
@@ -32,9 +33,13 @@ void RunSeed::UseForNextRun(std::uint64_t seed) {
 std::uint64_t RunSeed::BeginRun() {
     State& s = S();
     std::uint64_t seed = 0;
+    // The day's climb takes the day's seed; the session's count goes on untouched for the runs after it.
+    daily::SetRunDate(s.onlyNext ? std::nullopt : daily::Armed());
     if (s.onlyNext) {
         seed = *s.onlyNext;
         s.onlyNext.reset();
+    } else if (daily::RunDate()) {
+        seed = daily::SeedOf(*daily::RunDate());
     } else if (s.next) {
         seed = (*s.next)++;
     } else {

@@ -12,7 +12,8 @@ class RunSeed {
     static void StartSessionAt(std::uint64_t first);
     // Only the next run takes this seed, whatever the session's (a replay).
     static void UseForNextRun(std::uint64_t seed);
-    // At the start of the game scene: chooses the run's seed, seeds the shared random source, the levels'
+    // At the start of the game scene: chooses the run's seed (a replay's, else the day's for a daily climb,
+    // else the session's), seeds the shared random source, the levels'
     // own source and the adverts' own sources with it, and returns it. Without a session seed a run draws its
     // own from the shared source (which the game seeds from the operating system at start).
     static std::uint64_t BeginRun();

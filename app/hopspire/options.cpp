@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/cli_args.h"
+#include "persistence/daily_climb.h"
 #include "replay/run_limits.h"
 #include "replay/run_record.h"
 
@@ -138,6 +139,23 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
         {"--start-level", "N", "the run starts with a rocket flight to level N",
          NumberInto<int>(o.startLevel, 1, run_limits::kMostStartLevel,
                          "a level from 1 to " + std::to_string(run_limits::kMostStartLevel))},
+        {"--daily", "",
+         "the day's climb (UTC): the same levels for every player that day, from a\n"
+         "seed of the date alone; in Arcade, as --play arcade (with --json, the end\n"
+         "line names the date); the day's best is kept in SavedData/Daily.json",
+         Switch(o.daily)},
+        {"--date", "YYYY-MM-DD", "with --daily: the climb of that day instead of today's",
+         [&o](ArgReader& r) {
+             const std::string* v = r.Value("a date YYYY-MM-DD");
+             if (!v) return false;
+             std::string why;
+             if (!daily::ParseDate(*v, why)) {
+                 r.error = "--date takes a day of the calendar as YYYY-MM-DD, not '" + *v + "': " + why;
+                 return false;
+             }
+             o.dailyDate = *v;
+             return true;
+         }},
         {"--script", "FILE",
          "scripted input, one event a line: FRAME EVENT, FRAME counting from the first\n"
          "frame of the game scene, or S:FRAME from the first frame of scene S (0-3);\n"
@@ -157,7 +175,7 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
          "another version of the game is refused",
          TextInto(o.replay, "a file name")},
         {"--json", "",
-         "with --play or --replay: the end-of-run line as JSON: seed, mode (arcade,\n"
+         "with --play, --daily or --replay: the end-of-run line as JSON: seed, mode (arcade,\n"
          "hero), character (robin, molly, baby, bird), level, diamonds, boxes, time,\n"
          "cause (fall, hit, lava, wall, or frames when --frames stopped it; nothing is\n"
          "saved then), frames: the game scene's frames up to the end, framesRun: every\n"
@@ -165,7 +183,7 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
          "run and its bonus boxes added to the inventory, and saved: whether the run's\n"
          "result (and with --record its replay) reached the disk. Headless, the end\n"
          "menu takes its default path: the advert offer declined, every box opened,\n"
-         "the result shown",
+         "the result shown. With --daily, daily: the date (YYYY-MM-DD) whose climb it was",
          Switch(o.json)},
         {"", "",
          "\n"
@@ -218,8 +236,25 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (!o.dailyDate.empty() && !o.daily) {
+        error = "--date goes with --daily";
+        return std::nullopt;
+    }
+    if (o.daily) {
+        const char* clash = o.play              ? "--play"
+                            : o.seed            ? "--seed"
+                            : o.startLevel > 0  ? "--start-level"
+                            : !o.replay.empty() ? "--replay"
+                            : o.demo            ? "--demo"
+                                                : nullptr;
+        if (clash) {
+            error = std::string("--daily climbs the day's levels in Arcade, so it cannot go with ") + clash;
+            return std::nullopt;
+        }
+        o.play = static_cast<int>(GameMode::Arcade);
+    }
     if (o.json && !o.play && o.replay.empty()) {
-        error = "--json goes with --play or --replay (it prints the end of the run)";
+        error = "--json goes with --play, --daily or --replay (it prints the end of the run)";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.frames < 1) {

@@ -30,6 +30,8 @@ struct GameOptions {
     bool json = false;             // --json: the end-of-run line as JSON
     std::string record;            // --record FILE: the replay of the run
     std::string replay;            // --replay FILE: a recorded run told again
+    bool daily = false;            // --daily: the day's climb, in Arcade, as --play arcade would start it
+    std::string dailyDate;         // --date YYYY-MM-DD: that day's climb (checked; "" for today, UTC)
     // The local advert stand-in: share of requests filled, seconds a request takes, every show failing.
     std::optional<double> adsFill;   // --ads-fill 0..1
     std::optional<double> adsDelay;  // --ads-delay SECONDS

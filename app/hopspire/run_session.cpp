@@ -11,6 +11,7 @@
 #include "ingame_ui/bonus_box_controller.h"
 #include "ingame_ui/game_play_ui_controller.h"
 #include "persistence/character_manager.h"
+#include "persistence/daily_climb.h"
 #include "persistence/system_environment_manager.h"
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
@@ -41,6 +42,13 @@ std::optional<std::string> RunSession::ApplyStartUpOptions() {
                 characters->SetCurrentCharacterIndex(static_cast<int>(i));
     }
     global->_designerStartLevel = options_.startLevel;
+    if (options_.daily) {
+        std::string why;
+        const auto date =
+            options_.dailyDate.empty() ? daily::TodayUtc() : daily::ParseDate(options_.dailyDate, why);
+        if (!date) return "--date " + options_.dailyDate + ": " + why;
+        daily::Arm(*date);
+    }
     if (options_.play) {
         const auto mode = static_cast<GameMode>(*options_.play);
         if (mode == GameMode::Hero && !(SystemEnvironmentManager::Instance() &&
@@ -151,6 +159,7 @@ RunSession::Report RunSession::Snapshot() const {
     Report r;
     RunRecord& rec = r.record;
     rec.seed = RunSeed::Current().value_or(seed_);
+    r.daily = daily::RunDate();
     if (player_) {
         rec.mode = player_->replay().setup.mode;
         rec.character = player_->replay().setup.character;
@@ -177,11 +186,13 @@ RunSession::Report RunSession::Snapshot() const {
 
 bool RunSession::Saved(bool savesOnDisk) const {
     const bool resultKept = ended_ && final_.record.outcome.cause != "frames";
-    return resultKept && savesOnDisk && (options_.record.empty() || (replaySaved_ && !replayFailed_));
+    return resultKept && savesOnDisk && daily::AllRecorded() &&
+           (options_.record.empty() || (replaySaved_ && !replayFailed_));
 }
 
 bool RunSession::SaveFailed(bool savesOnDisk) const {
-    return replayFailed_ || (ended_ && final_.record.outcome.cause != "frames" && !savesOnDisk);
+    return replayFailed_ ||
+           (ended_ && final_.record.outcome.cause != "frames" && (!savesOnDisk || !daily::AllRecorded()));
 }
 
 std::string RunSession::ReportLine(bool stoppedByFrames, bool savesOnDisk) const {
@@ -196,9 +207,11 @@ std::string RunSession::ReportLine(bool stoppedByFrames, bool savesOnDisk) const
         j["framesRun"] = engine_.clock().frameCount;
         j["added"] = r.added;
         j["saved"] = saved;
+        if (r.daily) j["daily"] = daily::FormatDate(*r.daily);
         return j.dump();
     }
-    const std::string how = o.cause == "frames" ? "stopped by --frames" : "ended by " + o.cause;
+    const std::string how = (r.daily ? "of the daily climb " + daily::FormatDate(*r.daily) + " " : "") +
+                            (o.cause == "frames" ? "stopped by --frames" : "ended by " + o.cause);
     char buf[400];
     std::snprintf(buf, sizeof buf,
                   "hopspire: run %s at level %d with %d diamonds and %d boxes after %.2f s (%ld frames, seed "

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/hopspire/options.h"
+#include "persistence/daily_climb.h"
 #include "replay/input_script.h"
 #include "replay/run_record.h"
 
@@ -32,7 +33,7 @@ class RunSession {
     // On the way out: the run under way, if no run has ended yet, is saved as far as it went.
     void SaveRecordingOnExit();
 
-    // After scene 0 was loaded: checks and applies --play, --character and --start-level. Returns an
+    // After scene 0 was loaded: checks and applies --play, --daily, --character and --start-level. Returns an
     // error line when one is refused (a locked mode or character).
     std::optional<std::string> ApplyStartUpOptions();
 
@@ -57,6 +58,7 @@ class RunSession {
     struct Report {
         RunRecord record;
         int added = 0;
+        std::optional<DailyDate> daily;  // the day whose climb the run was
     };
     Report Snapshot() const;
     void PressStartWhenReady();

@@ -1,5 +1,5 @@
 // hopspire in the browser: the page's query string becomes the command line's options (--seed, --lang,
-// --script, --replay, --json), the engine gets the game's content from the preloaded /content, saves go to
+// --script, --replay, --json), the engine gets the game's content from the preloaded pack, saves go to
 // the folder the page keeps in IndexedDB, and the frames run on the page's animation frames.
 #include <emscripten.h>
 
@@ -177,6 +177,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_game_status() {
 int main(int argc, char** argv) {
     engine::SetApplicationFolderName("hopspire");
     engine::Assets::SetRoot("/content");
+    // The content comes as one pack (app/web/CMakeLists.txt): read once, no folder walks.
+    try {
+        engine::Assets::MountPack("/content/content.pack");
+    } catch (const engine::ContentError& e) {
+        ShowFatal((std::string("hopspire: bad content: ") + e.what()).c_str());
+        return 2;
+    }
     engine::SetDataFolder(std::string(engine::web::kPersistentFolder) + "/hopspire");
     // --json prints the end of a run that the player plays, so here it needs no --play.
     std::vector<std::string> args(argv + 1, argv + argc);

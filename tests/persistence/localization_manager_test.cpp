@@ -99,12 +99,12 @@ TEST(LocalizationTest, ManagerLoadsTheChosenTexts) {
 
 TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
     const auto& fields = LanguageScript::Fields();
-    ASSERT_EQ(fields.size(), 87u);
+    ASSERT_EQ(fields.size(), 97u);
     EXPECT_STREQ(fields.front().first, "ui_start");
     EXPECT_STREQ(fields.back().first, "ui_reduce_motion");
     std::set<std::string> names;
     for (const auto& [name, member] : fields) names.insert(name);
-    EXPECT_EQ(names.size(), 87u);
+    EXPECT_EQ(names.size(), 97u);
 
     const LanguageScript en = LanguageScript::Load(LocalizationManager::EnglishAsset);
     const LanguageScript cn = LanguageScript::Load(LocalizationManager::ChineseAsset);
@@ -127,6 +127,13 @@ TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
         EXPECT_NE(s->ui_menu_hero_unlock_condition.find("{diamond}"), std::string::npos);
         // The simulated advert fills in its countdown.
         EXPECT_NE(s->ad_sim_countdown.find("{seconds}"), std::string::npos);
+        // The daily climb's lines name what they show.
+        for (const std::string* t : {&s->ui_daily_best, &s->ui_daily_day, &s->ui_daily_share}) {
+            EXPECT_NE(t->find("{level}"), std::string::npos) << *t;
+            EXPECT_NE(t->find("{diamonds}"), std::string::npos) << *t;
+        }
+        for (const std::string* t : {&s->ui_daily_today, &s->ui_daily_day, &s->ui_daily_share})
+            EXPECT_NE(t->find("{date}"), std::string::npos) << *t;
     }
 }
 

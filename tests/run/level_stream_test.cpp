@@ -1,6 +1,7 @@
 // A run's levels come from its seed alone: a real run on the headless backend, climbed by hops at 30,
 // 60, 144 and 240 frames a second, spawns the same platforms, items and hazards at every frame rate, and
-// exactly the levels the level tool prints and draws for that seed.
+// exactly the levels the level tool prints and draws for that seed; a day's climb, in sessions of any seed,
+// the levels of its date's seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "hazards/enermy_controller.h"
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_wrapper_controller.h"
+#include "persistence/daily_climb.h"
 #include "replay/run_seed.h"
 #include "run_fixture.h"
 #include "vocabulary/enum_names.h"
@@ -172,6 +174,53 @@ class LevelsAtAnyFrameRate : public RunTest, public ::testing::WithParamInterfac
         Step(0.05f);
         return status()->PlayerCurrentLevelCounter == level + 1;
     }
+
+    // Climbs the run under way to kClimbTo and checks that it spawned, level by level, what the tool prints
+    // and draws for `seed`.
+    void ExpectTheLevelsTheToolPlansFor(std::uint64_t seed) {
+        // The first batch as it stands now; each later batch the moment it is spawned.
+        SpawnedLevels seen;
+        std::map<int, std::vector<std::string>> kinds;
+        Read(eng, 1, 10, seen);
+        kinds.merge(SpawnedKinds(eng, 1, 10));
+        Spawner::PlannedLevelsHandler spawn = Spawner::SetPlannedLevelsHandler({});
+        Spawner::SetPlannedLevelsHandler([&](int from, const std::vector<LevelDataModel>& levels) {
+            spawn(from, levels);
+            Read(eng, levels.front().LevelIndex, levels.back().LevelIndex, seen);
+            kinds.merge(SpawnedKinds(eng, levels.front().LevelIndex, levels.back().LevelIndex));
+        });
+
+        // Climbed by hops, untouchable, so the climb reaches the later batches whatever stands in the way.
+        while (status()->PlayerCurrentLevelCounter < kClimbTo) {
+            player()->IsInvincible = true;
+            ASSERT_TRUE(HopUp()) << "stuck at level " << status()->PlayerCurrentLevelCounter;
+        }
+        ASSERT_EQ(status()->SpawnedLevelCounter, kPlannedUpTo);
+        Spawner::SetPlannedLevelsHandler(spawn);
+
+        // What the tool prints for the seed: the same platforms, items and hazards, level by level.
+        const LevelPreview preview = PlanLevelPreview(seed, GameMode::Arcade, kPlannedUpTo, 0);
+        const auto printed = RecordedKinds(preview);
+        ASSERT_EQ(kinds.size(), printed.size());
+        for (const auto& [n, things] : printed) EXPECT_EQ(kinds[n], things) << "level " << n;
+
+        // What the tool draws: the preview spawned as the tool spawns it stands where the run's objects
+        // stood.
+        std::vector<engine::GameObject*> runPieces;
+        for (engine::GameObject* o : eng.objects())
+            if (o->GetComponent<PlatformController>() || o->GetComponent<CollectableController>() ||
+                o->GetComponent<TrapWrapperController>() || o->GetComponent<EnermyController>() ||
+                o->GetComponent<CannonController>() || o->GetComponent<ObstacleController>() ||
+                o->GetComponent<BarrierController>())
+                if (LevelOf(o->transform()->position().y) >= 1) runPieces.push_back(o);
+        for (engine::GameObject* o : runPieces) engine::Destroy(o);
+        Frame();
+        SpawnPreviewLevels(preview);
+        SpawnedLevels drawn;
+        Read(eng, 1, kPlannedUpTo, drawn);
+        ASSERT_EQ(drawn.size(), seen.size());
+        for (const auto& [n, things] : seen) EXPECT_EQ(drawn[n], things) << "level " << n;
+    }
 };
 
 TEST_P(LevelsAtAnyFrameRate, ARunSpawnsTheLevelsTheToolPrintsAndDrawsForItsSeed) {
@@ -179,48 +228,18 @@ TEST_P(LevelsAtAnyFrameRate, ARunSpawnsTheLevelsTheToolPrintsAndDrawsForItsSeed)
     RunSeed::StartSessionAt(kSeed);
     StartRun(GameMode::Arcade);
     ASSERT_EQ(RunSeed::Current(), kSeed);
+    ExpectTheLevelsTheToolPlansFor(kSeed);
+}
 
-    // The first batch as it stands now; each later batch the moment it is spawned.
-    SpawnedLevels seen;
-    std::map<int, std::vector<std::string>> kinds;
-    Read(eng, 1, 10, seen);
-    kinds.merge(SpawnedKinds(eng, 1, 10));
-    Spawner::PlannedLevelsHandler spawn = Spawner::SetPlannedLevelsHandler({});
-    Spawner::SetPlannedLevelsHandler([&](int from, const std::vector<LevelDataModel>& levels) {
-        spawn(from, levels);
-        Read(eng, levels.front().LevelIndex, levels.back().LevelIndex, seen);
-        kinds.merge(SpawnedKinds(eng, levels.front().LevelIndex, levels.back().LevelIndex));
-    });
-
-    // Climbed by hops, untouchable, so the climb reaches the later batches whatever stands in the way.
-    while (status()->PlayerCurrentLevelCounter < kClimbTo) {
-        player()->IsInvincible = true;
-        ASSERT_TRUE(HopUp()) << "stuck at level " << status()->PlayerCurrentLevelCounter;
-    }
-    ASSERT_EQ(status()->SpawnedLevelCounter, kPlannedUpTo);
-    Spawner::SetPlannedLevelsHandler(spawn);
-
-    // What the tool prints for the seed: the same platforms, items and hazards, level by level.
-    const LevelPreview preview = PlanLevelPreview(kSeed, GameMode::Arcade, kPlannedUpTo, 0);
-    const auto printed = RecordedKinds(preview);
-    ASSERT_EQ(kinds.size(), printed.size());
-    for (const auto& [n, things] : printed) EXPECT_EQ(kinds[n], things) << "level " << n;
-
-    // What the tool draws: the preview spawned as the tool spawns it stands where the run's objects stood.
-    std::vector<engine::GameObject*> runPieces;
-    for (engine::GameObject* o : eng.objects())
-        if (o->GetComponent<PlatformController>() || o->GetComponent<CollectableController>() ||
-            o->GetComponent<TrapWrapperController>() || o->GetComponent<EnermyController>() ||
-            o->GetComponent<CannonController>() || o->GetComponent<ObstacleController>() ||
-            o->GetComponent<BarrierController>())
-            if (LevelOf(o->transform()->position().y) >= 1) runPieces.push_back(o);
-    for (engine::GameObject* o : runPieces) engine::Destroy(o);
-    Frame();
-    SpawnPreviewLevels(preview);
-    SpawnedLevels drawn;
-    Read(eng, 1, kPlannedUpTo, drawn);
-    ASSERT_EQ(drawn.size(), seen.size());
-    for (const auto& [n, things] : seen) EXPECT_EQ(drawn[n], things) << "level " << n;
+TEST_P(LevelsAtAnyFrameRate, TheDaysClimbSpawnsTheLevelsOfItsDateWhateverTheSessionsSeed) {
+    // Players on the same day: sessions of other seeds, the same date, any frame rate.
+    const DailyDate day{2027, 1, 2};
+    RunSeed::StartSessionAt(kSeed + static_cast<std::uint64_t>(std::lround(1 / dt())));
+    daily::Arm(day);
+    StartRun(GameMode::Arcade);
+    ASSERT_EQ(RunSeed::Current(), daily::SeedOf(day));
+    ASSERT_EQ(daily::RunDate(), day);
+    ExpectTheLevelsTheToolPlansFor(daily::SeedOf(day));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, LevelsAtAnyFrameRate,

@@ -41,6 +41,9 @@
     var v = query.get(name);
     if (v !== null) args.push('--' + name, v);
   });
+  // The day's climb, as hopspire --daily [--date YYYY-MM-DD]: ?daily=1&date=2027-01-02.
+  if (query.get('daily') === '1') args.push('--daily');
+  if (query.get('date') !== null) args.push('--date', query.get('date'));
   // Files named by URL are fetched into the game's file system before it starts.
   var fetched = [];
   [['script', '--script', '/tmp/input-script.txt'], ['replay', '--replay', '/tmp/replay.json']].forEach(function (f) {

@@ -17,6 +17,7 @@ mergeInto(LibraryManager.library, {
             '"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "PingFang SC", "Microsoft YaHei", sans-serif',
         ],
         syncing: false,
+        padsSeen: false,
         syncAgain: false,
         syncs: 0,
         // Quarter-octave raster steps, as the desktop's picture cache: at most 19 % more pixels than drawn.
@@ -85,6 +86,10 @@ mergeInto(LibraryManager.library, {
             HS.texts.forEach(function(t, k) {
                 if (HS.frame - t.used > 120) HS.texts.delete(k);
             });
+            // Kept longer than the game keeps their numbers (120 frames), so a number it still uses is here.
+            HS.strs.forEach(function(t, k) {
+                if (HS.frame - t.used > 360) HS.strs.delete(k);
+            });
             for (var id in HS.pictures) {
                 var pic = HS.pictures[id];
                 pic.rasters.forEach(function(r, step) {
@@ -106,6 +111,7 @@ mergeInto(LibraryManager.library, {
         // A text is filled as it is until it has stayed the same for a few frames running: a counter that
         // changes every few frames (the level in a rocket's flight) never makes one.
         texts: null,  // a Map, made in hs_web_setup (the library keeps no objects here)
+        strs: null,   // the game's texts by their numbers
         text: function(ctx, S, place, alpha, fill, F, o, font, colour, str) {
             var key = font + '|' + colour + '|' + str;
             var a = F[o], b = F[o + 1], c = F[o + 2], d = F[o + 3], e = F[o + 4], f = F[o + 5];
@@ -162,8 +168,27 @@ mergeInto(LibraryManager.library, {
                 ctx.drawImage(t.canvas, x - t.left, y - t.up);
             }
         },
+        // Colour and font texts by their numbers, made once: building and parsing a CSS text for every fill and
+        // every label of every frame costs more than the fill itself.
+        colours: null,  // Maps, made in hs_web_setup
+        fonts: null,
         rgba: function(r, g, b) {
-            return 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+            var R = Math.round(r * 255), G = Math.round(g * 255), B = Math.round(b * 255);
+            var key = (R << 16) | (G << 8) | B, text = HS.colours.get(key);
+            if (text === undefined) {
+                if (HS.colours.size > 4096) HS.colours.clear();  // a colour tween must not grow it for ever
+                text = 'rgb(' + R + ',' + G + ',' + B + ')';
+                HS.colours.set(key, text);
+            }
+            return text;
+        },
+        font: function(bold, px, face) {
+            var key = (px * 2 + (bold ? 1 : 0)) * 2 + (face === 1 ? 1 : 0), text = HS.fonts.get(key);
+            if (text === undefined) {
+                text = (bold ? 'bold ' : '') + px + 'px ' + HS.families[face === 1 ? 1 : 0];
+                HS.fonts.set(key, text);
+            }
+            return text;
         },
         resize: function() {
             var c = HS.canvas, dpr = window.devicePixelRatio || 1;
@@ -191,6 +216,12 @@ mergeInto(LibraryManager.library, {
         HS.measure = document.createElement('canvas').getContext('2d');
         HS.decoder = new TextDecoder('utf-8');
         HS.texts = new Map();
+        HS.strs = new Map();
+        HS.colours = new Map();
+        // A masked sprite's operands as a quad's (the whole picture, white: indices 7 to 14 stay so).
+        HS.maskQuad = new Float32Array([0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0]);
+        HS.maskBounds = [0, 0, 0, 0];
+        HS.fonts = new Map();
         HS.paintJs = new Float64Array(120);
         Module['hsPaintJsMs'] = function() {
             var n = Math.min(HS.frame, 120), sum = 0;
@@ -247,6 +278,7 @@ mergeInto(LibraryManager.library, {
                 _free(p);
             };
         };
+        window.addEventListener('gamepadconnected', function() { HS.padsSeen = true; });
         window.addEventListener('keydown', key(true));
         window.addEventListener('keyup', key(false));
         var visibility = function() {
@@ -279,6 +311,9 @@ mergeInto(LibraryManager.library, {
 
     hs_web_poll_gamepads__deps: ['$HS'],
     hs_web_poll_gamepads: function() {
+        // Asking the browser for its pads every frame costs; nothing is asked until one has shown itself
+        // (the browser announces a pad, one plugged in before too, with its first press).
+        if (!HS.padsSeen) return;
         var pads = navigator.getGamepads ? navigator.getGamepads() : [];
         var buttons = 0, stick = 0;
         for (var i = 0; i < pads.length; ++i) {
@@ -344,20 +379,20 @@ mergeInto(LibraryManager.library, {
     hs_web_measure__deps: ['$HS'],
     hs_web_measure: function(face, px, bold, text, length) {
         var m = HS.measure;
-        m.font = (bold ? 'bold ' : '') + px + 'px ' + HS.families[face === 1 ? 1 : 0];
+        m.font = HS.font(bold, px, face);
         return m.measureText(HS.decoder.decode(HEAPU8.subarray(text, text + length))).width;
     },
     hs_web_font_ascent__deps: ['$HS'],
     hs_web_font_ascent: function(face, px, bold) {
         var m = HS.measure;
-        m.font = (bold ? 'bold ' : '') + px + 'px ' + HS.families[face === 1 ? 1 : 0];
+        m.font = HS.font(bold, px, face);
         var t = m.measureText('Hg');
         return t.fontBoundingBoxAscent !== undefined ? t.fontBoundingBoxAscent : px * 0.93;
     },
     hs_web_font_descent__deps: ['$HS'],
     hs_web_font_descent: function(face, px, bold) {
         var m = HS.measure;
-        m.font = (bold ? 'bold ' : '') + px + 'px ' + HS.families[face === 1 ? 1 : 0];
+        m.font = HS.font(bold, px, face);
         var t = m.measureText('Hg');
         return t.fontBoundingBoxDescent !== undefined ? t.fontBoundingBoxDescent : px * 0.24;
     },
@@ -440,7 +475,7 @@ mergeInto(LibraryManager.library, {
             S.alpha = S.fill = S.font = null;
             S.identity = false;
         };
-        var maskBounds = null, maskQuad = new Float32Array(17);
+        var maskBounds = HS.maskBounds, maskQuad = HS.maskQuad;
         var i = 0;
         while (i < count) {
             switch (F[i]) {
@@ -492,16 +527,24 @@ mergeInto(LibraryManager.library, {
                     break;
                 }
                 case 6: {  // Text
-                    var font = (F[i + 10] ? 'bold ' : '') + F[i + 9] + 'px ' + HS.families[F[i + 11] === 1 ? 1 : 0];
+                    var font = HS.font(F[i + 10], F[i + 9], F[i + 11]);
                     var colour = HS.rgba(F[i + 12], F[i + 13], F[i + 14]);
-                    var off = strings + F[i + 16];
-                    var str = HS.decoder.decode(HEAPU8.subarray(off, off + F[i + 17]));
-                    HS.text(ctx, S, place, alpha, fill, F, i + 1, font, colour, str);
-                    i += 18;
+                    // A text comes once by its bytes, then by its number alone (web_canvas.cpp).
+                    var id = F[i + 16], entry = HS.strs.get(id);
+                    if (F[i + 17] >= 0) {
+                        var off = strings + F[i + 17];
+                        entry = {str: HS.decoder.decode(HEAPU8.subarray(off, off + F[i + 18])), used: 0};
+                        HS.strs.set(id, entry);
+                    }
+                    if (entry) {
+                        entry.used = HS.frame;
+                        HS.text(ctx, S, place, alpha, fill, F, i + 1, font, colour, entry.str);
+                    }
+                    i += 19;
                     break;
                 }
                 case 7: {  // MaskBegin: the sprite goes on the scratch canvas first
-                    maskBounds = [F[i + 1], F[i + 2], F[i + 3], F[i + 4]];
+                    maskBounds[0] = F[i + 1], maskBounds[1] = F[i + 2], maskBounds[2] = F[i + 3], maskBounds[3] = F[i + 4];
                     ctx = HS.sctx;
                     S = HS.state(ctx);
                     place(1, 0, 0, 1, 0, 0);
@@ -518,8 +561,9 @@ mergeInto(LibraryManager.library, {
                     ctx.clip();
                     ctx.globalCompositeOperation = F[i + 1] === 1 ? 'destination-in' : 'destination-out';
                     // The mask's operands laid out as a quad's: picture, matrix, whole picture, white, size.
-                    maskQuad.set([F[i + 2], F[i + 3], F[i + 4], F[i + 5], F[i + 6], F[i + 7], F[i + 8], 0, 0, 1, 1, 1,
-                                  1, 1, 1, F[i + 9], F[i + 10]]);
+                    for (var q = 0; q < 7; ++q) maskQuad[q] = F[i + 2 + q];
+                    maskQuad[15] = F[i + 9];
+                    maskQuad[16] = F[i + 10];
                     quad(maskQuad, 0, true);
                     restore();
                     i += 11;

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -48,15 +46,6 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
     if (x1 <= x0 || y1 <= y0) return {};
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool ReadFile(const std::string& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 struct Fnv {
@@ -139,12 +128,15 @@ float WebTextMeasurer::PictureAspect(PictureId picture) {
 // ---- the frame ---------------------------------------------------------------------------------------
 
 void WebCanvas::Announce(PictureId picture) {
-    if (picture == kNoPicture || !announced_.insert(picture).second) return;
+    // Asked for every quad of every frame: a flag by picture number, not a search.
+    if (picture == kNoPicture || (picture < announced_.size() && announced_[picture])) return;
+    if (picture >= announced_.size()) announced_.resize(picture + 1, false);
+    announced_[picture] = true;
     const std::string& path = Pictures::PathOf(picture);
-    std::string bytes;
     for (const char* ext : {".svg", ".png"}) {
-        if (!ReadFile(Assets::FileOf(path, ext), bytes)) continue;
-        hs_web_picture(picture, bytes.data(), static_cast<int>(bytes.size()),
+        const auto bytes = Assets::ReadBytes(path, ext);
+        if (!bytes) continue;
+        hs_web_picture(picture, bytes->data(), static_cast<int>(bytes->size()),
                        std::strcmp(ext, ".svg") == 0 ? "image/svg+xml" : "image/png");
         return;
     }
@@ -193,11 +185,32 @@ const std::vector<PlacedPiece>& WebCanvas::Layout(const TextBlock& block, float 
     return laid.pieces;
 }
 
+void WebCanvas::PushTextId(const std::string& text) {
+    auto [it, fresh] = textIds_.try_emplace(text, TextId{nextTextId_, frame_});
+    it->second.lastUsed = frame_;
+    ops_.push_back(static_cast<float>(it->second.id));
+    if (!fresh) {
+        ops_.insert(ops_.end(), {-1.0f, 0.0f});
+        return;
+    }
+    // Numbers stay exact in a float up to 2^24; past it they start again, every text sent anew.
+    if (++nextTextId_ >= (1u << 24)) {
+        nextTextId_ = 1;
+        textIds_.clear();
+    }
+    ops_.insert(ops_.end(), {static_cast<float>(strings_.size()), static_cast<float>(text.size())});
+    strings_ += text;
+}
+
 void WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
-    // A block not drawn for a couple of seconds (a counter that moved on) is laid out again if it returns.
-    if (++frame_ % 120 == 0)
+    // A block not drawn for a couple of seconds (a counter that moved on) is laid out again if it returns;
+    // a text not drawn as long is sent to the page again (it forgets its texts later than this).
+    if (++frame_ % 120 == 0) {
         for (auto it = layouts_.begin(); it != layouts_.end();)
             it = frame_ - it->second.lastUsed > 120 ? layouts_.erase(it) : std::next(it);
+        for (auto it = textIds_.begin(); it != textIds_.end();)
+            it = frame_ - it->second.lastUsed > 120 ? textIds_.erase(it) : std::next(it);
+    }
     ops_.clear();
     strings_.clear();
     const Color bg = list.camera.background;
@@ -366,9 +379,8 @@ void WebCanvas::DrawText(const TextBlock& block, const DrawCommand& cmd, const M
         PushMatrix(boxToPixels);
         ops_.insert(ops_.end(), {p.x, p.y + fm.ascent, static_cast<float>(p.pixelSize), p.bold ? 1.0f : 0.0f,
                                  static_cast<float>(p.face), Clamp01(color.r), Clamp01(color.g),
-                                 Clamp01(color.b), Clamp01(color.a), static_cast<float>(strings_.size()),
-                                 static_cast<float>(p.text.size())});
-        strings_ += p.text;
+                                 Clamp01(color.b), Clamp01(color.a)});
+        PushTextId(p.text);
     }
 }
 

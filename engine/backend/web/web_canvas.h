@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,10 +21,11 @@ enum class PaintOp : std::uint32_t {
     Restore = 3,      // undo the last ClipRect, ClipPolygon or MaskBegin..End
     Quad = 4,         // picture, matrix(6), lo(2), hi(2), src uv0(2) uv1(2), colour(4), flipX, flipY, px w h
     ClipPolygon = 5,  // matrix(6), n, n points(2n): save, clip
-    Text = 6,         // matrix(6), x, baseline, pixel size, bold, face, colour(4), text offset, length
-    MaskBegin = 7,    // bounds x y w h: what follows draws on a scratch canvas
-    MaskShape = 8,    // mode (1 inside, 2 outside), picture, unit square to pixels (6), px w h
-    MaskEnd = 9,      // the scratch canvas's bounds onto the page
+    Text = 6,       // matrix(6), x, baseline, pixel size, bold, face, colour(4), text number, then the text's
+                    // offset and length in the frame's strings the first time the number is used (else -1, 0)
+    MaskBegin = 7,  // bounds x y w h: what follows draws on a scratch canvas
+    MaskShape = 8,  // mode (1 inside, 2 outside), picture, unit square to pixels (6), px w h
+    MaskEnd = 9,    // the scratch canvas's bounds onto the page
 };
 
 // Font questions answered by the browser (measureText), cached: a width is asked for once.
@@ -65,6 +65,8 @@ class WebCanvas {
     bool Visible(const PixelRect& r) const;
     void PushClip(float x, float y, float w, float h);
     void Announce(PictureId picture);
+    // A text by its number: the page keeps the texts it was sent, so one drawn again costs no decoding.
+    void PushTextId(const std::string& text);
 
     // Laid-out blocks by a digest of their runs, box and scale: most texts stay the same from frame to frame.
     struct Laid {
@@ -78,7 +80,13 @@ class WebCanvas {
 
     std::vector<float> ops_;
     std::string strings_;
-    std::set<PictureId> announced_;
+    struct TextId {
+        std::uint32_t id = 0;
+        long lastUsed = 0;
+    };
+    std::unordered_map<std::string, TextId> textIds_;
+    std::uint32_t nextTextId_ = 1;
+    std::vector<bool> announced_;  // by picture number: handed to the page already
     WebTextMeasurer measurer_;
     float clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
 };
