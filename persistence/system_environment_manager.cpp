@@ -75,6 +75,8 @@ void SystemEnvironmentManager::LoadSystemEnvironmentDictFromLocal() {
             [this] { PersistSystem(); });
     systemModel.musicOn = Store().GetInt(MusicMuteKey) <= 0;
     systemModel.audioEffectOn = Store().GetInt(AudioMuteKey) <= 0;
+    highContrast_ = Store().GetInt(HighContrastKey) > 0;
+    ApplyBindings();
 }
 
 std::vector<std::string> SystemEnvironmentManager::ApplySavedText(const std::string& text) {
