@@ -5,24 +5,25 @@
 #include "content/ui_kit.h"
 #include "engine/ui.h"
 #include "menu/controls_panel_controller.h"
+#include "scene/utility.h"
 
 namespace {
 using namespace ui_kit::style;
 using Device = ControlsPanelController::Device;
 
 constexpr float kRowStep = 104;
-constexpr float kKeyboardHeaderY = 505, kGamepadHeaderY = 68;
+constexpr float kKeyboardHeaderY = 490, kGamepadHeaderY = 30;
 constexpr float kSlotX[2] = {20, 235};
 constexpr engine::Vector2 kSlotSize{200, 96};
 
 void Rows(ControlsPanelController* c, engine::GameObject* panel, Device device, float headerY) {
     const auto d = static_cast<std::size_t>(device);
     engine::Text* header = ui_kit::Label(device == Device::Keyboard ? "KeyboardHeader" : "GamepadHeader", panel,
-                                         kCentre, {0, headerY}, {640, 50}, 30, "", true);
+                                         kCentre, {0, headerY}, {640, 50}, 32, "", true);
     header->color = kGold;
     (device == Device::Keyboard ? c->keyboardHeader : c->gamepadHeader) = header;
     for (int a = 0; a < engine::Bindings::kActions; ++a) {
-        const float y = headerY - 60 - kRowStep * static_cast<float>(a);
+        const float y = headerY - 75 - kRowStep * static_cast<float>(a);
         engine::Text* label = ui_kit::Label("Action", panel, kCentre, {-205, y}, {230, 96}, 28, "", false);
         label->alignment = engine::TextAlign::MiddleLeft;
         c->actionLabels[d][static_cast<std::size_t>(a)] = label;
@@ -49,14 +50,15 @@ ControlsPanelController* BuildControlsPanel(engine::GameObject* canvas) {
     c->title->color = kGold;
     Rows(c, panel, Device::Keyboard, kKeyboardHeaderY);
     Rows(c, panel, Device::Gamepad, kGamepadHeaderY);
-    c->hint = ui_kit::Label("Hint", panel, kCentre, {0, -398}, {640, 84}, 22, "", false);
+    c->hint = ui_kit::Label("Hint", panel, kCentre, {0, -440}, {640, 70}, 22, "", false);
     engine::Button* reset = ui_kit::ButtonAt(
-        "ResetButton", panel, kBottom, {-165, 52}, {300, 96}, "Sprites/HUD/Button", [c] { c->ResetToDefaults(); },
+        "ResetButton", panel, kBottom, {-165, 36}, {300, 96}, "Sprites/HUD/Button", [c] { c->ResetToDefaults(); },
         c);
+    reset->gameObject()->GetComponent<engine::Image>()->color = Utility::buttonColor;
     c->resetLabel = ui_kit::Label("Text", reset->gameObject(), kCentre, {0, 4}, {290, 90}, 30, "", true);
     c->resetButton = reset;
     engine::Button* back = ui_kit::ButtonAt(
-        "BackButton", panel, kBottom, {165, 52}, {300, 96}, "Sprites/HUD/Button", [c] { c->Back(); }, c);
+        "BackButton", panel, kBottom, {165, 36}, {300, 96}, "Sprites/HUD/Button", [c] { c->Back(); }, c);
     back->gameObject()->GetComponent<engine::Image>()->color = kGold;
     c->backLabel = ui_kit::Label("Text", back->gameObject(), kCentre, {0, 4}, {290, 90}, 36, "", true);
     c->backLabel->color = kInk;

@@ -1,6 +1,7 @@
 // Start-up and the scene flow: the managers, the transition, the game-loading screen.
 #include <filesystem>
 
+#include "persistence/control_names.h"
 #include "ads/ads_settings.h"
 #include "engine/settings_store.h"
 #include "ingame_ui/bonus_box_controller.h"
@@ -157,10 +158,20 @@ TEST_F(RunTest, TheLoadingScreenAndTheTutorialNameTheKeysOnlyWhereThereAreKeys) 
         Frame();
         WaitForTransition();
         ASSERT_TRUE(screen()->_tutorialPanel);
-        EXPECT_EQ(screen()->_textTutorialLeftJump->text, t->*c.left);
-        EXPECT_EQ(screen()->_textTutorialRightJump->text, t->*c.right);
-        EXPECT_EQ(screen()->_textTutorialAbility->text, t->*c.ability);
-        EXPECT_EQ(screen()->_textTutorialMenu->text, t->*c.menu);
+        // With keys, the texts name the keys bound now (the defaults here).
+        const engine::Bindings bound;
+        auto named = [&](const std::string& text, engine::Action a) {
+            return c.keys ? control_names::WithKeys(text, *t, bound, a) : text;
+        };
+        EXPECT_EQ(screen()->_textTutorialLeftJump->text, named(t->*c.left, engine::Action::HopLeft));
+        EXPECT_EQ(screen()->_textTutorialRightJump->text, named(t->*c.right, engine::Action::HopRight));
+        EXPECT_EQ(screen()->_textTutorialAbility->text, named(t->*c.ability, engine::Action::Ability));
+        EXPECT_EQ(screen()->_textTutorialMenu->text, named(t->*c.menu, engine::Action::Pause));
+        if (c.keys) {
+            EXPECT_EQ(screen()->_textTutorialLeftJump->text.find("{keys}"), std::string::npos);
+            EXPECT_NE(screen()->_textTutorialLeftJump->text.find("← (A)"), std::string::npos)
+                << screen()->_textTutorialLeftJump->text;
+        }
     }
     EXPECT_NE(t->tut_left_keys, t->tut_left);
 }
