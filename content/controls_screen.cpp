@@ -18,8 +18,8 @@ constexpr engine::Vector2 kSlotSize{200, 96};
 
 void Rows(ControlsPanelController* c, engine::GameObject* panel, Device device, float headerY) {
     const auto d = static_cast<std::size_t>(device);
-    engine::Text* header = ui_kit::Label(device == Device::Keyboard ? "KeyboardHeader" : "GamepadHeader", panel,
-                                         kCentre, {0, headerY}, {640, 50}, 32, "", true);
+    engine::Text* header = ui_kit::Label(device == Device::Keyboard ? "KeyboardHeader" : "GamepadHeader",
+                                         panel, kCentre, {0, headerY}, {640, 50}, 32, "", true);
     header->color = kGold;
     (device == Device::Keyboard ? c->keyboardHeader : c->gamepadHeader) = header;
     for (int a = 0; a < engine::Bindings::kActions; ++a) {
@@ -52,8 +52,8 @@ ControlsPanelController* BuildControlsPanel(engine::GameObject* canvas) {
     Rows(c, panel, Device::Gamepad, kGamepadHeaderY);
     c->hint = ui_kit::Label("Hint", panel, kCentre, {0, -440}, {640, 70}, 22, "", false);
     engine::Button* reset = ui_kit::ButtonAt(
-        "ResetButton", panel, kBottom, {-165, 36}, {300, 96}, "Sprites/HUD/Button", [c] { c->ResetToDefaults(); },
-        c);
+        "ResetButton", panel, kBottom, {-165, 36}, {300, 96}, "Sprites/HUD/Button",
+        [c] { c->ResetToDefaults(); }, c);
     reset->gameObject()->GetComponent<engine::Image>()->color = Utility::buttonColor;
     c->resetLabel = ui_kit::Label("Text", reset->gameObject(), kCentre, {0, 4}, {290, 90}, 30, "", true);
     c->resetButton = reset;

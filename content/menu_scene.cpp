@@ -149,7 +149,8 @@ CharScrollController* Carousel(MainMenuUIController* menu, engine::GameObject* c
 // A row of the settings: its icon and label; what it shows at the right is the caller's.
 engine::GameObject* SettingsRowBase(MainMenuUIController* menu, engine::GameObject* panel, const char* name,
                                     float y, const char* icon, engine::Ref<engine::Text>& label,
-                                    void (MainMenuUIController::*tap)(), engine::Image** iconImage = nullptr) {
+                                    void (MainMenuUIController::*tap)(),
+                                    engine::Image** iconImage = nullptr) {
     engine::Button* row = ui_kit::ButtonAt(
         name, panel, kCentre, {0, y}, {540, 104}, "Sprites/Menu/Row", [menu, tap] { (menu->*tap)(); }, menu);
     engine::Image* i = ui_kit::ImageAt("Icon", row->gameObject(), kLeft, {16, 0}, {76, 76}, icon);
@@ -191,9 +192,11 @@ void SettingsPanel(MainMenuUIController* menu, engine::GameObject* canvas) {
                 menu->_reduceMotionLabel, menu->_reduceMotionSwitch,
                 &MainMenuUIController::ToggleReduceMotion);
     SettingsRow(menu, panel, "HighContrastRow", RowY(3), "Sprites/Menu/Contrast", contrastIcon,
-                menu->_highContrastLabel, menu->_highContrastSwitch, &MainMenuUIController::ToggleHighContrast);
-    engine::GameObject* language = SettingsRowBase(menu, panel, "LanguageRow", RowY(4), "Sprites/Menu/Language",
-                                                   menu->_languageLabel, &MainMenuUIController::CycleLanguage);
+                menu->_highContrastLabel, menu->_highContrastSwitch,
+                &MainMenuUIController::ToggleHighContrast);
+    engine::GameObject* language =
+        SettingsRowBase(menu, panel, "LanguageRow", RowY(4), "Sprites/Menu/Language", menu->_languageLabel,
+                        &MainMenuUIController::CycleLanguage);
     menu->_languageLabel->rectTransform()->sizeDelta = {200, 96};
     menu->_languageValue = ui_kit::Label("Value", language, kRight, {-20, 0}, {210, 96}, 28, "", true);
     menu->_languageValue->alignment = engine::TextAlign::MiddleRight;

@@ -7,10 +7,11 @@ namespace engine {
 
 namespace {
 constexpr const char* kNames[] = {
-    "left", "right", "a", "d", "up", "down", "escape", "space", "enter", "f11", "w", "s", "tab",
-    "b", "c", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "t", "u", "v",
-    "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "lshift", "rshift", "lctrl",
-    "rctrl", "lalt", "ralt", "backspace",
+    "left", "right",  "a",      "d",     "up",    "down", "escape", "space",     "enter", "f11", "w",
+    "s",    "tab",    "b",      "c",     "e",     "f",    "g",      "h",         "i",     "j",   "k",
+    "l",    "m",      "n",      "o",     "p",     "q",    "r",      "t",         "u",     "v",   "x",
+    "y",    "z",      "0",      "1",     "2",     "3",    "4",      "5",         "6",     "7",   "8",
+    "9",    "lshift", "rshift", "lctrl", "rctrl", "lalt", "ralt",   "backspace",
 };
 static_assert(sizeof kNames / sizeof kNames[0] == static_cast<int>(Key::Count), "a name for every key");
 }  // namespace

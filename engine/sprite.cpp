@@ -107,7 +107,8 @@ void SpriteRenderer::AppendCommands(DrawList& out) {
         Fill(shape);
         // Eight directions around, the diagonals on the circle: a round edge of even width.
         constexpr float kD = 0.70710678f;
-        constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kD, kD}, {-kD, kD}, {kD, -kD}, {-kD, -kD}};
+        constexpr float kDirs[8][2] = {{1, 0},   {-1, 0},   {0, 1},    {0, -1},
+                                       {kD, kD}, {-kD, kD}, {kD, -kD}, {-kD, -kD}};
         const Color edge = outlineColor_.WithAlpha(outlineColor_.a * color_.a);
         for (const auto& d : kDirs) {
             DrawCommand& c = out.world.emplace_back(shape);

@@ -83,7 +83,8 @@ void GamePlayUIController::FillLabels() {
 void GamePlayUIController::Start() {
     FillLabels();
     // A language chosen while the screen stands (the settings, or a test) redraws its texts at once.
-    if (auto* l = LocalizationManager::Checked()) l->onLanguageChanged.AddListener([this] { FillLabels(); }, this);
+    if (auto* l = LocalizationManager::Checked())
+        l->onLanguageChanged.AddListener([this] { FillLabels(); }, this);
     if (auto* ads = AdsManager::Checked()) ads->SetupGameAdsHandler(this);
     ShowWidget(bgButton, false);
     Show(_gameItemPickPanel, false);

@@ -95,7 +95,8 @@ void ControlsPanelController::Update() {
     const engine::Input& in = engine::Engine::Get().input();
     if (waiting_->device == Device::Keyboard) {
         for (int k = 0; k < static_cast<int>(engine::Key::Count) && waiting_; ++k)
-            if (in.KeyDown(static_cast<engine::Key>(k))) Bind(*waiting_, static_cast<engine::Key>(k), std::nullopt);
+            if (in.KeyDown(static_cast<engine::Key>(k)))
+                Bind(*waiting_, static_cast<engine::Key>(k), std::nullopt);
     } else {
         for (int p = 0; p < static_cast<int>(engine::GamepadButton::Count) && waiting_; ++p)
             if (in.ButtonDown(static_cast<engine::GamepadButton>(p)))
@@ -120,7 +121,8 @@ void ControlsPanelController::Refresh() {
             for (int s = 0; s < Bindings::kSlots; ++s) {
                 const Slot slot{static_cast<Device>(d), action, s};
                 engine::Button* button = SlotButton(slot);
-                auto* text = button ? button->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+                auto* text =
+                    button ? button->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
                 if (!text) continue;
                 const bool keyboard = slot.device == Device::Keyboard;
                 if (waiting_ == slot)
@@ -130,8 +132,9 @@ void ControlsPanelController::Refresh() {
                                           : control_names::ButtonName(t, b.button(action, s));
                 const bool fixed = keyboard && Bindings::FixedKeySlot(action, s);
                 button->interactable = !fixed;
-                text->color = fixed ? kFixedText : waiting_ == slot ? Utility::buttonActionColor
-                                                                    : engine::Color::White();
+                text->color = fixed              ? kFixedText
+                              : waiting_ == slot ? Utility::buttonActionColor
+                                                 : engine::Color::White();
             }
         }
 }

@@ -115,7 +115,8 @@ std::string WithKeys(const std::string& text, const LanguageScript& t, const eng
                      engine::Action a) {
     std::string out = text;
     const std::string keys = KeysOf(t, b, a);
-    for (std::size_t at = out.find("{keys}"); at != std::string::npos; at = out.find("{keys}", at + keys.size()))
+    for (std::size_t at = out.find("{keys}"); at != std::string::npos;
+         at = out.find("{keys}", at + keys.size()))
         out.replace(at, 6, keys);
     return out;
 }

@@ -30,7 +30,8 @@ engine::Bindings SystemEnvironmentManager::BindingsSaved() const {
         for (int s = 0; s < Bindings::kSlots; ++s) {
             const auto action = static_cast<Action>(a);
             const auto def = defaults.key(action, s);
-            const int key = Store().GetInt(SlotKey("Key", a, s), def == Bindings::kNoKey ? kNone : static_cast<int>(def));
+            const int key =
+                Store().GetInt(SlotKey("Key", a, s), def == Bindings::kNoKey ? kNone : static_cast<int>(def));
             const auto defPad = defaults.button(action, s);
             const int pad = Store().GetInt(SlotKey("Pad", a, s),
                                            defPad == Bindings::kNoButton ? kNone : static_cast<int>(defPad));
@@ -38,11 +39,13 @@ engine::Bindings SystemEnvironmentManager::BindingsSaved() const {
                          pad >= kNone && pad < static_cast<int>(engine::GamepadButton::Count);
             if (!numbersFit) break;
             b.SetKeySlot(action, s, key == kNone ? Bindings::kNoKey : static_cast<engine::Key>(key));
-            b.SetButtonSlot(action, s, pad == kNone ? Bindings::kNoButton : static_cast<engine::GamepadButton>(pad));
+            b.SetButtonSlot(action, s,
+                            pad == kNone ? Bindings::kNoButton : static_cast<engine::GamepadButton>(pad));
         }
     if (numbersFit && b.Valid()) return b;
-    engine::LogWarning("the saved keys and pad buttons cannot stand (a number out of range, or one bound twice): "
-                       "the defaults are in force");
+    engine::LogWarning(
+        "the saved keys and pad buttons cannot stand (a number out of range, or one bound twice): "
+        "the defaults are in force");
     return defaults;
 }
 

@@ -15,11 +15,11 @@ struct ButtonName {
     engine::GamepadButton button;
 };
 constexpr ButtonName kButtons[] = {
-    {"south", engine::GamepadButton::South},   {"east", engine::GamepadButton::East},
-    {"left", engine::GamepadButton::DpadLeft}, {"right", engine::GamepadButton::DpadRight},
-    {"start", engine::GamepadButton::Start},   {"west", engine::GamepadButton::West},
-    {"north", engine::GamepadButton::North},   {"up", engine::GamepadButton::DpadUp},
-    {"down", engine::GamepadButton::DpadDown}, {"back", engine::GamepadButton::Back},
+    {"south", engine::GamepadButton::South},     {"east", engine::GamepadButton::East},
+    {"left", engine::GamepadButton::DpadLeft},   {"right", engine::GamepadButton::DpadRight},
+    {"start", engine::GamepadButton::Start},     {"west", engine::GamepadButton::West},
+    {"north", engine::GamepadButton::North},     {"up", engine::GamepadButton::DpadUp},
+    {"down", engine::GamepadButton::DpadDown},   {"back", engine::GamepadButton::Back},
     {"lb", engine::GamepadButton::LeftShoulder}, {"rb", engine::GamepadButton::RightShoulder},
 };
 

@@ -155,7 +155,8 @@ engine::Bindings BindingsFrom(const json& j) {
     engine::Bindings b;
     for (const char* table : {"keys", "buttons"}) {
         const json& t = Member(j, "bindings.", table);
-        if (!t.is_object()) throw Bad{std::string("bindings.") + table + " is " + Shown(t) + ", not an object"};
+        if (!t.is_object())
+            throw Bad{std::string("bindings.") + table + " is " + Shown(t) + ", not an object"};
         for (int a = 0; a < engine::Bindings::kActions; ++a) {
             const std::string path = std::string("bindings.") + table + "." + kActionFields[a];
             const json& slots = Member(t, std::string("bindings.") + table + ".", kActionFields[a]);
@@ -170,8 +171,9 @@ engine::Bindings BindingsFrom(const json& j) {
                 const bool none = text == "none";
                 const bool known = table[0] == 'k' ? none || engine::KeyFromScriptName(text.c_str(), key)
                                                    : none || ButtonFromScriptName(text, button);
-                if (!known) throw Bad{path + " holds " + Shown(name) + ", which names no " +
-                                      (table[0] == 'k' ? "key" : "pad button")};
+                if (!known)
+                    throw Bad{path + " holds " + Shown(name) + ", which names no " +
+                              (table[0] == 'k' ? "key" : "pad button")};
                 if (table[0] == 'k')
                     b.SetKeySlot(action, slot, key);
                 else
@@ -180,8 +182,9 @@ engine::Bindings BindingsFrom(const json& j) {
         }
     }
     if (!b.Valid())
-        throw Bad{"bindings cannot stand: a key or button bound twice, one that may not be bound, or Escape "
-                  "not the first pause key"};
+        throw Bad{
+            "bindings cannot stand: a key or button bound twice, one that may not be bound, or Escape "
+            "not the first pause key"};
     return b;
 }
 }  // namespace

@@ -74,16 +74,18 @@ TEST(InputBindingsTest, AKeyInUseSwapsPlacesAndWhatMayNotBeBoundChangesNothing) 
     };
     const Case cases[] = {
         {"a free key", Action::HopLeft, 0, Key::J, true, Key::J, Action::HopLeft, 0, Key::J},
-        {"a key of another action swaps", Action::Ability, 0, Key::A, true, Key::A, Action::HopLeft, 1, Key::Space},
-        {"a key of the same action swaps slots", Action::HopLeft, 1, Key::Left, true, Key::Left, Action::HopLeft, 0,
-         Key::A},
+        {"a key of another action swaps", Action::Ability, 0, Key::A, true, Key::A, Action::HopLeft, 1,
+         Key::Space},
+        {"a key of the same action swaps slots", Action::HopLeft, 1, Key::Left, true, Key::Left,
+         Action::HopLeft, 0, Key::A},
         {"an empty slot takes a key in use: its old place empties", Action::Pause, 1, Key::D, true, Key::D,
          Action::HopRight, 1, kNoKey},
         {"the key it holds already", Action::HopRight, 0, Key::Right, true, Key::Right, Action::HopRight, 0,
          Key::Right},
         {"Escape", Action::HopLeft, 0, Key::Escape, false, Key::Left, Action::Pause, 0, Key::Escape},
         {"F11", Action::Ability, 1, Key::F11, false, Key::Up, Action::Ability, 1, Key::Up},
-        {"the fixed Escape slot", Action::Pause, 0, Key::P, false, Key::Escape, Action::Pause, 0, Key::Escape},
+        {"the fixed Escape slot", Action::Pause, 0, Key::P, false, Key::Escape, Action::Pause, 0,
+         Key::Escape},
         {"no key", Action::HopLeft, 0, kNoKey, false, Key::Left, Action::HopLeft, 0, Key::Left},
         {"a slot out of range", Action::HopLeft, 2, Key::J, false, Key::Left, Action::HopLeft, 0, Key::Left},
     };
@@ -126,7 +128,8 @@ TEST(InputBindingsTest, ATableReadBackIsValidOnlyWhenItCouldHaveBeenMade) {
         {"as made", [](Bindings&) {}, true},
         {"empty slots", [](Bindings& b) { b.SetKeySlot(Action::HopLeft, 1, kNoKey); }, true},
         {"a key twice", [](Bindings& b) { b.SetKeySlot(Action::Ability, 1, Key::Left); }, false},
-        {"a button twice", [](Bindings& b) { b.SetButtonSlot(Action::Pause, 1, GamepadButton::West); }, false},
+        {"a button twice", [](Bindings& b) { b.SetButtonSlot(Action::Pause, 1, GamepadButton::West); },
+         false},
         {"Escape moved", [](Bindings& b) { b.SetKeySlot(Action::Pause, 0, Key::P); }, false},
         {"Escape elsewhere too", [](Bindings& b) { b.SetKeySlot(Action::HopLeft, 0, Key::Escape); }, false},
         {"F11", [](Bindings& b) { b.SetKeySlot(Action::HopLeft, 0, Key::F11); }, false},
@@ -176,8 +179,8 @@ TEST(InputBindingsTest, TheGameReadsTheActionsThroughTheTableAtOnce) {
     r->steps = &steps;
     Input& in = engine.input();
     Bindings own;
-    own.BindKey(Action::HopLeft, 0, Key::J);   // Left is free now
-    own.BindKey(Action::Ability, 0, Key::K);   // Space is free
+    own.BindKey(Action::HopLeft, 0, Key::J);  // Left is free now
+    own.BindKey(Action::Ability, 0, Key::K);  // Space is free
     own.BindKey(Action::Pause, 1, Key::P);
     own.BindButton(Action::HopRight, 1, GamepadButton::RightShoulder);
     in.SetBindings(own);

@@ -112,7 +112,8 @@ class SettingsControlsTest : public MenuTest {
             Press(controls()->SlotButton(ability), "ability's first key");
             KeyTap(engine::Key::A);
             EXPECT_EQ(bound().key(Action::Ability, 0), engine::Key::A);
-            EXPECT_EQ(bound().key(Action::HopLeft, 1), engine::Key::Space) << "hop left takes the ability's old key";
+            EXPECT_EQ(bound().key(Action::HopLeft, 1), engine::Key::Space)
+                << "hop left takes the ability's old key";
             EXPECT_EQ(SlotText({Device::Keyboard, Action::HopLeft, 1}), T().key_space);
             // Escape is never bound: the slot's wait ends with the screen.
             Press(controls()->SlotButton({Device::Keyboard, Action::Pause, 1}), "pause's second key");
@@ -254,7 +255,8 @@ TEST_F(SettingsControlsTest, TheLanguageRowTurnsEveryTextOnScreenAtOnce) {
     EXPECT_EQ(screen()->_textResume->text, cn.ui_resume) << "the run starts in the language chosen";
     LevelTextObjectController* bar = nullptr;
     for (engine::GameObject* o : eng.objects())
-        if (auto* m = o->pendingDestroy() ? nullptr : o->GetComponent<LevelTextObjectController>(); m && m->isHighScore)
+        if (auto* m = o->pendingDestroy() ? nullptr : o->GetComponent<LevelTextObjectController>();
+            m && m->isHighScore)
             bar = m;
     ASSERT_NE(bar, nullptr) << "the marker of the best level";
     EXPECT_EQ(bar->levelText()->text(), cn.ui_high_score_bar);
@@ -262,8 +264,8 @@ TEST_F(SettingsControlsTest, TheLanguageRowTurnsEveryTextOnScreenAtOnce) {
     EXPECT_EQ(screen()->_textResume->text, en.ui_resume);
     EXPECT_EQ(screen()->_textMenu->text, en.ui_menu);
     EXPECT_EQ(bar->levelText()->text(), en.ui_high_score_bar);
-    EXPECT_LE(LevelTextObjectController::WidthBound(bar->levelText()->text(),
-                                                    bar->levelText()->fontSize() * bar->levelText()->characterSize()),
+    EXPECT_LE(LevelTextObjectController::WidthBound(
+                  bar->levelText()->text(), bar->levelText()->fontSize() * bar->levelText()->characterSize()),
               bar->levelText()->boxSize().x + 1e-3f)
         << "laid out again in the room it had";
     engine::SetLanguageOverride("");
@@ -290,7 +292,7 @@ TEST_F(SettingsControlsTest, TheHighContrastRowOutlinesThePlayerAndTheHazardsAtO
     engine::GameObject* playerRoot = engine::GameObject::FindWithTag(names::tag::Player);
     EXPECT_EQ(outlined(playerRoot), 1) << "the player";
     for (const char* path : {TemplatePaths::TrapWrapper, TemplatePaths::Enermy, TemplatePaths::Obstacle,
-                                    TemplatePaths::Cannon, TemplatePaths::CannonBall, TemplatePaths::Barrier}) {
+                             TemplatePaths::Cannon, TemplatePaths::CannonBall, TemplatePaths::Barrier}) {
         engine::GameObject* hazard = eng.Instantiate(path, engine::Vector3{0, 40, 0});
         Frame();
         EXPECT_EQ(outlined(hazard), 1) << path;

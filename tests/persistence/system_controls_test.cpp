@@ -53,7 +53,8 @@ TEST_F(ProgressTest, ATableThatCannotStandIsReadAsTheDefaultsAndNeverSaved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::SettingsStore::Shared().DeleteAll();
-        engine::SettingsStore::Shared().SetInt("KeyHopRight1", static_cast<int>(Key::L));  // an edit that stands
+        engine::SettingsStore::Shared().SetInt("KeyHopRight1",
+                                               static_cast<int>(Key::L));  // an edit that stands
         engine::SettingsStore::Shared().SetInt(c.key, c.value);
         Restart();
         EXPECT_EQ(system->BindingsSaved(), Bindings::Defaults());
@@ -82,7 +83,8 @@ TEST_F(ProgressTest, TheLanguageChoiceIsSavedPutInForceAtOnceAndWinsOverTheLocal
     EXPECT_EQ(l->asset(), LocalizationManager::ChineseAsset);
     EXPECT_EQ(l->LanguageScrpit->ui_start, "开始");
     EXPECT_EQ(engine::SettingsStore::Shared().GetInt(Sys::LanguageKey), 2);
-    EXPECT_EQ(told, systemAsset == LocalizationManager::ChineseAsset ? 0 : 1) << "screens told only of a change";
+    EXPECT_EQ(told, systemAsset == LocalizationManager::ChineseAsset ? 0 : 1)
+        << "screens told only of a change";
     system->SaveLanguageChoice(LanguageChoice::English);
     EXPECT_EQ(l->LanguageScrpit->ui_start, "Start");
     EXPECT_EQ(told, systemAsset == LocalizationManager::ChineseAsset ? 1 : 2);

@@ -1,10 +1,10 @@
 // Start-up and the scene flow: the managers, the transition, the game-loading screen.
 #include <filesystem>
 
-#include "persistence/control_names.h"
 #include "ads/ads_settings.h"
 #include "engine/settings_store.h"
 #include "ingame_ui/bonus_box_controller.h"
+#include "persistence/control_names.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
 #include "run/run_fixture.h"

@@ -32,12 +32,26 @@ void FrameThunk(void* backend) {
 
 bool KeyOfCode(const std::string& code, Key& out) {
     static const std::pair<const char*, Key> table[] = {
-        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},  {"KeyA", Key::A},        {"KeyD", Key::D},
-        {"ArrowUp", Key::Up},     {"ArrowDown", Key::Down},    {"Escape", Key::Escape}, {"Space", Key::Space},
-        {"Enter", Key::Enter},    {"NumpadEnter", Key::Enter}, {"KeyW", Key::W},        {"KeyS", Key::S},
-        {"Tab", Key::Tab},        {"ShiftLeft", Key::LeftShift}, {"ShiftRight", Key::RightShift},
-        {"ControlLeft", Key::LeftCtrl}, {"ControlRight", Key::RightCtrl}, {"AltLeft", Key::LeftAlt},
-        {"AltRight", Key::RightAlt}, {"Backspace", Key::Backspace},
+        {"ArrowLeft", Key::Left},
+        {"ArrowRight", Key::Right},
+        {"KeyA", Key::A},
+        {"KeyD", Key::D},
+        {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down},
+        {"Escape", Key::Escape},
+        {"Space", Key::Space},
+        {"Enter", Key::Enter},
+        {"NumpadEnter", Key::Enter},
+        {"KeyW", Key::W},
+        {"KeyS", Key::S},
+        {"Tab", Key::Tab},
+        {"ShiftLeft", Key::LeftShift},
+        {"ShiftRight", Key::RightShift},
+        {"ControlLeft", Key::LeftCtrl},
+        {"ControlRight", Key::RightCtrl},
+        {"AltLeft", Key::LeftAlt},
+        {"AltRight", Key::RightAlt},
+        {"Backspace", Key::Backspace},
     };
     for (const auto& [name, key] : table)
         if (code == name) {
