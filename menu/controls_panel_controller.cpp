@@ -34,7 +34,6 @@ void ControlsPanelController::Close() {
     if (!isOpen()) return;
     panel->SetActive(false);
     Sound(AudioType::ButtonDismiss);
-    if (onClosed) onClosed();
 }
 
 engine::Button* ControlsPanelController::SlotButton(Slot s) const {

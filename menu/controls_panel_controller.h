@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,8 +40,6 @@ class ControlsPanelController : public engine::Component {
         slotButtons;
     std::array<std::array<engine::Ref<engine::Text>, engine::Bindings::kActions>, 2> actionLabels;
     engine::Ref<engine::FocusGroup> focusKeys;
-    // Called once the screen has closed (the settings come back).
-    std::function<void()> onClosed;
 
     void Open();
     void Close();

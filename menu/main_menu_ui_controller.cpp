@@ -535,12 +535,9 @@ void MainMenuUIController::CycleLanguage() {
 }
 
 void MainMenuUIController::OpenControls() {
-    if (!controlsPanel || !settingPanel) return;
-    settingPanel->SetActive(false);
-    engine::Ref<MainMenuUIController> self(this);
-    controlsPanel->onClosed = [self] {
-        if (self && self->settingPanel) self->settingPanel->SetActive(true);
-    };
+    // Over the settings, which stay up beneath it: their focus keeps its place on this row for the way
+    // back.
+    if (!Accepting() || !controlsPanel) return;
     controlsPanel->Open();
 }
 

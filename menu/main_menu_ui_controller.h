@@ -75,7 +75,7 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     void ToggleReduceMotion();
     void ToggleHighContrast();
     void CycleLanguage();
-    // The settings give way to the screen of keys and pad buttons, and come back when it closes.
+    // The screen of keys and pad buttons, over the settings.
     void OpenControls();
     // Every text of the menu in the language in force (at the start, and whenever it changes).
     void FillTexts();

@@ -85,7 +85,6 @@ class SettingsControlsTest : public MenuTest {
         Press(Row("ControlsRow"), "keys and buttons row");
         Frame();
         ASSERT_TRUE(menu()->controlsOpen());
-        EXPECT_FALSE(menu()->settingsOpen()) << "the settings give way to it";
     }
 
     // The whole screen by one kind of hands.
@@ -138,7 +137,10 @@ class SettingsControlsTest : public MenuTest {
         }
         EXPECT_TRUE(bound().Valid());
         EXPECT_FALSE(menu()->controlsOpen()) << "the way back leaves even while a slot waits";
-        EXPECT_TRUE(menu()->settingsOpen()) << "and the settings come back";
+        EXPECT_TRUE(menu()->settingsOpen()) << "to the settings";
+        if (h != Hands::Mouse) {
+            EXPECT_EQ(Focused(), Row("ControlsRow")) << "the focus where it was";
+        }
         const Bindings made = bound();
         EXPECT_NE(made, Bindings::Defaults());
         EXPECT_EQ(SystemEnvironmentManager::Instance()->BindingsSaved(), made) << "saved";
