@@ -80,11 +80,34 @@ void GamePlayUIController::FillLabels() {
         if (*label) (*label)->text = control_names::WithKeys((*label)->text, t, bound, action);
 }
 
+void GamePlayUIController::FillTopTexts(GameMode mode) {
+    auto* l = LocalizationManager::Checked();
+    if (!l || !l->LanguageScrpit) return;
+    topMode_ = mode;
+    const LanguageScript& t = *l->LanguageScrpit;
+    const std::string& m = mode == GameMode::Hero ? t.ui_mode_hero_short : t.ui_mode_arcade_short;
+    if (_textTop) _textTop->text = t.ui_top_game + " (" + m + ")";
+    if (_textTopHero) _textTopHero->text = t.ui_top_hero + " (" + m + ")";
+}
+
+void GamePlayUIController::FillStartRewardText() {
+    auto* l = LocalizationManager::Checked();
+    if (!StartAdRewardText || !StartItemReward || !l || !l->LanguageScrpit) return;
+    StartAdRewardText->text =
+        l->LanguageScrpit->ui_ad_complete_get + "+" + std::to_string(StartItemReward->amount);
+}
+
+void GamePlayUIController::RetellTexts() {
+    FillLabels();
+    if (topMode_) FillTopTexts(*topMode_);
+    FillStartRewardText();
+}
+
 void GamePlayUIController::Start() {
     FillLabels();
     // A language chosen while the screen stands (the settings, or a test) redraws its texts at once.
     if (auto* l = LocalizationManager::Checked())
-        l->onLanguageChanged.AddListener([this] { FillLabels(); }, this);
+        l->onLanguageChanged.AddListener([this] { RetellTexts(); }, this);
     if (auto* ads = AdsManager::Checked()) ads->SetupGameAdsHandler(this);
     ShowWidget(bgButton, false);
     Show(_gameItemPickPanel, false);

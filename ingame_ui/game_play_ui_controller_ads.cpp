@@ -64,10 +64,7 @@ void GamePlayUIController::ConfigureStartAd(bool show) {
         StartItemReward = items->RandomGenerateItemForStartAds();
     }
     if (StartAdRewadImage) StartAdRewadImage->SetPicture(Sprite(*StartItemReward));
-    if (StartAdRewardText)
-        if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
-            StartAdRewardText->text =
-                l->LanguageScrpit->ui_ad_complete_get + "+" + std::to_string(StartItemReward->amount);
+    FillStartRewardText();
     if (StartAdButton) StartAdButton->interactable = true;
     startOfferOpen_ = true;
     Show(StartAdsPanel, true);

@@ -270,6 +270,14 @@ TEST_F(SettingsControlsTest, TheLanguageRowTurnsEveryTextOnScreenAtOnce) {
                   bar->levelText()->text(), bar->levelText()->fontSize() * bar->levelText()->characterSize()),
               bar->levelText()->boxSize().x + 1e-3f)
         << "laid out again in the room it had";
+    // The end menu's texts that carry the mode keep it through a change.
+    DropLavaOnPlayer();
+    ASSERT_TRUE(RunUntil([&] { return status()->gameEnded(); }, 120));
+    Seconds(0.6f);
+    ASSERT_EQ(screen()->_textTop->text, en.ui_top_game + " (" + en.ui_mode_arcade_short + ")");
+    SystemEnvironmentManager::Instance()->SaveLanguageChoice(LanguageChoice::Chinese);
+    EXPECT_EQ(screen()->_textTop->text, cn.ui_top_game + " (" + cn.ui_mode_arcade_short + ")");
+    EXPECT_EQ(screen()->_textRestart->text, cn.ui_restart);
     engine::SetLanguageOverride("");
 }
 
