@@ -15,6 +15,7 @@ constexpr float kRowStep = 104;
 constexpr float kKeyboardHeaderY = 490, kGamepadHeaderY = 30;
 constexpr float kSlotX[2] = {20, 235};
 constexpr engine::Vector2 kSlotSize{200, 96};
+constexpr engine::Color kDefaultText = engine::Color::Bytes(190, 192, 215);
 
 void Rows(ControlsPanelController* c, engine::GameObject* panel, Device device, float headerY) {
     const auto d = static_cast<std::size_t>(device);
@@ -34,7 +35,10 @@ void Rows(ControlsPanelController* c, engine::GameObject* panel, Device device, 
                 [c, slot] { c->PressSlot(slot); }, c);
             // A fixed slot (Escape) shows greyed text on the plain slot.
             b->colors.disabledColor = engine::Color::White();
-            ui_kit::Label("Text", b->gameObject(), kCentre, {0, 2}, {190, 90}, 26, "", true);
+            // The name bound now; below it, smaller, the default where the slot holds another.
+            ui_kit::Label("Text", b->gameObject(), kCentre, {0, 2}, {190, 56}, 26, "", true);
+            ui_kit::Label("Default", b->gameObject(), kCentre, {0, -26}, {190, 30}, 20, "", false)->color =
+                kDefaultText;
             c->slotButtons[d][static_cast<std::size_t>(a)][static_cast<std::size_t>(s)] = b;
         }
     }

@@ -101,6 +101,8 @@ class Input {
     // script) stands in for the player's own until it is let go, so that recorded keys keep the meaning
     // they had; the player's changes meanwhile are kept for then.
     const Bindings& bindings() const { return held_ ? *held_ : own_; }
+    // The player's own table, held or not (what the settings show and change).
+    const Bindings& ownBindings() const { return own_; }
     void SetBindings(const Bindings& b) { own_ = b; }
     void HoldBindings(const Bindings& b) { held_ = b; }
     void ReleaseHeldBindings() { held_.reset(); }

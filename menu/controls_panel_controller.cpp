@@ -15,7 +15,17 @@ using engine::Bindings;
 
 namespace {
 const engine::Color kFixedText = engine::Color::Bytes(150, 150, 160);
+
+engine::Text* SlotLabel(engine::Button* slot, const char* name) {
+    engine::Transform* t = slot->transform()->Find(name);
+    return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
 }
+
+std::string ReplaceKey(std::string text, const std::string& key) {
+    if (const std::size_t at = text.find("{key}"); at != std::string::npos) text.replace(at, 5, key);
+    return text;
+}
+}  // namespace
 
 bool ControlsPanelController::isOpen() const {
     return panel && panel->activeSelf();
@@ -79,7 +89,7 @@ void ControlsPanelController::ResetToDefaults() {
 
 void ControlsPanelController::Bind(Slot slot, std::optional<engine::Key> key,
                                    std::optional<engine::GamepadButton> button) {
-    engine::Bindings b = engine::Engine::Get().input().bindings();
+    engine::Bindings b = engine::Engine::Get().input().ownBindings();
     const bool bound = key ? b.BindKey(slot.action, slot.index, *key)
                            : button && b.BindButton(slot.action, slot.index, *button);
     if (!bound) return;  // one that may not be bound: the slot keeps waiting
@@ -111,7 +121,8 @@ void ControlsPanelController::Refresh() {
     if (hint) hint->text = t.ui_controls_hint;
     if (resetLabel) resetLabel->text = t.ui_controls_reset;
     if (backLabel) backLabel->text = t.ui_ok;
-    const Bindings& b = engine::Engine::Get().input().bindings();
+    const Bindings& b = engine::Engine::Get().input().ownBindings();
+    const Bindings defaults = Bindings::Defaults();
     for (int d = 0; d < 2; ++d)
         for (int a = 0; a < Bindings::kActions; ++a) {
             const auto action = static_cast<Action>(a);
@@ -120,15 +131,22 @@ void ControlsPanelController::Refresh() {
             for (int s = 0; s < Bindings::kSlots; ++s) {
                 const Slot slot{static_cast<Device>(d), action, s};
                 engine::Button* button = SlotButton(slot);
-                auto* text =
-                    button ? button->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+                engine::Text* text = button ? SlotLabel(button, "Text") : nullptr;
                 if (!text) continue;
                 const bool keyboard = slot.device == Device::Keyboard;
+                const std::string now = keyboard ? control_names::KeyName(t, b.key(action, s))
+                                                 : control_names::ButtonName(t, b.button(action, s));
+                const std::string was = keyboard ? control_names::KeyName(t, defaults.key(action, s))
+                                                 : control_names::ButtonName(t, defaults.button(action, s));
                 if (waiting_ == slot)
                     text->text = keyboard ? t.ui_controls_press_key : t.ui_controls_press_button;
                 else
-                    text->text = keyboard ? control_names::KeyName(t, b.key(action, s))
-                                          : control_names::ButtonName(t, b.button(action, s));
+                    text->text = now;
+                // Where the slot holds another than its default, the default shows below, smaller.
+                const bool changed = now != was;
+                if (engine::Text* under = SlotLabel(button, "Default"))
+                    under->text = changed ? ReplaceKey(t.ui_controls_default, was) : "";
+                text->rectTransform()->anchoredPosition = {0, changed ? 12.0f : 2.0f};
                 const bool fixed = keyboard && Bindings::FixedKeySlot(action, s);
                 button->interactable = !fixed;
                 text->color = fixed              ? kFixedText

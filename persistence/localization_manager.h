@@ -112,6 +112,7 @@
     X(ui_controls_reset)              \
     X(ui_controls_press_key)          \
     X(ui_controls_press_button)       \
+    X(ui_controls_default)            \
     X(ui_controls_hint)               \
     X(ui_action_hop_left)             \
     X(ui_action_hop_right)            \

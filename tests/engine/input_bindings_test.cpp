@@ -221,6 +221,7 @@ TEST(InputBindingsTest, TheGameReadsTheActionsThroughTheTableAtOnce) {
     later.BindKey(Action::HopLeft, 1, Key::H);
     in.SetBindings(later);
     EXPECT_EQ(in.bindings(), Bindings::Defaults());
+    EXPECT_EQ(in.ownBindings(), later) << "what the settings show";
     in.ReleaseHeldBindings();
     EXPECT_EQ(in.bindings(), later);
     tap([&](bool d) { in.SetKey(Key::H, d); });

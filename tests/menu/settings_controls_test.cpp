@@ -73,6 +73,15 @@ class SettingsControlsTest : public MenuTest {
     std::string SlotText(Slot s) const {
         return controls()->SlotButton(s)->gameObject()->GetComponentInChildren<engine::Text>(true)->text;
     }
+    std::string DefaultText(Slot s) const {
+        return controls()
+            ->SlotButton(s)
+            ->transform()
+            ->Find("Default")
+            ->gameObject()
+            ->GetComponent<engine::Text>()
+            ->text;
+    }
     const Bindings& bound() { return eng.input().bindings(); }
 
     void OpenSettings() {
@@ -114,6 +123,10 @@ class SettingsControlsTest : public MenuTest {
             EXPECT_EQ(bound().key(Action::HopLeft, 1), engine::Key::Space)
                 << "hop left takes the ability's old key";
             EXPECT_EQ(SlotText({Device::Keyboard, Action::HopLeft, 1}), T().key_space);
+            std::string aByDefault = T().ui_controls_default;
+            aByDefault.replace(aByDefault.find("{key}"), 5, "A");
+            EXPECT_EQ(DefaultText({Device::Keyboard, Action::HopLeft, 1}), aByDefault) << "the default below";
+            EXPECT_EQ(DefaultText({Device::Keyboard, Action::HopRight, 0}), "") << "none where it stands";
             // Escape is never bound: the slot's wait ends with the screen.
             Press(controls()->SlotButton({Device::Keyboard, Action::Pause, 1}), "pause's second key");
             KeyTap(engine::Key::Escape);

@@ -99,12 +99,12 @@ TEST(LocalizationTest, ManagerLoadsTheChosenTexts) {
 
 TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
     const auto& fields = LanguageScript::Fields();
-    ASSERT_EQ(fields.size(), 110u);
+    ASSERT_EQ(fields.size(), 111u);
     EXPECT_STREQ(fields.front().first, "ui_start");
     EXPECT_STREQ(fields.back().first, "pad_north");
     std::set<std::string> names;
     for (const auto& [name, member] : fields) names.insert(name);
-    EXPECT_EQ(names.size(), 110u);
+    EXPECT_EQ(names.size(), 111u);
 
     const LanguageScript en = LanguageScript::Load(LocalizationManager::EnglishAsset);
     const LanguageScript cn = LanguageScript::Load(LocalizationManager::ChineseAsset);
