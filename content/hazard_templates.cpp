@@ -19,6 +19,7 @@
 #include "hazards/obstacle_controller.h"
 #include "hazards/trap_controller.h"
 #include "hazards/trap_wrapper_controller.h"
+#include "scene/high_contrast_outline.h"
 #include "vocabulary/content_names.h"
 
 using namespace engine;
@@ -53,6 +54,13 @@ Area* AddArea(GameObject* o, Args&&... args) {
 }
 
 // ---- the burst every hazard goes out with ----
+
+// The stronger edge of the high-contrast switch round the shapes that make the hazard's silhouette.
+void Outline(GameObject* root, std::initializer_list<GameObject*> shapes) {
+    auto* outline = root->AddComponent<HighContrastOutline>();
+    for (GameObject* o : shapes)
+        if (auto* r = o ? o->GetComponent<SpriteRenderer>() : nullptr) outline->shapes.emplace_back(r);
+}
 
 GameObject* BuildHazardBurst() {
     GameObject* o = GameObject::Create("HazardBurst");
@@ -92,6 +100,7 @@ GameObject* BuildTrapWrapper() {
     spike->SetLayer(names::layer::Trap);
     AddArea<BoxCollider2D>(spike, Vector2{0.8f, 0.8f});
     Part("Tips", spike->transform(), {}, "SpikeTips", "Item", 3);
+    Outline(root, {spike});
 
     auto* wrapper = root->AddComponent<TrapWrapperController>(
         TrapWrapperParts{.trap = spike, .burstPrefab = TemplatePaths::HazardBurst});
@@ -130,6 +139,7 @@ GameObject* BuildEnermy() {
     for (int i = 0; i < static_cast<int>(std::size(kBatPoints)); ++i)
         parts.batPoints.push_back(Part("Point" + std::to_string(i), t, kBatPoints[i], "", "", 0));
     parts.burstPrefab = TemplatePaths::HazardBurst;
+    Outline(root, {parts.body, parts.wingsUp, parts.wingsDown});
     const std::string dir = kPictures;
     parts.batLook = {dir + "BatBody", dir + "BatEyes", dir + "BatWingsUp", dir + "BatWingsDown"};
     parts.spiderLook = {dir + "SpiderBody", dir + "SpiderEyes", dir + "SpiderLegsUp", dir + "SpiderLegsDown"};
@@ -144,6 +154,7 @@ GameObject* BuildObstacle() {
     root->SetTag(names::tag::Trap);
     root->SetLayer(names::layer::Trap);
     AddPicture(root, "Guard", "Item", 2);
+    Outline(root, {root});
     AddArea<CircleCollider2D>(root, 0.6f);
     GameObject* texture = Part("Texture", root->transform(), {}, "GuardTexture", "Item", 3);
     Part("Hub", texture->transform(), {}, "GuardHub", "Item", 4);
@@ -165,6 +176,7 @@ GameObject* BuildCannon() {
     GameObject* root = GameObject::Create("Cannon");
     root->SetTag(names::tag::Trap);
     AddPicture(root, "Cannon", "Wall", 10, kCannonPivot);
+    Outline(root, {root});
     // No contact for the player (its layer is Default); the collector needs something to take.
     auto* area = AddArea<BoxCollider2D>(root, Vector2{4.0f, 1.2f});
     area->SetOffset({2.0f, 0});
@@ -196,6 +208,7 @@ GameObject* BuildCannonBall() {
     // Behind the cannon, so a new ball shows only as it leaves the barrel; in front of the wall pieces.
     GameObject* body = Part("Body", root->transform(), {}, "CannonBall", "Wall", 6);
     GameObject* texture = Part("Texture", root->transform(), {}, "CannonBallTexture", "Wall", 7);
+    Outline(root, {body});
     root->AddComponent<CannonBallController>(CannonBallParts{.body = body, .texture = texture});
     return root;
 }
@@ -241,6 +254,7 @@ GameObject* BuildBarrier() {
     parts.burstPrefab = TemplatePaths::HazardBurst;
     GameObject* left = parts.leftBarrier;
     GameObject* right = parts.rightBarrier;
+    Outline(root, {left, parts.leftSpike, right, parts.rightSpike});
     auto* barrier = root->AddComponent<BarrierController>(std::move(parts));
     left->AddComponent<BarrierWallController>(barrier);
     right->AddComponent<BarrierWallController>(barrier);

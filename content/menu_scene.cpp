@@ -1,6 +1,7 @@
 // Scene 1, the menu: the demo climb in the world behind (the menu camera, the spawned world and its
 // collector following the camera), and on "Canvas" the diamond count, the daily climb, the character carousel
 // with its start button, the mode buttons, the settings panel and the popup.
+#include "content/controls_screen.h"
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "content/ui_kit.h"
@@ -9,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "menu/char_scroll_controller.h"
+#include "menu/controls_panel_controller.h"
 #include "menu/main_menu_popup_controller.h"
 #include "menu/main_menu_ui_controller.h"
 #include "menu/menu_button_controller.h"
@@ -156,35 +158,64 @@ CharScrollController* Carousel(MainMenuUIController* menu, engine::GameObject* c
     return carousel;
 }
 
+// A row of the settings: its icon and label; what it shows at the right is the caller's.
+engine::GameObject* SettingsRowBase(MainMenuUIController* menu, engine::GameObject* panel, const char* name,
+                                    float y, const char* icon, engine::Ref<engine::Text>& label,
+                                    void (MainMenuUIController::*tap)(),
+                                    engine::Image** iconImage = nullptr) {
+    engine::Button* row = ui_kit::ButtonAt(
+        name, panel, kCentre, {0, y}, {540, 104}, "Sprites/Menu/Row", [menu, tap] { (menu->*tap)(); }, menu);
+    engine::Image* i = ui_kit::ImageAt("Icon", row->gameObject(), kLeft, {16, 0}, {76, 76}, icon);
+    if (iconImage) *iconImage = i;
+    label = ui_kit::Label("Label", row->gameObject(), kLeft, {104, 0}, {290, 96}, 28, "", false);
+    label->alignment = engine::TextAlign::MiddleLeft;
+    return row->gameObject();
+}
+
 engine::GameObject* SettingsRow(MainMenuUIController* menu, engine::GameObject* panel, const char* name,
                                 float y, const char* icon, engine::Ref<engine::Image>& iconImage,
                                 engine::Ref<engine::Text>& label, engine::Ref<engine::Image>& toggle,
                                 void (MainMenuUIController::*tap)()) {
-    engine::Button* row = ui_kit::ButtonAt(
-        name, panel, kCentre, {0, y}, {540, 112}, "Sprites/Menu/Row", [menu, tap] { (menu->*tap)(); }, menu);
-    engine::Image* i = ui_kit::ImageAt("Icon", row->gameObject(), kLeft, {16, 0}, {80, 80}, icon);
+    engine::Image* i = nullptr;
+    engine::GameObject* row = SettingsRowBase(menu, panel, name, y, icon, label, tap, &i);
     iconImage = i;
-    label = ui_kit::Label("Label", row->gameObject(), kLeft, {110, 0}, {280, 100}, 28, "", false);
-    label->alignment = engine::TextAlign::MiddleLeft;
-    toggle =
-        ui_kit::ImageAt("Switch", row->gameObject(), kRight, {-20, 0}, {120, 64}, "Sprites/Menu/SwitchOff");
-    return row->gameObject();
+    toggle = ui_kit::ImageAt("Switch", row, kRight, {-20, 0}, {120, 64}, "Sprites/Menu/SwitchOff");
+    return row;
+}
+
+// Six rows from the top: music, sound, reduce motion, high contrast, language, keys and buttons.
+constexpr float kFirstRowY = 285, kRowStep = 114;
+constexpr float RowY(int i) {
+    return kFirstRowY - kRowStep * static_cast<float>(i);
 }
 
 void SettingsPanel(MainMenuUIController* menu, engine::GameObject* canvas) {
-    engine::GameObject* panel = ui_kit::Rect("SettingPanel", canvas, kCentre, {0, 20}, {600, 660});
+    engine::GameObject* panel = ui_kit::Rect("SettingPanel", canvas, kCentre, {0, 20}, {600, 980});
     ui_kit::Picture(panel, "Sprites/Menu/SettingsPanel");
     menu->settingPanel = panel;
     menu->_settings = ui_kit::ShadowedLabel("Title", panel, kTop, {0, -34}, {540, 80}, 52, "", true);
     menu->_settings->color = kGold;
-    engine::Ref<engine::Image> motionIcon;
-    SettingsRow(menu, panel, "MusicRow", 150, "Sprites/HUD/MusicOn", menu->_musicImage, menu->_musicLabel,
+    engine::Ref<engine::Image> motionIcon, contrastIcon;
+    SettingsRow(menu, panel, "MusicRow", RowY(0), "Sprites/HUD/MusicOn", menu->_musicImage, menu->_musicLabel,
                 menu->_musicSwitch, &MainMenuUIController::ToggleMusic);
-    SettingsRow(menu, panel, "SoundRow", 24, "Sprites/HUD/SoundOn", menu->_soundImage, menu->_soundLabel,
+    SettingsRow(menu, panel, "SoundRow", RowY(1), "Sprites/HUD/SoundOn", menu->_soundImage, menu->_soundLabel,
                 menu->_soundSwitch, &MainMenuUIController::ToggleSound);
-    SettingsRow(menu, panel, "ReduceMotionRow", -102, "Sprites/Menu/Motion", motionIcon,
+    SettingsRow(menu, panel, "ReduceMotionRow", RowY(2), "Sprites/Menu/Motion", motionIcon,
                 menu->_reduceMotionLabel, menu->_reduceMotionSwitch,
                 &MainMenuUIController::ToggleReduceMotion);
+    SettingsRow(menu, panel, "HighContrastRow", RowY(3), "Sprites/Menu/Contrast", contrastIcon,
+                menu->_highContrastLabel, menu->_highContrastSwitch,
+                &MainMenuUIController::ToggleHighContrast);
+    engine::GameObject* language =
+        SettingsRowBase(menu, panel, "LanguageRow", RowY(4), "Sprites/Menu/Language", menu->_languageLabel,
+                        &MainMenuUIController::CycleLanguage);
+    menu->_languageLabel->rectTransform()->sizeDelta = {200, 96};
+    menu->_languageValue = ui_kit::Label("Value", language, kRight, {-20, 0}, {210, 96}, 28, "", true);
+    menu->_languageValue->alignment = engine::TextAlign::MiddleRight;
+    menu->_languageValue->color = kGold;
+    engine::GameObject* controls = SettingsRowBase(menu, panel, "ControlsRow", RowY(5), "Sprites/Menu/Keys",
+                                                   menu->_controlsLabel, &MainMenuUIController::OpenControls);
+    ui_kit::ImageAt("Go", controls, kRight, {-24, 0}, {40, 50}, "Sprites/Menu/ArrowRight");
     menu->_musicOnSprite = "Sprites/HUD/MusicOn";
     menu->_musicOffSprite = "Sprites/HUD/MusicOff";
     menu->_soundOnSprite = "Sprites/HUD/SoundOn";
@@ -192,13 +223,11 @@ void SettingsPanel(MainMenuUIController* menu, engine::GameObject* canvas) {
     menu->_switchOnSprite = "Sprites/Menu/SwitchOn";
     menu->_switchOffSprite = "Sprites/Menu/SwitchOff";
     engine::Button* ok = ui_kit::ButtonAt(
-        "OkButton", panel, kBottom, {0, 36}, {300, 104}, "Sprites/HUD/Button",
+        "OkButton", panel, kBottom, {0, 30}, {300, 96}, "Sprites/HUD/Button",
         [menu] { menu->ResumeSettings(); }, menu);
     ok->gameObject()->GetComponent<engine::Image>()->color = kGold;
-    engine::Text* label = ButtonLabel(ok, "", 40, kInk);
-    if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
-        label->text = l->LanguageScrpit->ui_ok;
-    // The three switches, then OK; Escape and pad East close as OK does.
+    menu->_okLabel = ButtonLabel(ok, "", 40, kInk);
+    // The six rows, then OK; Escape and pad East close as OK does.
     panel->AddComponent<engine::FocusGroup>()->onBack.AddListener([menu] { menu->ResumeSettings(); }, menu);
 }
 
@@ -289,5 +318,6 @@ void BuildMenuScene() {
 
     SettingsPanel(menu, canvas);
     menu->popupPanelController = Popup(canvas);
+    menu->controlsPanel = BuildControlsPanel(canvas);
     menu->_unlockEmitter = UnlockBurst(canvas);
 }

@@ -12,6 +12,7 @@
 #include "run/player_pose_controller.h"
 #include "run/rocket_controller.h"
 #include "run/spirit_controller.h"
+#include "scene/high_contrast_outline.h"
 #include "vocabulary/content_names.h"
 
 namespace {
@@ -73,6 +74,10 @@ PlayerController* BuildPlayer() {
     engine::GameObject* hat = kit::SpriteChild(hatAnchor, "Hat", kit::Picture("Sprites/Characters/Robin/Hat"),
                                                "Player", 3, {0, -0.5f, 0});
     hat->GetComponent<engine::SpriteRenderer>()->SetSize({1.0f, 0.5f});
+    // The high-contrast switch's edge goes round the character's silhouette: body and hat.
+    auto* outline = root->AddComponent<HighContrastOutline>();
+    outline->shapes = {engine::Ref<engine::SpriteRenderer>(body->GetComponent<engine::SpriteRenderer>()),
+                       engine::Ref<engine::SpriteRenderer>(hat->GetComponent<engine::SpriteRenderer>())};
 
     engine::GameObject* rocket = engine::GameObject::Create("Rocket", wrapper->transform());
     rocket->transform()->SetLocalPosition({0, -0.45f, 0});

@@ -15,17 +15,6 @@ float Sign(float v) {
 float StickSide(float x) {
     return std::fabs(x) >= kStickDeadZone ? Sign(x) : 0.0f;
 }
-// The side of the axis "Horizontal" a key or pad button stands for, 0 for none.
-float SideOf(Key k) {
-    if (k == Key::Left || k == Key::A) return -1;
-    if (k == Key::Right || k == Key::D) return +1;
-    return 0;
-}
-float SideOf(GamepadButton b) {
-    if (b == GamepadButton::DpadLeft) return -1;
-    if (b == GamepadButton::DpadRight) return +1;
-    return 0;
-}
 }  // namespace
 
 float Input::GetAxisRaw(const std::string& axis) {
@@ -39,6 +28,9 @@ bool Input::GetKeyDown(Key k) {
 }
 bool Input::GetButtonDown(GamepadButton b) {
     return Engine::Get().input().ButtonDown(b);
+}
+bool Input::GetActionDown(Action a) {
+    return Engine::Get().input().ActionDown(a);
 }
 bool Input::GetKeyDownSinceStep(Key k) {
     return Engine::Get().input().keySteps_[static_cast<int>(k)].down;
@@ -86,7 +78,7 @@ void Input::SetKey(Key k, bool down) {
     if (down && !keys_[i]) {
         pendingDown_[i] = true;
         keySteps_[i].down = true;
-        if (SideOf(k) != 0) axisPress_ = SideOf(k);
+        if (const float side = bindings().SideOf(k); side != 0) axisPress_ = side;
     }
     if (!down && keys_[i]) keySteps_[i].up = true;
     keys_[i] = down;
@@ -104,7 +96,7 @@ void Input::SetGamepadButton(GamepadButton b, bool down) {
     if (down && !buttons_[i]) {
         pendingButtons_[i] = true;
         buttonSteps_[i].down = true;
-        if (SideOf(b) != 0) axisPress_ = SideOf(b);
+        if (const float side = bindings().SideOf(b); side != 0) axisPress_ = side;
     }
     if (!down && buttons_[i]) buttonSteps_[i].up = true;
     buttons_[i] = down;
@@ -207,14 +199,41 @@ void Input::BeginFrame() {
 float Input::AxisRaw(const std::string& axis) const {
     if (axis != "Horizontal") return 0;
     // Keyboard, gamepad and on-screen buttons add up; opposite directions cancel.
+    // Within the keyboard, and within the pad, a side counts once however many of its keys are held.
+    const Bindings& b = bindings();
+    bool keyLeft = false, keyRight = false, padLeft = false, padRight = false;
+    for (int s = 0; s < Bindings::kSlots; ++s) {
+        keyLeft = keyLeft || Held(b.key(Action::HopLeft, s));
+        keyRight = keyRight || Held(b.key(Action::HopRight, s));
+        padLeft = padLeft || Held(b.button(Action::HopLeft, s));
+        padRight = padRight || Held(b.button(Action::HopRight, s));
+    }
     float v = 0;
-    if (Key_(Key::Left) || Key_(Key::A)) v -= 1;
-    if (Key_(Key::Right) || Key_(Key::D)) v += 1;
-    if (buttons_[static_cast<int>(GamepadButton::DpadLeft)]) v -= 1;
-    if (buttons_[static_cast<int>(GamepadButton::DpadRight)]) v += 1;
+    if (keyLeft) v -= 1;
+    if (keyRight) v += 1;
+    if (padLeft) v -= 1;
+    if (padRight) v += 1;
     v += StickSide(stick_);
     v += VirtualHorizontal();
     return Sign(v);
+}
+
+bool Input::Held(Key k) const {
+    return k < Key::Count && keys_[static_cast<int>(k)];
+}
+
+bool Input::Held(GamepadButton b) const {
+    return b < GamepadButton::Count && buttons_[static_cast<int>(b)];
+}
+
+bool Input::ActionDown(Action a) const {
+    const Bindings& b = bindings();
+    for (int s = 0; s < Bindings::kSlots; ++s) {
+        const Key k = b.key(a, s);
+        const GamepadButton p = b.button(a, s);
+        if ((k < Key::Count && KeyDown(k)) || (p < GamepadButton::Count && ButtonDown(p))) return true;
+    }
+    return false;
 }
 
 }  // namespace engine

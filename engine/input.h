@@ -1,6 +1,7 @@
-// Input as the game sees it: the axis "Horizontal" (raw -1, 0, +1) from the keyboard (arrows, A/D), a
-// gamepad and the on-screen jump buttons (the virtual axis), keys and buttons that went down, and pointer
-// events in reference-layout units for the UI. Backends feed it; game code reads it.
+// Input as the game sees it: the axis "Horizontal" (raw -1, 0, +1) from the keys and pad buttons bound
+// to hop left and right (input_bindings.h), the left stick and the on-screen jump buttons (the virtual
+// axis), the actions, keys and buttons that went down, and pointer events in reference-layout units for
+// the UI. Backends feed it; game code reads it.
 //
 // Two clocks read it. Frame code (Update, the UI) asks what is held now and what went down this frame
 // (GetKeyDown, GetButtonDown). Game logic that runs on fixed steps asks what went down or up since the
@@ -13,33 +14,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/input_bindings.h"
+#include "engine/input_keys.h"
 #include "engine/math.h"
 
 namespace engine {
-
-// New keys go at the end: replays store them by number.
-enum class Key : std::uint8_t { Left, Right, A, D, Up, Down, Escape, Space, Enter, F11, W, S, Tab, Count };
-
-// Positions, not labels: South is A on an Xbox pad and Cross on a PlayStation pad. New buttons go at the end.
-enum class GamepadButton : std::uint8_t {
-    South,
-    East,
-    DpadLeft,
-    DpadRight,
-    Start,
-    West,
-    North,
-    DpadUp,
-    DpadDown,
-    Back,
-    LeftShoulder,
-    RightShoulder,
-    Count
-};
 
 struct PointerEvent {
     enum class Type : std::uint8_t { Down, Move, Up };
@@ -67,6 +51,8 @@ class Input {
     static bool GetKeyDown(Key k);               // went down this frame
     static bool GetButtonDown(GamepadButton b);  // went down this frame
     static float GetGamepadStick();              // the left stick, -1..1, as fed (no dead zone)
+    // A key or pad button bound to the action went down this frame.
+    static bool GetActionDown(Action a);
 
     // ---- read by fixed-step code: edges since the last fixed step ----
     static bool GetKeyDownSinceStep(Key k);
@@ -111,6 +97,17 @@ class Input {
     void SetVirtual(const std::string& axis, float v);
     const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
 
+    // The keys and buttons of the actions. A held table (a replay's, or the defaults under an input
+    // script) stands in for the player's own until it is let go, so that recorded keys keep the meaning
+    // they had; the player's changes meanwhile are kept for then.
+    const Bindings& bindings() const { return held_ ? *held_ : own_; }
+    // The player's own table, held or not (what the settings show and change).
+    const Bindings& ownBindings() const { return own_; }
+    void SetBindings(const Bindings& b) { own_ = b; }
+    void HoldBindings(const Bindings& b) { held_ = b; }
+    void ReleaseHeldBindings() { held_.reset(); }
+    bool ActionDown(Action a) const;
+
     // Sees every feed above, in the order it comes (one observer; empty to stop).
     void SetFeedObserver(std::function<void(const InputFeed&)> observer) { observer_ = std::move(observer); }
 
@@ -128,9 +125,13 @@ class Input {
     void PressVirtual(const std::string& axis, float side);
     void ReleaseVirtual(const std::string& axis, float side);
     float VirtualHorizontal() const;
+    bool Held(Key k) const;
+    bool Held(GamepadButton b) const;
     Edges PointerEdges(int id) const;
 
     std::function<void(const InputFeed&)> observer_;
+    Bindings own_;
+    std::optional<Bindings> held_;
     bool keys_[kKeys] = {};
     bool keysDown_[kKeys] = {};
     bool pendingDown_[kKeys] = {};

@@ -86,6 +86,10 @@ void SetLanguageOverride(const std::string& locale) {
     LangOverride() = locale;
 }
 
+bool HasLanguageOverride() {
+    return !LangOverride().empty();
+}
+
 double UnixNowSeconds() {
     if (Pinned()) return Pinned();
     const auto since = std::chrono::system_clock::now().time_since_epoch();

@@ -23,6 +23,8 @@ SystemLanguage LanguageOfLocale(const std::string& locale);
 // The system language, or the override when one was set ("en", "zh-CN"...; empty clears it).
 SystemLanguage CurrentSystemLanguage();
 void SetLanguageOverride(const std::string& locale);
+// Whether an override is set (--lang): it wins over the language saved in the settings at start-up.
+bool HasLanguageOverride();
 
 // Local date and time now (the clock can be pinned for tests).
 std::tm LocalNow();

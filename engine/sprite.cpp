@@ -102,6 +102,21 @@ void SpriteRenderer::Fill(DrawCommand& c) const {
 }
 
 void SpriteRenderer::AppendCommands(DrawList& out) {
+    if (outlineWidth_ > 0) {
+        DrawCommand shape;
+        Fill(shape);
+        // Eight directions around, the diagonals on the circle: a round edge of even width.
+        constexpr float kD = 0.70710678f;
+        constexpr float kDirs[8][2] = {{1, 0},   {-1, 0},   {0, 1},    {0, -1},
+                                       {kD, kD}, {-kD, kD}, {kD, -kD}, {-kD, -kD}};
+        const Color edge = outlineColor_.WithAlpha(outlineColor_.a * color_.a);
+        for (const auto& d : kDirs) {
+            DrawCommand& c = out.world.emplace_back(shape);
+            c.color = edge;
+            c.transform.tx += d[0] * outlineWidth_;
+            c.transform.ty += d[1] * outlineWidth_;
+        }
+    }
     Fill(out.world.emplace_back());
 }
 

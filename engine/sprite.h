@@ -67,6 +67,15 @@ class SpriteRenderer : public Renderer {
     // The command this renderer would draw now (sorting and masking left unset).
     DrawCommand MakeCommand() const;
 
+    // An edge round the picture's shape: the picture once more in one colour, drawn behind it at eight
+    // offsets `width` world units out (a width of 0, the default, draws none). For outlines stronger than
+    // the picture's own, where players need more contrast.
+    void SetOutline(float width, Color color) {
+        outlineWidth_ = width;
+        outlineColor_ = color;
+    }
+    float outlineWidth() const { return outlineWidth_; }
+
   protected:
     void AppendCommands(DrawList& out) override;
 
@@ -80,6 +89,8 @@ class SpriteRenderer : public Renderer {
     bool flipX_ = false;
     bool flipY_ = false;
     SpriteDrawMode drawMode_ = SpriteDrawMode::Simple;
+    float outlineWidth_ = 0;
+    Color outlineColor_;
 };
 
 // A picture whose shape (its alpha) decides where masked renderers show. By default it covers every

@@ -11,6 +11,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/ui_tween.h"
+#include "persistence/control_names.h"
 #include "persistence/game_item_manager.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
@@ -66,10 +67,47 @@ void GamePlayUIController::FillLabels() {
     };
     for (const auto& [label, text] : labels)
         if (*label) (*label)->text = *text;
+    if (!keys) return;
+    // The keys named are the player's own.
+    const engine::Bindings& bound = engine::Engine::Get().input().bindings();
+    const std::pair<engine::Ref<engine::Text>*, engine::Action> named[] = {
+        {&display.textTutorialMenu, engine::Action::Pause},
+        {&display.textTutorialAbility, engine::Action::Ability},
+        {&display.textTutorialLeftJump, engine::Action::HopLeft},
+        {&display.textTutorialRightJump, engine::Action::HopRight},
+    };
+    for (const auto& [label, action] : named)
+        if (*label) (*label)->text = control_names::WithKeys((*label)->text, t, bound, action);
+}
+
+void GamePlayUIController::FillTopTexts(GameMode mode) {
+    auto* l = LocalizationManager::Checked();
+    if (!l || !l->LanguageScrpit) return;
+    topMode_ = mode;
+    const LanguageScript& t = *l->LanguageScrpit;
+    const std::string& m = mode == GameMode::Hero ? t.ui_mode_hero_short : t.ui_mode_arcade_short;
+    if (endOfRun.textTop) endOfRun.textTop->text = t.ui_top_game + " (" + m + ")";
+    if (endOfRun.textTopHero) endOfRun.textTopHero->text = t.ui_top_hero + " (" + m + ")";
+}
+
+void GamePlayUIController::FillStartRewardText() {
+    auto* l = LocalizationManager::Checked();
+    if (!adverts.startRewardText || !adverts.startItemReward || !l || !l->LanguageScrpit) return;
+    adverts.startRewardText->text =
+        l->LanguageScrpit->ui_ad_complete_get + "+" + std::to_string(adverts.startItemReward->amount);
+}
+
+void GamePlayUIController::RetellTexts() {
+    FillLabels();
+    if (topMode_) FillTopTexts(*topMode_);
+    FillStartRewardText();
 }
 
 void GamePlayUIController::Start() {
     FillLabels();
+    // A language chosen while the screen stands (the settings, or a test) redraws its texts at once.
+    if (auto* l = LocalizationManager::Checked())
+        l->onLanguageChanged.AddListener([this] { RetellTexts(); }, this);
     if (auto* ads = AdsManager::Checked()) ads->SetupGameAdsHandler(this);
     ShowWidget(display.bgButton, false);
     Show(picker.panel, false);
@@ -109,7 +147,6 @@ void GamePlayUIController::OnInstanceDestroy() {
 // ---- each frame: keyboard and focus ----
 
 void GamePlayUIController::Update() {
-    using engine::GamepadButton;
     using engine::Input;
     using engine::Key;
     // The keys act on the run only: not over an advert, nor once the run is over (the popups of the end
@@ -117,16 +154,16 @@ void GamePlayUIController::Update() {
     if (runOver_ || advertShowing() || GameHold::active()) return;
     // What the focus of a popup did with this frame's keys is not for the run as well.
     const engine::FocusActions& focus = engine::Engine::Get().ui().focus().actions();
-    const bool pauseKey = Input::GetKeyDown(Key::Escape) || Input::GetButtonDown(GamepadButton::Start);
+    // The pause keys and buttons are the player's (Escape always among them, input_bindings.h).
+    const bool pauseKey = Input::GetActionDown(engine::Action::Pause);
     if (paused_) {
-        // Escape and pad East resume through the pause menu's way back; pad Start resumes here.
-        if (!focus.back && Input::GetButtonDown(GamepadButton::Start)) Resume();
+        // Escape and pad East resume through the pause menu's way back; another pause key or button
+        // resumes here, unless the pause menu's focus took it (a pause bound to Enter presses a button).
+        if (!focus.back && !focus.pressed && pauseKey && !Input::GetKeyDown(Key::Escape)) Resume();
     } else if (pauseKey && !focus.back && KeysMayPause()) {
         Pause();
     }
-    const bool abilityKey = Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Up) ||
-                            Input::GetButtonDown(GamepadButton::West) ||
-                            Input::GetButtonDown(GamepadButton::North);
+    const bool abilityKey = Input::GetActionDown(engine::Action::Ability);
     if (!paused_ && abilityKey && !focus.pressed && !focus.moved)
         if (display.abilityButton)
             if (auto* b = display.abilityButton->GetComponent<engine::Button>(); b && b->IsInteractable())

@@ -234,6 +234,13 @@ class GamePlayUIController : public SingleInstance<GamePlayUIController>,
 
   private:
     void FillLabels();
+    // The texts that carry a part of their own (the mode of the end menu's best, the offer's reward), in
+    // the language in force.
+    void FillTopTexts(GameMode mode);
+    void FillStartRewardText();
+    // A language chosen while the screen stands: every text again.
+    void RetellTexts();
+    std::optional<GameMode> topMode_;
     void FitLifeGrid(int slots);
     bool abilityEffectShowing() const;
     // The backdrop stays while another popup still needs it.

@@ -64,10 +64,7 @@ void GamePlayUIController::ConfigureStartAd(bool show) {
         adverts.startItemReward = items->RandomGenerateItemForStartAds();
     }
     if (adverts.startRewardImage) adverts.startRewardImage->SetPicture(Sprite(*adverts.startItemReward));
-    if (adverts.startRewardText)
-        if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit)
-            adverts.startRewardText->text =
-                l->LanguageScrpit->ui_ad_complete_get + "+" + std::to_string(adverts.startItemReward->amount);
+    FillStartRewardText();
     if (adverts.startButton) adverts.startButton->interactable = true;
     startOfferOpen_ = true;
     Show(adverts.startPanel, true);

@@ -44,13 +44,7 @@ void GamePlayUIController::ShowEndMenu(GameMode mode, CharacterId charId, float 
     ConfirmTutorial();
     if (!startAdvert_) ConfigureStartAd(false);
 
-    if (mode == GameMode::Hero || mode == GameMode::Arcade)
-        if (auto* l = LocalizationManager::Checked(); l && l->LanguageScrpit) {
-            const LanguageScript& t = *l->LanguageScrpit;
-            const std::string& m = mode == GameMode::Hero ? t.ui_mode_hero_short : t.ui_mode_arcade_short;
-            if (endOfRun.textTop) endOfRun.textTop->text = t.ui_top_game + " (" + m + ")";
-            if (endOfRun.textTopHero) endOfRun.textTopHero->text = t.ui_top_hero + " (" + m + ")";
-        }
+    if (mode == GameMode::Hero || mode == GameMode::Arcade) FillTopTexts(mode);
 
     // Saved before anything else can happen to the run: killing the game from here on loses nothing of it.
     keeper_.KeepRun({mode, charId, time, levelScore, diamondScore, bonusBoxNumber});

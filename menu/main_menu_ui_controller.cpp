@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "menu/char_panel_controller.h"
 #include "menu/char_scroll_controller.h"
+#include "menu/controls_panel_controller.h"
 #include "menu/main_menu_popup_controller.h"
 #include "menu/menu_button_controller.h"
 #include "menu/stats_panel_controller.h"
@@ -85,6 +86,10 @@ bool MainMenuUIController::settingsOpen() const {
     return settingPanel && settingPanel->activeSelf();
 }
 
+bool MainMenuUIController::controlsOpen() const {
+    return controlsPanel && controlsPanel->isOpen();
+}
+
 bool MainMenuUIController::popupOpen() const {
     return popupPanelController && popupPanelController->isOpen();
 }
@@ -106,18 +111,48 @@ void MainMenuUIController::ClosePopupAndBG() {
     ShowBG(false);
 }
 
-void MainMenuUIController::Start() {
+void MainMenuUIController::FillTexts() {
     const LanguageScript& t = Texts();
     if (_settings) _settings->text = t.ui_settings;
     if (_musicLabel) _musicLabel->text = t.ui_music;
     if (_soundLabel) _soundLabel->text = t.ui_sound;
     if (_reduceMotionLabel) _reduceMotionLabel->text = t.ui_reduce_motion;
+    if (_highContrastLabel) _highContrastLabel->text = t.ui_high_contrast;
+    if (_languageLabel) _languageLabel->text = t.ui_language;
+    if (_controlsLabel) _controlsLabel->text = t.ui_controls;
+    if (_okLabel) _okLabel->text = t.ui_ok;
+    if (_languageValue) {
+        const Env* env = Env::Checked();
+        const LanguageChoice choice = env ? env->LanguageChoiceSaved() : LanguageChoice::System;
+        // Each language by its own name, so that a player who cannot read the one in force finds theirs.
+        _languageValue->text = choice == LanguageChoice::English   ? t.ui_language_english
+                               : choice == LanguageChoice::Chinese ? t.ui_language_chinese
+                                                                   : t.ui_language_system;
+    }
+    if (controlsPanel) controlsPanel->Refresh();
+}
+
+void MainMenuUIController::Start() {
+    FillTexts();
+    // A language chosen in the settings redraws the whole menu at once: labels, mode cards, the
+    // carousel's pages and the start button.
+    if (auto* l = LocalizationManager::Checked())
+        l->onLanguageChanged.AddListener(
+            [this] {
+                FillTexts();
+                SetupMenu();
+                ConfigureStartButton();
+                if (auto* c = charSelector ? charSelector->GetComponent<CharScrollController>() : nullptr)
+                    c->RefreshCharPanels();
+            },
+            this);
 
     if (auto* audio = AudioManager::Checked()) audio->PlayBGMOnMenu();
     RefreshDiamondText();
     SetupMenu();
     RefreshAudioImages();
     if (settingPanel) settingPanel->SetActive(false);
+    if (controlsPanel && controlsPanel->panel) controlsPanel->panel->SetActive(false);
     // The hero-mode announcement that SetupMenu may have opened keeps its backdrop: without it the menu
     // behind would take taps meant for the popup.
     if (!popupOpen()) ShowBG(false);
@@ -144,7 +179,7 @@ void MainMenuUIController::HandleKeys() {
     // The popup and the settings take their keys through their focus groups (ui_focus.h), and so does
     // the main screen for up, down, Enter, Space and pad South; here only what is the menu's own: left
     // and right turn the carousel, pad Start starts the run as the start button would.
-    if (settingsOpen() || popupOpen()) return;
+    if (settingsOpen() || popupOpen() || controlsOpen()) return;
     if (engine::Engine::Get().ui().focus().actions().pressed) return;
     if (Input::GetButtonDown(GamepadButton::Start)) {
         // As a tap would: not while the carousel moves.
@@ -543,6 +578,27 @@ void MainMenuUIController::ToggleReduceMotion() {
     RefreshAudioImages();
 }
 
+void MainMenuUIController::ToggleHighContrast() {
+    if (Env::Checked()) Env::Checked()->ToggleHighContrast();
+    RefreshAudioImages();
+}
+
+void MainMenuUIController::CycleLanguage() {
+    Env* env = Env::Checked();
+    if (!env) return;
+    const int next = (static_cast<int>(env->LanguageChoiceSaved()) + 1) % 3;
+    // Saving puts it in force: every screen fills its texts again, this one through FillTexts.
+    env->SaveLanguageChoice(static_cast<LanguageChoice>(next));
+    FillTexts();
+}
+
+void MainMenuUIController::OpenControls() {
+    // Over the settings, which stay up beneath it: their focus keeps its place on this row for the way
+    // back.
+    if (!Accepting() || !controlsPanel) return;
+    controlsPanel->Open();
+}
+
 void MainMenuUIController::RefreshAudioImages() {
     const Env* env = Env::Checked();
     const bool music = env && env->systemModel.musicOn;
@@ -553,11 +609,15 @@ void MainMenuUIController::RefreshAudioImages() {
     if (_musicSwitch) _musicSwitch->SetPicture(music ? _switchOnSprite : _switchOffSprite);
     if (_soundSwitch) _soundSwitch->SetPicture(sound ? _switchOnSprite : _switchOffSprite);
     if (_reduceMotionSwitch) _reduceMotionSwitch->SetPicture(still ? _switchOnSprite : _switchOffSprite);
+    const bool contrast = env && env->IsHighContrastOn();
+    if (_highContrastSwitch) _highContrastSwitch->SetPicture(contrast ? _switchOnSprite : _switchOffSprite);
 }
 
 void MainMenuUIController::BGDismiss() {
     if (!Accepting()) return;
-    if (settingsOpen()) {
+    if (controlsOpen()) {
+        controlsPanel->Close();
+    } else if (settingsOpen()) {
         ResumeSettings();
     } else if (popupOpen()) {
         // Through the popup's own Dismiss, so its action's work (the menu set up again after the hero-mode

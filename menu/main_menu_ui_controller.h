@@ -21,6 +21,7 @@ class Selectable;
 class FocusGroup;
 }  // namespace engine
 class MainMenuPopupController;
+class ControlsPanelController;
 class MenuButtonController;
 class UIParticleEffect;
 struct StatsModel;
@@ -56,6 +57,11 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     engine::Ref<engine::Text> _musicLabel, _soundLabel, _reduceMotionLabel;
     engine::Ref<engine::Image> _musicSwitch, _soundSwitch, _reduceMotionSwitch;
     std::string _switchOnSprite, _switchOffSprite;
+    // The rows of the high-contrast switch, the language (its value shown at the right: a tap turns to
+    // the next of system, English, 简体中文) and the screen of keys and pad buttons; the OK label.
+    engine::Ref<engine::Text> _highContrastLabel, _languageLabel, _languageValue, _controlsLabel, _okLabel;
+    engine::Ref<engine::Image> _highContrastSwitch;
+    engine::Ref<ControlsPanelController> controlsPanel;
     // The card picture of each character for the unlock popup's second inline picture.
     std::string _diamondSprite;
 
@@ -74,6 +80,12 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     void ToggleMusic();
     void ToggleSound();
     void ToggleReduceMotion();
+    void ToggleHighContrast();
+    void CycleLanguage();
+    // The screen of keys and pad buttons, over the settings.
+    void OpenControls();
+    // Every text of the menu in the language in force (at the start, and whenever it changes).
+    void FillTexts();
     void BGDismiss();
     void unlockHero();
     // The start button: a locked character's unlock popup, or an Arcade run with an unlocked one.
@@ -113,6 +125,7 @@ class MainMenuUIController : public SingleInstance<MainMenuUIController>, public
     std::vector<engine::Selectable*> FocusOrder() const;
     engine::Ref<engine::FocusGroup> _focusKeys;  // the main screen's keys
     bool settingsOpen() const;
+    bool controlsOpen() const;
     bool popupOpen() const;
     static int DiamondsHeld();
     // The daily ranking's body: the day and its best (or that it has none yet), then up to `pastDays` days

@@ -4,6 +4,7 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "persistence/system_environment_manager.h"
 
 const std::vector<std::pair<const char*, std::string LanguageScript::*>>& LanguageScript::Fields() {
     static const std::vector<std::pair<const char*, std::string LanguageScript::*>> fields = {
@@ -40,9 +41,33 @@ const char* LocalizationManager::AssetForSystemLanguage() {
                                                                                         : EnglishAsset;
 }
 
+const char* LocalizationManager::AssetFor(LanguageChoice choice) {
+    switch (choice) {
+        case LanguageChoice::English:
+            return EnglishAsset;
+        case LanguageChoice::Chinese:
+            return ChineseAsset;
+        default:
+            return AssetForSystemLanguage();
+    }
+}
+
 void LocalizationManager::InitializLocalization() {
-    const char* asset = AssetForSystemLanguage();
+    const auto* env = SystemEnvironmentManager::Instance();
+    const LanguageChoice saved = env ? env->LanguageChoiceSaved() : LanguageChoice::System;
+    Load(engine::HasLanguageOverride() ? AssetForSystemLanguage() : AssetFor(saved));
+}
+
+void LocalizationManager::UseLanguage(LanguageChoice choice) {
+    const char* asset = AssetFor(choice);
+    if (LanguageScrpit && asset_ == asset) return;
+    Load(asset);
+    onLanguageChanged.Invoke();
+}
+
+void LocalizationManager::Load(const char* asset) {
     LanguageScrpit = std::make_shared<const LanguageScript>(LanguageScript::Load(asset));
+    asset_ = asset;
     // Which texts the player reads, in their own words: a wrong language is seen in the log at once.
     engine::Log(std::string("interface texts: ") + asset + " (\"" + LanguageScrpit->ui_start + "\")");
 }

@@ -10,6 +10,7 @@
 #include "base/single_instance.h"
 #include "engine/assets.h"
 #include "engine/object.h"
+#include "engine/ui_event.h"
 
 // Every text, in the order the assets declare them.
 #define HOPSPIRE_LANGUAGE_TEXTS(X)    \
@@ -109,7 +110,31 @@
     X(ad_sim_banner)                  \
     X(ui_music)                       \
     X(ui_sound)                       \
-    X(ui_reduce_motion)
+    X(ui_reduce_motion)               \
+    X(ui_language)                    \
+    X(ui_language_system)             \
+    X(ui_language_english)            \
+    X(ui_language_chinese)            \
+    X(ui_high_contrast)               \
+    X(ui_controls)                    \
+    X(ui_controls_keyboard)           \
+    X(ui_controls_gamepad)            \
+    X(ui_controls_reset)              \
+    X(ui_controls_press_key)          \
+    X(ui_controls_press_button)       \
+    X(ui_controls_default)            \
+    X(ui_controls_hint)               \
+    X(ui_action_hop_left)             \
+    X(ui_action_hop_right)            \
+    X(ui_action_ability)              \
+    X(ui_action_pause)                \
+    X(key_space)                      \
+    X(key_enter)                      \
+    X(pad_dpad)                       \
+    X(pad_south)                      \
+    X(pad_east)                       \
+    X(pad_west)                       \
+    X(pad_north)
 
 struct LanguageScript {
 #define HOPSPIRE_DECLARE_TEXT(name) std::string name;
@@ -126,6 +151,9 @@ struct LanguageScript {
     static LanguageScript FromAsset(const engine::DataAsset& asset);
 };
 
+// The language the player chose in the settings; System follows the system locale (or --lang).
+enum class LanguageChoice { System = 0, English = 1, Chinese = 2 };
+
 class LocalizationManager : public SingleInstance<LocalizationManager> {
   public:
     static constexpr const char* EnglishAsset = "Localization/LanguageObjects/EN";
@@ -133,8 +161,21 @@ class LocalizationManager : public SingleInstance<LocalizationManager> {
 
     std::shared_ptr<const LanguageScript> LanguageScrpit;  // none until loaded
 
-    // Simplified Chinese systems (or --lang zh-CN) get the Chinese texts, every other system the English.
+    // The language saved in the settings (SystemEnvironmentManager), unless --lang names one for the
+    // session; "system": Simplified Chinese systems get the Chinese texts, every other system the English.
     void InitializLocalization();
     // The asset InitializLocalization picks for the current system language.
     static const char* AssetForSystemLanguage();
+    static const char* AssetFor(LanguageChoice choice);
+    // Puts the texts of the choice in force at once and tells every screen (onLanguageChanged), which
+    // fills its texts again; nothing happens when they are in force already.
+    void UseLanguage(LanguageChoice choice);
+    // The asset of the texts in force.
+    const std::string& asset() const { return asset_; }
+    // Called after the texts changed; listeners owned by a component go with it.
+    engine::UIEvent<> onLanguageChanged;
+
+  private:
+    void Load(const char* asset);
+    std::string asset_;
 };

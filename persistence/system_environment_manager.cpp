@@ -6,13 +6,13 @@
 #include <ctime>
 #include <string_view>
 
+#include "base/static_services.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "persistence/database_manager.h"
 #include "persistence/game_record_manager.h"
 #include "persistence/save_format.h"
-#include "base/static_services.h"
 
 namespace {
 using Self = SystemEnvironmentManager;
@@ -75,6 +75,8 @@ void SystemEnvironmentManager::LoadSystemEnvironmentDictFromLocal() {
             [this] { PersistSystem(); });
     systemModel.musicOn = Store().GetInt(MusicMuteKey) <= 0;
     systemModel.audioEffectOn = Store().GetInt(AudioMuteKey) <= 0;
+    highContrast_ = Store().GetInt(HighContrastKey) > 0;
+    ApplyBindings();
 }
 
 std::vector<std::string> SystemEnvironmentManager::ApplySavedText(const std::string& text) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/single_instance.h"
+#include "engine/input_bindings.h"
 #include "engine/object.h"
+#include "persistence/localization_manager.h"
 
 namespace engine {
 class SettingsStore;
@@ -67,7 +69,7 @@ class SystemEnvironmentManager : public SingleInstance<SystemEnvironmentManager>
 
     void InitializSystemEnvironment() { LoadSystemEnvironmentDictFromLocal(); }
     // Reads System.dat (both hero-mode flags; an unreadable file is set aside and both stay false) and the
-    // two audio switches from the store.
+    // two audio switches from the store, and puts the saved keys and pad buttons in force.
     void LoadSystemEnvironmentDictFromLocal();
     // Takes both flags from a System.dat text; a flag of the wrong type reads as false (one line on it is
     // returned) and never costs the other. ShapeError when the text is not an object at all.
@@ -90,6 +92,32 @@ class SystemEnvironmentManager : public SingleInstance<SystemEnvironmentManager>
     bool ToggleReduceMotion();
     // The switch of the game's manager; off when there is none (tools, tests of single parts).
     static bool MotionReduced();
+
+    // The player's own keys and pad buttons for the actions (engine/input_bindings.h), kept in the
+    // settings store one slot a key ("KeyHopLeft1", "PadPause2": the key's or button's number, -1 for
+    // none); absent slots are the defaults. A table that cannot stand (a number out of range, a key bound
+    // twice, Escape moved) is read as the defaults, with one line in the log; the store is left as it is
+    // until the player changes a binding. system_environment_controls.cpp.
+    engine::Bindings BindingsSaved() const;
+    // Saves the table (nothing when it cannot stand) and puts it in force in the engine's input at once.
+    bool SaveBindings(const engine::Bindings& bindings);
+    void ResetBindings() { SaveBindings(engine::Bindings::Defaults()); }
+    // The saved table into the engine's input (at start-up).
+    void ApplyBindings() const;
+
+    // The language chosen in the settings: "Language", 0 system, 1 English, 2 Simplified Chinese; any
+    // other number reads as system. Saving it puts it in force at once on every screen.
+    static constexpr const char* LanguageKey = "Language";
+    LanguageChoice LanguageChoiceSaved() const;
+    void SaveLanguageChoice(LanguageChoice choice);
+
+    // Stronger outlines round the hazards and the player, for players who need more contrast: kept as
+    // "HighContrast", 1 when on, read each frame by the outlines.
+    static constexpr const char* HighContrastKey = "HighContrast";
+    bool IsHighContrastOn() const;
+    bool ToggleHighContrast();
+    // The switch of the game's manager; off when there is none. Cheap: the outlines ask every frame.
+    static bool HighContrast();
 
     // Hooks for a rating prompt.
     void PromptToRate() const;
@@ -116,6 +144,7 @@ class SystemEnvironmentManager : public SingleInstance<SystemEnvironmentManager>
 
   private:
     void PersistSystem() const;
+    bool highContrast_ = false;  // the store's "HighContrast", as loaded and toggled
 
     engine::SettingsStore* store_ = nullptr;
 };

@@ -10,42 +10,24 @@
 #include "engine/storage.h"
 
 namespace {
-struct KeyName {
-    const char* name;
-    engine::Key key;
-};
-constexpr KeyName kKeys[] = {
-    {"left", engine::Key::Left},   {"right", engine::Key::Right},   {"a", engine::Key::A},
-    {"d", engine::Key::D},         {"up", engine::Key::Up},         {"down", engine::Key::Down},
-    {"space", engine::Key::Space}, {"escape", engine::Key::Escape}, {"enter", engine::Key::Enter},
-    {"f11", engine::Key::F11},     {"w", engine::Key::W},           {"s", engine::Key::S},
-    {"tab", engine::Key::Tab},
-};
 struct ButtonName {
     const char* name;
     engine::GamepadButton button;
 };
 constexpr ButtonName kButtons[] = {
-    {"south", engine::GamepadButton::South},   {"east", engine::GamepadButton::East},
-    {"left", engine::GamepadButton::DpadLeft}, {"right", engine::GamepadButton::DpadRight},
-    {"start", engine::GamepadButton::Start},   {"west", engine::GamepadButton::West},
-    {"north", engine::GamepadButton::North},   {"up", engine::GamepadButton::DpadUp},
-    {"down", engine::GamepadButton::DpadDown}, {"back", engine::GamepadButton::Back},
+    {"south", engine::GamepadButton::South},     {"east", engine::GamepadButton::East},
+    {"left", engine::GamepadButton::DpadLeft},   {"right", engine::GamepadButton::DpadRight},
+    {"start", engine::GamepadButton::Start},     {"west", engine::GamepadButton::West},
+    {"north", engine::GamepadButton::North},     {"up", engine::GamepadButton::DpadUp},
+    {"down", engine::GamepadButton::DpadDown},   {"back", engine::GamepadButton::Back},
     {"lb", engine::GamepadButton::LeftShoulder}, {"rb", engine::GamepadButton::RightShoulder},
 };
 
 bool KeyNamed(const std::string& name, engine::Key& key) {
-    for (const auto& k : kKeys)
-        if (name == k.name) {
-            key = k.key;
-            return true;
-        }
-    return false;
+    return engine::KeyFromScriptName(name.c_str(), key);
 }
 const char* NameOf(engine::Key key) {
-    for (const auto& k : kKeys)
-        if (k.key == key) return k.name;
-    return "?";
+    return key < engine::Key::Count ? engine::KeyScriptName(key) : "?";
 }
 bool ButtonNamed(const std::string& name, engine::GamepadButton& button) {
     for (const auto& b : kButtons)
@@ -134,8 +116,8 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
         } else if (ev == "key") {
             if (w.size() != 4 || !KeyNamed(w[2], e.key) || (w[3] != "down" && w[3] != "up"))
                 return fail(
-                    "key takes NAME down|up, NAME one of left, right, a, d, up, down, space, escape, enter, "
-                    "f11");
+                    "key takes NAME down|up, NAME one of left, right, up, down, space, escape, enter, "
+                    "f11, tab, backspace, a letter, a digit, lshift, rshift, lctrl, rctrl, lalt, ralt");
             e.kind = ScriptEvent::Kind::Key;
             e.down = w[3] == "down";
         } else if (ev == "button") {
@@ -297,4 +279,12 @@ void InputScriptPlayer::BeforeFrame(ScriptClock& clock, engine::Engine& engine) 
         ApplyScriptEvent(e, engine);
     }
     next_ = std::move(later);
+}
+
+const char* ButtonScriptName(engine::GamepadButton b) {
+    return NameOf(b);
+}
+
+bool ButtonFromScriptName(const std::string& name, engine::GamepadButton& out) {
+    return ButtonNamed(name, out);
 }

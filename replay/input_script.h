@@ -2,7 +2,8 @@
 // the first frame of the game scene, or "S:FRAME EVENT" from the first frame of scene S (0 to 3).
 // Events: "axis -1|0|1" (held from that frame on), "tap X Y", "press X Y [ID]", "release X Y [ID]",
 // "move X Y [ID]" (points of the 720 x 1280 layout, origin at its lower left; ID 0 is the mouse, 1 and up
-// touches), "key NAME down|up" (left, right, a, d, up, down, space, escape, enter, f11), "button NAME
+// touches), "key NAME down|up" (left, right, up, down, space, escape, enter, f11, tab,
+// backspace, a to z, 0 to 9, lshift, rshift, lctrl, rctrl, lalt, ralt), "button NAME
 // down|up" (south, east, left, right, start: a gamepad's), "stick X" (a gamepad's left stick, -1 to 1),
 // "focus on|off" (the window gains or loses the input focus). "#" starts a comment.
 #pragma once
@@ -44,6 +45,9 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
 std::string FormatScriptEvent(const ScriptEvent& e);
 // The event that gives the same input as a feed, or nothing (an axis other than "Horizontal").
 std::optional<ScriptEvent> ScriptEventFromFeed(const engine::InputFeed& feed);
+// A pad button's script name ("south", "left" for the d-pad's) and back; "?" for none.
+const char* ButtonScriptName(engine::GamepadButton b);
+bool ButtonFromScriptName(const std::string& name, engine::GamepadButton& out);
 // Feeds the event to the engine's input (focus goes to its clock).
 void ApplyScriptEvent(const ScriptEvent& e, engine::Engine& engine);
 

@@ -129,6 +129,66 @@ void StepTrack::Add(float seconds, long frames) {
     frames_ += frames;
 }
 
+namespace {
+constexpr const char* kActionFields[] = {"hopLeft", "hopRight", "ability", "pause"};
+
+ordered_json BindingsJson(const engine::Bindings& b) {
+    ordered_json keys = ordered_json::object(), buttons = ordered_json::object();
+    for (int a = 0; a < engine::Bindings::kActions; ++a) {
+        ordered_json k = ordered_json::array(), p = ordered_json::array();
+        for (int slot = 0; slot < engine::Bindings::kSlots; ++slot) {
+            const engine::Key key = b.key(static_cast<engine::Action>(a), slot);
+            const engine::GamepadButton button = b.button(static_cast<engine::Action>(a), slot);
+            k.push_back(key == engine::Bindings::kNoKey ? "none" : engine::KeyScriptName(key));
+            p.push_back(button == engine::Bindings::kNoButton ? "none" : ButtonScriptName(button));
+        }
+        keys[kActionFields[a]] = k;
+        buttons[kActionFields[a]] = p;
+    }
+    return {{"keys", keys}, {"buttons", buttons}};
+}
+
+// Both tables, every action with its two slots by script name ("none" for an empty one), and a table
+// that could stand in the settings (no key twice, Escape first for pause).
+engine::Bindings BindingsFrom(const json& j) {
+    if (!j.is_object()) throw Bad{"bindings is " + Shown(j) + ", not an object"};
+    engine::Bindings b;
+    for (const char* table : {"keys", "buttons"}) {
+        const json& t = Member(j, "bindings.", table);
+        if (!t.is_object())
+            throw Bad{std::string("bindings.") + table + " is " + Shown(t) + ", not an object"};
+        for (int a = 0; a < engine::Bindings::kActions; ++a) {
+            const std::string path = std::string("bindings.") + table + "." + kActionFields[a];
+            const json& slots = Member(t, std::string("bindings.") + table + ".", kActionFields[a]);
+            if (!slots.is_array() || slots.size() != engine::Bindings::kSlots)
+                throw Bad{path + " is " + Shown(slots) + ", not a list of two names"};
+            for (int slot = 0; slot < engine::Bindings::kSlots; ++slot) {
+                const json& name = slots[static_cast<std::size_t>(slot)];
+                const std::string text = name.is_string() ? name.get<std::string>() : "";
+                const auto action = static_cast<engine::Action>(a);
+                engine::Key key = engine::Bindings::kNoKey;
+                engine::GamepadButton button = engine::Bindings::kNoButton;
+                const bool none = text == "none";
+                const bool known = table[0] == 'k' ? none || engine::KeyFromScriptName(text.c_str(), key)
+                                                   : none || ButtonFromScriptName(text, button);
+                if (!known)
+                    throw Bad{path + " holds " + Shown(name) + ", which names no " +
+                              (table[0] == 'k' ? "key" : "pad button")};
+                if (table[0] == 'k')
+                    b.SetKeySlot(action, slot, key);
+                else
+                    b.SetButtonSlot(action, slot, button);
+            }
+        }
+    }
+    if (!b.Valid())
+        throw Bad{
+            "bindings cannot stand: a key or button bound twice, one that may not be bound, or Escape "
+            "not the first pause key"};
+    return b;
+}
+}  // namespace
+
 std::string Replay::ToJson() const {
     const ReplaySetup& s = setup;
     ordered_json j;
@@ -146,6 +206,7 @@ std::string Replay::ToJson() const {
     j["inventory"] = items;
     j["settings"] = {
         {"music", s.music}, {"sound", s.sound}, {"reduceMotion", s.reduceMotion}, {"tutorial", s.tutorial}};
+    if (s.bindings != engine::Bindings::Defaults()) j["bindings"] = BindingsJson(s.bindings);
     j["highScore"] = s.highScore;
     j["startLevel"] = s.startLevel;
     j["adverts"] = {{"fill", s.adsFill},
@@ -201,6 +262,7 @@ void ReadSwitches(const json& j, ReplaySetup& s) {
     s.sound = BoolFieldOr(settings, "settings.", "sound", true);
     s.reduceMotion = BoolFieldOr(settings, "settings.", "reduceMotion", false);
     s.tutorial = BoolFieldOr(settings, "settings.", "tutorial", false);
+    if (j.contains("bindings")) s.bindings = BindingsFrom(j["bindings"]);
     s.highScore = WholeFieldOr(j, "", "highScore", 0, kMostLevel, 0);
     s.startLevel = WholeFieldOr(j, "", "startLevel", 0, kMostStartLevel, 0);
     const json& ads = ObjectFieldOr(j, "", "adverts");

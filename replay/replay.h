@@ -24,6 +24,9 @@ struct ReplaySetup {
     std::vector<std::pair<CharacterStats, int>> grades;  // bought grades of the character's stats
     std::vector<std::pair<GameItem, int>> inventory;     // usable items held, what the item picker offers
     bool music = true, sound = true, reduceMotion = false;
+    // The keys and pad buttons of the actions, so that the recorded keys keep their meaning; the file
+    // names them only when they are not the defaults (a replay without them was played on the defaults).
+    engine::Bindings bindings;
     bool tutorial = false;  // the first run's tutorial shows
     int highScore = 0;      // the mode's best level: where the high-score marker stands
     int startLevel = 0;     // a designer's start flight to this level (0: none)

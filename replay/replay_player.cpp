@@ -33,6 +33,8 @@ void ReplayPlayer::BeforeStartUp() {
     ads.loadDelaySeconds = s.adsDelay;
     ads.rewardSeconds = s.adsRewardSeconds;
     ads.failToShow = s.adsFailShow;
+    // The recorded keys mean what they meant then, whatever the player's own bindings.
+    engine_.input().HoldBindings(s.bindings);
 }
 
 std::optional<std::string> ReplayPlayer::AfterStartUp() {

@@ -56,6 +56,7 @@ ReplaySetup CaptureReplaySetup(engine::Engine& engine, const std::string& versio
             s.adsFailShow = sim->settings().failToShow;
         }
     }
+    s.bindings = engine.input().bindings();
     s.fixedAccumulator = engine.clock().fixedAccumulator;
     s.focused = engine.clock().focused;
     return s;

@@ -49,6 +49,20 @@ void LevelTextObjectController::ConfigureHighestScore(engine::Color color) {
         _levelText->SetAlignment(engine::TextAlign::MiddleRight);
     }
     isHighScore = true;
+    // A language chosen while the marker stands (the menu's climb behind the settings) retells it.
+    if (auto* l = LocalizationManager::Checked(); l && !listening_) {
+        listening_ = true;
+        l->onLanguageChanged.AddListener([this] { RetellCaption(); }, this);
+    }
+}
+
+void LevelTextObjectController::RetellCaption() {
+    if (!isHighScore || !_levelText) return;
+    _levelText->SetText(HighScoreCaption());
+    _levelText->SetFontSize(kHighScoreFontSize);
+    if (!roomKnown_) return;
+    _levelText->SetBoxSize({boxBefore_, _levelText->boxSize().y});
+    KeepBetween(roomLeft_, roomRight_);
 }
 
 float LevelTextObjectController::WidthBound(const std::string& text, float lineHeight) {
@@ -69,6 +83,10 @@ float LevelTextObjectController::WidthBound(const std::string& text, float lineH
 
 void LevelTextObjectController::KeepBetween(float left, float right) {
     if (!_levelText) return;
+    if (!roomKnown_) boxBefore_ = _levelText->boxSize().x;
+    roomKnown_ = true;
+    roomLeft_ = left;
+    roomRight_ = right;
     engine::Transform* text = _levelText->transform();
     const float at = transform()->position().x;
     left += kSideAir;

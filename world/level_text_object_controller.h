@@ -54,6 +54,12 @@ class LevelTextObjectController : public engine::Component, public IChangeColorI
     bool isHighScore = false;
 
   private:
+    // The caption again in the language now in force, laid out in the room it had.
+    void RetellCaption();
+    bool listening_ = false;
+    bool roomKnown_ = false;
+    float roomLeft_ = 0, roomRight_ = 0;
+    float boxBefore_ = 0;  // the text's box width before the first layout: where the caption ends
     engine::Ref<engine::TextMesh> _levelText;
     engine::Ref<engine::GameObject> _underLineObject;
 };

@@ -161,7 +161,7 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
          "frame of the game scene, or S:FRAME from the first frame of scene S (0-3);\n"
          "events: axis -1|0|1, tap X Y, press X Y, release X Y (layout points, 720 x\n"
          "1280, origin at the lower left), key left|right|up|space|escape|enter down|up;\n"
-         "# starts a comment",
+         "# starts a comment; keys mean what the default bindings make them",
          TextInto(o.script, "a file name")},
         {"--record", "FILE",
          "save the replay of the run to FILE when it ends (windowed or headless; when\n"

@@ -25,6 +25,8 @@ RunSession::RunSession(engine::Engine& engine, const GameOptions& options, std::
                        std::uint64_t seed)
     : engine_(engine), options_(options), script_(std::move(script)), seed_(seed) {
     pressStart_ = options_.play && (options_.headless || !options_.screenshot.empty());
+    // A script's keys mean what the defaults make them, whatever keys the player chose in the settings.
+    if (!options_.script.empty()) engine_.input().HoldBindings(engine::Bindings::Defaults());
 }
 
 std::optional<std::string> RunSession::ApplyStartUpOptions() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -497,4 +498,40 @@ TEST_F(RenderTest, WorldTextIsATextCommandSortedWithTheSprites) {
     EXPECT_FLOAT_EQ(block.runs[0].size, 0.8f);
     EXPECT_EQ(block.runs[0].color, Color(1, 1, 1, 0.4f));
     EXPECT_EQ(c.color, Color::White());  // the run carries the colour once, not twice
+}
+
+// The outline of the high-contrast switch: the shape once more in the edge colour at eight offsets
+// around, drawn right before the sprite and in its place of the order; none at width 0.
+TEST_F(RenderTest, AnOutlineDrawsTheShapeInItsColourAroundAndBehindTheSprite) {
+    SpriteRenderer* back = MakeSprite("Back", "Default", 0);
+    SpriteRenderer* shape = MakeSprite("Shape", "Default", 1);
+    SpriteRenderer* front = MakeSprite("Front", "Default", 2);
+    shape->transform()->SetPosition({3, 4, 0});
+    shape->SetColor(Color{1, 1, 1, 0.5f});
+    ASSERT_EQ(Frame().world.size(), 3u);
+
+    const Color ink{0.05f, 0.05f, 0.1f, 0.8f};
+    shape->SetOutline(0.1f, ink);
+    const DrawList& list = Frame();
+    ASSERT_EQ(list.world.size(), 11u);
+    EXPECT_EQ(DrawnNames(list).front(), "Back");
+    EXPECT_EQ(DrawnNames(list).back(), "Front");
+    const DrawCommand& sprite = list.world[9];
+    EXPECT_EQ(reinterpret_cast<GameObject*>(sprite.source), shape->gameObject());
+    EXPECT_EQ(sprite.color.a, 0.5f);
+    ExpectNear(sprite.transform.Apply({}), {3, 4}, "the sprite where it stands");
+    for (std::size_t i = 1; i < 9; ++i) {
+        const DrawCommand& edge = list.world[i];
+        EXPECT_EQ(reinterpret_cast<GameObject*>(edge.source), shape->gameObject());
+        EXPECT_EQ(edge.picture, sprite.picture);
+        EXPECT_EQ(edge.size, sprite.size);
+        EXPECT_FLOAT_EQ(edge.color.r, ink.r);
+        EXPECT_FLOAT_EQ(edge.color.a, ink.a * 0.5f) << "as faint as the sprite";
+        const Vector2 off = edge.transform.Apply({}) - Vector2{3, 4};
+        EXPECT_NEAR(std::sqrt(off.x * off.x + off.y * off.y), 0.1f, 1e-5f) << i;
+    }
+    (void)back;
+    (void)front;
+    shape->SetOutline(0, ink);
+    EXPECT_EQ(Frame().world.size(), 3u);
 }

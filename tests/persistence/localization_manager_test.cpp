@@ -99,19 +99,27 @@ TEST(LocalizationTest, ManagerLoadsTheChosenTexts) {
 
 TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
     const auto& fields = LanguageScript::Fields();
-    ASSERT_EQ(fields.size(), 97u);
+    ASSERT_EQ(fields.size(), 121u);
     EXPECT_STREQ(fields.front().first, "ui_start");
-    EXPECT_STREQ(fields.back().first, "ui_reduce_motion");
+    EXPECT_STREQ(fields.back().first, "pad_north");
     std::set<std::string> names;
     for (const auto& [name, member] : fields) names.insert(name);
-    EXPECT_EQ(names.size(), 97u);
+    EXPECT_EQ(names.size(), 121u);
 
     const LanguageScript en = LanguageScript::Load(LocalizationManager::EnglishAsset);
     const LanguageScript cn = LanguageScript::Load(LocalizationManager::ChineseAsset);
+    // The language choices name each language in its own words, the same in both, so that a player who
+    // cannot read the language in force still finds theirs.
+    EXPECT_EQ(en.ui_language_english, "English");
+    EXPECT_EQ(cn.ui_language_english, "English");
+    EXPECT_EQ(en.ui_language_chinese, "简体中文");
+    EXPECT_EQ(cn.ui_language_chinese, "简体中文");
+    const std::set<std::string> ownWords = {"ui_language_english", "ui_language_chinese"};
     int same = 0;
     for (const auto& [name, member] : fields) {
         EXPECT_FALSE((en.*member).empty()) << name;
         EXPECT_FALSE((cn.*member).empty()) << name;
+        if (ownWords.count(name)) continue;
         same += en.*member == cn.*member;
         // Chinese texts are written in Chinese: some byte outside ASCII.
         bool wide = false;

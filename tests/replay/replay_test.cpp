@@ -221,3 +221,92 @@ TEST(ReplayFileTest, ATimeStepOfZeroIsReadAndStepsOutOfRangeAreNot) {
         EXPECT_NE(error.find("a time step"), std::string::npos) << error;
     }
 }
+
+namespace {
+// A player of the keys J and L, bound to hop left and right, who hops like the Climber.
+engine::Bindings JAndL() {
+    engine::Bindings b;
+    b.BindKey(engine::Action::HopLeft, 0, engine::Key::J);
+    b.BindKey(engine::Action::HopRight, 0, engine::Key::L);
+    return b;
+}
+std::function<void(const RunFrame&)> KeyClimber(int hops, long every = 24, long from = 30) {
+    auto held = std::make_shared<engine::Key>(engine::Key::Count);
+    return [=](const RunFrame& f) {
+        const long k = f.frame - from;
+        if (k < 0 || k / every >= hops) return;
+        if (k % every == 0) {
+            const float side = f.SafeDirection();
+            if (side == 0) return;
+            *held = side < 0 ? engine::Key::J : engine::Key::L;
+            f.Key(*held, true);
+        }
+        if (k % every == 2 && *held != engine::Key::Count) {
+            f.Key(*held, false);
+            *held = engine::Key::Count;
+        }
+    };
+}
+}  // namespace
+
+// Replays keep the keys as keys: the player's bindings go into the replay and hold while it plays,
+// whatever the bindings of whoever plays it.
+TEST_F(ReplayTest, AClimbByThePlayersOwnKeysEndsTheSameWhenToldAgain) {
+    const Recording rec = Record(
+        23, [] { SystemEnvironmentManager::Instance()->SaveBindings(JAndL()); }, KeyClimber(10));
+    ASSERT_GE(rec.replay.end.level, 6) << "J and L hopped";
+    EXPECT_EQ(rec.replay.setup.bindings, JAndL());
+    std::string error;
+    auto back = Replay::FromJson(rec.replay.ToJson(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->setup.bindings, JAndL());
+    ExpectSameEnd(rec.replay.end, Play(*back));
+    // On the defaults the same keys hop nowhere: the bindings are what made the climb.
+    Replay onDefaults = rec.replay;
+    onDefaults.setup.bindings = engine::Bindings::Defaults();
+    EXPECT_LT(Play(onDefaults).level, rec.replay.end.level);
+}
+
+TEST(ReplayFileTest, BindingsAreWrittenOnlyWhenTheyAreNotTheDefaultsAndCheckedWhenRead) {
+    Replay r;
+    r.setup.version = "1";
+    r.end.cause = "frames";
+    const std::string plain = r.ToJson();
+    EXPECT_EQ(plain.find("bindings"), std::string::npos) << "a replay on the defaults reads as before";
+    std::string error;
+    auto back = Replay::FromJson(plain, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->setup.bindings, engine::Bindings::Defaults());
+
+    r.setup.bindings = JAndL();
+    r.setup.bindings.BindButton(engine::Action::Pause, 1, engine::GamepadButton::Back);
+    const nlohmann::json j = nlohmann::json::parse(r.ToJson());
+    EXPECT_EQ(j["bindings"]["keys"]["hopLeft"], nlohmann::json::array({"j", "a"}));
+    EXPECT_EQ(j["bindings"]["keys"]["pause"], nlohmann::json::array({"escape", "none"}));
+    EXPECT_EQ(j["bindings"]["buttons"]["pause"], nlohmann::json::array({"start", "back"}));
+    back = Replay::FromJson(j.dump(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->setup.bindings, r.setup.bindings);
+
+    const struct {
+        const char* what;
+        std::function<void(nlohmann::json&)> edit;
+        const char* says;
+    } broken[] = {
+        {"not an object", [](nlohmann::json& b) { b = 3; }, "bindings is 3, not an object"},
+        {"no buttons", [](nlohmann::json& b) { b.erase("buttons"); }, "bindings.buttons is missing"},
+        {"one slot", [](nlohmann::json& b) { b["keys"]["ability"] = {"space"}; },
+         "bindings.keys.ability is [\"space\"], not a list of two names"},
+        {"no such key", [](nlohmann::json& b) { b["keys"]["hopRight"][1] = "f13"; },
+         "bindings.keys.hopRight holds \"f13\", which names no key"},
+        {"a key twice", [](nlohmann::json& b) { b["keys"]["ability"][0] = "j"; }, "bindings cannot stand"},
+        {"Escape moved", [](nlohmann::json& b) { b["keys"]["pause"][0] = "p"; }, "bindings cannot stand"},
+        {"pad East", [](nlohmann::json& b) { b["buttons"]["ability"][1] = "east"; }, "bindings cannot stand"},
+    };
+    for (const auto& b : broken) {
+        nlohmann::json edited = j;
+        b.edit(edited["bindings"]);
+        EXPECT_FALSE(Replay::FromJson(edited.dump(), error)) << b.what;
+        EXPECT_NE(error.find(b.says), std::string::npos) << b.what << ": " << error;
+    }
+}

@@ -4,6 +4,7 @@
 #include "ads/ads_settings.h"
 #include "engine/settings_store.h"
 #include "ingame_ui/bonus_box_controller.h"
+#include "persistence/control_names.h"
 #include "persistence/localization_manager.h"
 #include "persistence/system_environment_manager.h"
 #include "run/run_fixture.h"
@@ -157,10 +158,20 @@ TEST_F(RunTest, TheLoadingScreenAndTheTutorialNameTheKeysOnlyWhereThereAreKeys) 
         Frame();
         WaitForTransition();
         ASSERT_TRUE(screen()->display.tutorialPanel);
-        EXPECT_EQ(screen()->display.textTutorialLeftJump->text, t->*c.left);
-        EXPECT_EQ(screen()->display.textTutorialRightJump->text, t->*c.right);
-        EXPECT_EQ(screen()->display.textTutorialAbility->text, t->*c.ability);
-        EXPECT_EQ(screen()->display.textTutorialMenu->text, t->*c.menu);
+        // With keys, the texts name the keys bound now (the defaults here).
+        const engine::Bindings bound;
+        auto named = [&](const std::string& text, engine::Action a) {
+            return c.keys ? control_names::WithKeys(text, *t, bound, a) : text;
+        };
+        EXPECT_EQ(screen()->display.textTutorialLeftJump->text, named(t->*c.left, engine::Action::HopLeft));
+        EXPECT_EQ(screen()->display.textTutorialRightJump->text, named(t->*c.right, engine::Action::HopRight));
+        EXPECT_EQ(screen()->display.textTutorialAbility->text, named(t->*c.ability, engine::Action::Ability));
+        EXPECT_EQ(screen()->display.textTutorialMenu->text, named(t->*c.menu, engine::Action::Pause));
+        if (c.keys) {
+            EXPECT_EQ(screen()->display.textTutorialLeftJump->text.find("{keys}"), std::string::npos);
+            EXPECT_NE(screen()->display.textTutorialLeftJump->text.find("← (A)"), std::string::npos)
+                << screen()->display.textTutorialLeftJump->text;
+        }
     }
     EXPECT_NE(t->tut_left_keys, t->tut_left);
 }

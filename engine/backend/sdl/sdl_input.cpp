@@ -2,9 +2,34 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 namespace engine::sdl {
 
 namespace {
+// The letters and digits the game does not read itself, there for the player to bind.
+bool OtherKeyOf(SDL_Scancode s, Key& k) {
+    static constexpr std::pair<SDL_Scancode, Key> kOthers[] = {
+        {SDL_SCANCODE_B, Key::B},    {SDL_SCANCODE_C, Key::C},    {SDL_SCANCODE_E, Key::E},
+        {SDL_SCANCODE_F, Key::F},    {SDL_SCANCODE_G, Key::G},    {SDL_SCANCODE_H, Key::H},
+        {SDL_SCANCODE_I, Key::I},    {SDL_SCANCODE_J, Key::J},    {SDL_SCANCODE_K, Key::K},
+        {SDL_SCANCODE_L, Key::L},    {SDL_SCANCODE_M, Key::M},    {SDL_SCANCODE_N, Key::N},
+        {SDL_SCANCODE_O, Key::O},    {SDL_SCANCODE_P, Key::P},    {SDL_SCANCODE_Q, Key::Q},
+        {SDL_SCANCODE_R, Key::R},    {SDL_SCANCODE_T, Key::T},    {SDL_SCANCODE_U, Key::U},
+        {SDL_SCANCODE_V, Key::V},    {SDL_SCANCODE_X, Key::X},    {SDL_SCANCODE_Y, Key::Y},
+        {SDL_SCANCODE_Z, Key::Z},    {SDL_SCANCODE_0, Key::Num0}, {SDL_SCANCODE_1, Key::Num1},
+        {SDL_SCANCODE_2, Key::Num2}, {SDL_SCANCODE_3, Key::Num3}, {SDL_SCANCODE_4, Key::Num4},
+        {SDL_SCANCODE_5, Key::Num5}, {SDL_SCANCODE_6, Key::Num6}, {SDL_SCANCODE_7, Key::Num7},
+        {SDL_SCANCODE_8, Key::Num8}, {SDL_SCANCODE_9, Key::Num9},
+    };
+    for (const auto& [code, key] : kOthers)
+        if (code == s) {
+            k = key;
+            return true;
+        }
+    return false;
+}
+
 bool KeyOf(SDL_Scancode s, Key& k) {
     switch (s) {
         case SDL_SCANCODE_LEFT:
@@ -48,8 +73,29 @@ bool KeyOf(SDL_Scancode s, Key& k) {
         case SDL_SCANCODE_TAB:
             k = Key::Tab;
             return true;
+        case SDL_SCANCODE_LSHIFT:
+            k = Key::LeftShift;
+            return true;
+        case SDL_SCANCODE_RSHIFT:
+            k = Key::RightShift;
+            return true;
+        case SDL_SCANCODE_LCTRL:
+            k = Key::LeftCtrl;
+            return true;
+        case SDL_SCANCODE_RCTRL:
+            k = Key::RightCtrl;
+            return true;
+        case SDL_SCANCODE_LALT:
+            k = Key::LeftAlt;
+            return true;
+        case SDL_SCANCODE_RALT:
+            k = Key::RightAlt;
+            return true;
+        case SDL_SCANCODE_BACKSPACE:
+            k = Key::Backspace;
+            return true;
         default:
-            return false;
+            return OtherKeyOf(s, k);
     }
 }
 

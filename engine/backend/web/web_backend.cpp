@@ -32,17 +32,40 @@ void FrameThunk(void* backend) {
 
 bool KeyOfCode(const std::string& code, Key& out) {
     static const std::pair<const char*, Key> table[] = {
-        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},  {"KeyA", Key::A},        {"KeyD", Key::D},
-        {"ArrowUp", Key::Up},     {"ArrowDown", Key::Down},    {"Escape", Key::Escape}, {"Space", Key::Space},
-        {"Enter", Key::Enter},    {"NumpadEnter", Key::Enter}, {"KeyW", Key::W},        {"KeyS", Key::S},
+        {"ArrowLeft", Key::Left},
+        {"ArrowRight", Key::Right},
+        {"KeyA", Key::A},
+        {"KeyD", Key::D},
+        {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down},
+        {"Escape", Key::Escape},
+        {"Space", Key::Space},
+        {"Enter", Key::Enter},
+        {"NumpadEnter", Key::Enter},
+        {"KeyW", Key::W},
+        {"KeyS", Key::S},
         {"Tab", Key::Tab},
+        {"ShiftLeft", Key::LeftShift},
+        {"ShiftRight", Key::RightShift},
+        {"ControlLeft", Key::LeftCtrl},
+        {"ControlRight", Key::RightCtrl},
+        {"AltLeft", Key::LeftAlt},
+        {"AltRight", Key::RightAlt},
+        {"Backspace", Key::Backspace},
     };
     for (const auto& [name, key] : table)
         if (code == name) {
             out = key;
             return true;
         }
-    return false;
+    // The other letters ("KeyQ") and digits ("Digit7"), there for the player to bind: by their script
+    // names, which are the letter or digit itself.
+    std::string tail;
+    if (code.size() == 4 && code.rfind("Key", 0) == 0 && code[3] >= 'A' && code[3] <= 'Z')
+        tail = std::string(1, static_cast<char>(code[3] - 'A' + 'a'));
+    else if (code.size() == 6 && code.rfind("Digit", 0) == 0 && code[5] >= '0' && code[5] <= '9')
+        tail = code.substr(5);
+    return !tail.empty() && KeyFromScriptName(tail.c_str(), out);
 }
 
 bool ButtonOfStandardIndex(int index, GamepadButton& out) {
