@@ -45,16 +45,27 @@ Matrix2D Transform::LocalMatrix() const {
     return Matrix2D::TRS(localPosition_.xy(), localEuler_.z, {sx, sy});
 }
 
-Matrix2D Transform::LocalToWorld() const {
+const Transform::WorldCache& Transform::World() const {
+    // Every change of a local value counts up its transform's version, and every change of a parent counts
+    // up parentChanges: while neither sum moved, nothing the world matrix is made of did.
+    const std::uint64_t chain = chainVersion();
+    if (world_.chain == chain && world_.parents == parentChanges_) return world_;
+    // Multiplied from this transform up, in the order it always was, so every figure stays the same to
+    // the last bit.
     Matrix2D m = LocalMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-    return m;
+    world_.matrix = m;
+    world_.z = parent_ ? parent_->World().z + localPosition_.z : localPosition_.z;
+    world_.chain = chain;
+    world_.parents = parentChanges_;
+    return world_;
 }
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    const Vector2 p = parent_->LocalToWorld().Apply(localPosition_.xy());
-    return {p.x, p.y, parent_->position().z + localPosition_.z};
+    const WorldCache& up = parent_->World();
+    const Vector2 p = up.matrix.Apply(localPosition_.xy());
+    return {p.x, p.y, up.z + localPosition_.z};
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -63,8 +74,9 @@ void Transform::SetPosition(Vector3 p) {
         localPosition_ = p;
         return;
     }
-    const Vector2 l = parent_->LocalToWorld().Inverse().Apply(p.xy());
-    localPosition_ = {l.x, l.y, p.z - parent_->position().z};
+    const WorldCache& up = parent_->World();
+    const Vector2 l = up.matrix.Inverse().Apply(p.xy());
+    localPosition_ = {l.x, l.y, p.z - up.z};
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -86,13 +98,15 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    const Vector2 p = LocalToWorld().Apply(local.xy());
-    return {p.x, p.y, position().z + local.z};
+    const WorldCache& w = World();
+    const Vector2 p = w.matrix.Apply(local.xy());
+    return {p.x, p.y, w.z + local.z};
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Vector2 p = LocalToWorld().Inverse().Apply(world.xy());
-    return {p.x, p.y, world.z - position().z};
+    const WorldCache& w = World();
+    const Vector2 p = w.matrix.Inverse().Apply(world.xy());
+    return {p.x, p.y, world.z - w.z};
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

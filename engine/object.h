@@ -200,8 +200,10 @@ class Transform {
     }
 
     // Local and world 2D matrices. Turning about x or y (a card flip) shows as a squeeze of that axis.
+    // The world matrix is kept from one call to the next until the chain's versions say it may have
+    // changed (see chainVersion).
     Matrix2D LocalMatrix() const;
-    Matrix2D LocalToWorld() const;
+    Matrix2D LocalToWorld() const { return World().matrix; }
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
@@ -233,8 +235,18 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    // The world matrix and depth as last worked out, and the chain's versions they were worked out for.
+    struct WorldCache {
+        Matrix2D matrix;
+        float z = 0;
+        std::uint64_t chain = ~std::uint64_t{0};
+        std::uint32_t parents = 0;
+    };
+    const WorldCache& World() const;
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
+    mutable WorldCache world_;
     std::vector<Transform*> children_;
     Vector3 localPosition_{};
     Vector3 localEuler_{};
