@@ -1,6 +1,8 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/assets.h"
@@ -226,6 +228,46 @@ std::uint32_t Layers::Mask(std::initializer_list<const char*> names) {
     return m;
 }
 
+// ---- Tags ----
+
+namespace {
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+struct TagTable {
+    std::deque<std::string> names{"Untagged"};  // a deque: tag() hands out references that must stay put
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids{{"Untagged", Tags::Untagged}};
+};
+TagTable& TagNames() {
+    static TagTable t;
+    return t;
+}
+}  // namespace
+
+int Tags::Id(std::string_view name) {
+    auto& t = TagNames();
+    auto it = t.ids.find(name);
+    if (it != t.ids.end()) return it->second;
+    const int id = static_cast<int>(t.names.size());
+    t.names.emplace_back(name);
+    t.ids.emplace(std::string(name), id);
+    return id;
+}
+
+int Tags::Find(std::string_view name) {
+    auto& t = TagNames();
+    auto it = t.ids.find(name);
+    return it == t.ids.end() ? -1 : it->second;
+}
+
+const std::string& Tags::Name(int id) {
+    auto& t = TagNames();
+    static const std::string none;
+    return id >= 0 && static_cast<std::size_t>(id) < t.names.size() ? t.names[static_cast<std::size_t>(id)]
+                                                                    : none;
+}
+
 // ---- GameObject ----
 
 GameObject::GameObject(Engine* engine, std::string name)
@@ -257,16 +299,20 @@ GameObject* GameObject::Find(const std::string& name) {
     return nullptr;
 }
 
-GameObject* GameObject::FindWithTag(const std::string& tag) {
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    const int id = Tags::Find(tag);
+    if (id < 0) return nullptr;
     for (GameObject* o : Engine::Get().objects())
-        if (o->tag_ == tag && Findable(o)) return o;
+        if (o->tag_ == id && Findable(o)) return o;
     return nullptr;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
+    const int id = Tags::Find(tag);
+    if (id < 0) return out;
     for (GameObject* o : Engine::Get().objects())
-        if (o->tag_ == tag && Findable(o)) out.push_back(o);
+        if (o->tag_ == id && Findable(o)) out.push_back(o);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -270,6 +271,19 @@ class Layers {
     static std::uint32_t Mask(std::initializer_list<const char*> names);
 };
 
+// Tags by name: "Untagged" is 0; names are given numbers in the order they are first used. Objects keep
+// the number, so comparing tags compares numbers; the names stay for content, look-ups and error lines.
+class Tags {
+  public:
+    static constexpr int Untagged = 0;
+    // The tag's number, given on its first use.
+    static int Id(std::string_view name);
+    // The tag's number, or -1 for a name no object was ever given (no look-up makes a new one).
+    static int Find(std::string_view name);
+    // "" for a number never given.
+    static const std::string& Name(int id);
+};
+
 class GameObject : public Object {
   public:
     // Made in the current engine, active, at the scene root (or under parent).
@@ -278,9 +292,11 @@ class GameObject : public Object {
 
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
-    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    const std::string& tag() const { return Tags::Name(tag_); }
+    int tagId() const { return tag_; }
+    void SetTag(std::string_view t) { tag_ = Tags::Id(t); }
+    bool CompareTag(int tagId) const { return tag_ == tagId; }
+    bool CompareTag(std::string_view t) const { return tag_ == Tags::Find(t); }
     int layer() const { return layer_; }
     void SetLayer(int layer) {
         if (layer != layer_) ++layerChanges_;
@@ -310,6 +326,10 @@ class GameObject : public Object {
     T* GetComponent() const;
     template <typename T>
     std::vector<T*> GetComponents() const;
+    // Calls fn(T*) for each of them in order, making no list (what the systems ask of every object every
+    // frame); components added by fn are seen too.
+    template <typename T, typename Fn>
+    void ForEachComponent(Fn&& fn) const;
     // This object first, then its children depth first; inactive ones only when asked.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -323,8 +343,8 @@ class GameObject : public Object {
     // Look-ups in the current engine: active objects only, in creation order; an object destroyed earlier
     // in the frame (or under one that was) is no longer found.
     static GameObject* Find(const std::string& name);
-    static GameObject* FindWithTag(const std::string& tag);
-    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
     bool pendingDestroy() const { return pendingDestroy_; }
 
@@ -337,7 +357,7 @@ class GameObject : public Object {
 
     Engine* engine_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    int tag_ = Tags::Untagged;
     int layer_ = 0;
     bool active_ = true;
     bool pendingDestroy_ = false;
@@ -435,6 +455,15 @@ std::vector<T*> GameObject::GetComponents() const {
         if (!c->destroyed_)
             if (auto* t = detail::As<T>(c.get())) out.push_back(t);
     return out;
+}
+
+template <typename T, typename Fn>
+void GameObject::ForEachComponent(Fn&& fn) const {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->destroyed_)
+            if (auto* t = detail::As<T>(c)) fn(t);
+    }
 }
 
 template <typename T>

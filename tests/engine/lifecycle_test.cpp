@@ -417,6 +417,36 @@ TEST(LayersTest, NamesAndMasks) {
     EXPECT_EQ(Layers::Mask({"Wall", "Default"}), (1u << wall) | 1u);
 }
 
+TEST(TagsTest, ObjectsKeepTheTagsNumberAndItsName) {
+    Engine engine;
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    EXPECT_EQ(a->tagId(), Tags::Untagged);
+    EXPECT_EQ(a->tag(), "Untagged");
+    EXPECT_TRUE(a->CompareTag("Untagged"));
+    a->SetTag("TagsTest-Hazard");
+    const int hazard = a->tagId();
+    EXPECT_NE(hazard, Tags::Untagged);
+    EXPECT_EQ(a->tag(), "TagsTest-Hazard") << "the name stays for content and error lines";
+    EXPECT_EQ(Tags::Name(hazard), "TagsTest-Hazard");
+    b->SetTag(std::string("TagsTest-") + "Hazard");
+    EXPECT_EQ(b->tagId(), hazard) << "one number for one name, however it is spelt out";
+    EXPECT_TRUE(b->CompareTag(hazard));
+    EXPECT_TRUE(b->CompareTag("TagsTest-Hazard"));
+    EXPECT_FALSE(b->CompareTag("TagsTest-hazard")) << "names are compared exactly";
+    // Asking after a name nobody was given neither matches nor makes a tag.
+    EXPECT_FALSE(b->CompareTag("TagsTest-Never"));
+    EXPECT_EQ(GameObject::FindWithTag("TagsTest-Never"), nullptr);
+    EXPECT_TRUE(GameObject::FindGameObjectsWithTag("TagsTest-Never").empty());
+    EXPECT_EQ(Tags::Find("TagsTest-Never"), -1);
+    EXPECT_EQ(Tags::Name(-1), "");
+    // A name's reference stays good while many more tags are made.
+    const std::string& name = a->tag();
+    for (int i = 0; i < 200; ++i) Tags::Id("TagsTest-" + std::to_string(i));
+    EXPECT_EQ(name, "TagsTest-Hazard");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("TagsTest-Hazard"), (std::vector<GameObject*>{a, b}));
+}
+
 // ---- order of components within a phase ----
 
 namespace {
