@@ -1,6 +1,5 @@
 #include "engine/draw_list.h"
 
-#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -24,7 +23,11 @@ struct Hasher {
         h = (h ^ w) * 0x9FB21C651E98DF25ULL;
         h ^= h >> 29;
     }
-    static std::uint64_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+    static std::uint64_t Bits(float f) {
+        std::uint32_t b;  // memcpy rather than std::bit_cast, which the browser's library lacks
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    }
     static std::uint64_t U32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
     void Pair(float a, float b) { Word(Bits(a) | Bits(b) << 32); }
     void Str(const std::string& s) {
