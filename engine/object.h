@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -423,8 +424,13 @@ bool IsA(const Component* c) {
     };
     static std::vector<Known> known;
     const std::type_info* type = &typeid(*c);
-    for (const Known& k : known)
-        if (k.type == type) return k.is;
+    // A class found moves one place forward, so the classes asked about most are found first.
+    for (std::size_t i = 0; i < known.size(); ++i)
+        if (known[i].type == type) {
+            const bool is = known[i].is;
+            if (i > 0) std::swap(known[i], known[i - 1]);
+            return is;
+        }
     const bool is = dynamic_cast<const T*>(c) != nullptr;
     known.push_back({type, is});
     return is;
