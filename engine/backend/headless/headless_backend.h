@@ -55,7 +55,7 @@ class HeadlessBackend {
     float frameSeconds_;
     bool keepFrames_ = false;
     mutable bool drawn_ = false;  // draw_ shows the last frame
-    mutable DrawList draw_;  // built on a const read too: reading it is what asks for it
+    mutable DrawList draw_;       // built on a const read too: reading it is what asks for it
     std::shared_ptr<HeadlessAudioDevice> audio_;
     std::vector<std::uint64_t> hashes_;
     std::function<void(const DrawList&)> onFrame_;
