@@ -1,17 +1,30 @@
-// Speed of a run: the logic of one frame at level 10 and at level 500 (the player standing, the lava and
-// everything else running), a whole headless run as a multiple of real time, and a desktop frame of a
-// run with its gameplay screen drawn by the software path at 720 x 1280.
+// Speed of a run as players play it: the logic of one frame while the player climbs from level 10 and
+// from level 500, a whole headless run climbing to its end, a bot's long run told again headless as
+// `hopspire --headless --replay` tells it (as a multiple of real time and microseconds a frame), and a
+// desktop frame of a run with its gameplay screen drawn by the software path at 720 x 1280.
+//
+// The bot's run is bench/data/climb-813.replay.json: the best of 100 runs of the simulator's autoplayer
+// (typical skill, arcade, robin, seeds 1 to 100), 813 levels in 320 s of game time. It was made, and is
+// made again after a change of the game's rules or content makes it end differently, with
+//     build/app/hopspire-sim --runs 100 --out /tmp/climb
+//     cp /tmp/climb/best-arcade-robin.replay.json bench/data/climb-813.replay.json
+// (renamed after the level it reaches; `hopspire --headless --replay FILE` checks it ends as recorded).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "base/static_services.h"
 #include "content/content.h"
+#include "drive/drive.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/backend/headless/headless_audio.h"
+#include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/draw_list_renderer.h"
 #include "engine/backend/sdl/font_library.h"
 #include "engine/draw_list.h"
@@ -21,13 +34,13 @@
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "persistence/system_environment_manager.h"
-#include "base/static_services.h"
+#include "replay/replay.h"
+#include "replay/replay_player.h"
 #include "run/game_play_status_manager.h"
 #include "run/lava_controller.h"
 #include "run/player_controller.h"
 #include "scene/global_manager.h"
 #include "world/platform_controller.h"
-#include "drive/drive.h"
 
 using namespace engine;
 
@@ -76,6 +89,11 @@ struct Run {
         Steps(120);
         if (GameObject* lava = GameObject::Find("Lava")) lava->GetComponent<LavaController>()->_riseSpeed = 0;
     }
+    // Hops towards the next level every third of a second, as a player climbing steadily does.
+    void Climb(long frame) {
+        if (frame % 20 == 0) Input::SetVirtualAxis("Horizontal", SafeDirection());
+        if (frame % 20 == 2) Input::SetVirtualAxis("Horizontal", 0);
+    }
     // A direction that lands on the next level, or 0.
     float SafeDirection() const {
         const int next = status()->PlayerCurrentLevelCounter + 1;
@@ -89,17 +107,38 @@ struct Run {
     }
 };
 
+// A frame of a run while the player climbs from the level on; a run that ends is played again from there
+// (out of the timing).
 void BM_RunFrameLogic(benchmark::State& state) {
-    Run run(5);
-    run.FlyTo(static_cast<int>(state.range(0)));
-    for (auto _ : state) run.eng->Step(kFrame);
-    state.counters["level"] = run.status()->PlayerCurrentLevelCounter;
-    state.counters["objects"] = static_cast<double>(run.eng->objects().size());
+    const int from = static_cast<int>(state.range(0));
+    auto run = std::make_unique<Run>(5);
+    run->FlyTo(from);
+    long frame = 0;
+    double levels = 0, restarts = 0, objects = 0;
+    for (auto _ : state) {
+        run->Climb(frame++);
+        run->eng->Step(kFrame);
+        objects += static_cast<double>(run->eng->objects().size());
+        if (run->status()->gameEnded()) {
+            state.PauseTiming();
+            levels += run->status()->PlayerCurrentLevelCounter - from;
+            ++restarts;
+            run.reset();
+            run = std::make_unique<Run>(5 + static_cast<std::uint64_t>(restarts));
+            run->FlyTo(from);
+            frame = 0;
+            state.ResumeTiming();
+        }
+    }
+    levels += run->status()->PlayerCurrentLevelCounter - from;
+    state.counters["levels_climbed"] = levels;
+    state.counters["runs_ended"] = restarts;
+    state.counters["objects"] = benchmark::Counter(objects, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RunFrameLogic)->Arg(10)->Arg(500)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // A whole run from start-up to its end, headless as `hopspire --headless --play` runs it: the player climbs
-// a level every third of a second for 60 levels, then stands until the lava takes it.
+// a level every third of a second until the run ends (two minutes of game time at most).
 void BM_HeadlessRunSpeed(benchmark::State& state) {
     double gameSeconds = 0, levels = 0, startUp = 0, playing = 0, cpu = 0;
     for (auto _ : state) {
@@ -109,9 +148,7 @@ void BM_HeadlessRunSpeed(benchmark::State& state) {
         const double before = run.eng->clock().time;
         long frame = 0;
         while (!run.status()->gameEnded() && frame < 60 * 120) {
-            if (frame % 20 == 0 && run.status()->PlayerCurrentLevelCounter < 60)
-                Input::SetVirtualAxis("Horizontal", run.SafeDirection());
-            if (frame % 20 == 2) Input::SetVirtualAxis("Horizontal", 0);
+            run.Climb(frame);
             run.eng->Step(kFrame);
             ++frame;
         }
@@ -129,6 +166,65 @@ void BM_HeadlessRunSpeed(benchmark::State& state) {
     state.counters["levels"] = benchmark::Counter(levels, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HeadlessRunSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The bot's long run told again headless, as `hopspire --headless --replay` tells it: start-up, the way
+// into the run, then every recorded frame with nobody reading the frames or hearing the sound. The
+// counters are the run's frames alone (from the first frame of the game scene to the last recorded one).
+void BM_ClimbReplay(benchmark::State& state) {
+    std::string error;
+    const std::optional<Replay> replay = Replay::Load(HOPSPIRE_BENCH_DATA "/climb-813.replay.json", error);
+    if (!replay) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double gameSeconds = 0, cpu = 0, frames = 0, startUp = 0, levels = 0;
+    for (auto _ : state) {
+        const double t0 = CpuSeconds();
+        TempDir folder{"hopspire-bench"};
+        drive::BeginGame(folder.path());
+        auto eng = std::make_unique<Engine>();
+        ReplayPlayer player(*eng, *replay);
+        player.BeforeStartUp();
+        RegisterGameContent(*eng);
+        eng->LoadScene(kStartUpSceneIndex);
+        {
+            HeadlessBackend backend(*eng, kFrame, HeadlessBackend::Sound::Unheard);
+            if (player.AfterStartUp()) {
+                state.SkipWithError("the replay asks for what the content cannot give");
+                break;
+            }
+            double runStart = -1, gameStart = 0;
+            long runFrames = 0;
+            for (long i = 0; i < 60L * 60 * 60 && !player.done(); ++i) {
+                player.BeforeFrame();
+                if (player.inRun() && runStart < 0) {
+                    runStart = CpuSeconds();
+                    gameStart = eng->clock().time;
+                }
+                backend.StepFrame(player.FrameSeconds(backend.frameSeconds()));
+                player.AfterFrame();
+                if (runStart >= 0) ++runFrames;
+            }
+            const double t1 = CpuSeconds();
+            if (!player.matches()) {
+                state.SkipWithError("the replay ended differently from the recording");
+                break;
+            }
+            gameSeconds += eng->clock().time - gameStart;
+            cpu += t1 - runStart;
+            frames += static_cast<double>(runFrames);
+            startUp += (runStart - t0) * 1000;
+            levels += player.result().level;
+        }
+        eng.reset();
+        drive::EndGame();
+    }
+    state.counters["times_real_time"] = cpu > 0 ? gameSeconds / cpu : 0;
+    state.counters["us_per_frame"] = frames > 0 ? cpu / frames * 1e6 : 0;
+    state.counters["start_up_ms"] = benchmark::Counter(startUp, benchmark::Counter::kAvgIterations);
+    state.counters["levels"] = benchmark::Counter(levels, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ClimbReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Logic and software drawing of one frame of a run at level 10, as the desktop does it.
 void BM_DesktopRunFrame(benchmark::State& state) {

@@ -14,29 +14,48 @@ PictureTable& Table() {
     return t;
 }
 
-// FNV-1a over the bytes of values; floats hashed by their bits.
+// A digest over whole 64-bit words: two floats (by their bits) or small fields packed into each, pictures
+// by their ids (one id for one path within a process, which is what frame comparisons span). Each word is
+// folded in with a multiply and a shift, so every bit of it reaches every bit of the digest.
 struct Hasher {
-    std::uint64_t h = 1469598103934665603ULL;
-    void Bytes(const void* p, std::size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    std::uint64_t h = 0x243F6A8885A308D3ULL;
+    void Word(std::uint64_t w) {
+        h = (h ^ w) * 0x9FB21C651E98DF25ULL;
+        h ^= h >> 29;
     }
-    template <typename T>
-    void Val(const T& v) {
-        Bytes(&v, sizeof v);
+    static std::uint64_t Bits(float f) {
+        std::uint32_t b;  // memcpy rather than std::bit_cast, which the browser's library lacks
+        std::memcpy(&b, &f, sizeof b);
+        return b;
     }
+    static std::uint64_t U32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+    void Pair(float a, float b) { Word(Bits(a) | Bits(b) << 32); }
     void Str(const std::string& s) {
-        Val(s.size());
-        Bytes(s.data(), s.size());
+        Word(s.size());
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            Word(w);
+        }
+        if (i < s.size()) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            Word(w);
+        }
     }
-    void Col(const Color& c) { Val(c.r), Val(c.g), Val(c.b), Val(c.a); }
-    void Mat(const Matrix2D& m) { Val(m.a), Val(m.b), Val(m.c), Val(m.d), Val(m.tx), Val(m.ty); }
+    void Col(const Color& c) { Pair(c.r, c.g), Pair(c.b, c.a); }
+    void Mat(const Matrix2D& m) { Pair(m.a, m.b), Pair(m.c, m.d), Pair(m.tx, m.ty); }
     void Cmd(const DrawCommand& c) {
-        Val(c.kind), Str(Pictures::PathOf(c.picture)), Mat(c.transform), Val(c.size.x), Val(c.size.y);
-        Val(c.pivot.x), Val(c.pivot.y), Col(c.color), Val(c.flipX), Val(c.flipY);
-        Val(c.uv.x), Val(c.uv.y), Val(c.uv.width), Val(c.uv.height), Val(c.fillMethod), Val(c.fillAmount);
-        Val(c.fillOrigin), Val(c.mask), Val(c.maskMode), Val(c.text), Val(c.sortingLayer),
-            Val(c.sortingOrder);
+        Word(static_cast<std::uint64_t>(c.kind) | static_cast<std::uint64_t>(c.picture) << 32);
+        Mat(c.transform), Pair(c.size.x, c.size.y), Pair(c.pivot.x, c.pivot.y), Col(c.color);
+        Word(static_cast<std::uint64_t>(c.flipX) | static_cast<std::uint64_t>(c.flipY) << 8 |
+             static_cast<std::uint64_t>(c.fillMethod) << 16 | static_cast<std::uint64_t>(c.maskMode) << 24 |
+             U32(c.fillOrigin) << 32);
+        Pair(c.uv.x, c.uv.y), Pair(c.uv.width, c.uv.height);
+        Word(Bits(c.fillAmount) | U32(c.mask) << 32);
+        Word(U32(c.text) | U32(c.sortingLayer) << 32);
+        Word(U32(c.sortingOrder));
     }
 };
 }  // namespace
@@ -66,22 +85,26 @@ void DrawList::Clear() {
 
 std::uint64_t DrawList::Hash() const {
     Hasher h;
-    h.Val(camera.position.x), h.Val(camera.position.y), h.Val(camera.rotation),
-        h.Val(camera.orthographicSize);
+    h.Pair(camera.position.x, camera.position.y), h.Pair(camera.rotation, camera.orthographicSize);
     h.Col(camera.background);
-    h.Val(world.size());
+    h.Word(world.size());
     for (const auto& c : world) h.Cmd(c);
-    h.Val(ui.size());
+    h.Word(ui.size());
     for (const auto& c : ui) h.Cmd(c);
-    h.Val(texts.size());
+    h.Word(texts.size());
     for (const auto& t : texts) {
-        h.Val(t.align), h.Val(t.wrap), h.Val(t.runs.size());
-        for (const auto& r : t.runs)
-            h.Str(r.text), h.Col(r.color), h.Val(r.size), h.Val(r.bold), h.Val(r.inlinePicture);
+        h.Word(static_cast<std::uint64_t>(t.align) | static_cast<std::uint64_t>(t.wrap) << 8 |
+               static_cast<std::uint64_t>(t.runs.size()) << 16);
+        for (const auto& r : t.runs) {
+            h.Str(r.text), h.Col(r.color);
+            h.Word(Hasher::Bits(r.size) | static_cast<std::uint64_t>(r.bold) << 32);
+            h.Word(r.inlinePicture);
+        }
     }
-    h.Val(masks.size());
-    for (const auto& m : masks)
-        h.Str(Pictures::PathOf(m.picture)), h.Mat(m.transform), h.Val(m.size.x), h.Val(m.size.y);
+    h.Word(masks.size());
+    for (const auto& m : masks) {
+        h.Word(m.picture), h.Mat(m.transform), h.Pair(m.size.x, m.size.y), h.Pair(m.pivot.x, m.pivot.y);
+    }
     return h.h;
 }
 

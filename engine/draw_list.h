@@ -111,7 +111,8 @@ struct DrawList {
     std::vector<MaskShape> masks;
 
     void Clear();
-    // A stable digest of everything above, for frame-by-frame determinism checks.
+    // A digest of everything above, for frame-by-frame determinism checks within one process (pictures
+    // count by their ids).
     std::uint64_t Hash() const;
 };
 

@@ -134,7 +134,8 @@ void Engine::InsertByCreation(std::vector<Component*>& list, Component* c) {
 
 void Engine::StartPending() {
     // Components made during a Start are started in the same pass.
-    std::vector<Component*> waiting;
+    std::vector<Component*>& waiting = startWaiting_;
+    waiting.clear();
     for (std::size_t i = 0; i < starting_.size(); ++i) {
         Component* comp = starting_[i];
         if (comp->destroyed_) continue;
@@ -371,8 +372,10 @@ void Engine::Destroy(Component* c) {
 
 void Engine::DestroyNow(GameObject* obj) {
     // Depth first: children are gone before their parent.
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{obj};
+    std::vector<GameObject*> subtree = std::move(destroySubtree_);
+    std::vector<GameObject*> stack = std::move(destroyStack_);
+    subtree.clear();
+    stack.assign(1, obj);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -399,6 +402,8 @@ void Engine::DestroyNow(GameObject* obj) {
         ++Transform::parentChanges_;
     }
     needsCompaction_ = true;
+    destroySubtree_ = std::move(subtree);
+    destroyStack_ = std::move(stack);
 }
 
 void Engine::FlushDestroyed() {
@@ -410,19 +415,20 @@ void Engine::FlushDestroyed() {
     } done{flushing_};
     for (int round = 0; round < kMostDestroyRounds; ++round) {
         bool any = false;
-        std::vector<Component*> comps;
-        comps.swap(componentDestroyQueue_);
-        for (Component* c : comps) {
+        // Taken whole (what an OnDestroy destroys goes to the next round), into lists that keep their room.
+        componentsTaken_.swap(componentDestroyQueue_);
+        for (Component* c : componentsTaken_) {
             if (c->destroyed_) continue;
             c->destroyed_ = true;
             c->OnDestroy();
             c->MarkDead();
+            lostComponents_.push_back(c->owner_);
             needsCompaction_ = true;
             any = true;
         }
-        std::vector<PendingDestroy> queue;
-        queue.swap(destroyQueue_);
-        for (auto& p : queue) {
+        componentsTaken_.clear();
+        destroyTaken_.swap(destroyQueue_);
+        for (auto& p : destroyTaken_) {
             if (!p.obj) continue;
             if (p.due > clock_.time + kDueSlack) {
                 destroyQueue_.push_back(std::move(p));
@@ -431,6 +437,7 @@ void Engine::FlushDestroyed() {
             DestroyNow(p.obj.get());
             any = true;
         }
+        destroyTaken_.clear();
         if (!any) break;
     }
     if (!needsCompaction_) return;
@@ -449,13 +456,15 @@ void Engine::FlushDestroyed() {
             r.handle.destroy();
             r.handle = {};
         }
-    // Free components, then objects.
-    for (auto& o : owned_) {
-        if (!o->IsAlive()) continue;
+    // Free components, then objects. A live object holds a destroyed component only if that component
+    // was destroyed alone; whatever an object's destruction took goes with the object.
+    for (GameObject* o : lostComponents_) {
+        if (!o || !o->IsAlive()) continue;
         auto& comps = o->components_;
         comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->destroyed_; }),
                     comps.end());
     }
+    lostComponents_.clear();
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* o) { return !o->IsAlive(); }),
                  order_.end());
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](const auto& o) { return !o->IsAlive(); }),

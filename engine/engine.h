@@ -85,6 +85,8 @@ class Engine {
     GameObject* CreateObject(const std::string& name, Transform* parent);
     // Live objects in creation order (those pending destruction included).
     const std::vector<GameObject*>& objects() const { return order_; }
+    // How many components were ever made: a frame that made none built nothing new.
+    std::uint64_t componentsMade() const { return nextComponent_; }
     void Destroy(GameObject* obj, float delay = 0);
     void Destroy(Component* c);
 
@@ -163,6 +165,14 @@ class Engine {
     std::uint64_t nextComponent_ = 1;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // FlushDestroyed's working lists, kept so that a frame that destroys something allocates nothing: the
+    // queues as taken in a round, and the live objects that lost a component.
+    std::vector<PendingDestroy> destroyTaken_;
+    std::vector<Component*> componentsTaken_;
+    std::vector<GameObject*> lostComponents_;
+    std::vector<Component*> startWaiting_;  // StartPending's, swapped with starting_ each frame
+    // DestroyNow's (kept while not in use; a nested call makes its own).
+    std::vector<GameObject*> destroySubtree_, destroyStack_;
     bool needsCompaction_ = false;
     // Inside FlushDestroyed (or the engine's own end): a Destroy called from an OnDestroy only queues, and
     // the running flush takes it in its next round.

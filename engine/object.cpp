@@ -1,6 +1,8 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/assets.h"
@@ -45,16 +47,27 @@ Matrix2D Transform::LocalMatrix() const {
     return Matrix2D::TRS(localPosition_.xy(), localEuler_.z, {sx, sy});
 }
 
-Matrix2D Transform::LocalToWorld() const {
+const Transform::WorldCache& Transform::World() const {
+    // Every change of a local value counts up its transform's version, and every change of a parent counts
+    // up parentChanges: while neither sum moved, nothing the world matrix is made of did.
+    const std::uint64_t chain = chainVersion();
+    if (world_.chain == chain && world_.parents == parentChanges_) return world_;
+    // Multiplied from this transform up, in the order it always was, so every figure stays the same to
+    // the last bit.
     Matrix2D m = LocalMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-    return m;
+    world_.matrix = m;
+    world_.z = parent_ ? parent_->World().z + localPosition_.z : localPosition_.z;
+    world_.chain = chain;
+    world_.parents = parentChanges_;
+    return world_;
 }
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    const Vector2 p = parent_->LocalToWorld().Apply(localPosition_.xy());
-    return {p.x, p.y, parent_->position().z + localPosition_.z};
+    const WorldCache& up = parent_->World();
+    const Vector2 p = up.matrix.Apply(localPosition_.xy());
+    return {p.x, p.y, up.z + localPosition_.z};
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -63,8 +76,9 @@ void Transform::SetPosition(Vector3 p) {
         localPosition_ = p;
         return;
     }
-    const Vector2 l = parent_->LocalToWorld().Inverse().Apply(p.xy());
-    localPosition_ = {l.x, l.y, p.z - parent_->position().z};
+    const WorldCache& up = parent_->World();
+    const Vector2 l = up.matrix.Inverse().Apply(p.xy());
+    localPosition_ = {l.x, l.y, p.z - up.z};
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -86,13 +100,15 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    const Vector2 p = LocalToWorld().Apply(local.xy());
-    return {p.x, p.y, position().z + local.z};
+    const WorldCache& w = World();
+    const Vector2 p = w.matrix.Apply(local.xy());
+    return {p.x, p.y, w.z + local.z};
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Vector2 p = LocalToWorld().Inverse().Apply(world.xy());
-    return {p.x, p.y, world.z - position().z};
+    const WorldCache& w = World();
+    const Vector2 p = w.matrix.Inverse().Apply(world.xy());
+    return {p.x, p.y, world.z - w.z};
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -212,6 +228,46 @@ std::uint32_t Layers::Mask(std::initializer_list<const char*> names) {
     return m;
 }
 
+// ---- Tags ----
+
+namespace {
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+struct TagTable {
+    std::deque<std::string> names{"Untagged"};  // a deque: tag() hands out references that must stay put
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids{{"Untagged", Tags::Untagged}};
+};
+TagTable& TagNames() {
+    static TagTable t;
+    return t;
+}
+}  // namespace
+
+int Tags::Id(std::string_view name) {
+    auto& t = TagNames();
+    auto it = t.ids.find(name);
+    if (it != t.ids.end()) return it->second;
+    const int id = static_cast<int>(t.names.size());
+    t.names.emplace_back(name);
+    t.ids.emplace(std::string(name), id);
+    return id;
+}
+
+int Tags::Find(std::string_view name) {
+    auto& t = TagNames();
+    auto it = t.ids.find(name);
+    return it == t.ids.end() ? -1 : it->second;
+}
+
+const std::string& Tags::Name(int id) {
+    auto& t = TagNames();
+    static const std::string none;
+    return id >= 0 && static_cast<std::size_t>(id) < t.names.size() ? t.names[static_cast<std::size_t>(id)]
+                                                                    : none;
+}
+
 // ---- GameObject ----
 
 GameObject::GameObject(Engine* engine, std::string name)
@@ -243,16 +299,20 @@ GameObject* GameObject::Find(const std::string& name) {
     return nullptr;
 }
 
-GameObject* GameObject::FindWithTag(const std::string& tag) {
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    const int id = Tags::Find(tag);
+    if (id < 0) return nullptr;
     for (GameObject* o : Engine::Get().objects())
-        if (o->tag_ == tag && Findable(o)) return o;
+        if (o->tag_ == id && Findable(o)) return o;
     return nullptr;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
+    const int id = Tags::Find(tag);
+    if (id < 0) return out;
     for (GameObject* o : Engine::Get().objects())
-        if (o->tag_ == tag && Findable(o)) out.push_back(o);
+        if (o->tag_ == id && Findable(o)) out.push_back(o);
     return out;
 }
 

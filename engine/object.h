@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -200,8 +202,10 @@ class Transform {
     }
 
     // Local and world 2D matrices. Turning about x or y (a card flip) shows as a squeeze of that axis.
+    // The world matrix is kept from one call to the next until the chain's versions say it may have
+    // changed (see chainVersion).
     Matrix2D LocalMatrix() const;
-    Matrix2D LocalToWorld() const;
+    Matrix2D LocalToWorld() const { return World().matrix; }
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
@@ -233,8 +237,18 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    // The world matrix and depth as last worked out, and the chain's versions they were worked out for.
+    struct WorldCache {
+        Matrix2D matrix;
+        float z = 0;
+        std::uint64_t chain = ~std::uint64_t{0};
+        std::uint32_t parents = 0;
+    };
+    const WorldCache& World() const;
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
+    mutable WorldCache world_;
     std::vector<Transform*> children_;
     Vector3 localPosition_{};
     Vector3 localEuler_{};
@@ -258,6 +272,19 @@ class Layers {
     static std::uint32_t Mask(std::initializer_list<const char*> names);
 };
 
+// Tags by name: "Untagged" is 0; names are given numbers in the order they are first used. Objects keep
+// the number, so comparing tags compares numbers; the names stay for content, look-ups and error lines.
+class Tags {
+  public:
+    static constexpr int Untagged = 0;
+    // The tag's number, given on its first use.
+    static int Id(std::string_view name);
+    // The tag's number, or -1 for a name no object was ever given (no look-up makes a new one).
+    static int Find(std::string_view name);
+    // "" for a number never given.
+    static const std::string& Name(int id);
+};
+
 class GameObject : public Object {
   public:
     // Made in the current engine, active, at the scene root (or under parent).
@@ -266,9 +293,11 @@ class GameObject : public Object {
 
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
-    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    const std::string& tag() const { return Tags::Name(tag_); }
+    int tagId() const { return tag_; }
+    void SetTag(std::string_view t) { tag_ = Tags::Id(t); }
+    bool CompareTag(int tagId) const { return tag_ == tagId; }
+    bool CompareTag(std::string_view t) const { return tag_ == Tags::Find(t); }
     int layer() const { return layer_; }
     void SetLayer(int layer) {
         if (layer != layer_) ++layerChanges_;
@@ -298,6 +327,10 @@ class GameObject : public Object {
     T* GetComponent() const;
     template <typename T>
     std::vector<T*> GetComponents() const;
+    // Calls fn(T*) for each of them in order, making no list (what the systems ask of every object every
+    // frame); components added by fn are seen too.
+    template <typename T, typename Fn>
+    void ForEachComponent(Fn&& fn) const;
     // This object first, then its children depth first; inactive ones only when asked.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -311,8 +344,8 @@ class GameObject : public Object {
     // Look-ups in the current engine: active objects only, in creation order; an object destroyed earlier
     // in the frame (or under one that was) is no longer found.
     static GameObject* Find(const std::string& name);
-    static GameObject* FindWithTag(const std::string& tag);
-    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
     bool pendingDestroy() const { return pendingDestroy_; }
 
@@ -325,7 +358,7 @@ class GameObject : public Object {
 
     Engine* engine_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    int tag_ = Tags::Untagged;
     int layer_ = 0;
     bool active_ = true;
     bool pendingDestroy_ = false;
@@ -391,8 +424,13 @@ bool IsA(const Component* c) {
     };
     static std::vector<Known> known;
     const std::type_info* type = &typeid(*c);
-    for (const Known& k : known)
-        if (k.type == type) return k.is;
+    // A class found moves one place forward, so the classes asked about most are found first.
+    for (std::size_t i = 0; i < known.size(); ++i)
+        if (known[i].type == type) {
+            const bool is = known[i].is;
+            if (i > 0) std::swap(known[i], known[i - 1]);
+            return is;
+        }
     const bool is = dynamic_cast<const T*>(c) != nullptr;
     known.push_back({type, is});
     return is;
@@ -423,6 +461,15 @@ std::vector<T*> GameObject::GetComponents() const {
         if (!c->destroyed_)
             if (auto* t = detail::As<T>(c.get())) out.push_back(t);
     return out;
+}
+
+template <typename T, typename Fn>
+void GameObject::ForEachComponent(Fn&& fn) const {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->destroyed_)
+            if (auto* t = detail::As<T>(c)) fn(t);
+    }
 }
 
 template <typename T>

@@ -113,10 +113,11 @@ void RenderWorld::Remove(Camera* c) {
 }
 
 Camera* RenderWorld::mainCamera() const {
+    static const int mainCameraTag = Tags::Id("MainCamera");
     Camera* first = nullptr;
     for (Camera* c : cameras_) {
         if (!c->isActiveAndEnabled()) continue;
-        if (c->gameObject()->CompareTag("MainCamera")) return c;
+        if (c->gameObject()->CompareTag(mainCameraTag)) return c;
         if (!first) first = c;
     }
     return first;

@@ -17,9 +17,9 @@ namespace engine {
 namespace {
 
 bool OwnGroup(const GameObject* obj, const FocusGroup* self) {
-    for (const FocusGroup* g : obj->GetComponents<FocusGroup>())
-        if (g != self) return true;
-    return false;
+    bool own = false;
+    obj->ForEachComponent<FocusGroup>([&](const FocusGroup* g) { own = own || g != self; });
+    return own;
 }
 
 void CollectSelectables(Transform* t, const FocusGroup* self, std::vector<Selectable*>& out) {
@@ -143,16 +143,23 @@ bool FocusGroup::IsUp() const {
 
 std::vector<FocusGroup*> UIFocus::UpGroups() const {
     std::vector<FocusGroup*> up;
+    UpGroups(up);
+    return up;
+}
+
+void UIFocus::UpGroups(std::vector<FocusGroup*>& up) const {
+    up.clear();
     Engine* engine = Engine::Current();
-    if (!engine) return up;
-    for (Canvas* c : engine->ui().RootCanvases()) {
+    if (!engine) return;
+    engine->ui().RootCanvases(roots_);
+    for (Canvas* c : roots_) {
         if (!c->isActiveAndEnabled()) continue;
         ForEachActiveObject(c->transform(), [&](GameObject* obj) {
-            for (FocusGroup* g : obj->GetComponents<FocusGroup>())
+            obj->ForEachComponent<FocusGroup>([&](FocusGroup* g) {
                 if (g->IsUp()) up.push_back(g);
+            });
         });
     }
-    return up;
 }
 
 FocusGroup* UIFocus::Top() const {
@@ -175,7 +182,8 @@ void UIFocus::Process(bool pointerDown) {
         stickStep = stick < 0 ? -1 : 1;
     stickSeen_ = stick;
 
-    const std::vector<FocusGroup*> up = UpGroups();
+    std::vector<FocusGroup*>& up = up_;
+    UpGroups(up);
     // A group that comes up (a popup opening, even one reused for other content) starts at its default;
     // one that stayed up under a popup keeps its place.
     for (FocusGroup* g : up)

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Canvas;
 class Selectable;
 struct DrawList;
 struct UIFrame;
@@ -79,6 +80,8 @@ class UIFocus {
     void Process(bool pointerDown);
     // The groups that are up, in drawing order (canvas order, then tree order); the last is the topmost.
     std::vector<FocusGroup*> UpGroups() const;
+    // The same into `out` (emptied first).
+    void UpGroups(std::vector<FocusGroup*>& out) const;
     FocusGroup* Top() const;
     // Shown from the first key or pad button until the next pointer press, so that touch and mouse
     // players never see it.
@@ -97,6 +100,9 @@ class UIFocus {
     static constexpr float kStickThreshold = 0.5f;
 
   private:
+    // Process's lists, kept from frame to frame (roots_ is UpGroups', which Process calls).
+    mutable std::vector<Canvas*> roots_;
+    std::vector<FocusGroup*> up_;
     bool shown_ = false;
     float stickSeen_ = 0;
     FocusActions actions_;

@@ -183,8 +183,8 @@ Vector2 PreferredSizeOf(const GameObject* obj) {
     return pref;
 }
 
-std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
-    std::vector<RectTransform*> out;
+void LayoutGroup::LaidOutChildren(std::vector<RectTransform*>& out) const {
+    out.clear();
     for (Transform* c : transform()->children()) {
         GameObject* o = c->gameObject();
         if (!o->activeSelf() || o->pendingDestroy()) continue;
@@ -195,12 +195,12 @@ std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
             continue;
         out.push_back(rt);
     }
-    return out;
 }
 
 Vector2 LinearLayoutGroup::PreferredSize() const {
     const int mainAxis = horizontal_ ? 0 : 1, cross = 1 - mainAxis;
-    const auto kids = LaidOutChildren();
+    std::vector<RectTransform*>& kids = sizeKids_;
+    LaidOutChildren(kids);
     float main = 0, crossMax = 0;
     for (const RectTransform* k : kids) {
         const Vector2 p = PreferredSizeOf(k->gameObject());
@@ -215,7 +215,8 @@ Vector2 LinearLayoutGroup::PreferredSize() const {
 }
 
 void LinearLayoutGroup::Arrange() {
-    auto kids = LaidOutChildren();
+    std::vector<RectTransform*>& kids = kids_;
+    LaidOutChildren(kids);
     if (kids.empty()) return;
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     const int mainAxis = horizontal_ ? 0 : 1, cross = 1 - mainAxis;
@@ -228,7 +229,10 @@ void LinearLayoutGroup::Arrange() {
     const bool expandMain = horizontal_ ? childForceExpandWidth : childForceExpandHeight;
     const bool expandCross = horizontal_ ? childForceExpandHeight : childForceExpandWidth;
 
-    std::vector<Vector2> prefs, current;
+    std::vector<Vector2>& prefs = prefs_;
+    std::vector<Vector2>& current = current_;
+    prefs.clear();
+    current.clear();
     float sum = spacing * static_cast<float>(kids.size() - 1);
     for (RectTransform* k : kids) {
         prefs.push_back(PreferredSizeOf(k->gameObject()));
@@ -290,7 +294,9 @@ void GridLayoutGroup::GridShape(int count, int& columns, int& rows) const {
 }
 
 Vector2 GridLayoutGroup::PreferredSize() const {
-    const int count = static_cast<int>(LaidOutChildren().size());
+    std::vector<RectTransform*>& kids = sizeKids_;
+    LaidOutChildren(kids);
+    const int count = static_cast<int>(kids.size());
     int cols = 0, rows = 0;
     GridShape(count, cols, rows);
     if (startAxis == Axis::Horizontal)
@@ -303,7 +309,8 @@ Vector2 GridLayoutGroup::PreferredSize() const {
 }
 
 void GridLayoutGroup::Arrange() {
-    const auto kids = LaidOutChildren();
+    const std::vector<RectTransform*>& kids = kids_;
+    LaidOutChildren(kids_);
     const int count = static_cast<int>(kids.size());
     if (count == 0) return;
     int cols = 0, rows = 0;

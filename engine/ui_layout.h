@@ -114,7 +114,11 @@ class LayoutGroup : public Component {
     virtual void Arrange() = 0;
 
   protected:
-    std::vector<RectTransform*> LaidOutChildren() const;
+    // The children it lays out, in order, into `out` (emptied first): the groups keep one list each for
+    // it, so arranging every frame makes none.
+    void LaidOutChildren(std::vector<RectTransform*>& out) const;
+    mutable std::vector<RectTransform*> kids_;      // Arrange's
+    mutable std::vector<RectTransform*> sizeKids_;  // PreferredSize's (asked while the group above arranges)
 };
 
 // A row (horizontal) or a column (vertical) with spacing between children.
@@ -135,6 +139,7 @@ class LinearLayoutGroup : public LayoutGroup {
 
   private:
     bool horizontal_;
+    std::vector<Vector2> prefs_, current_;
 };
 
 class HorizontalLayoutGroup : public LinearLayoutGroup {

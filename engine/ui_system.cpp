@@ -17,9 +17,11 @@ namespace {
 
 template <typename C>
 C* EnabledComponent(const GameObject* obj) {
-    for (C* c : obj->GetComponents<C>())
-        if (c->enabled()) return c;
-    return nullptr;
+    C* found = nullptr;
+    obj->ForEachComponent<C>([&](C* c) {
+        if (!found && c->enabled()) found = c;
+    });
+    return found;
 }
 
 // Components of `obj` that implement H and are enabled (the object is known to be active).
@@ -183,13 +185,10 @@ void FitPass(Transform* t) {
 void ArrangePass(Transform* t) {
     GameObject* obj = t->gameObject();
     if (!obj->activeSelf()) return;
-    for (Slider* s : obj->GetComponents<Slider>())
+    obj->ForEachComponent<Slider>([](Slider* s) {
         if (s->enabled()) s->UpdateVisuals();
-    for (LayoutGroup* g : obj->GetComponents<LayoutGroup>())
-        if (g->enabled()) {
-            g->Arrange();
-            break;
-        }
+    });
+    if (LayoutGroup* g = EnabledComponent<LayoutGroup>(obj)) g->Arrange();
     for (Transform* child : t->children()) ArrangePass(child);
 }
 
@@ -216,8 +215,14 @@ void UISystem::RegisterCanvas(Canvas* c) {
 }
 
 std::vector<Canvas*> UISystem::RootCanvases() {
-    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
     std::vector<Canvas*> out;
+    RootCanvases(out);
+    return out;
+}
+
+void UISystem::RootCanvases(std::vector<Canvas*>& out) {
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    out.clear();
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas* c = ref.get();
         bool nested = false;
@@ -225,15 +230,19 @@ std::vector<Canvas*> UISystem::RootCanvases() {
             nested = p->gameObject()->GetComponent<Canvas>() != nullptr;
         if (!nested) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // A handful, nearly always in order already: an insertion sort, which needs no buffer (stable_sort
+    // asks for one on every call). The creation index makes the order total, so any sort gives this one.
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationIndex() < b->creationIndex();
-    });
-    return out;
+    };
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t k = i; k > 0 && before(out[k], out[k - 1]); --k) std::swap(out[k], out[k - 1]);
 }
 
 void UISystem::UpdateLayout() {
-    for (Canvas* c : RootCanvases()) {
+    RootCanvases(layoutRoots_);
+    for (Canvas* c : layoutRoots_) {
         if (!c->isActiveAndEnabled()) continue;
         FitPass(c->transform());
         ArrangePass(c->transform());
@@ -280,7 +289,8 @@ void UISystem::ProcessPointerEvents() {
 }
 
 void UISystem::Tick(float realSeconds) {
-    for (Canvas* c : RootCanvases()) {
+    RootCanvases(tickRoots_);
+    for (Canvas* c : tickRoots_) {
         if (!c->isActiveAndEnabled()) continue;
         ForEachActive(c->transform(), [&](GameObject* obj) {
             for (const auto& comp : obj->components()) {

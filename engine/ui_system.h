@@ -59,6 +59,8 @@ class UISystem {
     void RegisterCanvas(Canvas* c);
     // Live root canvases in drawing order.
     std::vector<Canvas*> RootCanvases();
+    // The same into `out` (emptied first), for a caller that keeps its list from frame to frame.
+    void RootCanvases(std::vector<Canvas*>& out);
 
   private:
     struct PointerState {
@@ -86,6 +88,8 @@ class UISystem {
     Ref<Selectable> selected_;
     UIFocus focus_;
     long nextCanvas_ = 0;
+    // The root canvases as the layout and the tick of each frame take them, kept so a frame makes no list.
+    std::vector<Canvas*> layoutRoots_, tickRoots_;
 };
 
 }  // namespace engine

@@ -9,6 +9,9 @@
 bool TapWidget(engine::Engine& engine, engine::GameObject* widget) {
     auto* rect = widget ? widget->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) return false;
+    // Between frames the layout stands as the last frame's input pass left it unless a frame was drawn:
+    // laid out now, the tap lands where the widget is drawn.
+    engine.ui().UpdateLayout();
     engine.input().PushTap(rect->CanvasPosition());
     return true;
 }

@@ -280,7 +280,9 @@ void AudioManager::StartSceneMusic() {
 }
 
 void AudioManager::Update() {
-    if (AudioClips::Pending() > 0) AudioClips::Pump(SynthesisSliceSeconds);
+    // Music is not made for a device that nobody hears (a run nobody listens to waits for it for ever).
+    const AudioDevice* device = Engine::Get().audio().device();
+    if (AudioClips::Pending() > 0 && (!device || device->heard())) AudioClips::Pump(SynthesisSliceSeconds);
     if (!_musicWaiting || !AudioClips::Ready(*_musicWaiting)) return;
     const Clip clip = std::move(_musicWaiting);
     _musicWaiting.reset();

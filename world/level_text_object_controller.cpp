@@ -127,7 +127,8 @@ void LevelTextObjectController::SetupColor(const SceneColorInfoModel& palette, f
 }
 
 void LevelTextObjectController::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer(names::layer::Player)) return;
+    static const int playerLayer = engine::Layers::NameToLayer(names::layer::Player);
+    if (!other || other->gameObject()->layer() != playerLayer) return;
     if (_levelText) _levelText->SetColor(WithAlpha(_levelText->color(), kPassedAlpha));
     if (isHighScore && AudioManager::Checked()) AudioManager::Checked()->PlayAudio(AudioType::HighScoreBar);
 }

@@ -15,6 +15,7 @@
 #include "app/hopspire/commands.h"
 #include "app/hopspire/run_session.h"
 #include "content/content.h"
+#include "drive/temp_dir.h"
 #include "engine/assets.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
@@ -26,7 +27,6 @@
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/run_seed.h"
-#include "drive/temp_dir.h"
 
 #ifdef HOPSPIRE_HAS_SDL
 #include "engine/backend/sdl/sdl_backend.h"
@@ -74,7 +74,9 @@ int ReportReplay(const ReplayPlayer& player, const RunSession& session, const Ga
 // The frames of a headless session; what it reports comes after the last save's try (ReportHeadless).
 void RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
     const int fps = options.fps > 0 ? options.fps : kHeadlessDefaultFps;
-    engine::HeadlessBackend backend(eng, 1.0f / static_cast<float>(fps));
+    // Nobody hears a headless session: no sound is made for it, and nobody reads its frames.
+    engine::HeadlessBackend backend(eng, 1.0f / static_cast<float>(fps),
+                                    engine::HeadlessBackend::Sound::Unheard);
     const bool reports = options.play || player;
     const long frames = options.frames > 0 ? options.frames : (reports ? kHeadlessPlaySeconds * fps : 600);
     for (long i = 0; i < frames; ++i) {

@@ -47,6 +47,7 @@ RunResult RunOnce(std::uint64_t seed) {
     Random::Seed(seed);
     Engine engine;
     HeadlessBackend backend(engine);
+    backend.KeepFrames();
     auto* player = GameObject::Create("player");
     player->AddComponent<SpriteRenderer>()->SetSize({1, 2});
     player->AddComponent<BoxCollider2D>()->SetSize({1, 2});

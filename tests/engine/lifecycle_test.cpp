@@ -1,6 +1,7 @@
 // The frame loop: callback order, destruction at the end of the frame, handles, scenes and templates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,113 @@ TEST(TransformTest, WorldConversionsThroughRotatedScaledParents) {
     EXPECT_EQ(q->transform()->parent(), nullptr);
 }
 
+namespace {
+// The world matrix worked out from scratch, as the chain of local matrices multiplied from the bottom up.
+Matrix2D ChainProduct(const Transform* t) {
+    Matrix2D m = t->LocalMatrix();
+    for (const Transform* p = t->parent(); p; p = p->parent()) m = p->LocalMatrix() * m;
+    return m;
+}
+float ChainZ(const Transform* t) {
+    return t->parent() ? ChainZ(t->parent()) + t->localPosition().z : t->localPosition().z;
+}
+}  // namespace
+
+TEST(TransformTest, KeptWorldValuesFollowEveryChangeUpTheChain) {
+    Engine engine;
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root->transform());
+    auto* leaf = GameObject::Create("leaf", mid->transform());
+    auto* other = GameObject::Create("other");
+    other->transform()->SetLocalPosition({-3, 7, 1});
+    root->transform()->SetLocalPosition({0.1f, 0.2f, 0.3f});
+    mid->transform()->SetLocalPosition({1.7f, -0.3f, 0.25f});
+    leaf->transform()->SetLocalPosition({0.35f, 2.2f, -0.5f});
+    Transform* t = leaf->transform();
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"nothing yet", [] {}},
+        {"root moved",
+         [&] {
+             root->transform()->SetLocalPosition({2.5f, -1.25f, 0.5f});
+         }},
+        {"root turned",
+         [&] {
+             root->transform()->SetLocalEulerAngles({0, 0, 33});
+         }},
+        {"mid scaled",
+         [&] {
+             mid->transform()->SetLocalScale({1.5f, 0.75f, 1});
+         }},
+        {"mid turned by Rotate",
+         [&] {
+             mid->transform()->Rotate({0, 0, 12});
+         }},
+        {"mid flipped edge-on",
+         [&] {
+             mid->transform()->SetLocalEulerAngles({0, 60, 12});
+         }},
+        {"root placed in the world",
+         [&] {
+             root->transform()->SetPosition({-4, 3, 2});
+         }},
+        {"leaf moved by Translate",
+         [&] {
+             t->Translate({0.5f, 0.5f, 0});
+         }},
+        {"mid moved to another parent", [&] { mid->transform()->SetParent(other->transform(), false); }},
+        {"the new parent moved",
+         [&] {
+             other->transform()->SetLocalPosition({9, -2, 4});
+         }},
+        {"mid back at the root of the scene", [&] { mid->transform()->SetParent(nullptr, true); }},
+        {"leaf straight under the root", [&] { t->SetParent(root->transform(), false); }},
+    };
+    for (const Case& c : cases) {
+        // Asked once before the change, so a kept value is there to go stale.
+        (void)t->LocalToWorld(), (void)t->position();
+        c.apply();
+        const Matrix2D want = ChainProduct(t);
+        EXPECT_EQ(t->LocalToWorld(), want) << c.change;
+        // Twice: the second answer is the kept one.
+        EXPECT_EQ(t->LocalToWorld(), want) << c.change << ", asked again";
+        const Vector2 p =
+            t->parent() ? ChainProduct(t->parent()).Apply(t->localPosition().xy()) : t->localPosition().xy();
+        const Vector3 pos = t->position();
+        EXPECT_EQ(pos.x, p.x) << c.change;
+        EXPECT_EQ(pos.y, p.y) << c.change;
+        EXPECT_EQ(pos.z, ChainZ(t)) << c.change;
+        const Vector3 back = t->InverseTransformPoint(t->TransformPoint({0.5f, -0.25f, 0.125f}));
+        EXPECT_NEAR(back.x, 0.5f, 1e-4f) << c.change;
+        EXPECT_NEAR(back.z, 0.125f, 1e-5f) << c.change;
+    }
+}
+
+TEST(TransformTest, AChildLeftBehindByADestroyedParentKeepsNoStaleWorld) {
+    Engine engine;
+    HeadlessBackend backend(engine);
+    auto* parent = GameObject::Create("parent");
+    parent->transform()->SetLocalPosition({10, 10, 0});
+    auto* child = GameObject::Create("child", parent->transform());
+    child->transform()->SetLocalPosition({1, 1, 0});
+    auto* other = GameObject::Create("other");
+    other->transform()->SetLocalPosition({-2, 0, 0});
+    auto* otherChild = GameObject::Create("otherChild", other->transform());
+    otherChild->transform()->SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(otherChild->transform()->position().x, -1);
+    // Another object's child taken out of its chain: every kept world is checked again.
+    child->transform()->SetParent(nullptr, false);
+    Destroy(parent);
+    backend.StepFrame();
+    other->transform()->SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(otherChild->transform()->position().x, 6);
+    EXPECT_EQ(child->transform()->position().x, 1);
+}
+
 TEST(LayersTest, NamesAndMasks) {
     const int wall = Layers::NameToLayer("Wall");
     EXPECT_GT(wall, 0);
@@ -307,6 +415,36 @@ TEST(LayersTest, NamesAndMasks) {
     EXPECT_EQ(Layers::LayerToName(wall), "Wall");
     EXPECT_EQ(Layers::NameToLayer("Default"), 0);
     EXPECT_EQ(Layers::Mask({"Wall", "Default"}), (1u << wall) | 1u);
+}
+
+TEST(TagsTest, ObjectsKeepTheTagsNumberAndItsName) {
+    Engine engine;
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    EXPECT_EQ(a->tagId(), Tags::Untagged);
+    EXPECT_EQ(a->tag(), "Untagged");
+    EXPECT_TRUE(a->CompareTag("Untagged"));
+    a->SetTag("TagsTest-Hazard");
+    const int hazard = a->tagId();
+    EXPECT_NE(hazard, Tags::Untagged);
+    EXPECT_EQ(a->tag(), "TagsTest-Hazard") << "the name stays for content and error lines";
+    EXPECT_EQ(Tags::Name(hazard), "TagsTest-Hazard");
+    b->SetTag(std::string("TagsTest-") + "Hazard");
+    EXPECT_EQ(b->tagId(), hazard) << "one number for one name, however it is spelt out";
+    EXPECT_TRUE(b->CompareTag(hazard));
+    EXPECT_TRUE(b->CompareTag("TagsTest-Hazard"));
+    EXPECT_FALSE(b->CompareTag("TagsTest-hazard")) << "names are compared exactly";
+    // Asking after a name nobody was given neither matches nor makes a tag.
+    EXPECT_FALSE(b->CompareTag("TagsTest-Never"));
+    EXPECT_EQ(GameObject::FindWithTag("TagsTest-Never"), nullptr);
+    EXPECT_TRUE(GameObject::FindGameObjectsWithTag("TagsTest-Never").empty());
+    EXPECT_EQ(Tags::Find("TagsTest-Never"), -1);
+    EXPECT_EQ(Tags::Name(-1), "");
+    // A name's reference stays good while many more tags are made.
+    const std::string& name = a->tag();
+    for (int i = 0; i < 200; ++i) Tags::Id("TagsTest-" + std::to_string(i));
+    EXPECT_EQ(name, "TagsTest-Hazard");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("TagsTest-Hazard"), (std::vector<GameObject*>{a, b}));
 }
 
 // ---- order of components within a phase ----

@@ -189,6 +189,7 @@ TEST_F(ParticlesTest, TheSameSeedGivesTheSameParticlesFrameForFrame) {
     auto run = [](std::uint64_t seed) {
         Engine e;
         HeadlessBackend b(e, 0.02f);
+        b.KeepFrames();
         Random::Seed(seed);
         auto* ps = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
         ps->settings.startSpeed = ParticleRange(1, 6);

@@ -76,6 +76,8 @@ std::ostream& operator<<(std::ostream& os, const Reader& r) {
 
 class ScreenLayoutTest : public RunTest {
   protected:
+    // These tests read every frame as drawn: its ink and the layout drawing it leaves.
+    ScreenLayoutTest() { backend.KeepFrames(); }
     static void SetUpTestSuite() {
         sdltest::UseDummyDrivers();
         if (!fonts_) fonts_ = new engine::sdl::FontLibrary(engine::sdl::LocateFonts());

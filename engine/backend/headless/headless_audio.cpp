@@ -33,14 +33,16 @@ VoiceId HeadlessAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, 
     v.volume = volume;
     v.startedAt = Now() - startSeconds;
     voices_[id] = v;
-    calls_.push_back({Call::Kind::Play, id, clip ? clip->name : std::string(), loop, volume, startSeconds});
+    if (recording_)
+        calls_.push_back(
+            {Call::Kind::Play, id, clip ? clip->name : std::string(), loop, volume, startSeconds});
     return id;
 }
 
 void HeadlessAudioDevice::SetVolume(VoiceId id, float volume) {
     auto it = voices_.find(id);
     if (it != voices_.end()) it->second.volume = volume;
-    calls_.push_back({Call::Kind::SetVolume, id, {}, false, volume, 0});
+    Record({Call::Kind::SetVolume, id, {}, false, volume, 0});
 }
 
 void HeadlessAudioDevice::Pause(VoiceId id) {
@@ -49,7 +51,7 @@ void HeadlessAudioDevice::Pause(VoiceId id) {
         it->second.pausedAt = Now();
         it->second.paused = true;
     }
-    calls_.push_back({Call::Kind::Pause, id, {}, false, 0, 0});
+    Record({Call::Kind::Pause, id, {}, false, 0, 0});
 }
 
 void HeadlessAudioDevice::Resume(VoiceId id) {
@@ -58,13 +60,13 @@ void HeadlessAudioDevice::Resume(VoiceId id) {
         it->second.startedAt += Now() - it->second.pausedAt;
         it->second.paused = false;
     }
-    calls_.push_back({Call::Kind::Resume, id, {}, false, 0, 0});
+    Record({Call::Kind::Resume, id, {}, false, 0, 0});
 }
 
 void HeadlessAudioDevice::Stop(VoiceId id) {
     auto it = voices_.find(id);
     if (it != voices_.end()) it->second.stopped = true;
-    calls_.push_back({Call::Kind::Stop, id, {}, false, 0, 0});
+    Record({Call::Kind::Stop, id, {}, false, 0, 0});
 }
 
 bool HeadlessAudioDevice::IsPlaying(VoiceId id) const {

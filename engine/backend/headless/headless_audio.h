@@ -1,5 +1,7 @@
-// The headless audio device: makes no sound, records every call and runs voices on a clock (the engine's
-// real time when given one, else time moved on by Advance), so tests can check what would be heard.
+// The headless audio device: makes no sound, runs voices on a clock (the engine's real time when given one,
+// else time moved on by Advance) and, as a recorder, records every call, so tests can check what would be
+// heard. Unheard (a run nobody listens to), it keeps the voices' state alone and says it is not heard, so
+// no sound is made for it.
 #pragma once
 
 #include <map>
@@ -32,12 +34,16 @@ class HeadlessAudioDevice : public AudioDevice {
         double pausedAt = 0;
     };
 
+    enum class Listener : std::uint8_t { Recorder, Nobody };
+
     // Follows the clock's real time when given one (for example &engine.clock()).
-    explicit HeadlessAudioDevice(const Clock* clock = nullptr) : clock_(clock) {}
+    explicit HeadlessAudioDevice(const Clock* clock = nullptr, Listener listener = Listener::Recorder)
+        : clock_(clock), recording_(listener == Listener::Recorder) {}
 
     // Moves the device's own time on (only when it follows no clock).
     void Advance(float seconds) { ownTime_ += seconds; }
 
+    // Every call since the last ClearCalls (none when unheard).
     const std::vector<Call>& calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
     int Count(Call::Kind kind) const;
@@ -54,12 +60,17 @@ class HeadlessAudioDevice : public AudioDevice {
     void Stop(VoiceId voice) override;
     bool IsPlaying(VoiceId voice) const override;
     float Position(VoiceId voice) const override;
+    bool heard() const override { return recording_; }
 
   private:
+    void Record(const Call& call) {
+        if (recording_) calls_.push_back(call);
+    }
     double Now() const { return clock_ ? clock_->unscaledTime : ownTime_; }
     double Elapsed(const Voice& v) const { return (v.paused ? v.pausedAt : Now()) - v.startedAt; }
 
     const Clock* clock_;
+    bool recording_;
     double ownTime_ = 0;
     VoiceId next_ = 1;
     std::map<VoiceId, Voice> voices_;
