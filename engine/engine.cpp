@@ -342,6 +342,7 @@ GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
     GameObject* raw = obj.get();
     owned_.push_back(std::move(obj));
     order_.push_back(raw);
+    layerLists_.Add(raw, raw->layer());
     if (parent) raw->transform()->SetParent(parent, false);
     return raw;
 }
@@ -458,6 +459,7 @@ void Engine::FlushDestroyed() {
     }
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* o) { return !o->IsAlive(); }),
                  order_.end());
+    layerLists_.DropGone([](GameObject* o) { return !o->IsAlive(); });
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](const auto& o) { return !o->IsAlive(); }),
                  owned_.end());
 }

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layer_lists.h"
 #include "engine/object.h"
 #include "engine/time.h"
 
@@ -85,6 +86,8 @@ class Engine {
     GameObject* CreateObject(const std::string& name, Transform* parent);
     // Live objects in creation order (those pending destruction included).
     const std::vector<GameObject*>& objects() const { return order_; }
+    // The same, layer by layer.
+    const LayerLists& layerLists() const { return layerLists_; }
     void Destroy(GameObject* obj, float delay = 0);
     void Destroy(Component* c);
 
@@ -156,6 +159,7 @@ class Engine {
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> order_;
+    LayerLists layerLists_;
     std::vector<Component*> starting_;
     std::vector<Component*> updating_;
     std::vector<Component*> fixedUpdating_;

@@ -241,7 +241,9 @@ const Perception& Autoplayer::Look() {
         now = std::move(spare_.front());
         spare_.pop_front();
     }
-    Perceive(engine_, now, scene_);
+    // Only a view in which the player stands, alive, is ever acted on (ViewToActOn); the others are
+    // kept for how the hazards in them moved.
+    Perceive(engine_, now, scene_, true);
     history_.push_back(std::move(now));
     while (history_.size() > 2 && history_.front().time < history_.back().time - kMemorySeconds) {
         spare_.push_back(std::move(history_.front()));
