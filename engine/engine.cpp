@@ -400,6 +400,7 @@ void Engine::DestroyNow(GameObject* obj) {
         ++Transform::parentChanges_;
     }
     needsCompaction_ = true;
+    objectsGone_ = true;
 }
 
 void Engine::FlushDestroyed() {
@@ -411,17 +412,23 @@ void Engine::FlushDestroyed() {
     } done{flushing_};
     for (int round = 0; round < kMostDestroyRounds; ++round) {
         bool any = false;
-        std::vector<Component*> comps;
+        // Each queue is taken whole and handed the last round's emptied one, so their room is kept from
+        // frame to frame: what is destroyed later (and a delayed destruction, put back each frame) is
+        // queued without allocating.
+        std::vector<Component*>& comps = flushComponents_;
+        comps.clear();
         comps.swap(componentDestroyQueue_);
         for (Component* c : comps) {
             if (c->destroyed_) continue;
             c->destroyed_ = true;
             c->OnDestroy();
             c->MarkDead();
+            if (c->owner_) componentsLeft_.push_back(c->owner_);
             needsCompaction_ = true;
             any = true;
         }
-        std::vector<PendingDestroy> queue;
+        std::vector<PendingDestroy>& queue = flushObjects_;
+        queue.clear();
         queue.swap(destroyQueue_);
         for (auto& p : queue) {
             if (!p.obj) continue;
@@ -432,6 +439,7 @@ void Engine::FlushDestroyed() {
             DestroyNow(p.obj.get());
             any = true;
         }
+        queue.clear();
         if (!any) break;
     }
     if (!needsCompaction_) return;
@@ -450,13 +458,17 @@ void Engine::FlushDestroyed() {
             r.handle.destroy();
             r.handle = {};
         }
-    // Free components, then objects.
-    for (auto& o : owned_) {
+    // Free components, then objects: only the objects that lost a component of their own (the others
+    // lost none, or went whole), and the lists of objects only when some went.
+    for (GameObject* o : componentsLeft_) {
         if (!o->IsAlive()) continue;
         auto& comps = o->components_;
         comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->destroyed_; }),
                     comps.end());
     }
+    componentsLeft_.clear();
+    if (!objectsGone_) return;
+    objectsGone_ = false;
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* o) { return !o->IsAlive(); }),
                  order_.end());
     layerLists_.DropGone([](GameObject* o) { return !o->IsAlive(); });

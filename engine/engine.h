@@ -168,6 +168,13 @@ class Engine {
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     bool needsCompaction_ = false;
+    // What the compaction after a flush has to look at: objects that lost components of their own, and
+    // whether any object went.
+    std::vector<GameObject*> componentsLeft_;
+    bool objectsGone_ = false;
+    // The flush's own queues of the round under way (see FlushDestroyed).
+    std::vector<Component*> flushComponents_;
+    std::vector<PendingDestroy> flushObjects_;
     // Inside FlushDestroyed (or the engine's own end): a Destroy called from an OnDestroy only queues, and
     // the running flush takes it in its next round.
     bool flushing_ = false;
