@@ -343,6 +343,7 @@ GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
     GameObject* raw = obj.get();
     owned_.push_back(std::move(obj));
     order_.push_back(raw);
+    layerLists_.Add(raw, raw->layer());
     if (parent) raw->transform()->SetParent(parent, false);
     return raw;
 }
@@ -404,6 +405,7 @@ void Engine::DestroyNow(GameObject* obj) {
     needsCompaction_ = true;
     destroySubtree_ = std::move(subtree);
     destroyStack_ = std::move(stack);
+    objectsGone_ = true;
 }
 
 void Engine::FlushDestroyed() {
@@ -465,8 +467,11 @@ void Engine::FlushDestroyed() {
                     comps.end());
     }
     lostComponents_.clear();
+    if (!objectsGone_) return;
+    objectsGone_ = false;
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* o) { return !o->IsAlive(); }),
                  order_.end());
+    layerLists_.DropGone([](GameObject* o) { return !o->IsAlive(); });
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](const auto& o) { return !o->IsAlive(); }),
                  owned_.end());
 }

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layer_lists.h"
 #include "engine/object.h"
 #include "engine/time.h"
 
@@ -87,6 +88,8 @@ class Engine {
     const std::vector<GameObject*>& objects() const { return order_; }
     // How many components were ever made: a frame that made none built nothing new.
     std::uint64_t componentsMade() const { return nextComponent_; }
+    // The same, layer by layer.
+    const LayerLists& layerLists() const { return layerLists_; }
     void Destroy(GameObject* obj, float delay = 0);
     void Destroy(Component* c);
 
@@ -158,6 +161,7 @@ class Engine {
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> order_;
+    LayerLists layerLists_;
     std::vector<Component*> starting_;
     std::vector<Component*> updating_;
     std::vector<Component*> fixedUpdating_;
@@ -174,6 +178,8 @@ class Engine {
     // DestroyNow's (kept while not in use; a nested call makes its own).
     std::vector<GameObject*> destroySubtree_, destroyStack_;
     bool needsCompaction_ = false;
+    // Whether any object went since the last compaction: the lists of objects are looked at only then.
+    bool objectsGone_ = false;
     // Inside FlushDestroyed (or the engine's own end): a Destroy called from an OnDestroy only queues, and
     // the running flush takes it in its next round.
     bool flushing_ = false;

@@ -275,6 +275,14 @@ GameObject::GameObject(Engine* engine, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    ++layerChanges_;
+    const int from = layer_;
+    layer_ = layer;
+    if (engine_) engine_->layerLists_.Moved(this, from, layer);
+}
+
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     return Engine::Get().CreateObject(name, parent);
 }

@@ -299,10 +299,8 @@ class GameObject : public Object {
     bool CompareTag(int tagId) const { return tag_ == tagId; }
     bool CompareTag(std::string_view t) const { return tag_ == Tags::Find(t); }
     int layer() const { return layer_; }
-    void SetLayer(int layer) {
-        if (layer != layer_) ++layerChanges_;
-        layer_ = layer;
-    }
+    // Also moves it between its engine's lists by layer (Engine::layerLists()).
+    void SetLayer(int layer);
     void SetLayer(const std::string& name) { SetLayer(Layers::NameToLayer(name, this)); }
     // How often any object's layer changed: what sorts areas by layer knows from it when to sort again.
     static std::uint32_t layerChanges() { return layerChanges_; }

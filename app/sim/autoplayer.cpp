@@ -62,13 +62,30 @@ const Skill* SkillNamed(const std::string& name) {
     return nullptr;
 }
 
+Perception& SeenHistory::PushBack() {
+    if (count_ == slots_.size()) {
+        // Full: grows by one at the end, the oldest first again.
+        std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end());
+        head_ = 0;
+        slots_.emplace_back();
+    }
+    ++count_;
+    return slots_[(head_ + count_ - 1) % slots_.size()];
+}
+
+void SeenHistory::PopFront() {
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+}
+
 Autoplayer::Autoplayer(engine::Engine& engine, const Skill& skill, std::uint64_t seed,
                        CharacterAbility ability)
     : engine_(engine), skill_(skill), random_(seed ^ 0xb07'5eed'0000'0001ULL), ability_(ability) {}
 
 const Perception* Autoplayer::ViewAt(double time) const {
     const Perception* best = nullptr;
-    for (const Perception& p : history_) {
+    for (std::size_t i = 0; i < history_.size(); ++i) {
+        const Perception& p = history_[i];
         if (p.time > time + 1e-9) break;
         best = &p;
     }
@@ -91,7 +108,8 @@ engine::Vector2 Autoplayer::VelocityOf(const SeenHazard& h, const Perception& vi
 }
 
 bool Autoplayer::RecentlyMoved(const SeenHazard& h, const Perception& view, double seconds) const {
-    for (const Perception& p : history_) {
+    for (std::size_t i = 0; i < history_.size(); ++i) {
+        const Perception& p = history_[i];
         if (p.time < view.time - seconds) continue;
         if (p.time > view.time) break;
         for (const SeenHazard& e : p.hazards)
@@ -236,17 +254,11 @@ void Autoplayer::TapAbility(const Perception& view) {
 }
 
 const Perception& Autoplayer::Look() {
-    Perception now;
-    if (!spare_.empty()) {
-        now = std::move(spare_.front());
-        spare_.pop_front();
-    }
-    Perceive(engine_, now, scene_);
-    history_.push_back(std::move(now));
-    while (history_.size() > 2 && history_.front().time < history_.back().time - kMemorySeconds) {
-        spare_.push_back(std::move(history_.front()));
-        history_.pop_front();
-    }
+    // Only a view in which the player stands, alive, is ever acted on (ViewToActOn); the others are
+    // kept for how the hazards in them moved.
+    Perceive(engine_, history_.PushBack(), scene_, true);
+    while (history_.size() > 2 && history_.front().time < history_.back().time - kMemorySeconds)
+        history_.PopFront();
     return history_.back();
 }
 

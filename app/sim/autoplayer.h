@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "app/sim/perception.h"
 #include "engine/random.h"
@@ -16,6 +16,24 @@
 namespace engine {
 class Engine;
 }
+
+// What it saw, oldest first: a ring of looks. A new look takes the room of the one forgotten longest ago
+// (its lists keep their capacity), so once the ring has grown to its longest memory, looking allocates
+// nothing.
+class SeenHistory {
+  public:
+    // The slot for a new look, now the newest; it holds what was seen in it before, if anything.
+    Perception& PushBack();
+    void PopFront();
+    std::size_t size() const { return count_; }
+    const Perception& operator[](std::size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
+    const Perception& front() const { return (*this)[0]; }
+    const Perception& back() const { return (*this)[count_ - 1]; }
+
+  private:
+    std::vector<Perception> slots_;
+    std::size_t head_ = 0, count_ = 0;
+};
 
 // How well it plays: fixed presets, never tuned to the content.
 struct Skill {
@@ -75,8 +93,7 @@ class Autoplayer {
     engine::RandomStream random_;
     CharacterAbility ability_;
     SceneLookup scene_;
-    std::deque<Perception> history_;
-    std::deque<Perception> spare_;
+    SeenHistory history_;
     int holding_ = 0, heldFrames_ = 0;
     double actedAt_ = -1e9;     // game time of the last hop or tap
     double episodeDelay_ = 0;   // this decision's reaction time

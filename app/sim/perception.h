@@ -57,6 +57,8 @@ struct Perception {
     engine::Vector2 viewMiddle{};
     float viewTurn = 0;
     engine::Vector2 viewHalf{1e9f, 1e9f};
+    // Whether the platforms, walls, cannons and items were looked at (see Perceive).
+    bool detailed = false;
     std::vector<SeenPlatform> platforms;
     std::vector<SeenHazard> hazards;
     std::vector<SeenCannon> cannons;
@@ -76,8 +78,10 @@ struct SceneLookup {
     engine::GameObject* Get(engine::Ref<engine::GameObject>& ref, const char* name);
 };
 
-// Looks at the game scene of the engine as its screen shows it now.
-void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene);
+// Looks at the game scene of the engine as its screen shows it now. With `detailsWhenActable`, the
+// platforms, walls, cannons and items are looked at only when the player stands and is alive: the only
+// frames the autoplayer acts on; of the others it needs only what hurts, to judge how things move.
+void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool detailsWhenActable = false);
 
 // The player's contact box when it stands (or flies through) at a point.
 engine::Rect PlayerBoxAt(engine::Vector2 at);

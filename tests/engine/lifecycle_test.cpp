@@ -117,6 +117,48 @@ TEST_F(LifecycleTest, DelayedDestroyAndComponentDestroy) {
     (void)upd;
 }
 
+namespace {
+// Destroys what it is given in its first Update.
+class Destroyer : public Component {
+  public:
+    void Update() override {
+        if (component) Destroy(component);
+        if (object) Destroy(object);
+        component = nullptr;
+        object = nullptr;
+    }
+    Component* component = nullptr;
+    GameObject* object = nullptr;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentsAndObjectsDestroyedInAFrameAreFreedAtItsEnd) {
+    // A component of a live object, with or without an object going in the same frame: the object's own
+    // list loses it, the object lists lose only the object that went, and a delayed destruction waits on.
+    for (const bool objectToo : {false, true}) {
+        SCOPED_TRACE(objectToo);
+        auto* p = GameObject::Create("p");
+        auto* kept = p->AddComponent<UpdateOnly>();
+        auto* lost = p->AddComponent<UpdateOnly>();
+        auto* victim = GameObject::Create("victim");
+        auto* later = GameObject::Create("later");
+        Destroy(later, 0.1f);
+        Ref<GameObject> laterRef = later;
+        auto* d = GameObject::Create("d")->AddComponent<Destroyer>();
+        d->component = lost;
+        if (objectToo) d->object = victim;
+        const std::size_t objects = engine.objects().size();
+        backend.StepFrame();
+        ASSERT_EQ(p->components().size(), 1u) << "only the kept one";
+        EXPECT_EQ(p->GetComponent<UpdateOnly>(), kept);
+        EXPECT_EQ(engine.objects().size(), objects - (objectToo ? 1 : 0));
+        EXPECT_TRUE(laterRef);
+        backend.Run(6);
+        EXPECT_FALSE(laterRef);
+        for (GameObject* o : std::vector<GameObject*>(engine.objects())) Destroy(o);
+    }
+}
+
 TEST_F(LifecycleTest, InactiveObjectsAreNotUpdatedNorFound) {
     auto* root = GameObject::Create("root");
     auto* child = GameObject::Create("child", root->transform());
