@@ -239,6 +239,38 @@ TEST_P(RenderTest, MaskedSpriteIsCompositedOnceWhileNothingChanges) {
     EXPECT_EQ(canvas.At(360 + 32, 640), white);
 }
 
+// A palette gliding from one colour to another tints a masked sprite differently every frame. The
+// software path keeps its one untinted composite and tints it as it draws: every frame shows the colour
+// a composite made for that colour would show.
+TEST_P(RenderTest, AMaskedSpriteWhoseTintGlidesShowsEachTint) {
+    const bool direct = GetParam();
+    Canvas canvas(720, 1280, fonts(), direct);
+    DrawCommand cmd = World("Test/RedBlue", {0, 0}, 0, {1, 1}, {4, 4});
+    cmd.mask = 0;
+    cmd.maskMode = engine::MaskMode::VisibleInside;
+    list.world.push_back(cmd);
+    engine::MaskShape m;
+    m.picture = Pictures::Intern("Test/Circle");
+    m.size = {3, 3};
+    list.masks.push_back(m);
+    const int frames = 6;
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / (frames - 1);
+        list.world[0].color = Color(1 - 0.6f * t, 0.5f, 0.2f + 0.7f * t, 1);
+        canvas.Draw(list);
+        // Red on the left half, blue on the right, each times the tint, rounded as a composite would be.
+        const Rgba left = canvas.At(360 - 40, 640), right = canvas.At(360 + 40, 640);
+        EXPECT_EQ(left, (Rgba{static_cast<int>(std::lround(255 * (1 - 0.6f * t))), 0, 0, 255})) << i;
+        EXPECT_EQ(right, (Rgba{0, 0, static_cast<int>(std::lround(255 * (0.2f + 0.7f * t))), 255})) << i;
+        EXPECT_EQ(canvas.At(360 + 120, 640 - 120), background) << "outside the circle";
+    }
+    if (direct) {
+        EXPECT_EQ(canvas.drawer().compositesBuilt(), 1) << "one composite, tinted as drawn";
+    } else {
+        EXPECT_EQ(canvas.drawer().compositesBuilt(), frames) << "the renderer's path bakes each tint";
+    }
+}
+
 TEST_P(RenderTest, AMaskedSpriteScrollingWithTheCameraKeepsItsCompositeAndItsPlace) {
     Canvas canvas(720, 1280, fonts(), GetParam());
     DrawCommand cmd = World("Test/White", {0, 0}, 0, {1, 1}, {4, 4});
@@ -412,6 +444,31 @@ TEST_P(RenderTest, SvgIsRasterisedAtTheDrawnSizeAndCached) {
     // Unused pictures are dropped after a while.
     for (int i = 0; i < 10; ++i) cache.EndFrame(5);
     EXPECT_EQ(cache.size(), 0u);
+}
+
+// The software path draws from surfaces: its pictures hold no texture (each would be a second copy of
+// the picture); one asked for later is made from the surface without rasterising again.
+TEST_P(RenderTest, TheSoftwarePathKeepsPicturesAsSurfacesAlone) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
+    DrawList l = list;
+    l.world.push_back(World("Test/RedBlue", {0, 0}, 0, {1, 1}, {4, 4}));
+    canvas.Draw(l);
+    auto& cache = canvas.drawer().pictures();
+    ASSERT_EQ(cache.size(), 1u);
+    auto* drawn = cache.GetWithSurface(Pictures::Intern("Test/RedBlue"), 256, 256);
+    ASSERT_NE(drawn, nullptr);
+    if (GetParam()) {
+        EXPECT_EQ(drawn->texture, nullptr);
+        EXPECT_NE(drawn->surface, nullptr);
+        EXPECT_EQ(canvas.At(360 - 64, 640), red);
+        const long made = cache.rasterisations();
+        auto* textured = cache.Get(Pictures::Intern("Test/RedBlue"), 256, 256);
+        ASSERT_EQ(textured, drawn);
+        EXPECT_NE(textured->texture, nullptr);
+        EXPECT_EQ(cache.rasterisations(), made) << "the texture comes from the surface already there";
+    } else {
+        EXPECT_NE(drawn->texture, nullptr);
+    }
 }
 
 // ---- text ----

@@ -270,6 +270,46 @@ TEST(SoftQuadFastPaths, RunsGiveTheSamePixelsAsThePlainLoop) {
     }
 }
 
+// A picture drawn through a channel map lands exactly as the picture with the map applied to its
+// texels ahead would land drawn untinted; the colour's alpha still fades it.
+TEST(SoftQuadChannelMap, GivesThePixelsOfThePictureMappedAhead) {
+    Surface src = Patchwork(61, 19, 12);
+    const TexelSpans spans = TexelSpans::Of(src.get());
+    const Color tint(0.83f, 0.37f, 0.52f, 1);
+    const engine::sdl::ChannelMap map = engine::sdl::ChannelMapOf(tint);
+    Surface mapped = Make(src->w, src->h);
+    for (int y = 0; y < src->h; ++y)
+        for (int x = 0; x < src->w; ++x) {
+            const Uint32 v = At(src.get(), x, y);
+            auto c = [&](int shift, float k) {
+                return static_cast<Uint32>(std::lround(((v >> shift) & 0xFF) * k));
+            };
+            At(mapped.get(), x, y) =
+                (v & 0xFF000000u) | c(16, tint.r) << 16 | c(8, tint.g) << 8 | c(0, tint.b);
+        }
+    const TexelSpans mappedSpans = TexelSpans::Of(mapped.get());
+    const struct {
+        const char* name;
+        float scale, degrees, alpha;
+    } cases[] = {
+        {"one to one", 1, 0, 1}, {"scaled", 1.37f, 0, 1}, {"turned", 1, 25, 1}, {"faded", 1.1f, 0, 0.6f}};
+    for (const auto& c : cases) {
+        const Matrix2D m =
+            Matrix2D{1, 0, 0, -1, 0, 60} * Matrix2D::TRS({10, 8}, c.degrees, {c.scale, c.scale});
+        const TexelRect all{0, 0, float(src->w), float(src->h)};
+        Surface a = Make(120, 60), b = Make(120, 60);
+        Noise(a.get(), 5);
+        Noise(b.get(), 5);
+        const SDL_Rect clip{0, 0, 120, 60};
+        SoftQuad(a.get(), clip, src.get(), &spans, all, {0, 0}, {all.w, all.h}, m, Color(1, 1, 1, c.alpha),
+                 false, false, &map);
+        SoftQuad(b.get(), clip, mapped.get(), &mappedSpans, all, {0, 0}, {all.w, all.h}, m,
+                 Color(1, 1, 1, c.alpha));
+        std::string first;
+        EXPECT_EQ(CountDifferences(a.get(), b.get(), &first), 0) << c.name << ": " << first;
+    }
+}
+
 // --- the frame drawn in bands ---
 
 // Overlapping quads queued after a clear and drawn in bands of a few rows (so quads and the clipped

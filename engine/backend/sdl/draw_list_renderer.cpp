@@ -199,13 +199,21 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
         th = img->height;
     }
     const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
-    if (tex && (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f)) {
+    if ((tex || surface) && (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f)) {
         DrawTiled(cmd, m, tex, surface, spans, tw, th, lo, hi);
         return;
     }
     float sx = cmd.uv.x * tw, sy = (1 - cmd.uv.y - cmd.uv.height) * th;
     float sw = cmd.uv.width * tw, sh = cmd.uv.height * th;
     if (cmd.fillMethod == FillMethod::Radial360 && cmd.fillAmount < 1) {
+        // SDL's triangles draw radial fills, from a texture: the software path makes one for this
+        // picture alone (a cooldown ring is rare), the rest of its pictures stay surfaces.
+        if (direct_ && cmd.picture != kNoPicture) {
+            PictureCache::Image* img = pictures_.Get(cmd.picture, pw / std::max(cmd.uv.width, 1e-4f),
+                                                     ph / std::max(cmd.uv.height, 1e-4f));
+            tex = img ? img->texture : nullptr;
+            if (!tex) return;
+        }
         DrawRadial(cmd, m, tex, tw, th, sx, sy, sw, sh);
         return;
     }
@@ -309,9 +317,13 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
     Matrix2D look = m, maskLook = maskM;
     look.tx = look.ty = 0;
     maskLook.tx -= sx, maskLook.ty -= sy;
+    // The software path makes the composite untinted and tints it as it draws it, through a channel map
+    // that gives the same texels: a colour that glides (a theme's palette changing) then needs no new
+    // composite every frame.
+    const Color baked = direct_ ? Color(1, 1, 1, cmd.color.a) : cmd.color;
     Fnv key;
-    key.Add(cmd.picture), key.Mat(look), key.Add(cmd.size), key.Add(cmd.pivot), key.Add(cmd.color.r);
-    key.Add(cmd.color.g), key.Add(cmd.color.b), key.Add(cmd.color.a), key.Add(cmd.flipX), key.Add(cmd.flipY);
+    key.Add(cmd.picture), key.Mat(look), key.Add(cmd.size), key.Add(cmd.pivot), key.Add(baked.r);
+    key.Add(baked.g), key.Add(baked.b), key.Add(baked.a), key.Add(cmd.flipX), key.Add(cmd.flipY);
     key.Add(cmd.uv), key.Add(mask.picture), key.Mat(maskLook), key.Add(mask.size), key.Add(mask.pivot);
     key.Add(cmd.maskMode), key.Add(bounds.x - ox), key.Add(bounds.y - oy), key.Add(bounds.w),
         key.Add(bounds.h);
@@ -338,8 +350,8 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
         const Matrix2D inv = m.Inverse(), maskInv = maskM.Inverse();
         const Vector2 mlo{-mask.pivot.x * mask.size.x, -mask.pivot.y * mask.size.y};
         std::vector<Uint32> pixels(static_cast<std::size_t>(bounds.w) * bounds.h, 0);
-        const float tr = Clamp01(cmd.color.r), tg = Clamp01(cmd.color.g), tb = Clamp01(cmd.color.b);
-        const float ta = Clamp01(cmd.color.a);
+        const float tr = Clamp01(baked.r), tg = Clamp01(baked.g), tb = Clamp01(baked.b);
+        const float ta = Clamp01(baked.a);
         for (int y = 0; y < bounds.h; ++y) {
             for (int x = 0; x < bounds.w; ++x) {
                 const Vector2 p{bounds.x + x + 0.5f, bounds.y + y + 0.5f};
@@ -393,9 +405,14 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
     if (comp.surface) {
         // Local y runs up: the quad's top edge is the composite's first row.
         const Matrix2D flip{1, 0, 0, -1, 0, 0};
+        const bool tinted = Clamp01(cmd.color.r) < 1 || Clamp01(cmd.color.g) < 1 || Clamp01(cmd.color.b) < 1;
+        if (tinted && !(comp.mapColor == cmd.color)) {
+            comp.map = ChannelMapOf(cmd.color);
+            comp.mapColor = cmd.color;
+        }
         soft_.Quad(clip_, comp.surface, &comp.spans,
                    {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)}, {x, -(y + comp.h)},
-                   {x + comp.w, -y}, flip, Color::White());
+                   {x + comp.w, -y}, flip, Color::White(), false, false, tinted ? &comp.map : nullptr);
         return;
     }
     const SDL_Rect dst{static_cast<int>(x), static_cast<int>(y), comp.w, comp.h};

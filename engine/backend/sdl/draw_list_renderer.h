@@ -62,6 +62,8 @@ class DrawListRenderer {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
         TexelSpans spans;  // of the surface
+        ChannelMap map{};  // the software path's tint of the untinted surface, for mapColor
+        Color mapColor{-1, -1, -1, -1};
         float x = 0, y = 0;
         int w = 0, h = 0;
         long lastUsed = 0;

@@ -128,6 +128,26 @@ struct LineFetch {
 #endif
 };
 
+// Texels through a per-channel table (red, green, blue; 256 entries each), alpha kept: colours worked
+// out ahead for a picture drawn untinted.
+template <typename Fetch>
+struct MappedFetch {
+    Fetch fetch;
+    const std::uint8_t* map;
+    Uint32 Map(Uint32 v) const {
+        return (v & 0xFF000000u) | Uint32{map[(v >> 16) & 0xFF]} << 16 |
+               Uint32{map[256 + ((v >> 8) & 0xFF)]} << 8 | map[512 + (v & 0xFF)];
+    }
+    Uint32 operator()() { return Map(fetch()); }
+#ifdef __SSE2__
+    __m128i Four() {
+        const Uint32 s0 = (*this)(), s1 = (*this)(), s2 = (*this)(), s3 = (*this)();
+        return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
+                             static_cast<int>(s0));
+    }
+#endif
+};
+
 #ifdef __SSE2__
 // Four pixels at once, channels widened to 16 bits: the same sums as the one-pixel code, since every
 // product and sum stays below 2^16.
@@ -231,9 +251,8 @@ void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
 
 // One stretch of texels of one picture row onto pixels, by the kind of its texels. Plain arguments: a
 // fetcher built by the caller would go through memory, and half-written it stalls the load.
-void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t, bool opaque,
-             bool plainTint) {
-    const RowFetch fetch{row, f, df};
+template <typename Fetch>
+void StretchWith(Uint32* out, int n, Fetch fetch, const Tint& t, bool opaque, bool plainTint) {
     if (opaque && plainTint)
         Copy(out, n, fetch);
     else if (opaque && t.a == 256)
@@ -242,6 +261,14 @@ void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t
         Mixed<false>(out, n, fetch, t);
     else
         Mixed<true>(out, n, fetch, t);
+}
+void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t, bool opaque, bool plainTint,
+             const std::uint8_t* map) {
+    const RowFetch fetch{row, f, df};
+    if (map)
+        StretchWith(out, n, MappedFetch<RowFetch>{fetch, map}, t, opaque, plainTint);
+    else
+        StretchWith(out, n, fetch, t, opaque, plainTint);
 }
 }  // namespace
 
@@ -287,7 +314,7 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
 
 bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src,
                         const TexelSpans* spans, TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m,
-                        Color color, bool flipX, bool flipY) {
+                        Color color, bool flipX, bool flipY, const std::uint8_t* channelMap) {
     const Uint32 ta = static_cast<Uint32>(std::lround(Clamp01(color.a) * 256));
     if (ta == 0 || !dst) return false;
     const float w = hi.x - lo.x, h = hi.y - lo.y;
@@ -324,6 +351,7 @@ bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surfac
     texelPitch = src ? src->pitch / 4 : 0;
     texelW = src ? src->w : 1, texelH = src ? src->h : 1;
     this->spans = spans;
+    map = channelMap;
     dfx = Fixed(dtx), dfy = Fixed(dty);
     // An upright quad maps every row's pixels onto the same texel columns: what depends only on the
     // columns is worked out on the first row and kept for the others.
@@ -333,8 +361,9 @@ bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surfac
 }
 
 void SoftQuadPlan::DrawRows(int ya, int yb) {
-    const Tint tint{tintR, tintG, tintB, tintA};
-    const bool plainTint = tintR == 256 && tintG == 256 && tintB == 256 && tintA == 256;
+    // With a channel map the map gives the colour and the tint only its alpha.
+    const Tint tint = map && texels ? Tint{256, 256, 256, tintA} : Tint{tintR, tintG, tintB, tintA};
+    const bool plainTint = tint.r == 256 && tint.g == 256 && tint.b == 256 && tint.a == 256;
     // A plain rectangle's colour, premultiplied once.
     const Uint32 pr = std::min<Uint32>(255, tint.r * 255 >> 8), pg = std::min<Uint32>(255, tint.g * 255 >> 8);
     const Uint32 pb = std::min<Uint32>(255, tint.b * 255 >> 8), pa = std::min<Uint32>(255, tintA * 255 >> 8);
@@ -393,7 +422,9 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
         const int n = i1 - i0;
         if (dfy != 0) {
             const LineFetch fetch{texels, texelPitch, fx, fy, dfx, dfy};
-            if (plainTint)
+            if (map)
+                StretchWith(out, n, MappedFetch<LineFetch>{fetch, map}, tint, false, plainTint);
+            else if (plainTint)
                 Mixed<false>(out, n, fetch, tint);
             else
                 Mixed<true>(out, n, fetch, tint);
@@ -402,7 +433,7 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
         const int ty = static_cast<int>(fy >> 16);
         const Uint32* srow = texels + static_cast<std::ptrdiff_t>(ty) * texelPitch;
         if (!spans) {
-            Stretch(out, n, srow, fx, dfx, tint, false, plainTint);
+            Stretch(out, n, srow, fx, dfx, tint, false, plainTint, map);
             continue;
         }
         if (upright && !tableKnown) {
@@ -420,26 +451,31 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
                 r0 = below[r->begin], r1 = below[r->end];
             else
                 r0 = n - below[r->end], r1 = n - below[r->begin];
-            if (r0 < r1) Stretch(out + r0, r1 - r0, srow, fx + dfx * r0, dfx, tint, r->opaque, plainTint);
+            if (r0 < r1)
+                Stretch(out + r0, r1 - r0, srow, fx + dfx * r0, dfx, tint, r->opaque, plainTint, map);
         }
     }
 }
 
 void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
-              TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY) {
+              TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY,
+              const ChannelMap* channelMap) {
     SoftQuadPlan plan;
-    if (plan.Make(dst, clip, src, spans, tex, lo, hi, m, color, flipX, flipY))
+    if (plan.Make(dst, clip, src, spans, tex, lo, hi, m, color, flipX, flipY,
+                  channelMap ? channelMap->data() : nullptr))
         plan.DrawRows(plan.y0, plan.y1);
 }
 
 void SoftFrame::Begin(SDL_Surface* target) {
     target_ = target;
     count_ = 0;
+    mapCount_ = 0;
     clearPending_ = false;
 }
 
 void SoftFrame::Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t background) {
     count_ = 0;
+    mapCount_ = 0;
     clearPending_ = true;
     area_ = area;
     bars_ = bars;
@@ -448,12 +484,21 @@ void SoftFrame::Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t ba
 
 void SoftFrame::Quad(const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans, TexelRect texels,
                      Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
-                     bool flipX, bool flipY) {
+                     bool flipX, bool flipY, const ChannelMap* channelMap) {
     if (!target_) return;
+    const std::uint8_t* map = nullptr;
+    if (channelMap) {
+        // Kept until the frame is drawn: the caller's map may change before then.
+        if (maps_.size() == mapCount_) maps_.emplace_back();
+        maps_[mapCount_] = *channelMap;
+        map = maps_[mapCount_].data();
+    }
     if (plans_.size() == count_) plans_.emplace_back();
     if (plans_[count_].Make(target_, clip, src, spans, texels, localMin, localMax, localToPixels, color,
-                            flipX, flipY))
+                            flipX, flipY, map)) {
         ++count_;
+        if (channelMap) ++mapCount_;
+    }
 }
 
 void SoftFrame::Flush() {
@@ -481,6 +526,16 @@ void SoftFrame::Flush() {
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     clearPending_ = false;
     count_ = 0;
+    mapCount_ = 0;
+}
+
+ChannelMap ChannelMapOf(Color color) {
+    ChannelMap m{};
+    const float c[3] = {Clamp01(color.r), Clamp01(color.g), Clamp01(color.b)};
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 256; ++v)
+            m[static_cast<std::size_t>(k * 256 + v)] = static_cast<std::uint8_t>(std::lround(v * c[k]));
+    return m;
 }
 
 }  // namespace engine::sdl

@@ -5,7 +5,9 @@
 
 #include <SDL_rect.h>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/backend/sdl/quad.h"
@@ -45,13 +47,20 @@ class TexelSpans {
     int inkX0_ = 0, inkX1_ = 0, inkY0_ = 0, inkY1_ = 0;
 };
 
+// A colour for each channel value of a picture drawn untinted: red, green, blue, 256 entries each.
+using ChannelMap = std::array<std::uint8_t, 768>;
+// Each channel value v to round(v * tint) with the tint's channels clamped to 0..1: the texel a cached,
+// tinted copy of a picture would hold, without keeping a copy for every tint.
+ChannelMap ChannelMapOf(Color tint);
+
 // One quad worked out for drawing: its clipped pixel rows, the map from pixels to texels and the tint.
 // Made once, then drawn in any number of row bands with the same pixels as in one go.
 struct SoftQuadPlan {
-    // False when nothing would be drawn.
+    // False when nothing would be drawn. With a channel map (alive until drawn), the texels' colours go
+    // through it and the colour's alpha alone tints.
     bool Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
               TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels,
-              Color color, bool flipX, bool flipY);
+              Color color, bool flipX, bool flipY, const std::uint8_t* channelMap = nullptr);
     // Draws the quad's rows within [ya, yb).
     void DrawRows(int ya, int yb);
 
@@ -63,6 +72,7 @@ struct SoftQuadPlan {
     const std::uint32_t* texels = nullptr;
     int texelPitch = 0, texelW = 1, texelH = 1;
     const TexelSpans* spans = nullptr;
+    const std::uint8_t* map = nullptr;
     Matrix2D inv;
     float tw = 1, th = 1, sx = 0, sy = 0, kx = 0, bx = 0, ky = 0, by = 0, dtx = 0, dty = 0;
     std::uint32_t tintR = 256, tintG = 256, tintB = 256, tintA = 256;
@@ -86,10 +96,10 @@ class SoftFrame {
     SDL_Surface* target() const { return target_; }
     // The whole target in `bars`, the area in `background`, before anything queued after it.
     void Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t background);
-    // Queues a quad, drawn as SoftQuad would draw it.
+    // Queues a quad, drawn as SoftQuad would draw it (the channel map is copied).
     void Quad(const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans, TexelRect texels,
               Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
-              bool flipX = false, bool flipY = false);
+              bool flipX = false, bool flipY = false, const ChannelMap* channelMap = nullptr);
     // Draws what is queued, in order; call before anything else draws into the target and at the end.
     void Flush();
     std::size_t queued() const { return count_; }
@@ -102,6 +112,8 @@ class SoftFrame {
     std::uint32_t bars_ = 0, background_ = 0;
     std::vector<SoftQuadPlan> plans_;
     std::size_t count_ = 0;
+    std::deque<ChannelMap> maps_;  // a deque: the plans point into it while it grows
+    std::size_t mapCount_ = 0;
 };
 
 // Draws the quad localMin..localMax (y up; the texture's top row at localMax.y) through `localToPixels`,
@@ -109,6 +121,6 @@ class SoftFrame {
 // clipped to `clip`. `spans` (built from `src`, or nullptr) only makes it faster: the pixels are the same.
 void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
               TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels,
-              Color color, bool flipX = false, bool flipY = false);
+              Color color, bool flipX = false, bool flipY = false, const ChannelMap* channelMap = nullptr);
 
 }  // namespace engine::sdl
