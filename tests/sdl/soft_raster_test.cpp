@@ -358,4 +358,88 @@ TEST(SoftFrame, BandsGiveTheSameFrameAsDrawingAtOnce) {
     EXPECT_EQ(CountDifferences(banded.get(), noise.get(), nullptr), 0);
 }
 
+// What lies under an opaque quad queued later is left undrawn: the frame is the one drawing everything
+// gives. Covers of every kind (a plain rectangle, an opaque picture scaled, one with see-through margins,
+// one over the whole area hiding the clear) and quads that must not cover (turned, faded, see-through
+// texels) over a patchwork of quads, in bands that the covers cross.
+TEST(SoftFrameCovers, HiddenQuadsLeftUndrawnGiveTheSameFrame) {
+    Surface under = Patchwork(40, 31, 21), solid = Make(50, 40), framed = Make(50, 40);
+    SDL_FillRect(solid.get(), nullptr, 0xFF336699u);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            At(solid.get(), x, y) = 0xFF000000u | (x * 5) << 16 | (y * 6) << 8 | 0x40;
+    // A solid middle in a see-through frame of 3 texels, one corner half covering.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            At(framed.get(), x, y) =
+                x < 3 || y < 3 || x >= 47 || y >= 37 ? 0 : 0xFF000000u | At(solid.get(), x, y);
+    At(framed.get(), 3, 3) = 0x80FF0000u;
+    const TexelSpans su = TexelSpans::Of(under.get()), ss = TexelSpans::Of(solid.get()),
+                     sf = TexelSpans::Of(framed.get());
+    struct Q {
+        const char* name;
+        const SDL_Surface* src;
+        const TexelSpans* spans;
+        Matrix2D m;
+        Color tint;
+        bool covers;
+    };
+    const std::vector<Q> quads = {
+        {"under", under.get(), &su, Matrix2D::TRS({10, 5}, 0, {1.2f, 1.3f}), Color::White(), false},
+        {"under, turned", under.get(), &su, Matrix2D::TRS({60, 20}, 35, {1, 1}), Color(1, 0.7f, 0.7f, 0.8f),
+         false},
+        {"solid, scaled", solid.get(), &ss, Matrix2D::TRS({8.3f, 2.6f}, 0, {1.7f, 1.9f}), Color::White(),
+         true},
+        {"under again", under.get(), &su, Matrix2D::TRS({30, 40}, 0, {1.5f, 1.1f}), Color::White(), false},
+        {"solid, turned", solid.get(), &ss, Matrix2D::TRS({40, 30}, 20, {1.5f, 1.5f}), Color::White(), false},
+        {"solid, faded", solid.get(), &ss, Matrix2D::TRS({20, 50}, 0, {1.5f, 1.5f}), Color(1, 1, 1, 0.9f),
+         false},
+        {"framed, tinted", framed.get(), &sf, Matrix2D::TRS({30.5f, 25.2f}, 0, {1.6f, 1.4f}),
+         Color(1, 0.5f, 0.8f, 1), true},
+        {"see-through texels", under.get(), &su, Matrix2D::TRS({50, 10}, 0, {3, 3}), Color::White(), false},
+        {"plain", nullptr, nullptr, Matrix2D::TRS({40.4f, 15.6f}, 0, {1, 1}), Color(0.2f, 0.9f, 0.4f, 1),
+         true},
+        {"on top", under.get(), &su, Matrix2D::TRS({75, 60}, 0, {1, 1}), Color::White(), false},
+    };
+    for (const bool wholeAreaCovered : {false, true}) {
+        const SDL_Rect all{5, 3, 110, 84};
+        Surface banded = Make(120, 90), direct = Make(120, 90);
+        SDL_FillRect(direct.get(), nullptr, 0xFF000000u);
+        SDL_FillRect(direct.get(), &all, 0xFF203040u);
+        SoftFrame frame(9);
+        frame.Begin(banded.get());
+        frame.Clear(all, 0xFF000000u, 0xFF203040u);
+        std::vector<Q> list = quads;
+        if (wholeAreaCovered)  // a backdrop over everything, after the clear and the first quad
+            list.insert(list.begin() + 1, Q{"backdrop", solid.get(), &ss, Matrix2D::TRS({0, 0}, 0, {3, 3}),
+                                            Color::White(), true});
+        for (const Q& q : list) {
+            const Vector2 size = q.src ? Vector2{float(q.src->w), float(q.src->h)} : Vector2{70, 64};
+            const TexelRect texels{0, 0, size.x, size.y};
+            frame.Quad(all, q.src, q.spans, texels, {0, 0}, size, q.m, q.tint);
+            SoftQuad(direct.get(), all, q.src, q.spans, texels, {0, 0}, size, q.m, q.tint);
+        }
+        frame.Flush();
+        std::string first;
+        EXPECT_EQ(CountDifferences(banded.get(), direct.get(), &first), 0)
+            << wholeAreaCovered << ": " << first;
+    }
+    // Which of them cover, and that the see-through frame and the half-covering corner are left out.
+    for (const Q& q : quads) {
+        const Vector2 size = q.src ? Vector2{float(q.src->w), float(q.src->h)} : Vector2{70, 64};
+        engine::sdl::SoftQuadPlan plan;
+        Surface target = Make(120, 90);
+        ASSERT_TRUE(plan.Make(target.get(), SDL_Rect{0, 0, 120, 90}, q.src, q.spans, {0, 0, size.x, size.y},
+                              {0, 0}, size, q.m, q.tint, false, false))
+            << q.name;
+        EXPECT_EQ(plan.covers(), q.covers) << q.name;
+        if (q.src == framed.get()) {
+            // 1.6 pixels a texel across, 1.4 up: the frame's 3 texels and the corner texel row stay outside.
+            EXPECT_GE(plan.cx0, plan.x0 + 4);
+            EXPECT_LE(plan.cx1, plan.x1 - 4);
+            EXPECT_GE(plan.cy1 - plan.cy0, 40);
+        }
+    }
+}
+
 }  // namespace

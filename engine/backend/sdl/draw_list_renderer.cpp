@@ -40,6 +40,12 @@ Uint32 Sample(const SDL_Surface* s, float u, float v) {
     return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
 }
 
+// std::lround for 0 <= v < 2^29 without the library call: v + 0.5 is exact as a double, and truncating it
+// rounds halves up as lround does.
+inline Uint32 RoundUp(float v) {
+    return static_cast<Uint32>(static_cast<double>(v) + 0.5);
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r;
     if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
@@ -373,11 +379,11 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
                     inside = maskPic ? ((Sample(maskPic, mu, mv) >> 24) & 0xFF) / 255.0f : 1.0f;
                 a *= cmd.maskMode == MaskMode::VisibleInside ? inside : 1 - inside;
                 if (a <= 0) continue;
-                const Uint32 r = static_cast<Uint32>(std::lround(((texel >> 16) & 0xFF) * tr));
-                const Uint32 g = static_cast<Uint32>(std::lround(((texel >> 8) & 0xFF) * tg));
-                const Uint32 b = static_cast<Uint32>(std::lround((texel & 0xFF) * tb));
+                const Uint32 r = RoundUp(((texel >> 16) & 0xFF) * tr);
+                const Uint32 g = RoundUp(((texel >> 8) & 0xFF) * tg);
+                const Uint32 b = RoundUp((texel & 0xFF) * tb);
                 pixels[static_cast<std::size_t>(y) * bounds.w + x] =
-                    (static_cast<Uint32>(std::lround(a * 255)) << 24) | (r << 16) | (g << 8) | b;
+                    RoundUp(a * 255) << 24 | (r << 16) | (g << 8) | b;
             }
         }
         if (direct_) {

@@ -276,12 +276,14 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
     TexelSpans out;
     if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w > 65535) return out;
     out.rowStart_.reserve(static_cast<std::size_t>(s->h) + 1);
+    out.solid_.resize(static_cast<std::size_t>(s->h));
     out.inkX0_ = s->w, out.inkY0_ = s->h;
     for (int y = 0; y < s->h; ++y) {
         out.rowStart_.push_back(static_cast<std::uint32_t>(out.runs_.size()));
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         auto kind = [&](int x) { return (row[x] >> 24) == 0 ? 0 : (row[x] >> 24) == 255 ? 2 : 1; };
+        Run& solid = out.solid_[static_cast<std::size_t>(y)];
         // Stretches of one kind, short opaque ones counted as mixed; a mixed stretch swallows a short gap
         // and the mixed stretch after it.
         int x = 0;
@@ -289,6 +291,8 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
             const int k = kind(x);
             int e = x + 1;
             while (e < s->w && kind(e) == k) ++e;
+            if (k == 2 && e - x > solid.end - solid.begin)
+                solid = {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(e), true};
             if (k != 0) {
                 const bool opaque = k == 2 && e - x >= kMinOpaqueRun;
                 const std::size_t first = out.rowStart_.back();
@@ -357,7 +361,54 @@ bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surfac
     // columns is worked out on the first row and kept for the others.
     upright = inv.b == 0 && inv.c == 0;
     columnsKnown = false;
+    FindCover();
     return true;
+}
+
+void SoftQuadPlan::FindCover() {
+    cx0 = cx1 = cy0 = cy1 = 0;
+    // Worth knowing for big quads only; opaque for sure only upright (each row's columns the same), at
+    // full alpha and with every texel shown opaque.
+    constexpr long kMinCoverPixels = 4096;
+    if (!upright || tintA != 256 || static_cast<long>(x1 - x0) * (y1 - y0) < kMinCoverPixels) return;
+    if (texels && !spans) return;
+    // The columns every row inside shows, found as DrawRows finds them on its first row.
+    const float px0 = x0 + 0.5f, py0 = y0 + 0.5f;
+    const float tx0 = kx * (inv.a * px0 + inv.c * py0 + inv.tx) + bx;
+    float lox = static_cast<float>(x0), hix = static_cast<float>(x1);
+    Narrow(tx0, dtx, sx, sx + tw, static_cast<float>(x0), lox, hix);
+    const int xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
+    const int xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
+    if (xs >= xe) return;
+    const i64 fx = Fixed(tx0 + dtx * static_cast<float>(xs - x0));
+    int i0 = 0, i1 = xe - xs;
+    if (texels) Within(fx, Step(dfx), spans->inkX0(), spans->inkX1(), i0, i1);
+    if (i0 >= i1) return;
+    const i64 fa = fx + dfx * i0, fb = fx + dfx * (i1 - 1);
+    const int c0 = static_cast<int>(std::min(fa, fb) >> 16),
+              c1 = static_cast<int>(std::max(fa, fb) >> 16) + 1;
+    // The rows inside whose texel row is opaque across those columns: the longest unbroken stretch.
+    int best0 = 0, best1 = 0, run0 = -1;
+    for (int y = y0; y <= y1; ++y) {
+        bool ok = false;
+        if (y < y1) {
+            const float ty0 = ky * (inv.b * px0 + inv.d * (y + 0.5f) + inv.ty) + by;
+            ok = !(ty0 < sy || ty0 >= sy + th);
+            if (ok && texels) {
+                const i64 fy = Fixed(ty0);
+                const int ty = static_cast<int>(fy >> 16);
+                ok = fy >= (i64{spans->inkY0()} << 16) && fy < (i64{spans->inkY1()} << 16) &&
+                     spans->Solid(ty, c0, c1);
+            }
+        }
+        if (ok && run0 < 0) run0 = y;
+        if (!ok && run0 >= 0) {
+            if (y - run0 > best1 - best0) best0 = run0, best1 = y;
+            run0 = -1;
+        }
+    }
+    if (best0 >= best1) return;
+    cx0 = xs + i0, cx1 = xs + i1, cy0 = best0, cy1 = best1;
 }
 
 void SoftQuadPlan::DrawRows(int ya, int yb) {
@@ -505,23 +556,51 @@ void SoftFrame::Flush() {
     if (!target_ || (!clearPending_ && count_ == 0)) return;
     SDL_Surface* s = target_;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    covers_.clear();
+    for (std::size_t i = 0; i < count_; ++i)
+        if (plans_[i].covers()) covers_.push_back(static_cast<std::uint32_t>(i));
     for (int b0 = 0; b0 < s->h; b0 += bandRows_) {
         const int b1 = std::min(s->h, b0 + bandRows_);
+        bandCovers_.clear();
+        for (std::uint32_t c : covers_)
+            if (plans_[c].cy0 < b1 && plans_[c].cy1 > b0) bandCovers_.push_back(c);
+        // The rows [ya, yb) of columns [xa, xb) that no cover queued after `first` paints over: covers
+        // trim whole rows off either end (what lies under a cover's middle is rare enough to draw).
+        auto visible = [&](std::size_t first, int xa, int xb, int& ya, int& yb) {
+            for (bool trimmed = true; trimmed && ya < yb;) {
+                trimmed = false;
+                for (auto it = bandCovers_.rbegin(); it != bandCovers_.rend() && *it >= first; ++it) {
+                    const SoftQuadPlan& c = plans_[*it];
+                    if (c.cx0 > xa || c.cx1 < xb || c.cy0 >= yb || c.cy1 <= ya) continue;
+                    if (c.cy0 <= ya) ya = std::max(ya, c.cy1), trimmed = true;
+                    if (c.cy1 >= yb) yb = std::min(yb, c.cy0), trimmed = true;
+                    if (ya >= yb) break;
+                }
+            }
+        };
         if (clearPending_) {
+            const bool inArea = area_.w > 0 && area_.h > 0;
+            int ya = std::max(b0, area_.y), yb = std::min(b1, area_.y + area_.h);
+            if (inArea && ya < yb) visible(0, area_.x, area_.x + area_.w, ya, yb);
             for (int y = b0; y < b1; ++y) {
                 auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
                                                       static_cast<std::ptrdiff_t>(y) * s->pitch);
-                if (y < area_.y || y >= area_.y + area_.h || area_.w <= 0) {
+                if (y < area_.y || y >= area_.y + area_.h || !inArea) {
                     Fill(row, s->w, bars_);
                     continue;
                 }
                 Fill(row, area_.x, bars_);
-                Fill(row + area_.x, area_.w, background_);
+                if (y >= ya && y < yb) Fill(row + area_.x, area_.w, background_);
                 Fill(row + area_.x + area_.w, s->w - area_.x - area_.w, bars_);
             }
         }
-        for (std::size_t i = 0; i < count_; ++i)
-            if (plans_[i].y0 < b1 && plans_[i].y1 > b0) plans_[i].DrawRows(b0, b1);
+        for (std::size_t i = 0; i < count_; ++i) {
+            SoftQuadPlan& p = plans_[i];
+            if (p.y0 >= b1 || p.y1 <= b0) continue;
+            int ya = std::max(b0, p.y0), yb = std::min(b1, p.y1);
+            if (!bandCovers_.empty()) visible(i + 1, p.x0, p.x1, ya, yb);
+            if (ya < yb) p.DrawRows(ya, yb);
+        }
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     clearPending_ = false;

@@ -40,9 +40,15 @@ class TexelSpans {
     int inkX1() const { return inkX1_; }
     int inkY0() const { return inkY0_; }
     int inkY1() const { return inkY1_; }
+    // Whether texels [x0, x1) of row y are all fully opaque.
+    bool Solid(int y, int x0, int x1) const {
+        const Run& s = solid_[static_cast<std::size_t>(y)];
+        return s.begin <= x0 && s.end >= x1;
+    }
 
   private:
     std::vector<Run> runs_;
+    std::vector<Run> solid_;               // each row's longest stretch of fully opaque texels
     std::vector<std::uint32_t> rowStart_;  // rows + 1 offsets into runs_
     int inkX0_ = 0, inkX1_ = 0, inkY0_ = 0, inkY1_ = 0;
 };
@@ -65,8 +71,14 @@ struct SoftQuadPlan {
     void DrawRows(int ya, int yb);
 
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // pixel bounds, clipped
+    // Pixels [cx0, cx1) x [cy0, cy1) the quad paints opaque, whatever lies behind (empty when it cannot
+    // tell or the quad is small): what was drawn there before it need not be drawn at all.
+    int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
+    bool covers() const { return cx0 < cx1 && cy0 < cy1; }
 
   private:
+    void FindCover();
+
     std::uint32_t* pixels = nullptr;
     int pitch = 0;
     const std::uint32_t* texels = nullptr;
@@ -114,6 +126,7 @@ class SoftFrame {
     std::size_t count_ = 0;
     std::deque<ChannelMap> maps_;  // a deque: the plans point into it while it grows
     std::size_t mapCount_ = 0;
+    std::vector<std::uint32_t> covers_, bandCovers_;  // plans that cover; those meeting the band
 };
 
 // Draws the quad localMin..localMax (y up; the texture's top row at localMax.y) through `localToPixels`,
