@@ -127,8 +127,9 @@ double CpuSeconds() {
 }
 
 // The game as a player sees it on the desktop, its data in a folder of its own: the menu with its demo
-// climb, a run climbing a level every third of a second, or the run's opening rocket flight to level 650.
-enum class Scene { Menu, Climb, Flight };
+// climb, a run climbing a level every third of a second, the run's opening rocket flight to level 650, or
+// the run paused (its settings popup over the still world).
+enum class Scene { Menu, Climb, Flight, Paused };
 struct Played {
     TempDir folder{"hopspire-render-bench"};
     std::unique_ptr<Engine> eng;
@@ -153,6 +154,7 @@ struct Played {
         if (s == Scene::Flight) GlobalManager::Instance()->_designerStartLevel = 650;
         drive::EnterRun(*eng, GameMode::Arcade, [&] { eng->Step(kFrame); });
         Steps(s == Scene::Flight ? 30 : 60);  // the flight well started; the climb's first hop
+        if (s == Scene::Paused) drive::PressKey(*eng, Key::Escape, [&] { eng->Step(kFrame); });
     }
     ~Played() {
         eng.reset();
@@ -224,6 +226,10 @@ void BM_DesktopFrame(benchmark::State& state) {
             commands += static_cast<long>(list.world.size() + list.ui.size());
         }
         state.counters["cached_pictures"] = static_cast<double>(drawer.pictures().size());
+        state.counters["kept_frames"] =
+            static_cast<double>(drawer.framesKept()) / static_cast<double>(frames);
+        state.counters["kept_worlds"] =
+            static_cast<double>(drawer.worldLayersKept()) / static_cast<double>(frames);
         state.counters["composites_per_frame"] =
             frames ? static_cast<double>(drawer.compositesBuilt()) / static_cast<double>(frames) : 0;
     }
@@ -235,6 +241,7 @@ BENCHMARK(BM_DesktopFrame)
     ->Arg(static_cast<int>(Scene::Menu))
     ->Arg(static_cast<int>(Scene::Climb))
     ->Arg(static_cast<int>(Scene::Flight))
+    ->Arg(static_cast<int>(Scene::Paused))
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 

@@ -52,6 +52,59 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
+bool Same(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool Same(const Matrix2D& a, const Matrix2D& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+bool Same(const Vector2& a, const Vector2& b) {
+    return a.x == b.x && a.y == b.y;
+}
+// Whether two commands, with the texts and masks they refer to in their lists, draw the same pixels.
+bool Same(const DrawCommand& a, const DrawList& la, const DrawCommand& b, const DrawList& lb) {
+    if (a.kind != b.kind || a.picture != b.picture || !Same(a.transform, b.transform) ||
+        !Same(a.size, b.size) || !Same(a.pivot, b.pivot) || !Same(a.color, b.color) || a.flipX != b.flipX ||
+        a.flipY != b.flipY || a.uv.x != b.uv.x || a.uv.y != b.uv.y || a.uv.width != b.uv.width ||
+        a.uv.height != b.uv.height || a.fillMethod != b.fillMethod || a.fillAmount != b.fillAmount ||
+        a.fillOrigin != b.fillOrigin || a.maskMode != b.maskMode || (a.mask < 0) != (b.mask < 0) ||
+        (a.text < 0) != (b.text < 0))
+        return false;
+    auto in = [](std::int32_t i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; };
+    if (a.mask >= 0) {
+        if (in(a.mask, la.masks.size()) != in(b.mask, lb.masks.size())) return false;
+        if (in(a.mask, la.masks.size())) {
+            const MaskShape &ma = la.masks[static_cast<std::size_t>(a.mask)],
+                            &mb = lb.masks[static_cast<std::size_t>(b.mask)];
+            if (ma.picture != mb.picture || !Same(ma.transform, mb.transform) || !Same(ma.size, mb.size) ||
+                !Same(ma.pivot, mb.pivot))
+                return false;
+        }
+    }
+    if (a.text >= 0) {
+        if (in(a.text, la.texts.size()) != in(b.text, lb.texts.size())) return false;
+        if (in(a.text, la.texts.size())) {
+            const TextBlock &ta = la.texts[static_cast<std::size_t>(a.text)],
+                            &tb = lb.texts[static_cast<std::size_t>(b.text)];
+            if (ta.align != tb.align || ta.wrap != tb.wrap || ta.runs.size() != tb.runs.size()) return false;
+            for (std::size_t i = 0; i < ta.runs.size(); ++i) {
+                const TextRun &ra = ta.runs[i], &rb = tb.runs[i];
+                if (ra.text != rb.text || !Same(ra.color, rb.color) || ra.size != rb.size ||
+                    ra.bold != rb.bold || ra.inlinePicture != rb.inlinePicture)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+bool SameLayer(const std::vector<DrawCommand>& a, const DrawList& la, const std::vector<DrawCommand>& b,
+               const DrawList& lb) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!Same(a[i], la, b[i], lb)) return false;
+    return true;
+}
+
 SDL_Rect PixelBounds(const Matrix2D& m, Vector2 lo, Vector2 hi) {
     const Vector2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -99,16 +152,80 @@ void DrawListRenderer::Draw(const DrawList& list) {
     Draw(list, Letterbox::Fit(w, h));
 }
 
+bool DrawListRenderer::KeepLayers(const DrawList& list, const Letterbox& box) {
+    const CameraView &c = list.camera, &l = last_.camera;
+    // The target still holds the last frame only if it is the same surface, untouched by a resize.
+    const bool sameTarget = lastValid_ && direct_ == lastTarget_ && direct_->pixels == lastPixels_ &&
+                            direct_->w == lastW_ && direct_->h == lastH_ && box.x == lastBox_.x &&
+                            box.y == lastBox_.y && box.width == lastBox_.width &&
+                            box.height == lastBox_.height && box.scale == lastBox_.scale;
+    worldSame_ = sameTarget && Same(c.position, l.position) && c.rotation == l.rotation &&
+                 c.orthographicSize == l.orthographicSize && Same(c.background, l.background) &&
+                 SameLayer(list.world, list, last_.world, last_);
+    if (!worldSame_) {
+        // A moving world: the copy of a still one is of no more use, and its memory goes back.
+        worldShotValid_ = false;
+        std::vector<std::uint32_t>().swap(worldShot_);
+    }
+    const bool all = worldSame_ && SameLayer(list.ui, list, last_.ui, last_);
+    if (!all) {
+        last_ = list;
+        lastBox_ = box;
+        lastTarget_ = direct_;
+        lastPixels_ = direct_->pixels;
+        lastW_ = direct_->w;
+        lastH_ = direct_->h;
+        lastValid_ = true;
+    }
+    return all;
+}
+
+void DrawListRenderer::KeepWorldLayer() {
+    soft_.Flush();
+    const std::size_t row = static_cast<std::size_t>(direct_->w);
+    worldShot_.resize(row * static_cast<std::size_t>(direct_->h));
+    for (int y = 0; y < direct_->h; ++y)
+        std::memcpy(
+            worldShot_.data() + row * static_cast<std::size_t>(y),
+            static_cast<const Uint8*>(direct_->pixels) + static_cast<std::ptrdiff_t>(y) * direct_->pitch,
+            row * 4);
+    worldShotValid_ = true;
+}
+
+void DrawListRenderer::RestoreWorldLayer() {
+    const std::size_t row = static_cast<std::size_t>(direct_->w);
+    for (int y = 0; y < direct_->h; ++y)
+        std::memcpy(static_cast<Uint8*>(direct_->pixels) + static_cast<std::ptrdiff_t>(y) * direct_->pitch,
+                    worldShot_.data() + row * static_cast<std::size_t>(y), row * 4);
+}
+
 void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
     box_ = box;
     const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
                         static_cast<int>(box.height)};
     const Color bg = list.camera.background;
+    // The software path keeps what did not change: a frame like the last (a still menu, a paused run) is
+    // left as it is, and a still world under a changing UI (a popup over the paused run) is copied back
+    // from the copy taken the second frame it stood still instead of drawn again. Caches do not age
+    // meanwhile: the frames that come after still find what the world uses.
+    bool restored = false;
     if (direct_) {
-        // Queued with everything else, so each band of the frame is cleared just before it is drawn on.
+        if (KeepLayers(list, box)) {
+            ++framesKept_;
+            return;
+        }
         soft_.Begin(direct_);
-        soft_.Clear(Intersect(area, {0, 0, direct_->w, direct_->h}), SDL_MapRGB(direct_->format, 0, 0, 0),
-                    SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
+        if (worldSame_ && worldShotValid_) {
+            if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) return;
+            RestoreWorldLayer();
+            if (SDL_MUSTLOCK(direct_)) SDL_UnlockSurface(direct_);
+            ++worldLayersKept_;
+            restored = true;
+        } else {
+            // Queued with everything else, so each band of the frame is cleared just before it is drawn on.
+            soft_.Clear(Intersect(area, {0, 0, direct_->w, direct_->h}), SDL_MapRGB(direct_->format, 0, 0, 0),
+                        SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
+        }
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -121,11 +238,15 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
 
     const Matrix2D ref = box.ReferenceToPixels();
     const Matrix2D world = ref * Letterbox::WorldToReference(list.camera);
-    for (const DrawCommand& c : list.world) DrawOne(list, c, world);
+    if (!restored) {
+        for (const DrawCommand& c : list.world) DrawOne(list, c, world);
+        if (direct_ && worldSame_) KeepWorldLayer();
+    }
     for (const DrawCommand& c : list.ui) DrawOne(list, c, ref);
     if (direct_) soft_.Flush();
 
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (restored) return;
     ++frame_;
     pictures_.EndFrame();
     text_.EndFrame();
