@@ -198,6 +198,9 @@ struct Played {
 // run ends or the flight has landed, so every frame measured is one of the kind asked for.
 void BM_DesktopFrame(benchmark::State& state) {
     const auto scene = static_cast<Scene>(state.range(0));
+    // HOPSPIRE_SIMD=4 keeps the pixel loops four wide, to set against eight.
+    const char* simd = std::getenv("HOPSPIRE_SIMD");
+    sdl::UseWideSimd(!(simd && std::string(simd) == "4"));
     Window w;
     double drawing = 0;
     long frames = 0, commands = 0;

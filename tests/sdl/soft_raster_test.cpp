@@ -220,7 +220,8 @@ struct Placement {
 };
 
 // The same quad drawn with the picture's runs (copies, skipped margins, columns worked out once) and
-// without them (every texel through the blend): the pixels must be identical.
+// without them (every texel through the blend), and eight or four pixels at a time: the pixels must be
+// identical.
 TEST(SoftQuadFastPaths, RunsGiveTheSamePixelsAsThePlainLoop) {
     const Placement cases[] = {
         {"one to one", 1, 1, 0, 20, 10, false, false, Color::White(), {}},
@@ -267,6 +268,14 @@ TEST(SoftQuadFastPaths, RunsGiveTheSamePixelsAsThePlainLoop) {
             << p.name << ": the quad drew something";
         std::string first;
         EXPECT_EQ(CountDifferences(fast.get(), plain.get(), &first), 0) << p.name << ": " << first;
+        // Eight pixels at a time (where the core has AVX2) or four: the same pixels.
+        Surface narrow = Make(160, 90);
+        Noise(narrow.get(), 3);
+        engine::sdl::UseWideSimd(false);
+        SoftQuad(narrow.get(), clip, src.get(), &spans, part, {0, 0}, {part.w, part.h}, m, p.tint, p.flipX,
+                 p.flipY);
+        engine::sdl::UseWideSimd(true);
+        EXPECT_EQ(CountDifferences(fast.get(), narrow.get(), &first), 0) << p.name << " four wide: " << first;
     }
 }
 

@@ -6,10 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+// Eight pixels at a time where the core has AVX2, chosen as the program runs: one binary for every x86-64.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HS_AVX2 1
+#define HS_AVX2_TARGET __attribute__((target("avx2")))
 #endif
 
 namespace engine::sdl {
@@ -110,6 +117,18 @@ struct RowFetch {
     }
 #endif
 };
+// Texels of one picture row one for one, as pictures drawn at their own size are (text, composites).
+struct UnitFetch {
+    const Uint32* p;
+    Uint32 operator()() { return *p++; }
+#ifdef __SSE2__
+    __m128i Four() {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        p += 4;
+        return v;
+    }
+#endif
+};
 struct LineFetch {
     const Uint32* pixels;
     int pitch;
@@ -187,10 +206,108 @@ inline __m128i Wide(const Tint& t) {
 }
 #endif
 
-// Any texels: see-through ones leave the pixel alone.
 template <bool Tinted, typename Fetch>
-void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
+[[gnu::always_inline]] inline void MixedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t);
+template <typename Fetch>
+[[gnu::always_inline]] inline void CopyFrom(Uint32* out, int i, int n, Fetch& fetch);
+template <typename Fetch>
+[[gnu::always_inline]] inline void CopyTintedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t);
+
+bool wideSimd = true;
+#ifdef HS_AVX2
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && wideSimd;
+}
+HS_AVX2_TARGET inline __m256i Eight(RowFetch& f) {
+    const __m128i lo = f.Four(), hi = f.Four();
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+template <typename Fetch>
+HS_AVX2_TARGET inline __m256i Eight(MappedFetch<Fetch>& f) {
+    const __m128i lo = f.Four(), hi = f.Four();
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+HS_AVX2_TARGET inline __m256i Eight(UnitFetch& f) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.p));
+    f.p += 8;
+    return v;
+}
+// The sums of BlendFour, eight pixels wide: the same pixels.
+HS_AVX2_TARGET inline __m256i TintEight(__m256i wide, __m256i tint) {
+    return _mm256_srli_epi16(_mm256_mullo_epi16(wide, tint), 8);
+}
+template <bool Tinted>
+HS_AVX2_TARGET inline __m256i BlendEight(__m256i s, __m256i d, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256(), k256 = _mm256_set1_epi16(256);
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    if constexpr (Tinted) slo = TintEight(slo, tint), shi = TintEight(shi, tint);
+    __m256i wlo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m256i whi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
+    wlo = _mm256_add_epi16(wlo, _mm256_srli_epi16(wlo, 7));
+    whi = _mm256_add_epi16(whi, _mm256_srli_epi16(whi, 7));
+    const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    const __m256i rlo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(slo, wlo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k256, wlo))),
+        8);
+    const __m256i rhi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(shi, whi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k256, whi))),
+        8);
+    const __m256i r =
+        _mm256_or_si256(_mm256_packus_epi16(rlo, rhi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m256i clear = _mm256_cmpeq_epi8(_mm256_packus_epi16(wlo, whi), zero);
+    return _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_andnot_si256(clear, r));
+}
+HS_AVX2_TARGET inline __m256i TintOpaqueEight(__m256i s, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = TintEight(_mm256_unpacklo_epi8(s, zero), tint),
+                  hi = TintEight(_mm256_unpackhi_epi8(s, zero), tint);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+HS_AVX2_TARGET inline __m256i WideEight(const Tint& t) {
+    const __m128i w = _mm_set_epi16(static_cast<short>(t.a), static_cast<short>(t.r), static_cast<short>(t.g),
+                                    static_cast<short>(t.b), static_cast<short>(t.a), static_cast<short>(t.r),
+                                    static_cast<short>(t.g), static_cast<short>(t.b));
+    return _mm256_broadcastsi128_si256(w);
+}
+// Eight at a time, the rest as the four-wide code does it.
+template <bool Tinted, typename Fetch>
+HS_AVX2_TARGET void MixedAvx2(Uint32* out, int n, Fetch fetch, const Tint& t) {
+    const __m256i tint = WideEight(t), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool opaqueTint = t.a == 256;
     int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        auto* p = reinterpret_cast<__m256i*>(out + i);
+        const __m256i s = Eight(fetch), sa = _mm256_and_si256(s, alpha);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, _mm256_setzero_si256())) == -1) continue;
+        if (opaqueTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha)) == -1) {
+            _mm256_storeu_si256(p, Tinted ? TintOpaqueEight(s, tint) : s);
+            continue;
+        }
+        _mm256_storeu_si256(p, BlendEight<Tinted>(s, _mm256_loadu_si256(p), tint));
+    }
+    MixedFrom<Tinted>(out, i, n, fetch, t);
+}
+template <typename Fetch>
+HS_AVX2_TARGET void CopyAvx2(Uint32* out, int n, Fetch fetch) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Eight(fetch));
+    CopyFrom(out, i, n, fetch);
+}
+template <typename Fetch>
+HS_AVX2_TARGET void CopyTintedAvx2(Uint32* out, int n, Fetch fetch, const Tint& t) {
+    const __m256i tint = WideEight(t);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), TintOpaqueEight(Eight(fetch), tint));
+    CopyTintedFrom(out, i, n, fetch, t);
+}
+#endif
+
+// Any texels: see-through ones leave the pixel alone. Pixels [i, n); always inlined, so the eight-wide
+// code's last few pixels run in its own encoding too.
+template <bool Tinted, typename Fetch>
+[[gnu::always_inline]] inline void MixedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t) {
 #ifdef __SSE2__
     const __m128i tint = Wide(t), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const bool opaqueTint = t.a == 256;
@@ -219,28 +336,33 @@ void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
         }
     }
 }
+template <bool Tinted, typename Fetch>
+void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
+    MixedFrom<Tinted>(out, 0, n, fetch, t);
+}
 // Only fully opaque texels, drawn untinted or with an opaque tint: what lies behind is not read.
 template <typename Fetch>
-void Copy(Uint32* out, int n, Fetch fetch) {
-    int i = 0;
+[[gnu::always_inline]] inline void CopyFrom(Uint32* out, int i, int n, Fetch& fetch) {
 #ifdef __SSE2__
     for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fetch.Four());
 #endif
     for (; i < n; ++i) out[i] = fetch() | 0xFF000000u;
 }
+template <typename Fetch>
+void Copy(Uint32* out, int n, Fetch fetch) {
+    CopyFrom(out, 0, n, fetch);
+}
 
-// Rows of one colour, as the frame is cleared.
-void Fill(Uint32* out, int n, Uint32 v) {
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+// Rows of one colour, as the frame is cleared: a plain loop the compiler widens, once for cores with
+// AVX2 and once for any x86-64, the one to run picked as the program loads.
+#ifdef HS_AVX2
+__attribute__((target_clones("avx2", "default")))
 #endif
-    for (; i < n; ++i) out[i] = v;
+void Fill(Uint32* out, int n, Uint32 v) {
+    for (int i = 0; i < n; ++i) out[i] = v;
 }
 template <typename Fetch>
-void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
-    int i = 0;
+[[gnu::always_inline]] inline void CopyTintedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t) {
 #ifdef __SSE2__
     const __m128i tint = Wide(t);
     for (; i + 4 <= n; i += 4)
@@ -248,11 +370,30 @@ void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
 #endif
     for (; i < n; ++i) out[i] = 0xFF000000u | t.Apply(fetch());
 }
+template <typename Fetch>
+void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
+    CopyTintedFrom(out, 0, n, fetch, t);
+}
 
 // One stretch of texels of one picture row onto pixels, by the kind of its texels. Plain arguments: a
 // fetcher built by the caller would go through memory, and half-written it stalls the load.
 template <typename Fetch>
 void StretchWith(Uint32* out, int n, Fetch fetch, const Tint& t, bool opaque, bool plainTint) {
+#ifdef HS_AVX2
+    if constexpr (!std::is_same_v<Fetch, LineFetch>) {
+        if (n >= 16 && HasAvx2()) {  // shorter stretches gain nothing from the wider loop
+            if (opaque && plainTint)
+                CopyAvx2(out, n, fetch);
+            else if (opaque && t.a == 256)
+                CopyTintedAvx2(out, n, fetch, t);
+            else if (plainTint)
+                MixedAvx2<false>(out, n, fetch, t);
+            else
+                MixedAvx2<true>(out, n, fetch, t);
+            return;
+        }
+    }
+#endif
     if (opaque && plainTint)
         Copy(out, n, fetch);
     else if (opaque && t.a == 256)
@@ -265,8 +406,12 @@ void StretchWith(Uint32* out, int n, Fetch fetch, const Tint& t, bool opaque, bo
 void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t, bool opaque, bool plainTint,
              const std::uint8_t* map) {
     const RowFetch fetch{row, f, df};
-    if (map)
+    if (map && df == 65536)
+        StretchWith(out, n, MappedFetch<UnitFetch>{UnitFetch{row + (f >> 16)}, map}, t, opaque, plainTint);
+    else if (map)
         StretchWith(out, n, MappedFetch<RowFetch>{fetch, map}, t, opaque, plainTint);
+    else if (df == 65536)  // one texel a pixel: whole rows of texels loaded at once
+        StretchWith(out, n, UnitFetch{row + (f >> 16)}, t, opaque, plainTint);
     else
         StretchWith(out, n, fetch, t, opaque, plainTint);
 }
@@ -606,6 +751,10 @@ void SoftFrame::Flush() {
     clearPending_ = false;
     count_ = 0;
     mapCount_ = 0;
+}
+
+void UseWideSimd(bool on) {
+    wideSimd = on;
 }
 
 ChannelMap ChannelMapOf(Color color) {

@@ -129,6 +129,10 @@ class SoftFrame {
     std::vector<std::uint32_t> covers_, bandCovers_;  // plans that cover; those meeting the band
 };
 
+// Whether the pixel loops may go eight pixels at a time where the core can (AVX2; on by default), or
+// keep to four: the pixels are the same either way (for tests and benchmarks).
+void UseWideSimd(bool on);
+
 // Draws the quad localMin..localMax (y up; the texture's top row at localMax.y) through `localToPixels`,
 // sampling `src` (ARGB8888; nullptr for a plain rectangle) inside the texel rectangle, tinted by color,
 // clipped to `clip`. `spans` (built from `src`, or nullptr) only makes it faster: the pixels are the same.
