@@ -33,7 +33,7 @@ struct Fnv {
 };
 
 // Nearest texel of an ARGB8888 surface at picture coordinates (0..1, y up); 0 outside.
-Uint32 Sample(const SDL_Surface* s, float u, float v) {
+[[gnu::always_inline]] inline Uint32 Sample(const SDL_Surface* s, float u, float v) {
     if (u < 0 || u > 1 || v < 0 || v > 1) return 0;
     const int x = std::min(static_cast<int>(u * s->w), s->w - 1);
     const int y = std::min(static_cast<int>((1 - v) * s->h), s->h - 1);
@@ -477,13 +477,23 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
         const Matrix2D inv = m.Inverse(), maskInv = maskM.Inverse();
         const Vector2 mlo{-mask.pivot.x * mask.size.x, -mask.pivot.y * mask.size.y};
         std::vector<Uint32> pixels(static_cast<std::size_t>(bounds.w) * bounds.h, 0);
+        const bool sameShape = m == maskM && Same(cmd.size, mask.size) && Same(cmd.pivot, mask.pivot);
         const float tr = Clamp01(baked.r), tg = Clamp01(baked.g), tb = Clamp01(baked.b);
         const float ta = Clamp01(baked.a);
+        // Every value a byte gives below, worked out once with the same sums as for each pixel.
+        float spriteAlpha[256], maskLevel[256];
+        Uint32 channel[3][256];
+        for (int k = 0; k < 256; ++k) {
+            spriteAlpha[k] = k / 255.0f * ta;
+            maskLevel[k] = k / 255.0f;
+            channel[0][k] = RoundUp(k * tr), channel[1][k] = RoundUp(k * tg), channel[2][k] = RoundUp(k * tb);
+        }
         for (int y = 0; y < bounds.h; ++y) {
             for (int x = 0; x < bounds.w; ++x) {
                 const Vector2 p{bounds.x + x + 0.5f, bounds.y + y + 0.5f};
                 const Vector2 l = inv.Apply(p);
-                float u = (l.x - lo.x) / cmd.size.x, v = (l.y - lo.y) / cmd.size.y;
+                const float u0 = (l.x - lo.x) / cmd.size.x, v0 = (l.y - lo.y) / cmd.size.y;
+                float u = u0, v = v0;
                 if (u < 0 || u > 1 || v < 0 || v > 1) continue;
                 if (cmd.flipX) u = 1 - u;
                 if (cmd.flipY) v = 1 - v;
@@ -491,18 +501,21 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
                 if (su < 0 || su > 1) su -= std::floor(su);  // tiled sprites repeat
                 if (sv < 0 || sv > 1) sv -= std::floor(sv);
                 Uint32 texel = sprite ? Sample(sprite, su, sv) : 0xFFFFFFFFu;
-                float a = ((texel >> 24) & 0xFF) / 255.0f * ta;
+                float a = spriteAlpha[(texel >> 24) & 0xFF];
                 if (a <= 0) continue;
-                const Vector2 ml = maskInv.Apply(p);
-                const float mu = (ml.x - mlo.x) / mask.size.x, mv = (ml.y - mlo.y) / mask.size.y;
+                // A mask laid exactly over the sprite (a wall's texture clipped to the wall) maps the pixel
+                // to the same place: the same sums, done once.
+                const Vector2 ml = sameShape ? l : maskInv.Apply(p);
+                const float mu = sameShape ? u0 : (ml.x - mlo.x) / mask.size.x;
+                const float mv = sameShape ? v0 : (ml.y - mlo.y) / mask.size.y;
                 float inside = 0;
                 if (mu >= 0 && mu <= 1 && mv >= 0 && mv <= 1)
-                    inside = maskPic ? ((Sample(maskPic, mu, mv) >> 24) & 0xFF) / 255.0f : 1.0f;
+                    inside = maskPic ? maskLevel[(Sample(maskPic, mu, mv) >> 24) & 0xFF] : 1.0f;
                 a *= cmd.maskMode == MaskMode::VisibleInside ? inside : 1 - inside;
                 if (a <= 0) continue;
-                const Uint32 r = RoundUp(((texel >> 16) & 0xFF) * tr);
-                const Uint32 g = RoundUp(((texel >> 8) & 0xFF) * tg);
-                const Uint32 b = RoundUp((texel & 0xFF) * tb);
+                const Uint32 r = channel[0][(texel >> 16) & 0xFF];
+                const Uint32 g = channel[1][(texel >> 8) & 0xFF];
+                const Uint32 b = channel[2][texel & 0xFF];
                 pixels[static_cast<std::size_t>(y) * bounds.w + x] =
                     RoundUp(a * 255) << 24 | (r << 16) | (g << 8) | b;
             }
