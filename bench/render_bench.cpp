@@ -229,6 +229,7 @@ void BM_DesktopFrame(benchmark::State& state) {
             commands += static_cast<long>(list.world.size() + list.ui.size());
         }
         state.counters["cached_pictures"] = static_cast<double>(drawer.pictures().size());
+        state.counters["picture_mb"] = static_cast<double>(drawer.pictures().surfaceBytes()) / (1 << 20);
         state.counters["kept_frames"] =
             static_cast<double>(drawer.framesKept()) / static_cast<double>(frames);
         state.counters["kept_worlds"] =

@@ -14,6 +14,9 @@
 # resident set size for the whole process.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# The X server, xdpyinfo, pgrep, GNU time and taskset.
+source "$here/scripts/install-packages.sh"
+install_packages xvfb x11-utils procps time util-linux
 game=${1:-$here/build/app/hopspire}
 display=${DISPLAY_NUMBER:-57}
 core=${CORE:-3}

@@ -148,6 +148,14 @@ PictureCache::Image* PictureCache::GetWithSurface(PictureId id, float pixelWidth
     return Find(id, pixelWidth, pixelHeight, true);
 }
 
+std::size_t PictureCache::surfaceBytes() const {
+    std::size_t n = 0;
+    for (const auto& [key, img] : images_)
+        if (img.surface)
+            n += static_cast<std::size_t>(img.surface->pitch) * static_cast<std::size_t>(img.surface->h);
+    return n;
+}
+
 void PictureCache::EndFrame(long keepFrames) {
     ++frame_;
     for (auto it = images_.begin(); it != images_.end();) {

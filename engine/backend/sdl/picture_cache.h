@@ -44,6 +44,8 @@ class PictureCache {
     // Frees what was not used for `keepFrames` frames; call once a frame.
     void EndFrame(long keepFrames = 180);
     std::size_t size() const { return images_.size(); }
+    // Bytes of pixels the cached surfaces hold.
+    std::size_t surfaceBytes() const;
     // How many times pictures were rasterised or decoded (for tests of the caching).
     long rasterisations() const { return rasterisations_; }
 
