@@ -250,14 +250,8 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
     ++frame_;
     pictures_.EndFrame();
     text_.EndFrame();
-    // Composites unused for two frames go; past a few megabytes (a turning world makes new ones every
-    // frame), so do those unused in this one.
-    constexpr long kCompositeBytes = 4L << 20;
-    long bytes = 0;
-    for (const auto& [key, c] : composites_) bytes += 4L * c.w * c.h;
-    const long keepFrames = bytes > kCompositeBytes ? 1 : 2;
     for (auto it = composites_.begin(); it != composites_.end();) {
-        if (frame_ - it->second.lastUsed > keepFrames) {
+        if (frame_ - it->second.lastUsed > 2) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             if (it->second.surface) SDL_FreeSurface(it->second.surface);
             it = composites_.erase(it);
