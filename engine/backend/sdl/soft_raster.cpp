@@ -228,20 +228,6 @@ HS_AVX2_TARGET inline __m256i Eight(MappedFetch<Fetch>& f) {
     const __m128i lo = f.Four(), hi = f.Four();
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
-// Along a line through the picture: the eight texels gathered. Every place fetched lies inside the
-// picture (the caller trims the line to it, and gathers only in pictures under 32768 texels a row), so
-// 32-bit lanes hold the 16.16 places and the offsets exactly.
-HS_AVX2_TARGET inline __m256i Eight(LineFetch& f) {
-    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i fx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(f.fx)),
-                                        _mm256_mullo_epi32(k, _mm256_set1_epi32(static_cast<int>(f.dfx))));
-    const __m256i fy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(f.fy)),
-                                        _mm256_mullo_epi32(k, _mm256_set1_epi32(static_cast<int>(f.dfy))));
-    const __m256i at = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_srli_epi32(fy, 16), _mm256_set1_epi32(f.pitch)), _mm256_srli_epi32(fx, 16));
-    f.fx += 8 * f.dfx, f.fy += 8 * f.dfy;
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(f.pixels), at, 4);
-}
 HS_AVX2_TARGET inline __m256i Eight(UnitFetch& f) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.p));
     f.p += 8;
@@ -394,19 +380,9 @@ void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
 template <typename Fetch>
 void StretchWith(Uint32* out, int n, Fetch fetch, const Tint& t, bool opaque, bool plainTint) {
 #ifdef HS_AVX2
-    if constexpr (std::is_same_v<Fetch, LineFetch>) {
-        // Gathered lanes hold 16.16 places in 32 bits: pictures narrow enough, steps small enough.
-        const LineFetch& line = fetch;
-        const i64 steps = 1 << 24;
-        if (n >= 16 && HasAvx2() && line.pitch < (1 << 15) && -steps < line.dfx && line.dfx < steps &&
-            -steps < line.dfy && line.dfy < steps) {
-            if (plainTint)
-                MixedAvx2<false>(out, n, fetch, t);
-            else
-                MixedAvx2<true>(out, n, fetch, t);
-            return;
-        }
-    } else {
+    // A line through the picture (a turned quad) stays four wide: gathering eight texels is no faster
+    // than fetching them one by one.
+    if constexpr (!std::is_same_v<Fetch, LineFetch>) {
         if (n >= 16 && HasAvx2()) {  // shorter stretches gain nothing from the wider loop
             if (opaque && plainTint)
                 CopyAvx2(out, n, fetch);
