@@ -1,19 +1,33 @@
 // Speed of the desktop backend with the software renderer: one 720 x 1280 frame of 500 sprites, 30 text
-// labels and 200 particles; and start-up of the demonstration scene to its first presented frame.
+// labels and 200 particles; the frames players see (the menu, a climbing run, the level-650 flight) drawn
+// by the software path; and start-up of the demonstration scene to its first presented frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
+#include "base/static_services.h"
 #include "content/content.h"
+#include "drive/drive.h"
 #include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/backend/headless/headless_audio.h"
 #include "engine/backend/sdl/draw_list_renderer.h"
 #include "engine/backend/sdl/font_library.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/random.h"
+#include "persistence/system_environment_manager.h"
+#include "run/game_play_status_manager.h"
+#include "run/player_controller.h"
+#include "scene/global_manager.h"
+#include "scene/scene_transition_controller.h"
+#include "world/platform_controller.h"
 
 using namespace engine;
 
@@ -103,6 +117,137 @@ void BM_Frame500Sprites30Texts200Particles(benchmark::State& state) {
     state.counters["cached_pictures"] = static_cast<double>(drawer.pictures().size());
 }
 BENCHMARK(BM_Frame500Sprites30Texts200Particles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The game as a player sees it on the desktop, its data in a folder of its own: the menu with its demo
+// climb, a run climbing a level every third of a second, the run's opening rocket flight to level 650, or
+// the run paused (its settings popup over the still world).
+enum class Scene { Menu, Climb, Flight, Paused };
+struct Played {
+    TempDir folder{"hopspire-render-bench"};
+    std::unique_ptr<Engine> eng;
+    Scene scene;
+    long frame = 0;
+    explicit Played(Scene s) : scene(s) {
+        drive::BeginGame(folder.path());
+        Random::Seed(5);
+        eng = std::make_unique<Engine>();
+        eng->audio().SetDevice(std::make_shared<HeadlessAudioDevice>(&eng->clock()));
+        RegisterGameContent(*eng);
+        eng->LoadScene(kStartUpSceneIndex);
+        if (s == Scene::Menu) {
+            for (int i = 0; i < 600 && !(eng->activeScene() == ToInt(SceneId::Menu) &&
+                                         !GlobalManager::Instance()->transitionController->isTransitioning());
+                 ++i)
+                eng->Step(kFrame);
+            Steps(60 * 20);  // the demo climb under way
+            return;
+        }
+        SystemEnvironmentManager::Instance()->SetDidShowTutorialPanel();  // not the first run
+        if (s == Scene::Flight) GlobalManager::Instance()->_designerStartLevel = 650;
+        drive::EnterRun(*eng, GameMode::Arcade, [&] { eng->Step(kFrame); });
+        Steps(s == Scene::Flight ? 30 : 60);  // the flight well started; the climb's first hop
+        if (s == Scene::Paused) drive::PressKey(*eng, Key::Escape, [&] { eng->Step(kFrame); });
+    }
+    ~Played() {
+        eng.reset();
+        drive::EndGame();
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) eng->Step(kFrame);
+    }
+    PlayerController* player() const {
+        GameObject* o = GameObject::Find("RobinWrapper");
+        return o ? o->GetComponent<PlayerController>() : nullptr;
+    }
+    // A direction that lands on the next level, or 0.
+    float SafeDirection() const {
+        auto* status = GamePlayStatusManager::Instance();
+        PlayerController* p = player();
+        if (!status || !p) return 0;
+        const int next = status->PlayerCurrentLevelCounter + 1;
+        const int column = static_cast<int>(std::lround(p->transform()->position().x / 2.5f)) + 4;
+        for (GameObject* o : GameObject::FindGameObjectsWithTag("Platform"))
+            if (auto* pc = o->GetComponent<PlatformController>(); pc && pc->dataModel.level == next) {
+                if (pc->dataModel.Index == column + 1) return 1;
+                if (pc->dataModel.Index == column - 1) return -1;
+            }
+        return 0;
+    }
+    // One frame of play: the climber hops every 20 frames; the flight flies.
+    void Step() {
+        if (scene == Scene::Climb) {
+            if (frame % 20 == 0) Input::SetVirtualAxis("Horizontal", SafeDirection());
+            if (frame % 20 == 2) Input::SetVirtualAxis("Horizontal", 0);
+        }
+        eng->Step(kFrame);
+        ++frame;
+    }
+};
+
+// One frame of the menu, a climbing run or the level-650 flight drawn by the software path into a 720 x
+// 1280 window surface, as the desktop draws it without a GPU. The time is the drawing's (the game's
+// logic and its draw list are left out: they are the same on every backend); the scene restarts when a
+// run ends or the flight has landed, so every frame measured is one of the kind asked for.
+void BM_DesktopFrame(benchmark::State& state) {
+    const auto scene = static_cast<Scene>(state.range(0));
+    // HOPSPIRE_SIMD=4 keeps the pixel loops four wide, to set against eight.
+    const char* simd = std::getenv("HOPSPIRE_SIMD");
+    sdl::UseWideSimd(!(simd && std::string(simd) == "4"));
+    Window w;
+    double drawing = 0;
+    long frames = 0, commands = 0;
+    {
+        sdl::FontLibrary fonts(sdl::LocateFonts());
+        sdl::DrawListRenderer drawer(w.renderer, fonts);
+        drawer.SetDirectTarget(SDL_GetWindowSurface(w.window));
+        auto played = std::make_unique<Played>(scene);
+        DrawList list;
+        for (auto _ : state) {
+            const PlayerController* p = played->player();
+            const bool over =
+                GamePlayStatusManager::Instance() && GamePlayStatusManager::Instance()->gameEnded();
+            if (scene != Scene::Menu && (over || !p || (scene == Scene::Flight && !p->_isFlying))) {
+                state.PauseTiming();
+                played.reset();
+                played = std::make_unique<Played>(scene);
+                state.ResumeTiming();
+            }
+            played->Step();
+            played->eng->BuildDrawList(list);
+            const double t0 = CpuSeconds();
+            drawer.Draw(list);
+            drawing += CpuSeconds() - t0;
+            ++frames;
+            commands += static_cast<long>(list.world.size() + list.ui.size());
+        }
+        state.counters["cached_pictures"] = static_cast<double>(drawer.pictures().size());
+        state.counters["picture_mb"] = static_cast<double>(drawer.pictures().surfaceBytes()) / (1 << 20);
+        state.counters["kept_frames"] =
+            static_cast<double>(drawer.framesKept()) / static_cast<double>(frames);
+        state.counters["kept_worlds"] =
+            static_cast<double>(drawer.worldLayersKept()) / static_cast<double>(frames);
+        state.counters["composites_per_frame"] =
+            frames ? static_cast<double>(drawer.compositesBuilt()) / static_cast<double>(frames) : 0;
+    }
+    state.counters["draw_ms"] = frames ? drawing * 1000 / static_cast<double>(frames) : 0;
+    state.counters["commands"] = frames ? static_cast<double>(commands) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_DesktopFrame)
+    ->ArgName("scene")
+    ->Arg(static_cast<int>(Scene::Menu))
+    ->Arg(static_cast<int>(Scene::Climb))
+    ->Arg(static_cast<int>(Scene::Flight))
+    ->Arg(static_cast<int>(Scene::Paused))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // From nothing to the demonstration scene's first presented frame, in process: content registered, the
 // scene built, SDL, the window, fonts and sound opened, one frame stepped, drawn and presented.

@@ -239,6 +239,38 @@ TEST_P(RenderTest, MaskedSpriteIsCompositedOnceWhileNothingChanges) {
     EXPECT_EQ(canvas.At(360 + 32, 640), white);
 }
 
+// A palette gliding from one colour to another tints a masked sprite differently every frame. The
+// software path keeps its one untinted composite and tints it as it draws: every frame shows the colour
+// a composite made for that colour would show.
+TEST_P(RenderTest, AMaskedSpriteWhoseTintGlidesShowsEachTint) {
+    const bool direct = GetParam();
+    Canvas canvas(720, 1280, fonts(), direct);
+    DrawCommand cmd = World("Test/RedBlue", {0, 0}, 0, {1, 1}, {4, 4});
+    cmd.mask = 0;
+    cmd.maskMode = engine::MaskMode::VisibleInside;
+    list.world.push_back(cmd);
+    engine::MaskShape m;
+    m.picture = Pictures::Intern("Test/Circle");
+    m.size = {3, 3};
+    list.masks.push_back(m);
+    const int frames = 6;
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / (frames - 1);
+        list.world[0].color = Color(1 - 0.6f * t, 0.5f, 0.2f + 0.7f * t, 1);
+        canvas.Draw(list);
+        // Red on the left half, blue on the right, each times the tint, rounded as a composite would be.
+        const Rgba left = canvas.At(360 - 40, 640), right = canvas.At(360 + 40, 640);
+        EXPECT_EQ(left, (Rgba{static_cast<int>(std::lround(255 * (1 - 0.6f * t))), 0, 0, 255})) << i;
+        EXPECT_EQ(right, (Rgba{0, 0, static_cast<int>(std::lround(255 * (0.2f + 0.7f * t))), 255})) << i;
+        EXPECT_EQ(canvas.At(360 + 120, 640 - 120), background) << "outside the circle";
+    }
+    if (direct) {
+        EXPECT_EQ(canvas.drawer().compositesBuilt(), 1) << "one composite, tinted as drawn";
+    } else {
+        EXPECT_EQ(canvas.drawer().compositesBuilt(), frames) << "the renderer's path bakes each tint";
+    }
+}
+
 TEST_P(RenderTest, AMaskedSpriteScrollingWithTheCameraKeepsItsCompositeAndItsPlace) {
     Canvas canvas(720, 1280, fonts(), GetParam());
     DrawCommand cmd = World("Test/White", {0, 0}, 0, {1, 1}, {4, 4});
@@ -392,6 +424,88 @@ TEST_P(RenderTest, TiledSpriteRepeatsThePicture) {
     }
 }
 
+// ---- layers kept ----
+
+// Frames drawn one after another on one canvas against each frame drawn alone on a fresh one: a frame
+// like the last is left as it was, a still world under a changing UI is copied back (from the second
+// still frame on), and whatever changes (a UI text, the world, the camera, the letterbox) is drawn.
+TEST_P(RenderTest, LayersThatDidNotChangeAreKeptWithTheSamePixels) {
+    const bool direct = GetParam();
+    Canvas canvas(360, 640, fonts(), direct);
+    DrawList still = list;
+    still.world.push_back(World("Test/RedBlue", {0, 0}, 15, {1, 1}, {4, 4}));
+    still.world.push_back(World("Test/Circle", {2, 3}, 0, {1, 1}, {3, 3}));
+    auto withUi = [&](float x, const std::string& label) {
+        DrawList l = still;
+        l.ui.push_back(Ui("Test/White", {x, 900}, {200, 100}, Color(0.2f, 0.6f, 0.9f, 0.7f)));
+        engine::TextBlock block;
+        engine::TextRun run;
+        run.text = label;
+        run.size = 40;
+        block.runs.push_back(run);
+        l.texts.push_back(block);
+        DrawCommand text;
+        text.kind = engine::DrawKind::Text;
+        text.text = 0;
+        text.size = {300, 60};
+        text.transform = Matrix2D::TRS({360, 400}, 0, {1, 1});
+        l.ui.push_back(text);
+        return l;
+    };
+    DrawList moved = still;
+    moved.world[1].transform = Matrix2D::TRS({2.5f, 3}, 0, {1, 1});
+    DrawList risen = moved;
+    risen.camera.position.y = 1.25f;
+    const struct Step {
+        const char* name;
+        DrawList frame;
+        long kept, worldKept;  // the counts after it, on the software path
+    } steps[] = {
+        {"first", withUi(200, "Paused"), 0, 0},
+        {"the same again", withUi(200, "Paused"), 1, 0},
+        {"the popup slides: the world is copied", withUi(260, "Paused"), 1, 0},
+        {"slides on: the world comes back", withUi(320, "Paused"), 1, 1},
+        {"its text changes", withUi(320, "Resume"), 1, 2},
+        {"still", withUi(320, "Resume"), 2, 2},
+        {"the world moves", moved, 2, 2},
+        {"the camera rises", risen, 2, 2},
+        {"the popup again over the risen world",
+         [&] {
+             DrawList l = withUi(320, "Resume");
+             l.world = risen.world;
+             l.camera = risen.camera;
+             return l;
+         }(),
+         2, 2},
+    };
+    for (const Step& step : steps) {
+        canvas.Draw(step.frame);
+        Canvas fresh(360, 640, fonts(), direct);
+        fresh.Draw(step.frame);
+        int differ = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 360; ++x) differ += !(canvas.At(x, y) == fresh.At(x, y));
+        EXPECT_EQ(differ, 0) << step.name;
+        if (direct) {
+            EXPECT_EQ(canvas.drawer().framesKept(), step.kept) << step.name;
+            EXPECT_EQ(canvas.drawer().worldLayersKept(), step.worldKept) << step.name;
+        }
+    }
+    if (!direct) {
+        EXPECT_EQ(canvas.drawer().framesKept(), 0) << "the renderer's path draws every frame";
+    }
+    // A new target (the window resized) holds nothing of the last frame.
+    if (direct) {
+        SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+        canvas.drawer().SetDirectTarget(other);
+        canvas.drawer().Draw(steps[8].frame);
+        EXPECT_EQ(canvas.drawer().framesKept(), 2);
+        const auto* p = static_cast<const Uint32*>(other->pixels);
+        EXPECT_EQ(p[320 * (other->pitch / 4) + 180] >> 24, 0xFFu) << "drawn into";
+        SDL_FreeSurface(other);
+    }
+}
+
 // ---- pictures ----
 
 TEST_P(RenderTest, SvgIsRasterisedAtTheDrawnSizeAndCached) {
@@ -412,6 +526,31 @@ TEST_P(RenderTest, SvgIsRasterisedAtTheDrawnSizeAndCached) {
     // Unused pictures are dropped after a while.
     for (int i = 0; i < 10; ++i) cache.EndFrame(5);
     EXPECT_EQ(cache.size(), 0u);
+}
+
+// The software path draws from surfaces: its pictures hold no texture (each would be a second copy of
+// the picture); one asked for later is made from the surface without rasterising again.
+TEST_P(RenderTest, TheSoftwarePathKeepsPicturesAsSurfacesAlone) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
+    DrawList l = list;
+    l.world.push_back(World("Test/RedBlue", {0, 0}, 0, {1, 1}, {4, 4}));
+    canvas.Draw(l);
+    auto& cache = canvas.drawer().pictures();
+    ASSERT_EQ(cache.size(), 1u);
+    auto* drawn = cache.GetWithSurface(Pictures::Intern("Test/RedBlue"), 256, 256);
+    ASSERT_NE(drawn, nullptr);
+    if (GetParam()) {
+        EXPECT_EQ(drawn->texture, nullptr);
+        EXPECT_NE(drawn->surface, nullptr);
+        EXPECT_EQ(canvas.At(360 - 64, 640), red);
+        const long made = cache.rasterisations();
+        auto* textured = cache.Get(Pictures::Intern("Test/RedBlue"), 256, 256);
+        ASSERT_EQ(textured, drawn);
+        EXPECT_NE(textured->texture, nullptr);
+        EXPECT_EQ(cache.rasterisations(), made) << "the texture comes from the surface already there";
+    } else {
+        EXPECT_NE(drawn->texture, nullptr);
+    }
 }
 
 // ---- text ----

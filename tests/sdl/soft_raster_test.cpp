@@ -220,7 +220,8 @@ struct Placement {
 };
 
 // The same quad drawn with the picture's runs (copies, skipped margins, columns worked out once) and
-// without them (every texel through the blend): the pixels must be identical.
+// without them (every texel through the blend), and eight or four pixels at a time: the pixels must be
+// identical.
 TEST(SoftQuadFastPaths, RunsGiveTheSamePixelsAsThePlainLoop) {
     const Placement cases[] = {
         {"one to one", 1, 1, 0, 20, 10, false, false, Color::White(), {}},
@@ -267,6 +268,54 @@ TEST(SoftQuadFastPaths, RunsGiveTheSamePixelsAsThePlainLoop) {
             << p.name << ": the quad drew something";
         std::string first;
         EXPECT_EQ(CountDifferences(fast.get(), plain.get(), &first), 0) << p.name << ": " << first;
+        // Eight pixels at a time (where the core has AVX2) or four: the same pixels.
+        Surface narrow = Make(160, 90);
+        Noise(narrow.get(), 3);
+        engine::sdl::UseWideSimd(false);
+        SoftQuad(narrow.get(), clip, src.get(), &spans, part, {0, 0}, {part.w, part.h}, m, p.tint, p.flipX,
+                 p.flipY);
+        engine::sdl::UseWideSimd(true);
+        EXPECT_EQ(CountDifferences(fast.get(), narrow.get(), &first), 0) << p.name << " four wide: " << first;
+    }
+}
+
+// A picture drawn through a channel map lands exactly as the picture with the map applied to its
+// texels ahead would land drawn untinted; the colour's alpha still fades it.
+TEST(SoftQuadChannelMap, GivesThePixelsOfThePictureMappedAhead) {
+    Surface src = Patchwork(61, 19, 12);
+    const TexelSpans spans = TexelSpans::Of(src.get());
+    const Color tint(0.83f, 0.37f, 0.52f, 1);
+    const engine::sdl::ChannelMap map = engine::sdl::ChannelMapOf(tint);
+    Surface mapped = Make(src->w, src->h);
+    for (int y = 0; y < src->h; ++y)
+        for (int x = 0; x < src->w; ++x) {
+            const Uint32 v = At(src.get(), x, y);
+            auto c = [&](int shift, float k) {
+                return static_cast<Uint32>(std::lround(((v >> shift) & 0xFF) * k));
+            };
+            At(mapped.get(), x, y) =
+                (v & 0xFF000000u) | c(16, tint.r) << 16 | c(8, tint.g) << 8 | c(0, tint.b);
+        }
+    const TexelSpans mappedSpans = TexelSpans::Of(mapped.get());
+    const struct {
+        const char* name;
+        float scale, degrees, alpha;
+    } cases[] = {
+        {"one to one", 1, 0, 1}, {"scaled", 1.37f, 0, 1}, {"turned", 1, 25, 1}, {"faded", 1.1f, 0, 0.6f}};
+    for (const auto& c : cases) {
+        const Matrix2D m =
+            Matrix2D{1, 0, 0, -1, 0, 60} * Matrix2D::TRS({10, 8}, c.degrees, {c.scale, c.scale});
+        const TexelRect all{0, 0, float(src->w), float(src->h)};
+        Surface a = Make(120, 60), b = Make(120, 60);
+        Noise(a.get(), 5);
+        Noise(b.get(), 5);
+        const SDL_Rect clip{0, 0, 120, 60};
+        SoftQuad(a.get(), clip, src.get(), &spans, all, {0, 0}, {all.w, all.h}, m, Color(1, 1, 1, c.alpha),
+                 false, false, &map);
+        SoftQuad(b.get(), clip, mapped.get(), &mappedSpans, all, {0, 0}, {all.w, all.h}, m,
+                 Color(1, 1, 1, c.alpha));
+        std::string first;
+        EXPECT_EQ(CountDifferences(a.get(), b.get(), &first), 0) << c.name << ": " << first;
     }
 }
 
@@ -316,6 +365,90 @@ TEST(SoftFrame, BandsGiveTheSameFrameAsDrawingAtOnce) {
     Noise(noise.get(), 4);
     frame.Flush();
     EXPECT_EQ(CountDifferences(banded.get(), noise.get(), nullptr), 0);
+}
+
+// What lies under an opaque quad queued later is left undrawn: the frame is the one drawing everything
+// gives. Covers of every kind (a plain rectangle, an opaque picture scaled, one with see-through margins,
+// one over the whole area hiding the clear) and quads that must not cover (turned, faded, see-through
+// texels) over a patchwork of quads, in bands that the covers cross.
+TEST(SoftFrameCovers, HiddenQuadsLeftUndrawnGiveTheSameFrame) {
+    Surface under = Patchwork(40, 31, 21), solid = Make(50, 40), framed = Make(50, 40);
+    SDL_FillRect(solid.get(), nullptr, 0xFF336699u);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            At(solid.get(), x, y) = 0xFF000000u | (x * 5) << 16 | (y * 6) << 8 | 0x40;
+    // A solid middle in a see-through frame of 3 texels, one corner half covering.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            At(framed.get(), x, y) =
+                x < 3 || y < 3 || x >= 47 || y >= 37 ? 0 : 0xFF000000u | At(solid.get(), x, y);
+    At(framed.get(), 3, 3) = 0x80FF0000u;
+    const TexelSpans su = TexelSpans::Of(under.get()), ss = TexelSpans::Of(solid.get()),
+                     sf = TexelSpans::Of(framed.get());
+    struct Q {
+        const char* name;
+        const SDL_Surface* src;
+        const TexelSpans* spans;
+        Matrix2D m;
+        Color tint;
+        bool covers;
+    };
+    const std::vector<Q> quads = {
+        {"under", under.get(), &su, Matrix2D::TRS({10, 5}, 0, {1.2f, 1.3f}), Color::White(), false},
+        {"under, turned", under.get(), &su, Matrix2D::TRS({60, 20}, 35, {1, 1}), Color(1, 0.7f, 0.7f, 0.8f),
+         false},
+        {"solid, scaled", solid.get(), &ss, Matrix2D::TRS({8.3f, 2.6f}, 0, {1.7f, 1.9f}), Color::White(),
+         true},
+        {"under again", under.get(), &su, Matrix2D::TRS({30, 40}, 0, {1.5f, 1.1f}), Color::White(), false},
+        {"solid, turned", solid.get(), &ss, Matrix2D::TRS({40, 30}, 20, {1.5f, 1.5f}), Color::White(), false},
+        {"solid, faded", solid.get(), &ss, Matrix2D::TRS({20, 50}, 0, {1.5f, 1.5f}), Color(1, 1, 1, 0.9f),
+         false},
+        {"framed, tinted", framed.get(), &sf, Matrix2D::TRS({30.5f, 25.2f}, 0, {1.6f, 1.4f}),
+         Color(1, 0.5f, 0.8f, 1), true},
+        {"see-through texels", under.get(), &su, Matrix2D::TRS({50, 10}, 0, {3, 3}), Color::White(), false},
+        {"plain", nullptr, nullptr, Matrix2D::TRS({40.4f, 15.6f}, 0, {1, 1}), Color(0.2f, 0.9f, 0.4f, 1),
+         true},
+        {"on top", under.get(), &su, Matrix2D::TRS({75, 60}, 0, {1, 1}), Color::White(), false},
+    };
+    for (const bool wholeAreaCovered : {false, true}) {
+        const SDL_Rect all{5, 3, 110, 84};
+        Surface banded = Make(120, 90), direct = Make(120, 90);
+        SDL_FillRect(direct.get(), nullptr, 0xFF000000u);
+        SDL_FillRect(direct.get(), &all, 0xFF203040u);
+        SoftFrame frame(9);
+        frame.Begin(banded.get());
+        frame.Clear(all, 0xFF000000u, 0xFF203040u);
+        std::vector<Q> list = quads;
+        if (wholeAreaCovered)  // a backdrop over everything, after the clear and the first quad
+            list.insert(list.begin() + 1, Q{"backdrop", solid.get(), &ss, Matrix2D::TRS({0, 0}, 0, {3, 3}),
+                                            Color::White(), true});
+        for (const Q& q : list) {
+            const Vector2 size = q.src ? Vector2{float(q.src->w), float(q.src->h)} : Vector2{70, 64};
+            const TexelRect texels{0, 0, size.x, size.y};
+            frame.Quad(all, q.src, q.spans, texels, {0, 0}, size, q.m, q.tint);
+            SoftQuad(direct.get(), all, q.src, q.spans, texels, {0, 0}, size, q.m, q.tint);
+        }
+        frame.Flush();
+        std::string first;
+        EXPECT_EQ(CountDifferences(banded.get(), direct.get(), &first), 0)
+            << wholeAreaCovered << ": " << first;
+    }
+    // Which of them cover, and that the see-through frame and the half-covering corner are left out.
+    for (const Q& q : quads) {
+        const Vector2 size = q.src ? Vector2{float(q.src->w), float(q.src->h)} : Vector2{70, 64};
+        engine::sdl::SoftQuadPlan plan;
+        Surface target = Make(120, 90);
+        ASSERT_TRUE(plan.Make(target.get(), SDL_Rect{0, 0, 120, 90}, q.src, q.spans, {0, 0, size.x, size.y},
+                              {0, 0}, size, q.m, q.tint, false, false))
+            << q.name;
+        EXPECT_EQ(plan.covers(), q.covers) << q.name;
+        if (q.src == framed.get()) {
+            // 1.6 pixels a texel across, 1.4 up: the frame's 3 texels and the corner texel row stay outside.
+            EXPECT_GE(plan.cx0, plan.x0 + 4);
+            EXPECT_LE(plan.cx1, plan.x1 - 4);
+            EXPECT_GE(plan.cy1 - plan.cy0, 40);
+        }
+    }
 }
 
 }  // namespace

@@ -33,17 +33,76 @@ struct Fnv {
 };
 
 // Nearest texel of an ARGB8888 surface at picture coordinates (0..1, y up); 0 outside.
-Uint32 Sample(const SDL_Surface* s, float u, float v) {
+[[gnu::always_inline]] inline Uint32 Sample(const SDL_Surface* s, float u, float v) {
     if (u < 0 || u > 1 || v < 0 || v > 1) return 0;
     const int x = std::min(static_cast<int>(u * s->w), s->w - 1);
     const int y = std::min(static_cast<int>((1 - v) * s->h), s->h - 1);
     return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
 }
 
+// std::lround for 0 <= v < 2^29 without the library call: v + 0.5 is exact as a double, and truncating it
+// rounds halves up as lround does.
+inline Uint32 RoundUp(float v) {
+    return static_cast<Uint32>(static_cast<double>(v) + 0.5);
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r;
     if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
     return r;
+}
+
+bool Same(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool Same(const Matrix2D& a, const Matrix2D& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+bool Same(const Vector2& a, const Vector2& b) {
+    return a.x == b.x && a.y == b.y;
+}
+// Whether two commands, with the texts and masks they refer to in their lists, draw the same pixels.
+bool Same(const DrawCommand& a, const DrawList& la, const DrawCommand& b, const DrawList& lb) {
+    if (a.kind != b.kind || a.picture != b.picture || !Same(a.transform, b.transform) ||
+        !Same(a.size, b.size) || !Same(a.pivot, b.pivot) || !Same(a.color, b.color) || a.flipX != b.flipX ||
+        a.flipY != b.flipY || a.uv.x != b.uv.x || a.uv.y != b.uv.y || a.uv.width != b.uv.width ||
+        a.uv.height != b.uv.height || a.fillMethod != b.fillMethod || a.fillAmount != b.fillAmount ||
+        a.fillOrigin != b.fillOrigin || a.maskMode != b.maskMode || (a.mask < 0) != (b.mask < 0) ||
+        (a.text < 0) != (b.text < 0))
+        return false;
+    auto in = [](std::int32_t i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; };
+    if (a.mask >= 0) {
+        if (in(a.mask, la.masks.size()) != in(b.mask, lb.masks.size())) return false;
+        if (in(a.mask, la.masks.size())) {
+            const MaskShape &ma = la.masks[static_cast<std::size_t>(a.mask)],
+                            &mb = lb.masks[static_cast<std::size_t>(b.mask)];
+            if (ma.picture != mb.picture || !Same(ma.transform, mb.transform) || !Same(ma.size, mb.size) ||
+                !Same(ma.pivot, mb.pivot))
+                return false;
+        }
+    }
+    if (a.text >= 0) {
+        if (in(a.text, la.texts.size()) != in(b.text, lb.texts.size())) return false;
+        if (in(a.text, la.texts.size())) {
+            const TextBlock &ta = la.texts[static_cast<std::size_t>(a.text)],
+                            &tb = lb.texts[static_cast<std::size_t>(b.text)];
+            if (ta.align != tb.align || ta.wrap != tb.wrap || ta.runs.size() != tb.runs.size()) return false;
+            for (std::size_t i = 0; i < ta.runs.size(); ++i) {
+                const TextRun &ra = ta.runs[i], &rb = tb.runs[i];
+                if (ra.text != rb.text || !Same(ra.color, rb.color) || ra.size != rb.size ||
+                    ra.bold != rb.bold || ra.inlinePicture != rb.inlinePicture)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+bool SameLayer(const std::vector<DrawCommand>& a, const DrawList& la, const std::vector<DrawCommand>& b,
+               const DrawList& lb) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!Same(a[i], la, b[i], lb)) return false;
+    return true;
 }
 
 SDL_Rect PixelBounds(const Matrix2D& m, Vector2 lo, Vector2 hi) {
@@ -93,16 +152,80 @@ void DrawListRenderer::Draw(const DrawList& list) {
     Draw(list, Letterbox::Fit(w, h));
 }
 
+bool DrawListRenderer::KeepLayers(const DrawList& list, const Letterbox& box) {
+    const CameraView &c = list.camera, &l = last_.camera;
+    // The target still holds the last frame only if it is the same surface, untouched by a resize.
+    const bool sameTarget = lastValid_ && direct_ == lastTarget_ && direct_->pixels == lastPixels_ &&
+                            direct_->w == lastW_ && direct_->h == lastH_ && box.x == lastBox_.x &&
+                            box.y == lastBox_.y && box.width == lastBox_.width &&
+                            box.height == lastBox_.height && box.scale == lastBox_.scale;
+    worldSame_ = sameTarget && Same(c.position, l.position) && c.rotation == l.rotation &&
+                 c.orthographicSize == l.orthographicSize && Same(c.background, l.background) &&
+                 SameLayer(list.world, list, last_.world, last_);
+    if (!worldSame_) {
+        // A moving world: the copy of a still one is of no more use, and its memory goes back.
+        worldShotValid_ = false;
+        std::vector<std::uint32_t>().swap(worldShot_);
+    }
+    const bool all = worldSame_ && SameLayer(list.ui, list, last_.ui, last_);
+    if (!all) {
+        last_ = list;
+        lastBox_ = box;
+        lastTarget_ = direct_;
+        lastPixels_ = direct_->pixels;
+        lastW_ = direct_->w;
+        lastH_ = direct_->h;
+        lastValid_ = true;
+    }
+    return all;
+}
+
+void DrawListRenderer::KeepWorldLayer() {
+    soft_.Flush();
+    const std::size_t row = static_cast<std::size_t>(direct_->w);
+    worldShot_.resize(row * static_cast<std::size_t>(direct_->h));
+    for (int y = 0; y < direct_->h; ++y)
+        std::memcpy(
+            worldShot_.data() + row * static_cast<std::size_t>(y),
+            static_cast<const Uint8*>(direct_->pixels) + static_cast<std::ptrdiff_t>(y) * direct_->pitch,
+            row * 4);
+    worldShotValid_ = true;
+}
+
+void DrawListRenderer::RestoreWorldLayer() {
+    const std::size_t row = static_cast<std::size_t>(direct_->w);
+    for (int y = 0; y < direct_->h; ++y)
+        std::memcpy(static_cast<Uint8*>(direct_->pixels) + static_cast<std::ptrdiff_t>(y) * direct_->pitch,
+                    worldShot_.data() + row * static_cast<std::size_t>(y), row * 4);
+}
+
 void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
     box_ = box;
     const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
                         static_cast<int>(box.height)};
     const Color bg = list.camera.background;
+    // The software path keeps what did not change: a frame like the last (a still menu, a paused run) is
+    // left as it is, and a still world under a changing UI (a popup over the paused run) is copied back
+    // from the copy taken the second frame it stood still instead of drawn again. Caches do not age
+    // meanwhile: the frames that come after still find what the world uses.
+    bool restored = false;
     if (direct_) {
-        // Queued with everything else, so each band of the frame is cleared just before it is drawn on.
+        if (KeepLayers(list, box)) {
+            ++framesKept_;
+            return;
+        }
         soft_.Begin(direct_);
-        soft_.Clear(Intersect(area, {0, 0, direct_->w, direct_->h}), SDL_MapRGB(direct_->format, 0, 0, 0),
-                    SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
+        if (worldSame_ && worldShotValid_) {
+            if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) return;
+            RestoreWorldLayer();
+            if (SDL_MUSTLOCK(direct_)) SDL_UnlockSurface(direct_);
+            ++worldLayersKept_;
+            restored = true;
+        } else {
+            // Queued with everything else, so each band of the frame is cleared just before it is drawn on.
+            soft_.Clear(Intersect(area, {0, 0, direct_->w, direct_->h}), SDL_MapRGB(direct_->format, 0, 0, 0),
+                        SDL_MapRGB(direct_->format, Byte(bg.r), Byte(bg.g), Byte(bg.b)));
+        }
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -115,11 +238,15 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
 
     const Matrix2D ref = box.ReferenceToPixels();
     const Matrix2D world = ref * Letterbox::WorldToReference(list.camera);
-    for (const DrawCommand& c : list.world) DrawOne(list, c, world);
+    if (!restored) {
+        for (const DrawCommand& c : list.world) DrawOne(list, c, world);
+        if (direct_ && worldSame_) KeepWorldLayer();
+    }
     for (const DrawCommand& c : list.ui) DrawOne(list, c, ref);
     if (direct_) soft_.Flush();
 
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (restored) return;
     ++frame_;
     pictures_.EndFrame();
     text_.EndFrame();
@@ -199,13 +326,21 @@ void DrawListRenderer::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {
         th = img->height;
     }
     const float u0 = cmd.uv.x, u1 = cmd.uv.x + cmd.uv.width, v0 = cmd.uv.y, v1 = cmd.uv.y + cmd.uv.height;
-    if (tex && (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f)) {
+    if ((tex || surface) && (u0 < -1e-4f || v0 < -1e-4f || u1 > 1 + 1e-4f || v1 > 1 + 1e-4f)) {
         DrawTiled(cmd, m, tex, surface, spans, tw, th, lo, hi);
         return;
     }
     float sx = cmd.uv.x * tw, sy = (1 - cmd.uv.y - cmd.uv.height) * th;
     float sw = cmd.uv.width * tw, sh = cmd.uv.height * th;
     if (cmd.fillMethod == FillMethod::Radial360 && cmd.fillAmount < 1) {
+        // SDL's triangles draw radial fills, from a texture: the software path makes one for this
+        // picture alone (a cooldown ring is rare), the rest of its pictures stay surfaces.
+        if (direct_ && cmd.picture != kNoPicture) {
+            PictureCache::Image* img = pictures_.Get(cmd.picture, pw / std::max(cmd.uv.width, 1e-4f),
+                                                     ph / std::max(cmd.uv.height, 1e-4f));
+            tex = img ? img->texture : nullptr;
+            if (!tex) return;
+        }
         DrawRadial(cmd, m, tex, tw, th, sx, sy, sw, sh);
         return;
     }
@@ -309,9 +444,13 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
     Matrix2D look = m, maskLook = maskM;
     look.tx = look.ty = 0;
     maskLook.tx -= sx, maskLook.ty -= sy;
+    // The software path makes the composite untinted and tints it as it draws it, through a channel map
+    // that gives the same texels: a colour that glides (a theme's palette changing) then needs no new
+    // composite every frame.
+    const Color baked = direct_ ? Color(1, 1, 1, cmd.color.a) : cmd.color;
     Fnv key;
-    key.Add(cmd.picture), key.Mat(look), key.Add(cmd.size), key.Add(cmd.pivot), key.Add(cmd.color.r);
-    key.Add(cmd.color.g), key.Add(cmd.color.b), key.Add(cmd.color.a), key.Add(cmd.flipX), key.Add(cmd.flipY);
+    key.Add(cmd.picture), key.Mat(look), key.Add(cmd.size), key.Add(cmd.pivot), key.Add(baked.r);
+    key.Add(baked.g), key.Add(baked.b), key.Add(baked.a), key.Add(cmd.flipX), key.Add(cmd.flipY);
     key.Add(cmd.uv), key.Add(mask.picture), key.Mat(maskLook), key.Add(mask.size), key.Add(mask.pivot);
     key.Add(cmd.maskMode), key.Add(bounds.x - ox), key.Add(bounds.y - oy), key.Add(bounds.w),
         key.Add(bounds.h);
@@ -338,13 +477,23 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
         const Matrix2D inv = m.Inverse(), maskInv = maskM.Inverse();
         const Vector2 mlo{-mask.pivot.x * mask.size.x, -mask.pivot.y * mask.size.y};
         std::vector<Uint32> pixels(static_cast<std::size_t>(bounds.w) * bounds.h, 0);
-        const float tr = Clamp01(cmd.color.r), tg = Clamp01(cmd.color.g), tb = Clamp01(cmd.color.b);
-        const float ta = Clamp01(cmd.color.a);
+        const bool sameShape = m == maskM && Same(cmd.size, mask.size) && Same(cmd.pivot, mask.pivot);
+        const float tr = Clamp01(baked.r), tg = Clamp01(baked.g), tb = Clamp01(baked.b);
+        const float ta = Clamp01(baked.a);
+        // Every value a byte gives below, worked out once with the same sums as for each pixel.
+        float spriteAlpha[256], maskLevel[256];
+        Uint32 channel[3][256];
+        for (int k = 0; k < 256; ++k) {
+            spriteAlpha[k] = k / 255.0f * ta;
+            maskLevel[k] = k / 255.0f;
+            channel[0][k] = RoundUp(k * tr), channel[1][k] = RoundUp(k * tg), channel[2][k] = RoundUp(k * tb);
+        }
         for (int y = 0; y < bounds.h; ++y) {
             for (int x = 0; x < bounds.w; ++x) {
                 const Vector2 p{bounds.x + x + 0.5f, bounds.y + y + 0.5f};
                 const Vector2 l = inv.Apply(p);
-                float u = (l.x - lo.x) / cmd.size.x, v = (l.y - lo.y) / cmd.size.y;
+                const float u0 = (l.x - lo.x) / cmd.size.x, v0 = (l.y - lo.y) / cmd.size.y;
+                float u = u0, v = v0;
                 if (u < 0 || u > 1 || v < 0 || v > 1) continue;
                 if (cmd.flipX) u = 1 - u;
                 if (cmd.flipY) v = 1 - v;
@@ -352,20 +501,23 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
                 if (su < 0 || su > 1) su -= std::floor(su);  // tiled sprites repeat
                 if (sv < 0 || sv > 1) sv -= std::floor(sv);
                 Uint32 texel = sprite ? Sample(sprite, su, sv) : 0xFFFFFFFFu;
-                float a = ((texel >> 24) & 0xFF) / 255.0f * ta;
+                float a = spriteAlpha[(texel >> 24) & 0xFF];
                 if (a <= 0) continue;
-                const Vector2 ml = maskInv.Apply(p);
-                const float mu = (ml.x - mlo.x) / mask.size.x, mv = (ml.y - mlo.y) / mask.size.y;
+                // A mask laid exactly over the sprite (a wall's texture clipped to the wall) maps the pixel
+                // to the same place: the same sums, done once.
+                const Vector2 ml = sameShape ? l : maskInv.Apply(p);
+                const float mu = sameShape ? u0 : (ml.x - mlo.x) / mask.size.x;
+                const float mv = sameShape ? v0 : (ml.y - mlo.y) / mask.size.y;
                 float inside = 0;
                 if (mu >= 0 && mu <= 1 && mv >= 0 && mv <= 1)
-                    inside = maskPic ? ((Sample(maskPic, mu, mv) >> 24) & 0xFF) / 255.0f : 1.0f;
+                    inside = maskPic ? maskLevel[(Sample(maskPic, mu, mv) >> 24) & 0xFF] : 1.0f;
                 a *= cmd.maskMode == MaskMode::VisibleInside ? inside : 1 - inside;
                 if (a <= 0) continue;
-                const Uint32 r = static_cast<Uint32>(std::lround(((texel >> 16) & 0xFF) * tr));
-                const Uint32 g = static_cast<Uint32>(std::lround(((texel >> 8) & 0xFF) * tg));
-                const Uint32 b = static_cast<Uint32>(std::lround((texel & 0xFF) * tb));
+                const Uint32 r = channel[0][(texel >> 16) & 0xFF];
+                const Uint32 g = channel[1][(texel >> 8) & 0xFF];
+                const Uint32 b = channel[2][texel & 0xFF];
                 pixels[static_cast<std::size_t>(y) * bounds.w + x] =
-                    (static_cast<Uint32>(std::lround(a * 255)) << 24) | (r << 16) | (g << 8) | b;
+                    RoundUp(a * 255) << 24 | (r << 16) | (g << 8) | b;
             }
         }
         if (direct_) {
@@ -393,9 +545,14 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
     if (comp.surface) {
         // Local y runs up: the quad's top edge is the composite's first row.
         const Matrix2D flip{1, 0, 0, -1, 0, 0};
+        const bool tinted = Clamp01(cmd.color.r) < 1 || Clamp01(cmd.color.g) < 1 || Clamp01(cmd.color.b) < 1;
+        if (tinted && !(comp.mapColor == cmd.color)) {
+            comp.map = ChannelMapOf(cmd.color);
+            comp.mapColor = cmd.color;
+        }
         soft_.Quad(clip_, comp.surface, &comp.spans,
                    {0, 0, static_cast<float>(comp.w), static_cast<float>(comp.h)}, {x, -(y + comp.h)},
-                   {x + comp.w, -y}, flip, Color::White());
+                   {x + comp.w, -y}, flip, Color::White(), false, false, tinted ? &comp.map : nullptr);
         return;
     }
     const SDL_Rect dst{static_cast<int>(x), static_cast<int>(y), comp.w, comp.h};

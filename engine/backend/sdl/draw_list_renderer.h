@@ -44,9 +44,17 @@ class DrawListRenderer {
     TextRenderer& text() { return text_; }
     std::size_t cachedMaskComposites() const { return composites_.size(); }
     long compositesBuilt() const { return compositesBuilt_; }
+    // Software path: frames whose every layer was as the frame before (left as they were, nothing
+    // drawn), and frames whose world was (restored from the copy kept of it, the UI drawn over it).
+    long framesKept() const { return framesKept_; }
+    long worldLayersKept() const { return worldLayersKept_; }
 
   private:
     void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
+    // Software path: which layers can stay as the last frame drew them; true when the whole frame can.
+    bool KeepLayers(const DrawList& list, const Letterbox& box);
+    void KeepWorldLayer();
+    void RestoreWorldLayer();
     void DrawSprite(const DrawCommand& cmd, const Matrix2D& m);
     void DrawTiled(const DrawCommand& cmd, const Matrix2D& m, SDL_Texture* tex, const SDL_Surface* surface,
                    const TexelSpans* spans, int tw, int th, Vector2 lo, Vector2 hi);
@@ -62,6 +70,8 @@ class DrawListRenderer {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
         TexelSpans spans;  // of the surface
+        ChannelMap map{};  // the software path's tint of the untinted surface, for mapColor
+        Color mapColor{-1, -1, -1, -1};
         float x = 0, y = 0;
         int w = 0, h = 0;
         long lastUsed = 0;
@@ -77,6 +87,18 @@ class DrawListRenderer {
     std::map<std::uint64_t, Composite> composites_;
     long frame_ = 0;
     long compositesBuilt_ = 0;
+
+    // The last frame the software path drew, to tell which layers changed since.
+    DrawList last_;
+    Letterbox lastBox_;
+    const SDL_Surface* lastTarget_ = nullptr;
+    const void* lastPixels_ = nullptr;
+    int lastW_ = 0, lastH_ = 0;
+    bool lastValid_ = false;
+    bool worldSame_ = false;                // this frame's world is the last frame's
+    std::vector<std::uint32_t> worldShot_;  // the target's pixels with the world drawn alone, when kept
+    bool worldShotValid_ = false;
+    long framesKept_ = 0, worldLayersKept_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -109,30 +109,34 @@ PictureCache::Image* PictureCache::Find(PictureId id, float pixelWidth, float pi
     }
     Image& img = images_[{id, step}];
     img.lastUsed = frame_;
-    if (img.texture && (!needSurface || img.surface)) return &img;
-    SDL_Surface* surface = Rasterise(s, step);
-    if (!surface) {
-        if (reported_.insert(id).second)
-            LogError("picture unreadable: " + s.file + " (" + IMG_GetError() + ")");
-        images_.erase({id, step});
-        return nullptr;
-    }
-    if (!img.texture) {
-        img.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        if (!img.texture) {
-            SDL_FreeSurface(surface);
+    // The software path draws from surfaces and never asks for a texture: making one too would hold every
+    // picture twice. The renderer's path gets the texture alone, made from the surface when one is here.
+    if (needSurface ? img.surface != nullptr : img.texture != nullptr) return &img;
+    SDL_Surface* surface = img.surface;
+    const bool fresh = surface == nullptr;
+    if (fresh) {
+        surface = Rasterise(s, step);
+        if (!surface) {
+            if (reported_.insert(id).second)
+                LogError("picture unreadable: " + s.file + " (" + IMG_GetError() + ")");
             images_.erase({id, step});
             return nullptr;
         }
-        SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
         img.width = surface->w;
         img.height = surface->h;
     }
     if (needSurface) {
         img.surface = surface;
         img.spans = TexelSpans::Of(surface);
-    } else
-        SDL_FreeSurface(surface);
+        return &img;
+    }
+    img.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (fresh) SDL_FreeSurface(surface);
+    if (!img.texture) {
+        if (!img.surface) images_.erase({id, step});
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
     return &img;
 }
 
@@ -142,6 +146,14 @@ PictureCache::Image* PictureCache::Get(PictureId id, float pixelWidth, float pix
 
 PictureCache::Image* PictureCache::GetWithSurface(PictureId id, float pixelWidth, float pixelHeight) {
     return Find(id, pixelWidth, pixelHeight, true);
+}
+
+std::size_t PictureCache::surfaceBytes() const {
+    std::size_t n = 0;
+    for (const auto& [key, img] : images_)
+        if (img.surface)
+            n += static_cast<std::size_t>(img.surface->pitch) * static_cast<std::size_t>(img.surface->h);
+    return n;
 }
 
 void PictureCache::EndFrame(long keepFrames) {

@@ -1,6 +1,6 @@
 // Pictures for drawing: SVG files rasterised at about the size they are drawn (in steps, so a growing
-// sprite does not re-rasterise every frame), PNG files as they are; textures cached and dropped when
-// unused for a while.
+// sprite does not re-rasterise every frame), PNG files as they are; textures or surfaces cached and dropped
+// when unused for a while.
 #pragma once
 
 #include <cstdint>
@@ -26,17 +26,17 @@ class PictureCache {
     PictureCache& operator=(const PictureCache&) = delete;
 
     struct Image {
-        SDL_Texture* texture = nullptr;
-        SDL_Surface* surface = nullptr;  // ARGB8888 copy, made only when asked for (software path, masks)
+        SDL_Texture* texture = nullptr;  // made only when asked for (the renderer's path)
+        SDL_Surface* surface = nullptr;  // ARGB8888 pixels, made only when asked for (software path, masks)
         TexelSpans spans;                // of the surface
         int width = 0, height = 0;
         long lastUsed = 0;
     };
 
-    // The picture rasterised to cover about pixelWidth x pixelHeight; nullptr when it cannot be loaded
-    // (logged once per picture).
+    // The picture rasterised to cover about pixelWidth x pixelHeight, as a texture; nullptr when it cannot
+    // be loaded (logged once per picture).
     Image* Get(PictureId id, float pixelWidth, float pixelHeight);
-    // The same image with its pixels readable on the CPU.
+    // The same image with its pixels readable on the CPU (its texture only if Get asked for one).
     Image* GetWithSurface(PictureId id, float pixelWidth, float pixelHeight);
     // Width over height of the picture as drawn at its natural size; 1 when unknown.
     float Aspect(PictureId id);
@@ -44,6 +44,8 @@ class PictureCache {
     // Frees what was not used for `keepFrames` frames; call once a frame.
     void EndFrame(long keepFrames = 180);
     std::size_t size() const { return images_.size(); }
+    // Bytes of pixels the cached surfaces hold.
+    std::size_t surfaceBytes() const;
     // How many times pictures were rasterised or decoded (for tests of the caching).
     long rasterisations() const { return rasterisations_; }
 

@@ -6,10 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+// Eight pixels at a time where the core has AVX2, chosen as the program runs: one binary for every x86-64.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HS_AVX2 1
+#define HS_AVX2_TARGET __attribute__((target("avx2")))
 #endif
 
 namespace engine::sdl {
@@ -110,6 +117,18 @@ struct RowFetch {
     }
 #endif
 };
+// Texels of one picture row one for one, as pictures drawn at their own size are (text, composites).
+struct UnitFetch {
+    const Uint32* p;
+    Uint32 operator()() { return *p++; }
+#ifdef __SSE2__
+    __m128i Four() {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        p += 4;
+        return v;
+    }
+#endif
+};
 struct LineFetch {
     const Uint32* pixels;
     int pitch;
@@ -119,6 +138,26 @@ struct LineFetch {
         fx += dfx, fy += dfy;
         return v;
     }
+#ifdef __SSE2__
+    __m128i Four() {
+        const Uint32 s0 = (*this)(), s1 = (*this)(), s2 = (*this)(), s3 = (*this)();
+        return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
+                             static_cast<int>(s0));
+    }
+#endif
+};
+
+// Texels through a per-channel table (red, green, blue; 256 entries each), alpha kept: colours worked
+// out ahead for a picture drawn untinted.
+template <typename Fetch>
+struct MappedFetch {
+    Fetch fetch;
+    const std::uint8_t* map;
+    Uint32 Map(Uint32 v) const {
+        return (v & 0xFF000000u) | Uint32{map[(v >> 16) & 0xFF]} << 16 |
+               Uint32{map[256 + ((v >> 8) & 0xFF)]} << 8 | map[512 + (v & 0xFF)];
+    }
+    Uint32 operator()() { return Map(fetch()); }
 #ifdef __SSE2__
     __m128i Four() {
         const Uint32 s0 = (*this)(), s1 = (*this)(), s2 = (*this)(), s3 = (*this)();
@@ -167,10 +206,108 @@ inline __m128i Wide(const Tint& t) {
 }
 #endif
 
-// Any texels: see-through ones leave the pixel alone.
 template <bool Tinted, typename Fetch>
-void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
+[[gnu::always_inline]] inline void MixedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t);
+template <typename Fetch>
+[[gnu::always_inline]] inline void CopyFrom(Uint32* out, int i, int n, Fetch& fetch);
+template <typename Fetch>
+[[gnu::always_inline]] inline void CopyTintedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t);
+
+bool wideSimd = true;
+#ifdef HS_AVX2
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && wideSimd;
+}
+HS_AVX2_TARGET inline __m256i Eight(RowFetch& f) {
+    const __m128i lo = f.Four(), hi = f.Four();
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+template <typename Fetch>
+HS_AVX2_TARGET inline __m256i Eight(MappedFetch<Fetch>& f) {
+    const __m128i lo = f.Four(), hi = f.Four();
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+HS_AVX2_TARGET inline __m256i Eight(UnitFetch& f) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.p));
+    f.p += 8;
+    return v;
+}
+// The sums of BlendFour, eight pixels wide: the same pixels.
+HS_AVX2_TARGET inline __m256i TintEight(__m256i wide, __m256i tint) {
+    return _mm256_srli_epi16(_mm256_mullo_epi16(wide, tint), 8);
+}
+template <bool Tinted>
+HS_AVX2_TARGET inline __m256i BlendEight(__m256i s, __m256i d, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256(), k256 = _mm256_set1_epi16(256);
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    if constexpr (Tinted) slo = TintEight(slo, tint), shi = TintEight(shi, tint);
+    __m256i wlo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m256i whi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
+    wlo = _mm256_add_epi16(wlo, _mm256_srli_epi16(wlo, 7));
+    whi = _mm256_add_epi16(whi, _mm256_srli_epi16(whi, 7));
+    const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    const __m256i rlo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(slo, wlo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k256, wlo))),
+        8);
+    const __m256i rhi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(shi, whi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k256, whi))),
+        8);
+    const __m256i r =
+        _mm256_or_si256(_mm256_packus_epi16(rlo, rhi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m256i clear = _mm256_cmpeq_epi8(_mm256_packus_epi16(wlo, whi), zero);
+    return _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_andnot_si256(clear, r));
+}
+HS_AVX2_TARGET inline __m256i TintOpaqueEight(__m256i s, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = TintEight(_mm256_unpacklo_epi8(s, zero), tint),
+                  hi = TintEight(_mm256_unpackhi_epi8(s, zero), tint);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+HS_AVX2_TARGET inline __m256i WideEight(const Tint& t) {
+    const __m128i w = _mm_set_epi16(static_cast<short>(t.a), static_cast<short>(t.r), static_cast<short>(t.g),
+                                    static_cast<short>(t.b), static_cast<short>(t.a), static_cast<short>(t.r),
+                                    static_cast<short>(t.g), static_cast<short>(t.b));
+    return _mm256_broadcastsi128_si256(w);
+}
+// Eight at a time, the rest as the four-wide code does it.
+template <bool Tinted, typename Fetch>
+HS_AVX2_TARGET void MixedAvx2(Uint32* out, int n, Fetch fetch, const Tint& t) {
+    const __m256i tint = WideEight(t), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool opaqueTint = t.a == 256;
     int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        auto* p = reinterpret_cast<__m256i*>(out + i);
+        const __m256i s = Eight(fetch), sa = _mm256_and_si256(s, alpha);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, _mm256_setzero_si256())) == -1) continue;
+        if (opaqueTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha)) == -1) {
+            _mm256_storeu_si256(p, Tinted ? TintOpaqueEight(s, tint) : s);
+            continue;
+        }
+        _mm256_storeu_si256(p, BlendEight<Tinted>(s, _mm256_loadu_si256(p), tint));
+    }
+    MixedFrom<Tinted>(out, i, n, fetch, t);
+}
+template <typename Fetch>
+HS_AVX2_TARGET void CopyAvx2(Uint32* out, int n, Fetch fetch) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Eight(fetch));
+    CopyFrom(out, i, n, fetch);
+}
+template <typename Fetch>
+HS_AVX2_TARGET void CopyTintedAvx2(Uint32* out, int n, Fetch fetch, const Tint& t) {
+    const __m256i tint = WideEight(t);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), TintOpaqueEight(Eight(fetch), tint));
+    CopyTintedFrom(out, i, n, fetch, t);
+}
+#endif
+
+// Any texels: see-through ones leave the pixel alone. Pixels [i, n); always inlined, so the eight-wide
+// code's last few pixels run in its own encoding too.
+template <bool Tinted, typename Fetch>
+[[gnu::always_inline]] inline void MixedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t) {
 #ifdef __SSE2__
     const __m128i tint = Wide(t), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const bool opaqueTint = t.a == 256;
@@ -199,28 +336,33 @@ void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
         }
     }
 }
+template <bool Tinted, typename Fetch>
+void Mixed(Uint32* out, int n, Fetch fetch, const Tint& t) {
+    MixedFrom<Tinted>(out, 0, n, fetch, t);
+}
 // Only fully opaque texels, drawn untinted or with an opaque tint: what lies behind is not read.
 template <typename Fetch>
-void Copy(Uint32* out, int n, Fetch fetch) {
-    int i = 0;
+[[gnu::always_inline]] inline void CopyFrom(Uint32* out, int i, int n, Fetch& fetch) {
 #ifdef __SSE2__
     for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fetch.Four());
 #endif
     for (; i < n; ++i) out[i] = fetch() | 0xFF000000u;
 }
+template <typename Fetch>
+void Copy(Uint32* out, int n, Fetch fetch) {
+    CopyFrom(out, 0, n, fetch);
+}
 
-// Rows of one colour, as the frame is cleared.
-void Fill(Uint32* out, int n, Uint32 v) {
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+// Rows of one colour, as the frame is cleared: a plain loop the compiler widens, once for cores with
+// AVX2 and once for any x86-64, the one to run picked as the program loads.
+#ifdef HS_AVX2
+__attribute__((target_clones("avx2", "default")))
 #endif
-    for (; i < n; ++i) out[i] = v;
+void Fill(Uint32* out, int n, Uint32 v) {
+    for (int i = 0; i < n; ++i) out[i] = v;
 }
 template <typename Fetch>
-void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
-    int i = 0;
+[[gnu::always_inline]] inline void CopyTintedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t) {
 #ifdef __SSE2__
     const __m128i tint = Wide(t);
     for (; i + 4 <= n; i += 4)
@@ -228,12 +370,32 @@ void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
 #endif
     for (; i < n; ++i) out[i] = 0xFF000000u | t.Apply(fetch());
 }
+template <typename Fetch>
+void CopyTinted(Uint32* out, int n, Fetch fetch, const Tint& t) {
+    CopyTintedFrom(out, 0, n, fetch, t);
+}
 
 // One stretch of texels of one picture row onto pixels, by the kind of its texels. Plain arguments: a
 // fetcher built by the caller would go through memory, and half-written it stalls the load.
-void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t, bool opaque,
-             bool plainTint) {
-    const RowFetch fetch{row, f, df};
+template <typename Fetch>
+void StretchWith(Uint32* out, int n, Fetch fetch, const Tint& t, bool opaque, bool plainTint) {
+#ifdef HS_AVX2
+    // A line through the picture (a turned quad) stays four wide: gathering eight texels is no faster
+    // than fetching them one by one.
+    if constexpr (!std::is_same_v<Fetch, LineFetch>) {
+        if (n >= 16 && HasAvx2()) {  // shorter stretches gain nothing from the wider loop
+            if (opaque && plainTint)
+                CopyAvx2(out, n, fetch);
+            else if (opaque && t.a == 256)
+                CopyTintedAvx2(out, n, fetch, t);
+            else if (plainTint)
+                MixedAvx2<false>(out, n, fetch, t);
+            else
+                MixedAvx2<true>(out, n, fetch, t);
+            return;
+        }
+    }
+#endif
     if (opaque && plainTint)
         Copy(out, n, fetch);
     else if (opaque && t.a == 256)
@@ -243,18 +405,32 @@ void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t
     else
         Mixed<true>(out, n, fetch, t);
 }
+void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t, bool opaque, bool plainTint,
+             const std::uint8_t* map) {
+    const RowFetch fetch{row, f, df};
+    if (map && df == 65536)
+        StretchWith(out, n, MappedFetch<UnitFetch>{UnitFetch{row + (f >> 16)}, map}, t, opaque, plainTint);
+    else if (map)
+        StretchWith(out, n, MappedFetch<RowFetch>{fetch, map}, t, opaque, plainTint);
+    else if (df == 65536)  // one texel a pixel: whole rows of texels loaded at once
+        StretchWith(out, n, UnitFetch{row + (f >> 16)}, t, opaque, plainTint);
+    else
+        StretchWith(out, n, fetch, t, opaque, plainTint);
+}
 }  // namespace
 
 TexelSpans TexelSpans::Of(const SDL_Surface* s) {
     TexelSpans out;
     if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w > 65535) return out;
     out.rowStart_.reserve(static_cast<std::size_t>(s->h) + 1);
+    out.solid_.resize(static_cast<std::size_t>(s->h));
     out.inkX0_ = s->w, out.inkY0_ = s->h;
     for (int y = 0; y < s->h; ++y) {
         out.rowStart_.push_back(static_cast<std::uint32_t>(out.runs_.size()));
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         auto kind = [&](int x) { return (row[x] >> 24) == 0 ? 0 : (row[x] >> 24) == 255 ? 2 : 1; };
+        Run& solid = out.solid_[static_cast<std::size_t>(y)];
         // Stretches of one kind, short opaque ones counted as mixed; a mixed stretch swallows a short gap
         // and the mixed stretch after it.
         int x = 0;
@@ -262,6 +438,8 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
             const int k = kind(x);
             int e = x + 1;
             while (e < s->w && kind(e) == k) ++e;
+            if (k == 2 && e - x > solid.end - solid.begin)
+                solid = {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(e), true};
             if (k != 0) {
                 const bool opaque = k == 2 && e - x >= kMinOpaqueRun;
                 const std::size_t first = out.rowStart_.back();
@@ -287,7 +465,7 @@ TexelSpans TexelSpans::Of(const SDL_Surface* s) {
 
 bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src,
                         const TexelSpans* spans, TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m,
-                        Color color, bool flipX, bool flipY) {
+                        Color color, bool flipX, bool flipY, const std::uint8_t* channelMap) {
     const Uint32 ta = static_cast<Uint32>(std::lround(Clamp01(color.a) * 256));
     if (ta == 0 || !dst) return false;
     const float w = hi.x - lo.x, h = hi.y - lo.y;
@@ -324,17 +502,66 @@ bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surfac
     texelPitch = src ? src->pitch / 4 : 0;
     texelW = src ? src->w : 1, texelH = src ? src->h : 1;
     this->spans = spans;
+    map = channelMap;
     dfx = Fixed(dtx), dfy = Fixed(dty);
     // An upright quad maps every row's pixels onto the same texel columns: what depends only on the
     // columns is worked out on the first row and kept for the others.
     upright = inv.b == 0 && inv.c == 0;
     columnsKnown = false;
+    FindCover();
     return true;
 }
 
+void SoftQuadPlan::FindCover() {
+    cx0 = cx1 = cy0 = cy1 = 0;
+    // Worth knowing for big quads only; opaque for sure only upright (each row's columns the same), at
+    // full alpha and with every texel shown opaque.
+    constexpr long kMinCoverPixels = 4096;
+    if (!upright || tintA != 256 || static_cast<long>(x1 - x0) * (y1 - y0) < kMinCoverPixels) return;
+    if (texels && !spans) return;
+    // The columns every row inside shows, found as DrawRows finds them on its first row.
+    const float px0 = x0 + 0.5f, py0 = y0 + 0.5f;
+    const float tx0 = kx * (inv.a * px0 + inv.c * py0 + inv.tx) + bx;
+    float lox = static_cast<float>(x0), hix = static_cast<float>(x1);
+    Narrow(tx0, dtx, sx, sx + tw, static_cast<float>(x0), lox, hix);
+    const int xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
+    const int xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
+    if (xs >= xe) return;
+    const i64 fx = Fixed(tx0 + dtx * static_cast<float>(xs - x0));
+    int i0 = 0, i1 = xe - xs;
+    if (texels) Within(fx, Step(dfx), spans->inkX0(), spans->inkX1(), i0, i1);
+    if (i0 >= i1) return;
+    const i64 fa = fx + dfx * i0, fb = fx + dfx * (i1 - 1);
+    const int c0 = static_cast<int>(std::min(fa, fb) >> 16),
+              c1 = static_cast<int>(std::max(fa, fb) >> 16) + 1;
+    // The rows inside whose texel row is opaque across those columns: the longest unbroken stretch.
+    int best0 = 0, best1 = 0, run0 = -1;
+    for (int y = y0; y <= y1; ++y) {
+        bool ok = false;
+        if (y < y1) {
+            const float ty0 = ky * (inv.b * px0 + inv.d * (y + 0.5f) + inv.ty) + by;
+            ok = !(ty0 < sy || ty0 >= sy + th);
+            if (ok && texels) {
+                const i64 fy = Fixed(ty0);
+                const int ty = static_cast<int>(fy >> 16);
+                ok = fy >= (i64{spans->inkY0()} << 16) && fy < (i64{spans->inkY1()} << 16) &&
+                     spans->Solid(ty, c0, c1);
+            }
+        }
+        if (ok && run0 < 0) run0 = y;
+        if (!ok && run0 >= 0) {
+            if (y - run0 > best1 - best0) best0 = run0, best1 = y;
+            run0 = -1;
+        }
+    }
+    if (best0 >= best1) return;
+    cx0 = xs + i0, cx1 = xs + i1, cy0 = best0, cy1 = best1;
+}
+
 void SoftQuadPlan::DrawRows(int ya, int yb) {
-    const Tint tint{tintR, tintG, tintB, tintA};
-    const bool plainTint = tintR == 256 && tintG == 256 && tintB == 256 && tintA == 256;
+    // With a channel map the map gives the colour and the tint only its alpha.
+    const Tint tint = map && texels ? Tint{256, 256, 256, tintA} : Tint{tintR, tintG, tintB, tintA};
+    const bool plainTint = tint.r == 256 && tint.g == 256 && tint.b == 256 && tint.a == 256;
     // A plain rectangle's colour, premultiplied once.
     const Uint32 pr = std::min<Uint32>(255, tint.r * 255 >> 8), pg = std::min<Uint32>(255, tint.g * 255 >> 8);
     const Uint32 pb = std::min<Uint32>(255, tint.b * 255 >> 8), pa = std::min<Uint32>(255, tintA * 255 >> 8);
@@ -393,16 +620,16 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
         const int n = i1 - i0;
         if (dfy != 0) {
             const LineFetch fetch{texels, texelPitch, fx, fy, dfx, dfy};
-            if (plainTint)
-                Mixed<false>(out, n, fetch, tint);
+            if (map)
+                StretchWith(out, n, MappedFetch<LineFetch>{fetch, map}, tint, false, plainTint);
             else
-                Mixed<true>(out, n, fetch, tint);
+                StretchWith(out, n, fetch, tint, false, plainTint);
             continue;
         }
         const int ty = static_cast<int>(fy >> 16);
         const Uint32* srow = texels + static_cast<std::ptrdiff_t>(ty) * texelPitch;
         if (!spans) {
-            Stretch(out, n, srow, fx, dfx, tint, false, plainTint);
+            Stretch(out, n, srow, fx, dfx, tint, false, plainTint, map);
             continue;
         }
         if (upright && !tableKnown) {
@@ -420,26 +647,31 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
                 r0 = below[r->begin], r1 = below[r->end];
             else
                 r0 = n - below[r->end], r1 = n - below[r->begin];
-            if (r0 < r1) Stretch(out + r0, r1 - r0, srow, fx + dfx * r0, dfx, tint, r->opaque, plainTint);
+            if (r0 < r1)
+                Stretch(out + r0, r1 - r0, srow, fx + dfx * r0, dfx, tint, r->opaque, plainTint, map);
         }
     }
 }
 
 void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
-              TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY) {
+              TexelRect tex, Vector2 lo, Vector2 hi, const Matrix2D& m, Color color, bool flipX, bool flipY,
+              const ChannelMap* channelMap) {
     SoftQuadPlan plan;
-    if (plan.Make(dst, clip, src, spans, tex, lo, hi, m, color, flipX, flipY))
+    if (plan.Make(dst, clip, src, spans, tex, lo, hi, m, color, flipX, flipY,
+                  channelMap ? channelMap->data() : nullptr))
         plan.DrawRows(plan.y0, plan.y1);
 }
 
 void SoftFrame::Begin(SDL_Surface* target) {
     target_ = target;
     count_ = 0;
+    mapCount_ = 0;
     clearPending_ = false;
 }
 
 void SoftFrame::Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t background) {
     count_ = 0;
+    mapCount_ = 0;
     clearPending_ = true;
     area_ = area;
     bars_ = bars;
@@ -448,39 +680,90 @@ void SoftFrame::Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t ba
 
 void SoftFrame::Quad(const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans, TexelRect texels,
                      Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
-                     bool flipX, bool flipY) {
+                     bool flipX, bool flipY, const ChannelMap* channelMap) {
     if (!target_) return;
+    const std::uint8_t* map = nullptr;
+    if (channelMap) {
+        // Kept until the frame is drawn: the caller's map may change before then.
+        if (maps_.size() == mapCount_) maps_.emplace_back();
+        maps_[mapCount_] = *channelMap;
+        map = maps_[mapCount_].data();
+    }
     if (plans_.size() == count_) plans_.emplace_back();
     if (plans_[count_].Make(target_, clip, src, spans, texels, localMin, localMax, localToPixels, color,
-                            flipX, flipY))
+                            flipX, flipY, map)) {
         ++count_;
+        if (channelMap) ++mapCount_;
+    }
 }
 
 void SoftFrame::Flush() {
     if (!target_ || (!clearPending_ && count_ == 0)) return;
     SDL_Surface* s = target_;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    covers_.clear();
+    for (std::size_t i = 0; i < count_; ++i)
+        if (plans_[i].covers()) covers_.push_back(static_cast<std::uint32_t>(i));
     for (int b0 = 0; b0 < s->h; b0 += bandRows_) {
         const int b1 = std::min(s->h, b0 + bandRows_);
+        bandCovers_.clear();
+        for (std::uint32_t c : covers_)
+            if (plans_[c].cy0 < b1 && plans_[c].cy1 > b0) bandCovers_.push_back(c);
+        // The rows [ya, yb) of columns [xa, xb) that no cover queued after `first` paints over: covers
+        // trim whole rows off either end (what lies under a cover's middle is rare enough to draw).
+        auto visible = [&](std::size_t first, int xa, int xb, int& ya, int& yb) {
+            for (bool trimmed = true; trimmed && ya < yb;) {
+                trimmed = false;
+                for (auto it = bandCovers_.rbegin(); it != bandCovers_.rend() && *it >= first; ++it) {
+                    const SoftQuadPlan& c = plans_[*it];
+                    if (c.cx0 > xa || c.cx1 < xb || c.cy0 >= yb || c.cy1 <= ya) continue;
+                    if (c.cy0 <= ya) ya = std::max(ya, c.cy1), trimmed = true;
+                    if (c.cy1 >= yb) yb = std::min(yb, c.cy0), trimmed = true;
+                    if (ya >= yb) break;
+                }
+            }
+        };
         if (clearPending_) {
+            const bool inArea = area_.w > 0 && area_.h > 0;
+            int ya = std::max(b0, area_.y), yb = std::min(b1, area_.y + area_.h);
+            if (inArea && ya < yb) visible(0, area_.x, area_.x + area_.w, ya, yb);
             for (int y = b0; y < b1; ++y) {
                 auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
                                                       static_cast<std::ptrdiff_t>(y) * s->pitch);
-                if (y < area_.y || y >= area_.y + area_.h || area_.w <= 0) {
+                if (y < area_.y || y >= area_.y + area_.h || !inArea) {
                     Fill(row, s->w, bars_);
                     continue;
                 }
                 Fill(row, area_.x, bars_);
-                Fill(row + area_.x, area_.w, background_);
+                if (y >= ya && y < yb) Fill(row + area_.x, area_.w, background_);
                 Fill(row + area_.x + area_.w, s->w - area_.x - area_.w, bars_);
             }
         }
-        for (std::size_t i = 0; i < count_; ++i)
-            if (plans_[i].y0 < b1 && plans_[i].y1 > b0) plans_[i].DrawRows(b0, b1);
+        for (std::size_t i = 0; i < count_; ++i) {
+            SoftQuadPlan& p = plans_[i];
+            if (p.y0 >= b1 || p.y1 <= b0) continue;
+            int ya = std::max(b0, p.y0), yb = std::min(b1, p.y1);
+            if (!bandCovers_.empty()) visible(i + 1, p.x0, p.x1, ya, yb);
+            if (ya < yb) p.DrawRows(ya, yb);
+        }
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     clearPending_ = false;
     count_ = 0;
+    mapCount_ = 0;
+}
+
+void UseWideSimd(bool on) {
+    wideSimd = on;
+}
+
+ChannelMap ChannelMapOf(Color color) {
+    ChannelMap m{};
+    const float c[3] = {Clamp01(color.r), Clamp01(color.g), Clamp01(color.b)};
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 256; ++v)
+            m[static_cast<std::size_t>(k * 256 + v)] = static_cast<std::uint8_t>(std::lround(v * c[k]));
+    return m;
 }
 
 }  // namespace engine::sdl

@@ -5,7 +5,9 @@
 
 #include <SDL_rect.h>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/backend/sdl/quad.h"
@@ -38,31 +40,51 @@ class TexelSpans {
     int inkX1() const { return inkX1_; }
     int inkY0() const { return inkY0_; }
     int inkY1() const { return inkY1_; }
+    // Whether texels [x0, x1) of row y are all fully opaque.
+    bool Solid(int y, int x0, int x1) const {
+        const Run& s = solid_[static_cast<std::size_t>(y)];
+        return s.begin <= x0 && s.end >= x1;
+    }
 
   private:
     std::vector<Run> runs_;
+    std::vector<Run> solid_;               // each row's longest stretch of fully opaque texels
     std::vector<std::uint32_t> rowStart_;  // rows + 1 offsets into runs_
     int inkX0_ = 0, inkX1_ = 0, inkY0_ = 0, inkY1_ = 0;
 };
 
+// A colour for each channel value of a picture drawn untinted: red, green, blue, 256 entries each.
+using ChannelMap = std::array<std::uint8_t, 768>;
+// Each channel value v to round(v * tint) with the tint's channels clamped to 0..1: the texel a cached,
+// tinted copy of a picture would hold, without keeping a copy for every tint.
+ChannelMap ChannelMapOf(Color tint);
+
 // One quad worked out for drawing: its clipped pixel rows, the map from pixels to texels and the tint.
 // Made once, then drawn in any number of row bands with the same pixels as in one go.
 struct SoftQuadPlan {
-    // False when nothing would be drawn.
+    // False when nothing would be drawn. With a channel map (alive until drawn), the texels' colours go
+    // through it and the colour's alpha alone tints.
     bool Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
               TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels,
-              Color color, bool flipX, bool flipY);
+              Color color, bool flipX, bool flipY, const std::uint8_t* channelMap = nullptr);
     // Draws the quad's rows within [ya, yb).
     void DrawRows(int ya, int yb);
 
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // pixel bounds, clipped
+    // Pixels [cx0, cx1) x [cy0, cy1) the quad paints opaque, whatever lies behind (empty when it cannot
+    // tell or the quad is small): what was drawn there before it need not be drawn at all.
+    int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
+    bool covers() const { return cx0 < cx1 && cy0 < cy1; }
 
   private:
+    void FindCover();
+
     std::uint32_t* pixels = nullptr;
     int pitch = 0;
     const std::uint32_t* texels = nullptr;
     int texelPitch = 0, texelW = 1, texelH = 1;
     const TexelSpans* spans = nullptr;
+    const std::uint8_t* map = nullptr;
     Matrix2D inv;
     float tw = 1, th = 1, sx = 0, sy = 0, kx = 0, bx = 0, ky = 0, by = 0, dtx = 0, dty = 0;
     std::uint32_t tintR = 256, tintG = 256, tintB = 256, tintA = 256;
@@ -86,10 +108,10 @@ class SoftFrame {
     SDL_Surface* target() const { return target_; }
     // The whole target in `bars`, the area in `background`, before anything queued after it.
     void Clear(const SDL_Rect& area, std::uint32_t bars, std::uint32_t background);
-    // Queues a quad, drawn as SoftQuad would draw it.
+    // Queues a quad, drawn as SoftQuad would draw it (the channel map is copied).
     void Quad(const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans, TexelRect texels,
               Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels, Color color,
-              bool flipX = false, bool flipY = false);
+              bool flipX = false, bool flipY = false, const ChannelMap* channelMap = nullptr);
     // Draws what is queued, in order; call before anything else draws into the target and at the end.
     void Flush();
     std::size_t queued() const { return count_; }
@@ -102,13 +124,20 @@ class SoftFrame {
     std::uint32_t bars_ = 0, background_ = 0;
     std::vector<SoftQuadPlan> plans_;
     std::size_t count_ = 0;
+    std::deque<ChannelMap> maps_;  // a deque: the plans point into it while it grows
+    std::size_t mapCount_ = 0;
+    std::vector<std::uint32_t> covers_, bandCovers_;  // plans that cover; those meeting the band
 };
+
+// Whether the pixel loops may go eight pixels at a time where the core can (AVX2; on by default), or
+// keep to four: the pixels are the same either way (for tests and benchmarks).
+void UseWideSimd(bool on);
 
 // Draws the quad localMin..localMax (y up; the texture's top row at localMax.y) through `localToPixels`,
 // sampling `src` (ARGB8888; nullptr for a plain rectangle) inside the texel rectangle, tinted by color,
 // clipped to `clip`. `spans` (built from `src`, or nullptr) only makes it faster: the pixels are the same.
 void SoftQuad(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* src, const TexelSpans* spans,
               TexelRect texels, Vector2 localMin, Vector2 localMax, const Matrix2D& localToPixels,
-              Color color, bool flipX = false, bool flipY = false);
+              Color color, bool flipX = false, bool flipY = false, const ChannelMap* channelMap = nullptr);
 
 }  // namespace engine::sdl
