@@ -75,6 +75,7 @@ void Input::SetVirtualAxis(const std::string& axis, float value) {
 }
 
 void Input::SetKey(Key k, bool down) {
+    ++feeds_;
     if (observer_) {
         InputFeed f;
         f.kind = InputFeed::Kind::Key;
@@ -93,6 +94,7 @@ void Input::SetKey(Key k, bool down) {
 }
 
 void Input::SetGamepadButton(GamepadButton b, bool down) {
+    ++feeds_;
     if (observer_) {
         InputFeed f;
         f.kind = InputFeed::Kind::Button;
@@ -111,6 +113,7 @@ void Input::SetGamepadButton(GamepadButton b, bool down) {
 }
 
 void Input::SetGamepadStick(float x) {
+    ++feeds_;
     if (observer_) {
         InputFeed f;
         f.kind = InputFeed::Kind::Stick;
@@ -123,6 +126,7 @@ void Input::SetGamepadStick(float x) {
 }
 
 void Input::PushPointer(const PointerEvent& e) {
+    ++feeds_;
     if (observer_) {
         InputFeed f;
         f.kind = InputFeed::Kind::Pointer;
@@ -144,6 +148,7 @@ void Input::PushTap(Vector2 at, int id) {
 }
 
 void Input::SetVirtual(const std::string& axis, float v) {
+    ++feeds_;
     if (observer_ && axis == "Horizontal") {
         InputFeed f;
         f.kind = InputFeed::Kind::Axis;

@@ -113,6 +113,9 @@ class Input {
 
     // Sees every feed above, in the order it comes (one observer; empty to stop).
     void SetFeedObserver(std::function<void(const InputFeed&)> observer) { observer_ = std::move(observer); }
+    // How many feeds came so far: it moves whenever the player does anything (what rests while nobody
+    // plays watches it).
+    std::uint64_t feedCount() const { return feeds_; }
 
   private:
     static constexpr int kKeys = static_cast<int>(Key::Count);
@@ -131,6 +134,7 @@ class Input {
     Edges PointerEdges(int id) const;
 
     std::function<void(const InputFeed&)> observer_;
+    std::uint64_t feeds_ = 0;
     bool keys_[kKeys] = {};
     bool keysDown_[kKeys] = {};
     bool pendingDown_[kKeys] = {};
