@@ -240,32 +240,34 @@ void SdlBackend::SetWindowIcon() {
 
 void SdlBackend::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) UpdateLetterbox();
-        // What the window showed may be gone (uncovered, shown again, resized): it is drawn anew.
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-            redraw_ = true;
-        if (!liveInput_) {
-            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-                quit_ = true;
-            continue;
-        }
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            engine_.clock().focused = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            engine_.clock().focused = true;
-        switch (input_->Handle(e)) {
-            case SdlInput::Action::Quit:
-                quit_ = true;
-                break;
-            case SdlInput::Action::ToggleFullscreen:
-                SetFullscreen(!fullscreen());
-                break;
-            case SdlInput::Action::None:
-                break;
-        }
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) UpdateLetterbox();
+    // What the window showed may be gone (uncovered, shown again, resized): it is drawn anew.
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+         e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        redraw_ = true;
+    if (!liveInput_) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            quit_ = true;
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        engine_.clock().focused = false;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        engine_.clock().focused = true;
+    switch (input_->Handle(e)) {
+        case SdlInput::Action::Quit:
+            quit_ = true;
+            break;
+        case SdlInput::Action::ToggleFullscreen:
+            SetFullscreen(!fullscreen());
+            break;
+        case SdlInput::Action::None:
+            break;
     }
 }
 
@@ -360,7 +362,11 @@ void SdlBackend::RestUntil(unsigned long long deadline) {
         if (now >= deadline) return;
         // Whole milliseconds, rounded up: SDL waits for the window's events or the time, whichever is first.
         const int ms = static_cast<int>(std::ceil(Seconds(deadline - now) * 1000));
-        if (SDL_WaitEventTimeout(nullptr, ms) == 1) {
+        // The event is taken and handled here, as the next frame's own events are: left in the queue it
+        // would wait behind the marker SDL puts at the end of what one poll takes, a frame late.
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, ms) == 1) {
+            HandleEvent(e);
             ++wokenByEvents_;
             wokenByEvent_ = true;
             stillFrames_ = 0;

@@ -20,6 +20,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace engine {
 class Engine;
@@ -104,6 +105,7 @@ class SdlBackend {
   private:
     void SetWindowIcon();
     void PumpEvents();
+    void HandleEvent(const SDL_Event& e);
     void UpdateLetterbox();
     bool SaveScreenshot(const std::string& file);
     // Draws and presents the frame unless it shows what is on screen already.
