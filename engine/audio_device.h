@@ -22,6 +22,9 @@ class AudioDevice {
     virtual void Stop(VoiceId voice) = 0;
     virtual bool IsPlaying(VoiceId voice) const = 0;  // false once a non-looping clip has ended
     virtual float Position(VoiceId voice) const = 0;  // seconds into the clip
+    // Whether the device plays the clips' samples (a speaker). One that only follows its voices on a clock
+    // (a recorder of what would be heard) needs no clip made: AudioSource leaves it unmade.
+    virtual bool PlaysSamples() const { return true; }
 };
 
 }  // namespace engine

@@ -270,8 +270,9 @@ void AudioManager::StartSceneMusic() {
     _musicWaiting.reset();
     if (!clip) return;
     musicAudioSource->SetClip(clip);
-    if (!AudioClips::Ready(*clip)) {
-        // Still being made: it goes first in line and starts from Update when done.
+    if (!AudioClips::Ready(*clip) && engine::Engine::Get().audio().NeedsSamples()) {
+        // Not made yet: it goes first in line and starts from Update when done (where nothing is heard,
+        // it plays unmade at once).
         _musicWaiting = clip;
         AudioClips::Hurry(*clip);
         return;

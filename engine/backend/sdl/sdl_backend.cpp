@@ -314,7 +314,12 @@ void SdlBackend::Present() {
     }
     SDL_RenderPresent(renderer_);
     ++presented_;
-    if (firstPresent_ == 0) firstPresent_ = Seconds(SDL_GetPerformanceCounter() - started_);
+    if (firstPresent_ == 0) {
+        firstPresent_ = Seconds(SDL_GetPerformanceCounter() - started_);
+        // The start-up benchmark waits for this line.
+        Log("first frame presented, " + std::to_string(static_cast<int>(firstPresent_ * 1000 + 0.5)) +
+            " ms after the window was asked for");
+    }
     if (options_.rest) {
         shown_ = list_;
         shownValid_ = true;
