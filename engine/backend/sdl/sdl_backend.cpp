@@ -143,10 +143,6 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
     input_ = std::make_unique<SdlInput>(engine_.input());
     if (pads) input_->OpenGamepads();
     UpdateLetterbox();
-    if (options_.audio) {
-        audio_ = SdlAudioDevice::Open();
-        if (audio_) engine_.audio().SetDevice(audio_);
-    }
     lastFrame_ = SDL_GetPerformanceCounter();
 }
 
@@ -288,6 +284,13 @@ bool SdlBackend::StepFrame() {
     if (audio_) audio_->Pump();
     engine_.BuildDrawList(list_);
     Present();
+    // The sound device opens once the first frame is on screen: the player sees the game sooner, and what
+    // plays until then carries on from its place on the device.
+    if (options_.audio && !audioTried_) {
+        audioTried_ = true;
+        audio_ = SdlAudioDevice::Open();
+        if (audio_) engine_.audio().SetDevice(audio_);
+    }
     Limit();
     return !quit_;
 }

@@ -49,7 +49,8 @@ struct SdlOptions {
 
 class SdlBackend {
   public:
-    // Opens the window, renderer, fonts (FontError when one is missing) and sound (silent without a device).
+    // Opens the window, renderer and fonts (FontError when one is missing); sound (silent without a device)
+    // opens after the first frame.
     SdlBackend(Engine& engine, const SdlOptions& options);
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
@@ -125,6 +126,7 @@ class SdlBackend {
     std::unique_ptr<DrawListRenderer> drawer_;
     std::unique_ptr<SdlInput> input_;
     std::shared_ptr<SdlAudioDevice> audio_;
+    bool audioTried_ = false;
     DrawList list_;
     // What is on screen (valid once a frame was presented) and the size it was drawn at; a window that
     // was exposed or resized is drawn again whatever its list.
