@@ -1,5 +1,5 @@
-// The positional sound carrier and the audio manager's clips, each a recipe under Sounds/ (the music made
-// over the first frames, the effects at once).
+// The positional sound carrier and the audio manager's clips, each a recipe under Sounds/, read at once and
+// made when first played (engine/audio_synth.h).
 #include "content/audio_content.h"
 
 #include "content/templates.h"
@@ -15,8 +15,10 @@ AudioManager::Clip Sound(const char* name) {
     return AudioClips::Load(std::string("Sounds/") + name);
 }
 
+// Music is long: the manager has it made a slice a frame when a scene first asks for it, so a run's music
+// is not made (nor kept) while the player is in the menu.
 AudioManager::Clip Music(const char* name) {
-    return AudioClips::LoadInSlices(std::string("Sounds/") + name);
+    return AudioClips::Load(std::string("Sounds/") + name);
 }
 
 GameObject* BuildAudio3D() {
@@ -57,7 +59,6 @@ AudioManager* AddAudioManager(GameObject* host) {
     a->cannonFire = Sound("CannonFire");
     a->cannonBallExplosion = Sound("CannonBallExplosion");
     a->bombClips = {Sound("Bomb1"), Sound("Bomb2"), Sound("Bomb3")};
-    // Music is long: it is made a slice a frame, the menu's first since it is heard first.
     const AudioManager::Clip menu = Music("MusicMenu");
     a->bgm = {Music("MusicRun1"), Music("MusicRun2"), menu};  // the menu's is last
     a->buttons = {Sound("ButtonNormal"), Sound("ButtonShow"), Sound("ButtonDismiss"), Sound("ButtonHigh")};

@@ -44,9 +44,8 @@ void AudioSource::StartVoice() {
     AudioDevice* d = DeviceOf(system_);
     effective_ = system_ ? system_->VolumeFor(*this, Camera::main()) : volume_;
     if (!d || !clip_) return;
-    // A sound whose turn to be made has not come yet is made now rather than played silent, for a device
-    // that is heard.
-    if (d->heard() && AudioClips::DeferredLoading() && !AudioClips::Ready(*clip_)) AudioClips::Finish(*clip_);
+    // A sound not made yet is made now, the first time it is heard, rather than played silent.
+    if (d->PlaysSamples() && !AudioClips::Ready(*clip_)) AudioClips::Finish(*clip_);
     voice_ = d->Play(clip_, loop_, effective_, time_);
     sentVolume_ = effective_;
 }

@@ -93,6 +93,8 @@ class AudioSystem {
     // Replaces the device; playing sources carry on from their positions on the new one.
     void SetDevice(std::shared_ptr<AudioDevice> device);
     AudioDevice* device() const { return device_.get(); }
+    // Whether what plays is heard: a device that plays samples is there (clips are made only then).
+    bool NeedsSamples() const { return device_ && device_->PlaysSamples(); }
 
     // Once a frame: positions follow the device (or real time), ended clips stop, positional volumes
     // follow the camera.

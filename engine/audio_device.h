@@ -22,9 +22,9 @@ class AudioDevice {
     virtual void Stop(VoiceId voice) = 0;
     virtual bool IsPlaying(VoiceId voice) const = 0;  // false once a non-looping clip has ended
     virtual float Position(VoiceId voice) const = 0;  // seconds into the clip
-    // Whether what it plays is heard (or recorded to be listened to): a device that is not needs no
-    // samples, so sounds still to be made are not made for it.
-    virtual bool heard() const { return true; }
+    // Whether the device plays the clips' samples (a speaker, or a recorder of what is heard). One that only
+    // follows its voices on a clock (a run nobody hears) needs no clip made: AudioSource leaves it unmade.
+    virtual bool PlaysSamples() const { return true; }
 };
 
 }  // namespace engine

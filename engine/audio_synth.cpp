@@ -10,6 +10,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "engine/audio_synth_recipe.h"
 
@@ -49,6 +50,7 @@ ClipSynthesis::ClipSynthesis(const DataNode& recipe, const std::string& name)
     s_->clip = std::make_shared<AudioClip>();
     s_->clip->name = name;
     s_->length = static_cast<std::size_t>(std::llround(s_->recipe.length * kAudioSampleRate));
+    s_->clip->frames = s_->length;
     s_->mixSize = s_->length;
     if (s_->recipe.loop && s_->length > 0)
         for (const synth::Tone& t : s_->recipe.tones)
@@ -161,16 +163,32 @@ ClipLevels MeasureLevels(const AudioClip& clip) {
 namespace {
 struct Library {
     std::map<std::string, std::shared_ptr<const AudioClip>> cache;
-    std::deque<std::unique_ptr<ClipSynthesis>> pending;  // first in line first
-    bool deferred = false;
+    std::deque<std::unique_ptr<ClipSynthesis>> pending;  // in line for Pump, first in line first
+    // Read but not made, and not in line: made when first needed (Finish, or Hurry and Pump).
+    std::vector<std::unique_ptr<ClipSynthesis>> waiting;
+    bool deferred = true;
 };
 Library& Clips() {
     static Library library;
     return library;
 }
-auto FindPending(const AudioClip& clip) {
-    auto& p = Clips().pending;
-    return std::find_if(p.begin(), p.end(), [&](const auto& job) { return job->clip().get() == &clip; });
+template <typename Jobs>
+auto FindJob(Jobs& jobs, const AudioClip& clip) {
+    return std::find_if(jobs.begin(), jobs.end(),
+                        [&](const auto& job) { return job->clip().get() == &clip; });
+}
+// The clip's job, taken out of the line or the waiting ones; nullptr when the clip is made.
+std::unique_ptr<ClipSynthesis> TakeJob(const AudioClip& clip) {
+    auto& lib = Clips();
+    std::unique_ptr<ClipSynthesis> job;
+    if (auto it = FindJob(lib.pending, clip); it != lib.pending.end()) {
+        job = std::move(*it);
+        lib.pending.erase(it);
+    } else if (auto w = FindJob(lib.waiting, clip); w != lib.waiting.end()) {
+        job = std::move(*w);
+        lib.waiting.erase(w);
+    }
+    return job;
 }
 }  // namespace
 
@@ -178,16 +196,16 @@ std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path) {
     auto& lib = Clips();
     auto it = lib.cache.find(path);
     if (it != lib.cache.end()) {
-        auto job = FindPending(*it->second);
-        if (job != lib.pending.end()) {
-            (*job)->Step(std::numeric_limits<std::size_t>::max());
-            lib.pending.erase(job);
-        }
+        if (!lib.deferred) Finish(*it->second);
         return it->second;
     }
-    if (lib.deferred) return LoadInSlices(path);
     const DataAsset recipe = Assets::LoadData(path);
-    std::shared_ptr<const AudioClip> clip = Synthesize(recipe.root(), path);
+    auto job = std::make_unique<ClipSynthesis>(recipe.root(), path);
+    std::shared_ptr<const AudioClip> clip = job->clip();
+    if (lib.deferred)
+        lib.waiting.push_back(std::move(job));
+    else
+        job->Step(std::numeric_limits<std::size_t>::max());
     lib.cache.emplace(path, clip);
     return clip;
 }
@@ -205,16 +223,13 @@ std::shared_ptr<const AudioClip> AudioClips::LoadInSlices(const std::string& pat
 }
 
 bool AudioClips::Ready(const AudioClip& clip) {
-    return FindPending(clip) == Clips().pending.end();
+    auto& lib = Clips();
+    return FindJob(lib.pending, clip) == lib.pending.end() && FindJob(lib.waiting, clip) == lib.waiting.end();
 }
 
 void AudioClips::Hurry(const AudioClip& clip) {
-    auto& p = Clips().pending;
-    auto job = FindPending(clip);
-    if (job == p.end() || job == p.begin()) return;
-    std::unique_ptr<ClipSynthesis> first = std::move(*job);
-    p.erase(job);
-    p.push_front(std::move(first));
+    std::unique_ptr<ClipSynthesis> job = TakeJob(clip);
+    if (job) Clips().pending.push_front(std::move(job));
 }
 
 bool AudioClips::Pump(double seconds) {
@@ -236,9 +251,11 @@ std::size_t AudioClips::Pending() {
 }
 
 void AudioClips::FinishAll() {
-    auto& p = Clips().pending;
-    for (auto& job : p) job->Step(std::numeric_limits<std::size_t>::max());
-    p.clear();
+    auto& lib = Clips();
+    for (auto& job : lib.pending) job->Step(std::numeric_limits<std::size_t>::max());
+    for (auto& job : lib.waiting) job->Step(std::numeric_limits<std::size_t>::max());
+    lib.pending.clear();
+    lib.waiting.clear();
 }
 
 void AudioClips::SetDeferredLoading(bool on) {
@@ -250,16 +267,14 @@ bool AudioClips::DeferredLoading() {
 }
 
 void AudioClips::Finish(const AudioClip& clip) {
-    auto& p = Clips().pending;
-    auto job = FindPending(clip);
-    if (job == p.end()) return;
-    (*job)->Step(std::numeric_limits<std::size_t>::max());
-    p.erase(job);
+    if (std::unique_ptr<ClipSynthesis> job = TakeJob(clip))
+        job->Step(std::numeric_limits<std::size_t>::max());
 }
 
 void AudioClips::ClearCache() {
     Clips().cache.clear();
     Clips().pending.clear();
+    Clips().waiting.clear();
 }
 
 }  // namespace engine

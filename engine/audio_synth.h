@@ -71,27 +71,33 @@ class ClipSynthesis {
     std::unique_ptr<State> s_;
 };
 
-// Clips by asset path: "Sounds/Jump" is synthesised from content/Sounds/Jump.json once and then shared.
-// A missing or broken recipe throws ContentError naming the file and the field.
+// Clips by asset path: "Sounds/Jump" is read from content/Sounds/Jump.json once and then shared. A missing
+// or broken recipe throws ContentError naming the file and the field when it is loaded (at start-up).
+// A clip's samples are made when first needed: a device that plays samples starting it (AudioSource makes
+// it there and then), Finish, or Hurry and Pump a slice at a time. A clip never played is never made, and
+// none is made for a device that hears nothing. Its length is known from the start.
 class AudioClips {
   public:
+    // The clip, read; made when first needed (at once instead while deferred loading is off).
     static std::shared_ptr<const AudioClip> Load(const std::string& path);
-    // The clip at once, empty; its samples are made by Pump over the frames that follow (Ready says when).
-    // Loading the same path with Load finishes it at once.
+    // The clip, read and put in line: its samples are made by Pump over the frames that follow.
     static std::shared_ptr<const AudioClip> LoadInSlices(const std::string& path);
+    // Whether the clip's samples are made.
     static bool Ready(const AudioClip& clip);
-    // Puts the clip's synthesis first in line.
+    // Puts the clip's synthesis first in line (a clip not in line yet joins it there).
     static void Hurry(const AudioClip& clip);
-    // Works on the clips in line for about `seconds`; true while some are still to make.
+    // Works on the clips in line for about `seconds`; true while some are still in line.
     static bool Pump(double seconds);
+    // Clips in line.
     static std::size_t Pending();
+    // Makes every clip not made yet, in line or not.
     static void FinishAll();
-    // Deferred loading (off by default): Load only puts the recipe in line, as LoadInSlices does, so that a
-    // start-up does not wait for every sound (the browser's first frame); a clip asked to play before its
-    // turn is made on the spot (see AudioSource).
+    // Deferred loading (on by default): Load leaves the synthesis until the clip is needed, so that a
+    // start-up does not wait for every sound (the first frame, the browser's page) nor keeps the samples of
+    // sounds nobody plays. Off, Load makes the clip at once (and finishes one in line).
     static void SetDeferredLoading(bool on);
     static bool DeferredLoading();
-    // Makes a clip that is still in line at once.
+    // Makes a clip that is not made yet at once.
     static void Finish(const AudioClip& clip);
     static void ClearCache();
 };

@@ -1,5 +1,6 @@
 #include "engine/draw_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -106,6 +107,39 @@ std::uint64_t DrawList::Hash() const {
         h.Word(m.picture), h.Mat(m.transform), h.Pair(m.size.x, m.size.y), h.Pair(m.pivot.x, m.pivot.y);
     }
     return h.h;
+}
+
+namespace {
+bool SameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+    return a.kind == b.kind && a.picture == b.picture && a.transform == b.transform && a.size == b.size &&
+           a.pivot == b.pivot && a.color == b.color && a.flipX == b.flipX && a.flipY == b.flipY &&
+           SameRect(a.uv, b.uv) && a.fillMethod == b.fillMethod && a.fillAmount == b.fillAmount &&
+           a.fillOrigin == b.fillOrigin && a.mask == b.mask && a.maskMode == b.maskMode && a.text == b.text;
+}
+bool SameRun(const TextRun& a, const TextRun& b) {
+    return a.text == b.text && a.color == b.color && a.size == b.size && a.bold == b.bold &&
+           a.inlinePicture == b.inlinePicture;
+}
+bool SameText(const TextBlock& a, const TextBlock& b) {
+    return a.align == b.align && a.wrap == b.wrap &&
+           std::equal(a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end(), SameRun);
+}
+bool SameMask(const MaskShape& a, const MaskShape& b) {
+    return a.picture == b.picture && a.transform == b.transform && a.size == b.size && a.pivot == b.pivot;
+}
+}  // namespace
+
+bool SamePicture(const DrawList& a, const DrawList& b) {
+    const CameraView &ca = a.camera, &cb = b.camera;
+    return ca.position == cb.position && ca.rotation == cb.rotation &&
+           ca.orthographicSize == cb.orthographicSize && ca.background == cb.background &&
+           std::equal(a.world.begin(), a.world.end(), b.world.begin(), b.world.end(), SameCommand) &&
+           std::equal(a.ui.begin(), a.ui.end(), b.ui.begin(), b.ui.end(), SameCommand) &&
+           std::equal(a.texts.begin(), a.texts.end(), b.texts.begin(), b.texts.end(), SameText) &&
+           std::equal(a.masks.begin(), a.masks.end(), b.masks.begin(), b.masks.end(), SameMask);
 }
 
 }  // namespace engine

@@ -116,4 +116,9 @@ struct DrawList {
     std::uint64_t Hash() const;
 };
 
+// Whether two lists show the same picture: every field that reaches a pixel is equal (the objects that made
+// the commands and their sorting keys, kept for inspection, are not compared). A backend that already
+// shows `a` need not draw `b`.
+bool SamePicture(const DrawList& a, const DrawList& b);
+
 }  // namespace engine

@@ -67,6 +67,7 @@ void Input::SetVirtualAxis(const std::string& axis, float value) {
 }
 
 void Input::SetKey(Key k, bool down) {
+    ++feeds_;
     if (observer_) {
         InputFeed f;
         f.kind = InputFeed::Kind::Key;
@@ -85,6 +86,7 @@ void Input::SetKey(Key k, bool down) {
 }
 
 void Input::SetGamepadButton(GamepadButton b, bool down) {
+    ++feeds_;
     if (observer_) {
         InputFeed f;
         f.kind = InputFeed::Kind::Button;
@@ -103,6 +105,7 @@ void Input::SetGamepadButton(GamepadButton b, bool down) {
 }
 
 void Input::SetGamepadStick(float x) {
+    ++feeds_;
     if (observer_) {
         InputFeed f;
         f.kind = InputFeed::Kind::Stick;
@@ -115,6 +118,7 @@ void Input::SetGamepadStick(float x) {
 }
 
 void Input::PushPointer(const PointerEvent& e) {
+    ++feeds_;
     if (observer_) {
         InputFeed f;
         f.kind = InputFeed::Kind::Pointer;
@@ -136,6 +140,7 @@ void Input::PushTap(Vector2 at, int id) {
 }
 
 void Input::SetVirtual(const std::string& axis, float v) {
+    ++feeds_;
     if (observer_ && axis == "Horizontal") {
         InputFeed f;
         f.kind = InputFeed::Kind::Axis;

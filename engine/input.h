@@ -110,6 +110,9 @@ class Input {
 
     // Sees every feed above, in the order it comes (one observer; empty to stop).
     void SetFeedObserver(std::function<void(const InputFeed&)> observer) { observer_ = std::move(observer); }
+    // How many feeds came so far: it moves whenever the player does anything (what rests while nobody
+    // plays watches it).
+    std::uint64_t feedCount() const { return feeds_; }
 
   private:
     static constexpr int kKeys = static_cast<int>(Key::Count);
@@ -132,6 +135,7 @@ class Input {
     std::function<void(const InputFeed&)> observer_;
     Bindings own_;
     std::optional<Bindings> held_;
+    std::uint64_t feeds_ = 0;
     bool keys_[kKeys] = {};
     bool keysDown_[kKeys] = {};
     bool pendingDown_[kKeys] = {};

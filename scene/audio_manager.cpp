@@ -270,8 +270,9 @@ void AudioManager::StartSceneMusic() {
     _musicWaiting.reset();
     if (!clip) return;
     musicAudioSource->SetClip(clip);
-    if (!AudioClips::Ready(*clip)) {
-        // Still being made: it goes first in line and starts from Update when done.
+    if (!AudioClips::Ready(*clip) && engine::Engine::Get().audio().NeedsSamples()) {
+        // Not made yet: it goes first in line and starts from Update when done (where nothing is heard,
+        // it plays unmade at once).
         _musicWaiting = clip;
         AudioClips::Hurry(*clip);
         return;
@@ -282,7 +283,7 @@ void AudioManager::StartSceneMusic() {
 void AudioManager::Update() {
     // Music is not made for a device that nobody hears (a run nobody listens to waits for it for ever).
     const AudioDevice* device = Engine::Get().audio().device();
-    if (AudioClips::Pending() > 0 && (!device || device->heard())) AudioClips::Pump(SynthesisSliceSeconds);
+    if (AudioClips::Pending() > 0 && (!device || device->PlaysSamples())) AudioClips::Pump(SynthesisSliceSeconds);
     if (!_musicWaiting || !AudioClips::Ready(*_musicWaiting)) return;
     const Clip clip = std::move(_musicWaiting);
     _musicWaiting.reset();

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/static_services.h"
 #include "content/audio_content.h"
 #include "content/sound_report.h"
 #include "content/templates.h"
@@ -20,7 +21,6 @@
 #include "engine/audio_synth.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
-#include "base/static_services.h"
 #include "scene/audio_manager.h"
 #include "support/game_folders.h"
 
@@ -148,6 +148,8 @@ class SoundContentTest : public ::testing::Test {
         ResetStaticServices();
         RegisterTemplates(engine);
         audio = AddAudioManager(GameObject::Create("Managers"));
+        // Clips are made when first played; these tests listen to every one of them.
+        AudioClips::FinishAll();
     }
     ~SoundContentTest() override {
         ResetStaticServices();

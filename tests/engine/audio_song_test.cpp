@@ -194,9 +194,11 @@ TEST(SongTest, ClipsMadeOverFramesComeWhenReadyAndInTheOrderAsked) {
     EXPECT_TRUE(AudioClips::Ready(*a));
     EXPECT_EQ(a->samples, Make(kLoopSong)->samples);
 
-    // Loading a clip that is still in line finishes it at once.
+    // Without deferred loading, loading a clip that is still in line finishes it at once.
+    AudioClips::SetDeferredLoading(false);
     const auto c = AudioClips::LoadInSlices("Sounds/C");
     EXPECT_EQ(AudioClips::Load("Sounds/C"), c);
+    AudioClips::SetDeferredLoading(true);
     EXPECT_TRUE(AudioClips::Ready(*c));
     EXPECT_EQ(c->samples, a->samples);
     EXPECT_EQ(AudioClips::Pending(), 0u);

@@ -245,6 +245,7 @@ TEST(SynthTest, TheGamesRecipesMakeAudibleUnclippedClips) {
                                            {"Sounds/Bomb1", 0.3f, 1.5f},
                                            {"Sounds/MusicMenu", 30, 60}}) {
         const auto clip = AudioClips::Load(c.path);
+        AudioClips::Finish(*clip);  // made when first needed: now
         EXPECT_GE(clip->length(), c.minSeconds) << c.path;
         EXPECT_LE(clip->length(), c.maxSeconds) << c.path;
         const int peak = Peak(*clip, 0, clip->length());

@@ -267,39 +267,65 @@ TEST(HeadlessAudioDeviceTest, RunsVoicesOnItsOwnTimeWhenGivenNoClock) {
     EXPECT_EQ(d.voice(999), nullptr);
 }
 
-// The browser's start-up: sounds are only put in line, and one played before its turn is made there and then.
-TEST_F(AudioTest, DeferredLoadingMakesASoundWhenItIsFirstPlayed) {
+// Start-up reads every sound and makes none: a sound is made the first time a device that plays samples
+// starts it, never for one that hears nothing, and its length is known all along.
+TEST_F(AudioTest, ASoundIsMadeWhenItIsFirstHeard) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() + "/Sounds");
     const char* tone =
         R"({"tones":[{"waveform":"sine","frequency":441,"duration":0.1,"attack":0,"release":0,"volume":0.5}]})";
-    for (const char* name : {"A", "B", "C"})
+    for (const char* name : {"A", "B", "C", "D"})
         std::ofstream(dir.File(std::string("Sounds/") + name + ".json")) << tone;
     const std::string oldRoot = Assets::Root();
     Assets::SetRoot(dir.path());
     AudioClips::ClearCache();
 
-    AudioClips::SetDeferredLoading(true);
+    ASSERT_TRUE(AudioClips::DeferredLoading()) << "the default";
     const auto a = AudioClips::Load("Sounds/A");
     const auto b = AudioClips::Load("Sounds/B");
     EXPECT_TRUE(a->samples.empty());
     EXPECT_FALSE(AudioClips::Ready(*a));
-    EXPECT_EQ(AudioClips::Pending(), 2u);
+    EXPECT_EQ(AudioClips::Pending(), 0u) << "nothing is in line to be made in the background";
+    EXPECT_FLOAT_EQ(a->length(), 0.1f) << "known before it is made";
     auto* s = GameObject::Create("Sound")->AddComponent<AudioSource>();
     s->SetClip(a);
     s->Play();
     EXPECT_TRUE(AudioClips::Ready(*a));
     EXPECT_EQ(a->samples.size(), static_cast<std::size_t>(0.1f * kAudioSampleRate));
     EXPECT_EQ(device->Count(Kind::Play), 1);
-    EXPECT_EQ(AudioClips::Pending(), 1u) << "the sound not played waits its turn";
+    EXPECT_FALSE(AudioClips::Ready(*b)) << "a sound not played is never made";
+    while (AudioClips::Pump(0.0001)) {
+    }
+    EXPECT_FALSE(AudioClips::Ready(*b));
+    AudioClips::Hurry(*b);
+    EXPECT_EQ(AudioClips::Pending(), 1u) << "asked for, it joins the line";
     while (AudioClips::Pump(0.0001)) {
     }
     EXPECT_EQ(b->samples, a->samples);
 
+    // A device that only follows its voices (a recorder of what would be heard) needs nothing made.
+    class Silent : public HeadlessAudioDevice {
+      public:
+        using HeadlessAudioDevice::HeadlessAudioDevice;
+        bool PlaysSamples() const override { return false; }
+    };
+    engine.audio().SetDevice(std::make_shared<Silent>(&engine.clock()));
+    const auto d = AudioClips::Load("Sounds/D");
+    auto* quiet = GameObject::Create("Quiet")->AddComponent<AudioSource>();
+    quiet->SetClip(d);
+    quiet->Play();
+    EXPECT_TRUE(quiet->isPlaying());
+    EXPECT_FALSE(AudioClips::Ready(*d));
+    // It plays its length all the same, and ends.
+    for (int i = 0; i < 10; ++i) backend.StepFrame();
+    EXPECT_FALSE(quiet->isPlaying());
+    EXPECT_FALSE(AudioClips::Ready(*d));
+
     AudioClips::SetDeferredLoading(false);
     const auto c = AudioClips::Load("Sounds/C");
+    AudioClips::SetDeferredLoading(true);
     EXPECT_TRUE(AudioClips::Ready(*c));
-    EXPECT_EQ(c->samples, a->samples) << "made at once, as by default";
+    EXPECT_EQ(c->samples, a->samples) << "made at once without deferred loading";
     Assets::SetRoot(oldRoot);
     AudioClips::ClearCache();
 }

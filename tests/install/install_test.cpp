@@ -89,6 +89,21 @@ TEST_F(InstallTest, PutsTheProgramsContentIconAndDesktopFilesUnderThePrefix) {
     }
 }
 
+TEST_F(InstallTest, InstallsStrippedProgramsInASmallTree) {
+    // A stripped ELF file keeps no debug sections, so their names are nowhere in it.
+    for (const char* program : {"bin/hopspire", "bin/hopspire-levelgen"}) {
+        const std::string bytes = ReadFile(Prefix(program));
+        ASSERT_GT(bytes.size(), 4u) << program;
+        EXPECT_EQ(bytes.substr(1, 3), "ELF") << program;
+        EXPECT_EQ(bytes.find(".debug_info"), std::string::npos) << program << " keeps its debug information";
+        EXPECT_EQ(bytes.find(".symtab"), std::string::npos) << program << " keeps its symbol table";
+    }
+    std::uintmax_t total = 0;
+    for (const auto& e : fs::recursive_directory_iterator(prefix_.path()))
+        if (e.is_regular_file()) total += e.file_size();
+    EXPECT_LE(total, 12u * 1000 * 1000) << "the installed tree";
+}
+
 TEST_F(InstallTest, DesktopEntryAndMetadataPassTheirValidatorsAndNameEachOther) {
     const fs::path desktop = Prefix("share/applications/" + kAppId + ".desktop");
     const fs::path metainfo = Prefix("share/metainfo/" + kAppId + ".metainfo.xml");

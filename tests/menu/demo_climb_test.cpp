@@ -1,5 +1,8 @@
 // The demo climb behind the menu: where the camera starts, when it counts a level and a batch is spawned,
 // what the demo's world holds, and that it runs for hours without growing.
+#include <limits>
+
+#include "drive/drive.h"
 #include "hazards/collectable_controller.h"
 #include "menu/menu_fixture.h"
 #include "world/garbadge_controller.h"
@@ -45,7 +48,8 @@ TEST_F(DemoClimbTest, FromLevel25TheCameraStartsAt112AndCountsLevel26TenSecondsL
     Seconds(0.2f);
     EXPECT_EQ(bg()->PlayerCurrentLevelCounter, 26);
     EXPECT_EQ(camera()->lastLevelPostionY, 116);
-    // At level 30 the next batch: 36 to 45.
+    // At level 30 the next batch: 36 to 45 (someone is watching: the climb must not rest on the way).
+    camera()->restAfterSeconds = std::numeric_limits<float>::infinity();
     ASSERT_TRUE(RunUntil([&] { return bg()->PlayerCurrentLevelCounter == 30; }, 60 * 45));
     EXPECT_EQ(bg()->SpawnedLevelCounter, 45);
     EXPECT_EQ(HighestPlatform(), 45);
@@ -75,10 +79,41 @@ TEST_F(DemoClimbTest, ItStartsAtALevelOfTheListAndItsWorldHasNoItemsHazardsOrMar
     EXPECT_GT(platforms, 10);
 }
 
+TEST_F(DemoClimbTest, AMenuNobodyTouchesForHalfAMinuteComesToRestAndAKeySetsItClimbingAgain) {
+    MenuFrom(25);
+    Seconds(MainMenuBGCameraController::RestAfterSeconds - 1);
+    EXPECT_EQ(camera()->pace(), 1.0f) << "climbing at full speed while the player may still be there";
+    const double before = camera()->height();
+    Seconds(0.5f);
+    EXPECT_NEAR(camera()->height() - before, 0.5 * camera()->movingSpeed, 0.02);
+    // It slows down over RestEaseSeconds rather than stopping dead.
+    Seconds(0.5f + MainMenuBGCameraController::RestEaseSeconds / 2);
+    EXPECT_GT(camera()->pace(), 0.0f);
+    EXPECT_LT(camera()->pace(), 1.0f);
+    Seconds(MainMenuBGCameraController::RestEaseSeconds);
+    ASSERT_EQ(camera()->pace(), 0.0f);
+    const double resting = camera()->height();
+    const int level = bg()->PlayerCurrentLevelCounter;
+    Seconds(20);
+    EXPECT_EQ(camera()->height(), resting) << "a menu at rest shows the same picture";
+    EXPECT_EQ(bg()->PlayerCurrentLevelCounter, level);
+
+    drive::PressKey(eng, engine::Key::Right, [this] { Frame(); });
+    Seconds(0.2f);
+    EXPECT_GT(camera()->height(), resting) << "a key wakes it";
+    EXPECT_LT(camera()->pace(), 1.0f) << "and it picks up speed gently";
+    Seconds(MainMenuBGCameraController::RestEaseSeconds);
+    EXPECT_EQ(camera()->pace(), 1.0f);
+    // Awake again, it rests again only after another half minute without input.
+    Seconds(MainMenuBGCameraController::RestAfterSeconds - 3);
+    EXPECT_EQ(camera()->pace(), 1.0f);
+}
+
 TEST_F(DemoClimbTest, HoursOfClimbingLeaveTheSceneNoBigger) {
     MenuFrom(25);
     // Forty times as fast: 25 simulated minutes climb what the menu climbs in more than 16 hours.
     camera()->movingSpeed = 16;
+    camera()->restAfterSeconds = std::numeric_limits<float>::infinity();  // as if someone were there
     Seconds(60);
     std::size_t warm = 0;
     for (int i = 0; i < 20; ++i) {

@@ -314,8 +314,9 @@ TEST_F(BackendTest, DemoSceneAnswersTapsWithSparksAndTheButtonWithItsSound) {
     SdlOptions o = Hidden();
     o.audio = true;  // the dummy sound driver
     SdlBackend backend(engine, o);
-    ASSERT_NE(backend.audio(), nullptr);
+    EXPECT_EQ(backend.audio(), nullptr) << "the sound device opens once the first frame is on screen";
     backend.Run(5);
+    ASSERT_NE(backend.audio(), nullptr);
     auto* sparks = GameObject::Find("Sparks")->GetComponent<ParticleSystem>();
     EXPECT_EQ(sparks->particleCount(), 0);
     // A tap in the world, away from the UI.

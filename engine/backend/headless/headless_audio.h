@@ -60,7 +60,7 @@ class HeadlessAudioDevice : public AudioDevice {
     void Stop(VoiceId voice) override;
     bool IsPlaying(VoiceId voice) const override;
     float Position(VoiceId voice) const override;
-    bool heard() const override { return recording_; }
+    bool PlaysSamples() const override { return recording_; }
 
   private:
     void Record(const Call& call) {

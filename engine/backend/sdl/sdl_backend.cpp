@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets.h"
@@ -141,10 +143,6 @@ SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : engine_(engi
     input_ = std::make_unique<SdlInput>(engine_.input());
     if (pads) input_->OpenGamepads();
     UpdateLetterbox();
-    if (options_.audio) {
-        audio_ = SdlAudioDevice::Open();
-        if (audio_) engine_.audio().SetDevice(audio_);
-    }
     lastFrame_ = SDL_GetPerformanceCounter();
 }
 
@@ -238,27 +236,34 @@ void SdlBackend::SetWindowIcon() {
 
 void SdlBackend::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) UpdateLetterbox();
-        if (!liveInput_) {
-            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-                quit_ = true;
-            continue;
-        }
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            engine_.clock().focused = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            engine_.clock().focused = true;
-        switch (input_->Handle(e)) {
-            case SdlInput::Action::Quit:
-                quit_ = true;
-                break;
-            case SdlInput::Action::ToggleFullscreen:
-                SetFullscreen(!fullscreen());
-                break;
-            case SdlInput::Action::None:
-                break;
-        }
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) UpdateLetterbox();
+    // What the window showed may be gone (uncovered, shown again, resized): it is drawn anew.
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+         e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        redraw_ = true;
+    if (!liveInput_) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            quit_ = true;
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        engine_.clock().focused = false;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        engine_.clock().focused = true;
+    switch (input_->Handle(e)) {
+        case SdlInput::Action::Quit:
+            quit_ = true;
+            break;
+        case SdlInput::Action::ToggleFullscreen:
+            SetFullscreen(!fullscreen());
+            break;
+        case SdlInput::Action::None:
+            break;
     }
 }
 
@@ -269,6 +274,8 @@ bool SdlBackend::StepFrame() {
     const Uint64 now = SDL_GetPerformanceCounter();
     float dt = options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds
                                               : static_cast<float>(Seconds(now - lastFrame_));
+    if (wokenByEvent_) dt = std::min(dt, static_cast<float>(1.0 / FrameRate()));
+    wokenByEvent_ = false;
     lastFrame_ = now;
     if (beforeStep_) beforeStep_();
     if (frameTime_) dt = frameTime_(dt);
@@ -276,6 +283,29 @@ bool SdlBackend::StepFrame() {
     if (afterStep_) afterStep_();
     if (audio_) audio_->Pump();
     engine_.BuildDrawList(list_);
+    Present();
+    // The sound device opens once the first frame is on screen: the player sees the game sooner, and what
+    // plays until then carries on from its place on the device.
+    if (options_.audio && !audioTried_) {
+        audioTried_ = true;
+        audio_ = SdlAudioDevice::Open();
+        if (audio_) engine_.audio().SetDevice(audio_);
+    }
+    Limit();
+    return !quit_;
+}
+
+void SdlBackend::Present() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const bool still = options_.rest && shownValid_ && !redraw_ && screenshotFile_.empty() && w == shownW_ &&
+                       h == shownH_ && SamePicture(list_, shown_);
+    if (still) {
+        ++stillFrames_;
+        return;
+    }
+    stillFrames_ = 0;
+    redraw_ = false;
     SDL_RendererInfo info;
     // The software renderer draws into the window's surface; our own blending into it is much faster.
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
@@ -286,26 +316,70 @@ bool SdlBackend::StepFrame() {
         screenshotFile_.clear();
     }
     SDL_RenderPresent(renderer_);
-    if (firstPresent_ == 0) firstPresent_ = Seconds(SDL_GetPerformanceCounter() - started_);
-    Limit();
-    return !quit_;
+    ++presented_;
+    if (firstPresent_ == 0) {
+        firstPresent_ = Seconds(SDL_GetPerformanceCounter() - started_);
+        // The start-up benchmark waits for this line.
+        Log("first frame presented, " + std::to_string(static_cast<int>(firstPresent_ * 1000 + 0.5)) +
+            " ms after the window was asked for");
+    }
+    if (options_.rest) {
+        shown_ = list_;
+        shownValid_ = true;
+        shownW_ = w;
+        shownH_ = h;
+    }
+}
+
+int SdlBackend::FrameRate() const {
+    int fps = options_.fpsCap > 0 ? options_.fpsCap : engine_.clock().targetFrameRate;
+    if (fps <= 0) fps = 60;
+    if (options_.fpsCap > 0) fps = std::min(fps, options_.fpsCap);
+    return fps;
+}
+
+bool SdlBackend::resting() const {
+    // Frames of fixed length (screenshots, tests) and replays, whose frames are the recording's, never rest.
+    return options_.rest && options_.fixedFrameSeconds <= 0 && !frameTime_ &&
+           stillFrames_ >= kStillFramesBeforeRest;
 }
 
 void SdlBackend::Limit() {
     if (options_.fixedFrameSeconds > 0) return;  // screenshots and tests run as fast as they can
-    int fps = options_.fpsCap > 0 ? options_.fpsCap : engine_.clock().targetFrameRate;
-    if (fps <= 0) fps = 60;
-    if (options_.fpsCap > 0) fps = std::min(fps, options_.fpsCap);
-    const double frame = 1.0 / fps;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (resting()) {
+        RestUntil(lastFrame_ + freq / kRestFps);
+        deadline_ = SDL_GetPerformanceCounter();  // the frames that follow are paced from here
+        return;
+    }
+    // Frames are due at whole periods from each other, however long each one took or slept: a sleep
+    // that overshoots a little is made up by the next one, so 60 a second are 60, not 58.
+    const Uint64 period = freq / static_cast<Uint64>(FrameRate());
+    if (deadline_ == 0) deadline_ = lastFrame_;
+    deadline_ += period;
+    // More than a frame late (a slow frame, a window being dragged): start counting again from now
+    // rather than hurrying through the frames that were missed.
+    if (now > deadline_ + period) deadline_ = now;
+    if (deadline_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(Seconds(deadline_ - now)));
+}
+
+void SdlBackend::RestUntil(unsigned long long deadline) {
     for (;;) {
-        const double spent = Seconds(SDL_GetPerformanceCounter() - lastFrame_);
-        if (spent >= frame) break;
-        const double left = frame - spent;
-        // Sleep most of the wait; the last millisecond is waited out precisely.
-        if (left > 0.002)
-            SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
-        else
-            SDL_Delay(0);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= deadline) return;
+        // Whole milliseconds, rounded up: SDL waits for the window's events or the time, whichever is first.
+        const int ms = static_cast<int>(std::ceil(Seconds(deadline - now) * 1000));
+        // The event is taken and handled here, as the next frame's own events are: left in the queue it
+        // would wait behind the marker SDL puts at the end of what one poll takes, a frame late.
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, ms) == 1) {
+            HandleEvent(e);
+            ++wokenByEvents_;
+            wokenByEvent_ = true;
+            stillFrames_ = 0;
+            return;
+        }
     }
 }
 

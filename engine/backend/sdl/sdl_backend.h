@@ -1,6 +1,10 @@
 // The desktop backend: a resizable portrait window (or a hidden one for screenshots), the frame loop
 // that feeds SDL events to the engine, steps it, draws its draw list letterboxed and presents, a frame
 // limiter, sound through SDL2_mixer and PNG screenshots of a frame.
+//
+// A battery that lasts: a frame whose picture is the one already on screen is neither drawn nor presented,
+// and once a few frames in a row showed nothing new the loop rests: it steps the engine only kRestFps
+// times a second, waiting for input in between (an event wakes it at once), until the picture changes.
 #pragma once
 
 #include <functional>
@@ -16,6 +20,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace engine {
 class Engine;
@@ -37,13 +42,15 @@ struct SdlOptions {
     bool software = false;  // the software renderer (bit-identical pixels everywhere)
     bool audio = true;
     float fixedFrameSeconds = 0;  // > 0: every frame advances the engine by this, not by real time
+    bool rest = true;             // still pictures are not drawn again, and a still screen rests
     std::string title = "Hopspire";
     std::string iconPicture;  // asset path of the window's icon (an SVG); none when empty
 };
 
 class SdlBackend {
   public:
-    // Opens the window, renderer, fonts (FontError when one is missing) and sound (silent without a device).
+    // Opens the window, renderer and fonts (FontError when one is missing); sound (silent without a device)
+    // opens after the first frame.
     SdlBackend(Engine& engine, const SdlOptions& options);
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
@@ -75,6 +82,17 @@ class SdlBackend {
     // Seconds from the start of the constructor to the first presented frame (0 before it).
     double firstPresentSeconds() const { return firstPresent_; }
 
+    // Engine steps a second while resting, and how many frames in a row must show nothing new first.
+    static constexpr int kRestFps = 20;
+    static constexpr int kStillFramesBeforeRest = 3;
+    // Frames drawn and presented so far; frames that showed nothing new since the last one drawn.
+    long presentedFrames() const { return presented_; }
+    int stillFrames() const { return stillFrames_; }
+    // Whether the loop steps at the resting rate now (waiting for input between steps).
+    bool resting() const;
+    // Rests that an event ended before their time.
+    long restsWokenByEvents() const { return wokenByEvents_; }
+
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     DrawListRenderer& drawer() { return *drawer_; }
@@ -88,9 +106,14 @@ class SdlBackend {
   private:
     void SetWindowIcon();
     void PumpEvents();
+    void HandleEvent(const SDL_Event& e);
     void UpdateLetterbox();
     bool SaveScreenshot(const std::string& file);
+    // Draws and presents the frame unless it shows what is on screen already.
+    void Present();
+    int FrameRate() const;
     void Limit();
+    void RestUntil(unsigned long long deadline);
     // Whether an OpenGL renderer is drawn by Mesa's CPU rasterisers (llvmpipe, softpipe, swrast).
     bool IsCpuRasteriser(SDL_Renderer* renderer);
 
@@ -103,7 +126,21 @@ class SdlBackend {
     std::unique_ptr<DrawListRenderer> drawer_;
     std::unique_ptr<SdlInput> input_;
     std::shared_ptr<SdlAudioDevice> audio_;
+    bool audioTried_ = false;
     DrawList list_;
+    // What is on screen (valid once a frame was presented) and the size it was drawn at; a window that
+    // was exposed or resized is drawn again whatever its list.
+    DrawList shown_;
+    bool shownValid_ = false;
+    int shownW_ = 0, shownH_ = 0;
+    bool redraw_ = false;
+    long presented_ = 0;
+    int stillFrames_ = 0;
+    long wokenByEvents_ = 0;
+    // A rest ended by an event: the frame it wakes counts as one frame long, so what the input starts
+    // begins at its first step instead of part-way through.
+    bool wokenByEvent_ = false;
+    unsigned long long deadline_ = 0;  // when the next frame is due (performance counter)
     bool quit_ = false;
     std::string screenshotFile_;
     std::string screenshotError_;
