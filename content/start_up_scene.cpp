@@ -35,7 +35,7 @@ void BuildTitleCard() {
 void BuildStartUpScene() {
     // Start-up runs once per launch; a second global manager only has to discard itself, and the
     // managers of the first one keep their records.
-    if (GlobalManager::Checked()) {
+    if (GlobalManager::Instance()) {
         engine::GameObject::Create("GlobalManager")->AddComponent<GlobalManager>();
         return;
     }

@@ -12,6 +12,7 @@
 #include "scene/scene_transition_controller.h"
 
 TEST_F(RunTest, StartUpInitialisesEveryManagerWritesNothingAndTheyAllSurviveIntoTheNextScene) {
+    const engine::LogCapture log;
     StartUp();
     GlobalManager* g = GlobalManager::Instance();
     ASSERT_NE(g, nullptr);
@@ -38,6 +39,8 @@ TEST_F(RunTest, StartUpInitialisesEveryManagerWritesNothingAndTheyAllSurviveInto
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::exists(data.path() + "/SavedData", ec)) << "nothing written at start-up";
     EXPECT_FALSE(std::filesystem::exists(data.path() + "/settings.json", ec));
+    // Every manager is there when asked for: none is reported missing on the way into the menu.
+    EXPECT_EQ(log.Count("is running: what needs it is skipped"), 0) << ::testing::PrintToString(log.lines());
 }
 
 TEST_F(RunTest, ASecondGlobalManagerDiscardsItselfAndChangesNothing) {
@@ -164,7 +167,8 @@ TEST_F(RunTest, TheLoadingScreenAndTheTutorialNameTheKeysOnlyWhereThereAreKeys) 
             return c.keys ? control_names::WithKeys(text, *t, bound, a) : text;
         };
         EXPECT_EQ(screen()->display.textTutorialLeftJump->text, named(t->*c.left, engine::Action::HopLeft));
-        EXPECT_EQ(screen()->display.textTutorialRightJump->text, named(t->*c.right, engine::Action::HopRight));
+        EXPECT_EQ(screen()->display.textTutorialRightJump->text,
+                  named(t->*c.right, engine::Action::HopRight));
         EXPECT_EQ(screen()->display.textTutorialAbility->text, named(t->*c.ability, engine::Action::Ability));
         EXPECT_EQ(screen()->display.textTutorialMenu->text, named(t->*c.menu, engine::Action::Pause));
         if (c.keys) {
