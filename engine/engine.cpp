@@ -399,6 +399,7 @@ void Engine::DestroyNow(GameObject* obj) {
     if (Transform* p = obj->transform()->parent()) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj->transform()), sib.end());
+        p->ShapeChanged();
         obj->transform()->parent_ = nullptr;
         ++Transform::parentChanges_;
     }

@@ -120,11 +120,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        parent_->ShapeChanged();
     }
     parent_ = parent;
     ++version_;
     ++parentChanges_;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->ShapeChanged();
+    }
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetEulerAngles(worldRot);
@@ -149,6 +153,7 @@ void Transform::SetAsLastSibling() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.push_back(this);
+    parent_->ShapeChanged();
 }
 
 void Transform::SetAsFirstSibling() {
@@ -156,6 +161,7 @@ void Transform::SetAsFirstSibling() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.insert(sib.begin(), this);
+    parent_->ShapeChanged();
 }
 
 Transform* Transform::Find(const std::string& name) const {
@@ -289,6 +295,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
 
 void GameObject::Attach(Component* c, std::uint32_t calls) {
     c->owner_ = this;
+    transform_.ShapeChanged();
     engine_->AttachComponent(c, calls);
 }
 

@@ -231,6 +231,10 @@ class Transform {
         return v;
     }
     static std::uint32_t parentChanges() { return parentChanges_; }
+    // Changes of the shape of the tree below this transform, counted: a child added, taken away or moved
+    // among its siblings, or a component given to an object, anywhere below it or on itself. Lists of a
+    // tree's objects in tree order (the UI passes') compare it to know when to walk the tree again.
+    std::uint32_t shapeVersion() const { return shapeVersion_; }
     // This transform's own count, for a caller that walks the chain anyway (the physics step).
     std::uint32_t version() const { return version_; }
 
@@ -245,6 +249,10 @@ class Transform {
         std::uint32_t parents = 0;
     };
     const WorldCache& World() const;
+    // Counts a change of shape here and on every transform above.
+    void ShapeChanged() {
+        for (Transform* t = this; t; t = t->parent_) ++t->shapeVersion_;
+    }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -254,6 +262,7 @@ class Transform {
     Vector3 localEuler_{};
     Vector3 localScale_ = Vector3::One();
     std::uint32_t version_ = 0;
+    std::uint32_t shapeVersion_ = 0;
     static inline std::uint32_t parentChanges_ = 0;
 };
 

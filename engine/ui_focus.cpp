@@ -34,14 +34,6 @@ bool CanFocus(const Selectable* s, bool skipDisabled) {
     return s && s->isActiveAndEnabled() && (!skipDisabled || s->IsInteractable());
 }
 
-template <typename Fn>
-void ForEachActiveObject(Transform* t, Fn&& fn) {
-    GameObject* obj = t->gameObject();
-    if (!obj->activeSelf()) return;
-    fn(obj);
-    for (Transform* child : t->children()) ForEachActiveObject(child, fn);
-}
-
 bool SideKey(Key k) {
     return k == Key::Left || k == Key::Right || k == Key::A || k == Key::D;
 }
@@ -154,11 +146,11 @@ void UIFocus::UpGroups(std::vector<FocusGroup*>& up) const {
     engine->ui().RootCanvases(roots_);
     for (Canvas* c : roots_) {
         if (!c->isActiveAndEnabled()) continue;
-        ForEachActiveObject(c->transform(), [&](GameObject* obj) {
-            obj->ForEachComponent<FocusGroup>([&](FocusGroup* g) {
-                if (g->IsUp()) up.push_back(g);
-            });
-        });
+        for (const Ref<GameObject>& o : c->passLists().focus)
+            if (c->Reaches(o.get()))
+                o->ForEachComponent<FocusGroup>([&](FocusGroup* g) {
+                    if (g->IsUp()) up.push_back(g);
+                });
     }
 }
 

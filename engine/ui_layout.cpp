@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/ui_focus.h"
 #include "engine/ui_geometry.h"
 #include "engine/ui_system.h"
+#include "engine/ui_widgets.h"
 
 namespace engine {
 
@@ -135,6 +137,47 @@ Canvas* RectTransform::canvas() const {
 
 void Canvas::Awake() {
     if (Engine* e = Engine::Current()) e->ui().RegisterCanvas(this);
+}
+
+namespace {
+template <typename T>
+bool Has(const GameObject* obj) {
+    bool any = false;
+    obj->ForEachComponent<T>([&](T*) { any = true; });
+    return any;
+}
+
+void Collect(Transform* t, Canvas::PassLists& lists) {
+    GameObject* obj = t->gameObject();
+    if (Has<Slider>(obj) || Has<LayoutGroup>(obj)) lists.arrange.emplace_back(obj);
+    if (Has<Selectable>(obj) || Has<ScrollView>(obj)) lists.tick.emplace_back(obj);
+    if (Has<FocusGroup>(obj)) lists.focus.emplace_back(obj);
+    for (Transform* child : t->children()) Collect(child, lists);
+    if (Has<ContentSizeFitter>(obj)) lists.fit.emplace_back(obj);
+}
+}  // namespace
+
+const Canvas::PassLists& Canvas::passLists() {
+    const std::uint32_t shape = transform()->shapeVersion();
+    if (!listsMade_ || shape != listsShape_ || listsEachPass) {
+        lists_.fit.clear();
+        lists_.arrange.clear();
+        lists_.tick.clear();
+        lists_.focus.clear();
+        Collect(transform(), lists_);
+        listsShape_ = shape;
+        listsMade_ = true;
+    }
+    return lists_;
+}
+
+bool Canvas::Reaches(const GameObject* obj) const {
+    const Transform* root = transform();
+    for (const Transform* t = obj ? obj->transform() : nullptr; t; t = t->parent()) {
+        if (!t->gameObject()->activeSelf()) return false;
+        if (t == root) return true;
+    }
+    return false;
 }
 
 // ---- layout ----

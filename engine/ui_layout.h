@@ -66,9 +66,29 @@ class Canvas : public Component {
     // The order the canvas was made in, for ties.
     long creationIndex() const { return creation_; }
 
+    // The objects of this canvas's tree that the frame's UI passes work on, active or not, in tree order.
+    // Kept while the shape of the tree holds (Transform::shapeVersion: no child, sibling order or
+    // component changed in it), so that a pass visits a few dozen objects instead of walking every one.
+    struct PassLists {
+        std::vector<Ref<GameObject>> fit;      // with a ContentSizeFitter; children before their parent
+        std::vector<Ref<GameObject>> arrange;  // with a Slider or a LayoutGroup; parents first
+        std::vector<Ref<GameObject>> tick;     // with a Selectable or a ScrollView; parents first
+        std::vector<Ref<GameObject>> focus;    // with a FocusGroup; parents first
+    };
+    const PassLists& passLists();
+    // Lists made afresh on every call, as a walk of every object would find them: what tests compare the
+    // kept lists against.
+    static inline bool listsEachPass = false;
+    // Whether `obj` is still in this canvas's tree with every object from it up to the canvas active:
+    // what the walk from the canvas down would have reached.
+    bool Reaches(const GameObject* obj) const;
+
   private:
     friend class UISystem;
     long creation_ = 0;
+    PassLists lists_;
+    std::uint32_t listsShape_ = 0;
+    bool listsMade_ = false;
 };
 
 // Alpha and input for a whole subtree: alphas multiply down the tree; a group that is not interactable

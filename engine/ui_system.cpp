@@ -167,37 +167,25 @@ GameObject* HitNode(Transform* t, const UIFrame& frame, Vector2 p) {
 
 // ---- layout ----
 
-void FitPass(Transform* t) {
-    GameObject* obj = t->gameObject();
-    if (!obj->activeSelf()) return;
-    for (Transform* child : t->children()) FitPass(child);
+// One fitter's object: sized to what its container (or LayoutElement) prefers.
+void Fit(GameObject* obj) {
     const ContentSizeFitter* fit = EnabledComponent<ContentSizeFitter>(obj);
     RectTransform* rt = obj->GetComponent<RectTransform>();
     if (!fit || !rt) return;
     const Vector2 pref = PreferredSizeOf(obj);
-    const Rect pr = FrameOf(t->parent()).rect;
+    const Rect pr = FrameOf(obj->transform()->parent()).rect;
     if (fit->horizontalFit == ContentSizeFitter::Fit::PreferredSize)
         rt->sizeDelta.x = pref.x - (rt->anchorMax.x - rt->anchorMin.x) * pr.width;
     if (fit->verticalFit == ContentSizeFitter::Fit::PreferredSize)
         rt->sizeDelta.y = pref.y - (rt->anchorMax.y - rt->anchorMin.y) * pr.height;
 }
 
-void ArrangePass(Transform* t) {
-    GameObject* obj = t->gameObject();
-    if (!obj->activeSelf()) return;
+// One object's sliders and its layout container, which place what it holds.
+void Arrange(GameObject* obj) {
     obj->ForEachComponent<Slider>([](Slider* s) {
         if (s->enabled()) s->UpdateVisuals();
     });
     if (LayoutGroup* g = EnabledComponent<LayoutGroup>(obj)) g->Arrange();
-    for (Transform* child : t->children()) ArrangePass(child);
-}
-
-template <typename Fn>
-void ForEachActive(Transform* t, Fn&& fn) {
-    GameObject* obj = t->gameObject();
-    if (!obj->activeSelf()) return;
-    fn(obj);
-    for (Transform* child : t->children()) ForEachActive(child, fn);
 }
 
 }  // namespace
@@ -242,10 +230,15 @@ void UISystem::RootCanvases(std::vector<Canvas*>& out) {
 
 void UISystem::UpdateLayout() {
     RootCanvases(layoutRoots_);
+    // Fitters children first (a parent fits what its children became), then containers parents first
+    // (a container places children that then place their own), each over the active part of the tree.
     for (Canvas* c : layoutRoots_) {
         if (!c->isActiveAndEnabled()) continue;
-        FitPass(c->transform());
-        ArrangePass(c->transform());
+        const Canvas::PassLists& lists = c->passLists();
+        for (const Ref<GameObject>& o : lists.fit)
+            if (c->Reaches(o.get())) Fit(o.get());
+        for (const Ref<GameObject>& o : lists.arrange)
+            if (c->Reaches(o.get())) Arrange(o.get());
     }
 }
 
@@ -255,10 +248,11 @@ void UISystem::Build(DrawList& out) {
     for (Canvas* c : RootCanvases()) {
         if (!c->isActiveAndEnabled()) continue;
         // Widgets made or changed since the input pass show their state colour from their first frame.
-        ForEachActive(c->transform(), [](GameObject* obj) {
-            for (Selectable* s : obj->GetComponents<Selectable>())
-                if (s->enabled()) s->TickTint(0);
-        });
+        for (const Ref<GameObject>& o : c->passLists().tick)
+            if (c->Reaches(o.get()))
+                o->ForEachComponent<Selectable>([](Selectable* s) {
+                    if (s->enabled()) s->TickTint(0);
+                });
         painter.Node(c->transform(), ScreenFrame(), 1, -1);
     }
 }
@@ -292,13 +286,15 @@ void UISystem::Tick(float realSeconds) {
     RootCanvases(tickRoots_);
     for (Canvas* c : tickRoots_) {
         if (!c->isActiveAndEnabled()) continue;
-        ForEachActive(c->transform(), [&](GameObject* obj) {
+        for (const Ref<GameObject>& o : c->passLists().tick) {
+            GameObject* obj = o.get();
+            if (!c->Reaches(obj)) continue;
             for (const auto& comp : obj->components()) {
                 if (!comp->enabled()) continue;
                 if (auto* s = detail::As<Selectable>(comp.get())) s->TickTint(realSeconds);
                 if (auto* v = detail::As<ScrollView>(comp.get())) v->Tick(realSeconds);
             }
-        });
+        }
     }
 }
 

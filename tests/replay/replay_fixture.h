@@ -132,7 +132,9 @@ class ReplayTest : public ::testing::Test {
     }
 
     // Tells the replay again on a fresh engine, as `hopspire --replay` does headless; how the run ended.
-    ReplayEnd Play(const Replay& replay, std::uint64_t noiseBeforeTheRun = 0) {
+    // With `frames`, the digest of every frame drawn goes there too.
+    ReplayEnd Play(const Replay& replay, std::uint64_t noiseBeforeTheRun = 0,
+                   std::vector<std::uint64_t>* frames = nullptr) {
         TempDir data;
         ReplayPlayer* p = nullptr;
         drive::BeginGame(data.path());
@@ -144,6 +146,7 @@ class ReplayTest : public ::testing::Test {
         RegisterGameContent(*eng);
         eng->LoadScene(kStartUpSceneIndex);
         engine::HeadlessBackend backend(*eng);
+        if (frames) backend.KeepFrames();
         // Whatever the game draws before the run must not change it.
         for (std::uint64_t i = 0; i < noiseBeforeTheRun; ++i) engine::Random::Next();
         p->AfterStartUp();
@@ -153,6 +156,7 @@ class ReplayTest : public ::testing::Test {
             p->AfterFrame();
         }
         EXPECT_TRUE(p->done());
+        if (frames) *frames = backend.frameHashes();
         return p->result();
     }
 };

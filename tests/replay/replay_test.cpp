@@ -90,6 +90,33 @@ TEST_F(ReplayTest, ABombAndAPauseEndTheSame) {
     ExpectSameEnd(rec.replay.end, Play(rec.replay));
 }
 
+// The UI passes keep lists of what they visit in each canvas; a run through the menu, the item picker, a
+// pause and the end of the run must draw every frame as it does with lists made afresh on every pass.
+TEST_F(ReplayTest, TheUIPassesKeptListsDrawEveryFrameAsAWalkOfEveryObjectWould) {
+    const auto play = [climb = Climber(10, 16, 100)](const RunFrame& f) {
+        if (f.frame == 20) f.Tap(f.screen()->display.pickItemButton->gameObject());
+        if (f.frame == 60) f.TapPickerCell(GameItem::Bomb);
+        if (f.frame == 80) f.Tap(f.screen()->picker.confirmButton->gameObject());
+        if (f.frame == 300) f.Key(engine::Key::Escape, true);
+        if (f.frame == 301) f.Key(engine::Key::Escape, false);
+        if (f.frame == 380) f.Key(engine::Key::Escape, true);
+        if (f.frame == 381) f.Key(engine::Key::Escape, false);
+        climb(f);
+    };
+    const Recording rec = Record(
+        27, [] { GiveItem(GameItem::Bomb, 1); }, play);
+    EXPECT_TRUE(rec.paused);
+    std::vector<std::uint64_t> walked, kept;
+    engine::Canvas::listsEachPass = true;
+    const ReplayEnd walkedEnd = Play(rec.replay, 0, &walked);
+    engine::Canvas::listsEachPass = false;
+    const ReplayEnd keptEnd = Play(rec.replay, 0, &kept);
+    ExpectSameEnd(walkedEnd, keptEnd);
+    ASSERT_EQ(walked.size(), kept.size());
+    ASSERT_GT(walked.size(), 300u);
+    for (std::size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], kept[i]) << "frame " << i + 1;
+}
+
 TEST_F(ReplayTest, FramesOfUnevenLengthAreToldAgainAsTheyCame) {
     // 8 to 44 ms, in no order: a window's frames as the machine gives them.
     const auto uneven = [](long k) { return static_cast<float>(8 + (k * 7919 + 13) % 37) / 1000.0f; };
