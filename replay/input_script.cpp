@@ -48,7 +48,10 @@ const char* NameOf(engine::GamepadButton button) {
 // A number read the same way whatever the user's locale; the whole word must be the number.
 // (strtof in the C locale, which the game never changes; no iostreams, which the browser build leaves out.)
 bool Number(const std::string& text, float& out) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    // Decimal only, as a stream reads it: strtof would take hexadecimal too.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ||
+        text.find_first_of("xX") != std::string::npos)
+        return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtof(text.c_str(), &end);

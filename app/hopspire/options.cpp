@@ -18,7 +18,8 @@ constexpr int kLeastWidth = 90, kLeastHeight = 160, kMostSide = 4096;
 // A decimal number that is the whole of the text, read the same way whatever the user's locale (strtod in
 // the C locale, which the game never changes; no iostreams, which the browser build leaves out).
 bool ParseDecimal(const std::string& text, double& out) {
-    if (text.empty() || text.find_first_of(" \t") != std::string::npos) return false;
+    // Decimal only, as a stream reads it: strtod would take hexadecimal too.
+    if (text.empty() || text.find_first_of(" \txX") != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtod(text.c_str(), &end);
