@@ -3,6 +3,7 @@
 // burst wherever the player taps, and a UI with English and Chinese text, an energy bar, a button that
 // plays a synthesised sound and two held arrow buttons that drive the "Horizontal" axis.
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "content/content.h"
 #include "engine/assets.h"
@@ -25,13 +26,14 @@ namespace {
 
 // A blip that rises in pitch: the button's sound, made here from a recipe like the ones in Sounds/.
 std::shared_ptr<const AudioClip> ClickClip() {
-    static const nlohmann::json recipe = nlohmann::json::parse(R"({
+    // Parsed from a std::string like every other JSON the game reads: one parser in the browser's download.
+    static const nlohmann::json recipe = nlohmann::json::parse(std::string(R"({
         "volume": 0.5,
         "tones": [
             {"waveform": "square", "frequency": 520, "frequencyEnd": 1040, "duration": 0.07,
              "attack": 0.004, "release": 0.05, "duty": 0.3},
             {"waveform": "sine", "frequency": 1040, "start": 0.06, "duration": 0.06, "release": 0.1}
-        ]})");
+        ]})"));
     static const std::shared_ptr<const AudioClip> clip =
         Synthesize(DataNode(&recipe, "content/demo_scene.cpp", ""), "Demo/Click");
     return clip;

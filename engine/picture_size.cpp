@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,11 +24,12 @@ bool EndsWith(const std::string& s, const char* tail) {
 // The first bytes of an asset's file (from the content pack when one is mounted).
 std::string ReadHead(const std::string& path, const std::string& extension, std::size_t bytes) {
     if (Assets::PackMounted()) return Assets::ReadBytes(path, extension).value_or("").substr(0, bytes);
-    std::ifstream in(Assets::FileOf(path, extension), std::ios::binary);
+    // C stdio rather than a stream: the browser build carries no iostreams.
+    std::FILE* in = std::fopen(Assets::FileOf(path, extension).c_str(), "rb");
     if (!in) return {};
     std::string buf(bytes, '\0');
-    in.read(buf.data(), static_cast<std::streamsize>(bytes));
-    buf.resize(static_cast<std::size_t>(in.gcount()));
+    buf.resize(std::fread(buf.data(), 1, bytes, in));
+    std::fclose(in);
     return buf;
 }
 

@@ -1,10 +1,12 @@
 #include "replay/input_script.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <locale>
-#include <sstream>
+#include <cstdlib>
 
 #include "engine/engine.h"
 #include "engine/storage.h"
@@ -44,11 +46,29 @@ const char* NameOf(engine::GamepadButton button) {
 }
 
 // A number read the same way whatever the user's locale; the whole word must be the number.
+// (strtof in the C locale, which the game never changes; no iostreams, which the browser build leaves out.)
 bool Number(const std::string& text, float& out) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in >> out;
-    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
+    // Decimal only, as a stream reads it: strtof would take hexadecimal too.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ||
+        text.find_first_of("xX") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno != ERANGE && end == text.c_str() + text.size() && std::isfinite(out);
+}
+// The words of a line, split at white space.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> w;
+    std::size_t i = 0;
+    const auto space = [&](std::size_t k) { return std::isspace(static_cast<unsigned char>(line[k])) != 0; };
+    while (i < line.size()) {
+        while (i < line.size() && space(i)) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !space(i)) ++i;
+        if (i > start) w.push_back(line.substr(start, i - start));
+    }
+    return w;
 }
 template <typename T>
 bool Whole(const std::string& text, T& out) {
@@ -66,16 +86,15 @@ std::string Exact(float v) {
 std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text, const std::string& file,
                                                          std::string& error, ScriptPoints points) {
     std::vector<ScriptEvent> events;
-    std::istringstream lines(text);
-    std::string raw;
     int lineNo = 0;
-    while (std::getline(lines, raw)) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t eol = std::min(text.find('\n', at), text.size());
+        std::string raw = text.substr(at, eol - at);
+        at = eol + 1;
         ++lineNo;
         const auto hash = raw.find('#');
         if (hash != std::string::npos) raw.erase(hash);
-        std::istringstream words(raw);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        const std::vector<std::string> w = Words(raw);
         if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
             error = file + ":" + std::to_string(lineNo) + ": " + what;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
 #include "engine/log.h"
@@ -382,11 +381,11 @@ std::optional<Replay> Replay::Load(const std::string& file, std::string& error) 
 }
 
 std::string DescribeEndDifference(const ReplayEnd& a, const ReplayEnd& b) {
-    std::ostringstream out;
+    std::string out;
     auto part = [&](const std::string& what, const std::string& x, const std::string& y) {
         if (x == y) return;
-        if (out.tellp() > 0) out << ", ";
-        out << what << " " << y << " against " << x;
+        if (!out.empty()) out += ", ";
+        out += what + " " + y + " against " + x;
     };
     auto num = [](double v) {
         char buf[32];
@@ -400,5 +399,5 @@ std::string DescribeEndDifference(const ReplayEnd& a, const ReplayEnd& b) {
     part("cause", a.cause, b.cause);
     part("frames", std::to_string(a.frames), std::to_string(b.frames));
     part("item", a.item ? NameOf(*a.item) : "none", b.item ? NameOf(*b.item) : "none");
-    return out.str();
+    return out;
 }

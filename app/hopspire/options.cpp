@@ -1,9 +1,9 @@
 #include "options.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <locale>
-#include <sstream>
+#include <cstdlib>
 
 #include "app/cli_args.h"
 #include "persistence/daily_climb.h"
@@ -15,12 +15,15 @@ namespace {
 // to take (4096 a side): the frame of a --screenshot, drawn by the software renderer, has the same bound.
 constexpr int kLeastWidth = 90, kLeastHeight = 160, kMostSide = 4096;
 
-// A decimal number that is the whole of the text, read the same way whatever the user's locale.
+// A decimal number that is the whole of the text, read the same way whatever the user's locale (strtod in
+// the C locale, which the game never changes; no iostreams, which the browser build leaves out).
 bool ParseDecimal(const std::string& text, double& out) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in >> out;
-    return !in.fail() && in.eof() && !text.empty() && text.find_first_of(" \t") == std::string::npos;
+    // Decimal only, as a stream reads it: strtod would take hexadecimal too.
+    if (text.empty() || text.find_first_of(" \txX") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno != ERANGE && end == text.c_str() + text.size();
 }
 }  // namespace
 
