@@ -37,6 +37,16 @@ void Component::StopAllRoutines() {
 
 // ---- Transform ----
 
+Transform::~Transform() {
+    if (noted_) moved_[movedAt_] = nullptr;
+}
+
+void Transform::NoteMoved() {
+    noted_ = true;
+    movedAt_ = static_cast<std::uint32_t>(moved_.size());
+    moved_.push_back(this);
+}
+
 Matrix2D Transform::LocalMatrix() const {
     // Most objects are not turned: skip the trigonometry (physics and drawing ask for thousands a frame).
     if (localEuler_.x == 0 && localEuler_.y == 0 && localEuler_.z == 0)
@@ -71,7 +81,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    ++version_;
+    Changed();
     if (!parent_) {
         localPosition_ = p;
         return;
@@ -89,7 +99,7 @@ Vector3 Transform::eulerAngles() const {
 
 void Transform::SetEulerAngles(Vector3 e) {
     localEuler_ = parent_ ? e - parent_->eulerAngles() : e;
-    ++version_;
+    Changed();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -122,7 +132,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
-    ++version_;
+    Changed();
     ++parentChanges_;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {

@@ -107,6 +107,19 @@ enum CallbackBits : std::uint32_t {
     kCallsLateUpdate = 1u << 4,
 };
 
+// Every change that can take an object's areas in or out of the trigger physics without moving them: an
+// object made active or inactive, a component enabled or disabled, either marked for destruction. While
+// the count stands, the physics looks again only at the areas whose transforms moved (Transform::moved).
+namespace detail {
+inline std::uint32_t objectSwitches = 0;
+}
+inline std::uint32_t ObjectSwitches() {
+    return detail::objectSwitches;
+}
+inline void NoteObjectSwitch() {
+    ++detail::objectSwitches;
+}
+
 class Component : public Object {
   public:
     ~Component() override = default;
@@ -117,6 +130,7 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on) {
         if (on && !enabled_) ++enableCount_;
+        if (on != enabled_) NoteObjectSwitch();
         enabled_ = on;
     }
     // How often it was switched back on: systems that sample state once a step (physics) see from this
@@ -169,6 +183,9 @@ class Component : public Object {
 class Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject* gameObject() const { return owner_; }
 
@@ -176,17 +193,17 @@ class Transform {
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
-        ++version_;
+        Changed();
     }
     Vector3 localEulerAngles() const { return localEuler_; }  // degrees; z turns about the view axis
     void SetLocalEulerAngles(Vector3 e) {
         localEuler_ = e;
-        ++version_;
+        Changed();
     }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
         localScale_ = s;
-        ++version_;
+        Changed();
     }
 
     // World values.
@@ -198,7 +215,7 @@ class Transform {
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
     void Rotate(Vector3 degrees) {
         localEuler_ += degrees;
-        ++version_;
+        Changed();
     }
 
     // Local and world 2D matrices. Turning about x or y (a card flip) shows as a squeeze of that axis.
@@ -234,6 +251,22 @@ class Transform {
     // This transform's own count, for a caller that walks the chain anyway (the physics step).
     std::uint32_t version() const { return version_; }
 
+    // The transforms whose own values or parent changed since the list was last taken, each once, in the
+    // order of their first change (null where one has died since). Whoever takes the list (the physics
+    // step) looks at them and what hangs below them instead of at every transform; takes() counts the
+    // takings, so a second taker (another engine's physics) knows it missed some and looks at everything.
+    template <typename Fn>
+    static void TakeMoved(Fn&& fn) {
+        ++takes_;
+        for (Transform* t : moved_)
+            if (t) {
+                t->noted_ = false;
+                fn(t);
+            }
+        moved_.clear();
+    }
+    static std::uint32_t takes() { return takes_; }
+
   private:
     friend class GameObject;
     friend class Engine;
@@ -245,6 +278,11 @@ class Transform {
         std::uint32_t parents = 0;
     };
     const WorldCache& World() const;
+    void Changed() {
+        ++version_;
+        if (!noted_) NoteMoved();
+    }
+    void NoteMoved();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -254,7 +292,11 @@ class Transform {
     Vector3 localEuler_{};
     Vector3 localScale_ = Vector3::One();
     std::uint32_t version_ = 0;
+    std::uint32_t movedAt_ = 0;  // its place in moved_ while noted_
+    bool noted_ = false;
     static inline std::uint32_t parentChanges_ = 0;
+    static inline std::vector<Transform*> moved_;
+    static inline std::uint32_t takes_ = 0;
 };
 
 // Layers by name: "Default" is 0; names are given numbers in the order they are first asked for.
@@ -309,6 +351,7 @@ class GameObject : public Object {
     inline bool activeInHierarchy() const;
     void SetActive(bool on) {
         if (on && !active_) ++activationCount_;
+        if (on != active_) NoteObjectSwitch();
         active_ = on;
     }
     // How often it was made active again (see Component::enableCount).

@@ -76,6 +76,7 @@ void Physics2D::Unregister(Collider2D* c) {
         // taken again at once.
         s.collider = nullptr;
         s.serial = 0;
+        s.dirty = true;
         freeSlots_.push_back(c->slot_);
         --colliderCount_;
         ++areaChanges_;
@@ -90,7 +91,10 @@ void Physics2D::AddBody(Rigidbody2D* b) {
     // Areas made before the body on the same object learn of it now; later ones look for it themselves.
     if (GameObject* go = b->gameObject())
         for (Collider2D* c : go->GetComponents<Collider2D>())
-            if (!c->body_) c->body_ = b;
+            if (!c->body_) {
+                c->body_ = b;
+                if (c->physics_ == this) MarkDirty(c->slot_);
+            }
 }
 
 void Physics2D::RemoveBody(Rigidbody2D* b) {
@@ -102,7 +106,10 @@ void Physics2D::RemoveBody(Rigidbody2D* b) {
         }
     if (GameObject* go = b->gameObject())
         for (const auto& comp : go->components())
-            if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->body_ == b) c->body_ = nullptr;
+            if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->body_ == b) {
+                c->body_ = nullptr;
+                if (c->physics_ == this) MarkDirty(c->slot_);
+            }
     b->physics_ = nullptr;
 }
 
