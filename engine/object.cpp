@@ -47,6 +47,17 @@ void Transform::NoteMoved() {
     moved_.push_back(this);
 }
 
+void Transform::CountArea(int delta) {
+    areasHere_ += static_cast<std::uint32_t>(delta);
+    for (Transform* t = this; t; t = t->parent_) t->areasBelow_ += static_cast<std::uint32_t>(delta);
+}
+
+void Transform::CarryAreas(int sign) {
+    if (!areasBelow_) return;
+    const std::uint32_t n = sign > 0 ? areasBelow_ : 0u - areasBelow_;
+    for (Transform* p = parent_; p; p = p->parent_) p->areasBelow_ += n;
+}
+
 Matrix2D Transform::LocalMatrix() const {
     // Most objects are not turned: skip the trigonometry (physics and drawing ask for thousands a frame).
     if (localEuler_.x == 0 && localEuler_.y == 0 && localEuler_.z == 0)
@@ -131,7 +142,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
+    CarryAreas(-1);
     parent_ = parent;
+    CarryAreas(+1);
     Changed();
     ++parentChanges_;
     if (parent_) parent_->children_.push_back(this);

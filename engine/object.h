@@ -107,19 +107,6 @@ enum CallbackBits : std::uint32_t {
     kCallsLateUpdate = 1u << 4,
 };
 
-// Every change that can take an object's areas in or out of the trigger physics without moving them: an
-// object made active or inactive, a component enabled or disabled, either marked for destruction. While
-// the count stands, the physics looks again only at the areas whose transforms moved (Transform::moved).
-namespace detail {
-inline std::uint32_t objectSwitches = 0;
-}
-inline std::uint32_t ObjectSwitches() {
-    return detail::objectSwitches;
-}
-inline void NoteObjectSwitch() {
-    ++detail::objectSwitches;
-}
-
 class Component : public Object {
   public:
     ~Component() override = default;
@@ -128,11 +115,7 @@ class Component : public Object {
     Transform* transform() const;
 
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool on) {
-        if (on && !enabled_) ++enableCount_;
-        if (on != enabled_) NoteObjectSwitch();
-        enabled_ = on;
-    }
+    inline void SetEnabled(bool on);
     // How often it was switched back on: systems that sample state once a step (physics) see from this
     // that it was off in between.
     std::uint32_t enableCount() const { return enableCount_; }
@@ -251,8 +234,9 @@ class Transform {
     // This transform's own count, for a caller that walks the chain anyway (the physics step).
     std::uint32_t version() const { return version_; }
 
-    // The transforms whose own values or parent changed since the list was last taken, each once, in the
-    // order of their first change (null where one has died since). Whoever takes the list (the physics
+    // The transforms that changed since the list was last taken, each once, in the order of their first
+    // change (null where one has died since): moved (their own values or parent), or their object or one
+    // of its components switched on or off or marked for destruction. Whoever takes the list (the physics
     // step) looks at them and what hangs below them instead of at every transform; takes() counts the
     // takings, so a second taker (another engine's physics) knows it missed some and looks at everything.
     template <typename Fn>
@@ -266,6 +250,15 @@ class Transform {
         moved_.clear();
     }
     static std::uint32_t takes() { return takes_; }
+    // Puts it on that list without a move: what switching its object or a component on it does.
+    void NoteChanged() {
+        if (!noted_) NoteMoved();
+    }
+    // The physics' areas on its object, counted by the physics as they come and go, and the same summed
+    // over everything below it too: a walk down from a changed transform passes over branches with none.
+    void CountArea(int delta);
+    std::uint32_t areasHere() const { return areasHere_; }
+    std::uint32_t areasBelow() const { return areasBelow_; }
 
   private:
     friend class GameObject;
@@ -283,6 +276,8 @@ class Transform {
         if (!noted_) NoteMoved();
     }
     void NoteMoved();
+    // Moves this branch's count of areas off its parents' (-1) or onto them (+1).
+    void CarryAreas(int sign);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -293,6 +288,8 @@ class Transform {
     Vector3 localScale_ = Vector3::One();
     std::uint32_t version_ = 0;
     std::uint32_t movedAt_ = 0;  // its place in moved_ while noted_
+    std::uint32_t areasHere_ = 0;
+    std::uint32_t areasBelow_ = 0;  // with its own
     bool noted_ = false;
     static inline std::uint32_t parentChanges_ = 0;
     static inline std::vector<Transform*> moved_;
@@ -351,7 +348,7 @@ class GameObject : public Object {
     inline bool activeInHierarchy() const;
     void SetActive(bool on) {
         if (on && !active_) ++activationCount_;
-        if (on != active_) NoteObjectSwitch();
+        if (on != active_) transform_.NoteChanged();
         active_ = on;
     }
     // How often it was made active again (see Component::enableCount).
@@ -422,6 +419,12 @@ inline bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (!t->gameObject()->active_) return false;
     return true;
+}
+
+inline void Component::SetEnabled(bool on) {
+    if (on && !enabled_) ++enableCount_;
+    if (on != enabled_ && owner_) owner_->transform()->NoteChanged();
+    enabled_ = on;
 }
 
 inline bool Component::isActiveAndEnabled() const {

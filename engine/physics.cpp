@@ -62,6 +62,7 @@ void Physics2D::Register(Collider2D* c) {
     slots_[slot].serial = nextSerial_++;
     slots_[slot].seenSwitchOns = SwitchOns(*c);
     c->physics_ = this;
+    c->transform()->CountArea(+1);
     c->slot_ = slot;
     c->serial_ = slots_[slot].serial;
     ++colliderCount_;
@@ -70,6 +71,7 @@ void Physics2D::Register(Collider2D* c) {
 
 void Physics2D::Unregister(Collider2D* c) {
     if (c->physics_ != this) return;
+    c->transform()->CountArea(-1);
     Slot& s = slots_[c->slot_];
     if (s.collider == c) {
         // Its serial no longer matches anything, so pairs that named it are dropped even if the slot is

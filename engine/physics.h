@@ -163,7 +163,7 @@ class Rigidbody2D final : public Component {
     bool simulated() const { return simulated_; }
     void SetSimulated(bool on) {
         if (on && !simulated_) ++simulatedCount_;
-        if (on != simulated_) NoteObjectSwitch();
+        if (on != simulated_ && gameObject()) gameObject()->transform()->NoteChanged();
         simulated_ = on;
     }
     // How often it was simulated again (its areas' pairs then begin anew).
@@ -227,8 +227,8 @@ class Physics2D {
     std::size_t bodyCount() const;
     // Pairs of areas that overlapped at the last step.
     std::size_t touchingPairCount() const { return touchingCount_; }
-    // Steps that looked at every area afresh (the first, and any after an object was switched, destroyed
-    // or re-parented); the others looked only at the areas that moved or changed.
+    // Steps that looked at every area afresh (the first, and any after another world's step took the list
+    // of changed transforms); the others looked only at the areas on and below the changed transforms.
     std::uint64_t fullLooks() const { return fullLooks_; }
 
   private:
@@ -369,11 +369,9 @@ class Physics2D {
     std::vector<LayerSlots> layerSlots_;
     std::uint64_t areaChanges_ = 0;
 
-    // What the last step saw of the objects' switches, the parents and the takings of the moved
-    // transforms; a change of any but this world's own taking means looking at every area.
+    // Whether a step looked yet, and the count of takings of the changed transforms after its own last
+    // one: another taking since means looking at every area.
     bool looked_ = false;
-    std::uint32_t seenSwitches_ = 0;
-    std::uint32_t seenParentChanges_ = 0;
     std::uint32_t seenTakes_ = 0;
     std::uint64_t fullLooks_ = 0;
     std::vector<Transform*> below_;  // the walk down from a moved transform

@@ -109,14 +109,11 @@ void Physics2D::FindPairs() {
 }
 
 bool Physics2D::NeedsFullLook() {
-    // Moving changes nothing but the moved areas and those below them. Switching an object, a component
-    // or a body, destroying or re-parenting can change any area's part without a move, and a taking of
-    // the moved transforms by another world leaves this one without them: then every area is looked at.
-    const bool full = !looked_ || ObjectSwitches() != seenSwitches_ ||
-                      Transform::parentChanges() != seenParentChanges_ || Transform::takes() != seenTakes_;
+    // An area's part and shape change only with a change on or above it: a move, a re-parenting, its
+    // object, area or body switched, destruction. Each of those puts the transform on the list. A taking
+    // of the list by another world's step leaves this one without some: then every area is looked at.
+    const bool full = !looked_ || Transform::takes() != seenTakes_;
     looked_ = true;
-    seenSwitches_ = ObjectSwitches();
-    seenParentChanges_ = Transform::parentChanges();
     if (full)
         Transform::TakeMoved([](Transform*) {});
     else
@@ -126,14 +123,19 @@ bool Physics2D::NeedsFullLook() {
 }
 
 void Physics2D::MarkAreasBelow(Transform* moved) {
+    // Most changed transforms carry no area at all (the interface, pictures, particles): counted areas
+    // let the walk pass over them.
+    if (!moved->areasBelow()) return;
     below_.assign(1, moved);
     while (!below_.empty()) {
         Transform* t = below_.back();
         below_.pop_back();
-        t->gameObject()->ForEachComponent<Collider2D>([this](Collider2D* c) {
-            if (c->physics_ == this) MarkDirty(c->slot_);
-        });
-        for (Transform* child : t->children()) below_.push_back(child);
+        if (t->areasHere())
+            t->gameObject()->ForEachComponent<Collider2D>([this](Collider2D* c) {
+                if (c->physics_ == this) MarkDirty(c->slot_);
+            });
+        for (Transform* child : t->children())
+            if (child->areasBelow()) below_.push_back(child);
     }
 }
 

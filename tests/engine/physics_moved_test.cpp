@@ -1,7 +1,7 @@
 // The step learns of moved transforms instead of looking at every area: an area moved, carried by a
 // moved parent, re-parented, switched, destroyed, resized or turned solid between two steps is seen at the
 // very next step, in a field of areas that stand still (so the standing grid and the kept pairs are in
-// use), and a step after mere moves does not look at every area again.
+// use), without the step looking at every area again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +49,6 @@ struct Case {
     std::function<void(Field&)> change;
     std::vector<std::string> began;  // at the step right after the change
     std::size_t touching;            // pairs touching after it
-    bool mereMove;                   // the step must not look at every area again
 };
 
 }  // namespace
@@ -61,29 +60,25 @@ TEST(PhysicsMovedTest, EveryKindOfChangeIsSeenAtTheNextStep) {
              f.target->transform()->SetLocalPosition(Vector3{0.5f, 0, 0});
          },
          {"probe<-target", "target<-probe"},
-         1,
-         true},
+         1},
         {"moved by the world position",
          [](Field& f) {
              f.target->transform()->SetPosition(Vector3{0, 0.5f, 0});
          },
          {"probe<-target", "target<-probe"},
-         1,
-         true},
+         1},
         {"scaled until it reaches the probe",
          [](Field& f) {
              f.target->transform()->SetLocalScale(Vector3{20, 1, 1});
          },
          {"probe<-target", "target<-probe"},
-         1,
-         true},
+         1},
         {"its parent moved, carrying it onto the probe",
          [](Field& f) {
              f.carrier->transform()->SetLocalPosition(Vector3{0.25f, 0, 0});
          },
          {"probe<-target2", "target2<-probe"},
-         1,
-         true},
+         1},
         {"its parent moved and turned, swinging it onto the probe",
          [](Field& f) {
              f.target2->transform()->SetLocalPosition(Vector3{20, 0, 0});
@@ -91,26 +86,22 @@ TEST(PhysicsMovedTest, EveryKindOfChangeIsSeenAtTheNextStep) {
              f.carrier->transform()->SetLocalEulerAngles(Vector3{0, 0, 90});  // (20, 0) turns to (0, 20)
          },
          {"probe<-target2", "target2<-probe"},
-         1,
-         true},
+         1},
         {"taken off its carrier and put under the probe, keeping its local place",
          [](Field& f) { f.target2->transform()->SetParent(f.probe->transform(), false); },
          {"probe<-target2", "target2<-probe"},
-         1,
-         false},
+         1},
         {"moved onto the probe, then put under an object elsewhere, keeping its local place",
          [](Field& f) {
              f.target->transform()->SetLocalPosition(Vector3{0.5f, 0, 0});
              f.target->transform()->SetParent(f.far->transform(), false);
          },
          {},
-         0,
-         false},
+         0},
         {"an inactive area made active where it touches",
          [](Field& f) { f.sleeper->SetActive(true); },
          {"probe<-sleeper", "sleeper<-probe"},
-         1,
-         false},
+         1},
         {"made inactive, moved onto the probe and made active again",
          [](Field& f) {
              f.target->SetActive(false);
@@ -118,8 +109,7 @@ TEST(PhysicsMovedTest, EveryKindOfChangeIsSeenAtTheNextStep) {
              f.target->SetActive(true);
          },
          {"probe<-target", "target<-probe"},
-         1,
-         false},
+         1},
         {"its area disabled and enabled again while it moved on",
          [](Field& f) {
              f.target->GetComponent<BoxCollider2D>()->SetEnabled(false);
@@ -127,38 +117,33 @@ TEST(PhysicsMovedTest, EveryKindOfChangeIsSeenAtTheNextStep) {
              f.target->GetComponent<BoxCollider2D>()->SetEnabled(true);
          },
          {"probe<-target", "target<-probe"},
-         1,
-         false},
+         1},
         {"its body no longer simulated, then moved onto the probe",
          [](Field& f) {
              f.targetBody->SetSimulated(false);
              f.target->transform()->SetLocalPosition(Vector3{0, 0, 0});
          },
          {},
-         0,
-         false},
+         0},
         {"destroyed, and another made on the probe",
          [](Field& f) {
              Destroy(f.target);
              Box("newcomer", {0.5f, 0.5f});
          },
          {"probe<-newcomer", "newcomer<-probe"},
-         1,
-         false},
+         1},
         {"its area grown until it reaches the probe",
          [](Field& f) {
              f.target->GetComponent<BoxCollider2D>()->SetSize({20, 1});
          },
          {"probe<-target", "target<-probe"},
-         1,
-         true},
+         1},
         {"its area shifted onto the probe",
          [](Field& f) {
              f.target->GetComponent<BoxCollider2D>()->SetOffset({-10, 0});
          },
          {"probe<-target", "target<-probe"},
-         1,
-         true},
+         1},
         {"moved onto the probe with both made solid",
          [](Field& f) {
              f.probe->GetComponent<BoxCollider2D>()->SetIsTrigger(false);
@@ -166,8 +151,7 @@ TEST(PhysicsMovedTest, EveryKindOfChangeIsSeenAtTheNextStep) {
              f.target->transform()->SetLocalPosition(Vector3{0, 0, 0});
          },
          {},
-         0,
-         true},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,15 +183,14 @@ TEST(PhysicsMovedTest, EveryKindOfChangeIsSeenAtTheNextStep) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(g_began, expected);
         EXPECT_EQ(engine.physics().touchingPairCount(), crowdPairs + c.touching);
-        if (c.mereMove)
-            EXPECT_EQ(engine.physics().fullLooks(), looksBefore) << "a mere move looked at everything";
+        EXPECT_EQ(engine.physics().fullLooks(), looksBefore) << "the step looked at every area";
 
         // And nothing begins again at the step after, with nothing changed.
         g_began.clear();
         engine.physics().Step(0.02f);
         EXPECT_TRUE(g_began.empty());
         EXPECT_EQ(engine.physics().touchingPairCount(), crowdPairs + c.touching);
-        EXPECT_EQ(engine.physics().fullLooks(), looksBefore + (c.mereMove ? 0 : 1));
+        EXPECT_EQ(engine.physics().fullLooks(), looksBefore);
     }
 }
 
@@ -254,4 +237,32 @@ TEST(PhysicsMovedTest, MovesTakenByAnotherWorldsStepAreNotLostToThisOne) {
     EXPECT_EQ(first->physics().fullLooks(), looks + 1);
     second.reset();
     first.reset();
+}
+
+TEST(PhysicsMovedTest, AreasFollowTheirNewParentsAfterEveryRearrangement) {
+    // Re-parented at one step, carried at a later one: the parents' counts of the areas below them follow
+    // every re-parenting, so the walk down from a moved parent still finds its new riders.
+    Engine engine;
+    Box("probe", {0, 0});
+    GameObject* rider = Box("rider", {0, 0}, GameObject::Create("old")->transform());
+    rider->transform()->parent()->SetLocalPosition(Vector3{10, 0, 0});
+    GameObject* carrier = GameObject::Create("carrier");
+    GameObject* inner = GameObject::Create("inner", carrier->transform());
+    carrier->transform()->SetLocalPosition(Vector3{0, 20, 0});
+    engine.physics().Step(0.02f);
+    rider->transform()->SetParent(inner->transform(), false);  // at (0, 20) now
+    engine.physics().Step(0.02f);
+    g_began.clear();
+    const std::uint64_t looks = engine.physics().fullLooks();
+    carrier->transform()->SetLocalPosition(Vector3{0, 0.5f, 0});
+    engine.physics().Step(0.02f);
+    EXPECT_EQ(g_began, (std::vector<std::string>{"probe<-rider", "rider<-probe"}));
+    EXPECT_EQ(engine.physics().fullLooks(), looks);
+    // Its old parent carries nothing now; the new ones carry it until it goes.
+    EXPECT_EQ(carrier->transform()->areasBelow(), 1u);
+    Destroy(rider);
+    EXPECT_EQ(carrier->transform()->areasBelow(), 0u);
+    EXPECT_EQ(engine.physics().touchingPairCount(), 1u);  // until the next step
+    engine.physics().Step(0.02f);
+    EXPECT_EQ(engine.physics().touchingPairCount(), 0u);
 }

@@ -260,6 +260,9 @@ TEST_F(StillPairsTest, BeginningPairsMatchAPlainModelThroughStillAndBusySpells) 
             if (!a.gone) Destroy(a.object);
         for (Carrier& c : carriers_) Destroy(c.object);
         engine.physics().Step(0.02f);
+        // Every change above reached the step through the transforms it touched: it never had to look
+        // at every area after its first.
+        EXPECT_EQ(engine.physics().fullLooks(), 1u);
         areas_.clear();
         carriers_.clear();
         before_.clear();
