@@ -359,7 +359,10 @@ void Engine::AttachComponent(Component* c, std::uint32_t calls) {
 
 void Engine::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->pendingDestroy_) return;
-    if (delay <= 0) obj->pendingDestroy_ = true;
+    if (delay <= 0) {
+        obj->pendingDestroy_ = true;
+        obj->transform()->NoteChanged();
+    }
     destroyQueue_.push_back({Ref<GameObject>(obj), delay <= 0 ? -1.0 : clock_.time + delay});
     if (!inFrame_ && delay <= 0 && awakening_ == 0) FlushDestroyed();
 }
@@ -367,6 +370,7 @@ void Engine::Destroy(GameObject* obj, float delay) {
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyed_ || c->pendingDestroy_) return;
     c->pendingDestroy_ = true;
+    if (c->owner_) c->owner_->transform()->NoteChanged();
     componentDestroyQueue_.push_back(c);
     if (!inFrame_ && awakening_ == 0) FlushDestroyed();
 }
@@ -384,6 +388,7 @@ void Engine::DestroyNow(GameObject* obj) {
         for (Transform* t : o->transform()->children()) stack.push_back(t->gameObject());
     }
     for (GameObject* o : subtree) o->pendingDestroy_ = true;
+    obj->transform()->NoteChanged();
     // By index: an OnDestroy may add components to its own object, and those go with it too.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         auto& comps = (*it)->components_;
@@ -400,6 +405,7 @@ void Engine::DestroyNow(GameObject* obj) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj->transform()), sib.end());
         p->ShapeChanged();
+        obj->transform()->CarryAreas(-1);
         obj->transform()->parent_ = nullptr;
         ++Transform::parentChanges_;
     }

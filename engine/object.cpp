@@ -37,6 +37,27 @@ void Component::StopAllRoutines() {
 
 // ---- Transform ----
 
+Transform::~Transform() {
+    if (noted_) moved_[movedAt_] = nullptr;
+}
+
+void Transform::NoteMoved() {
+    noted_ = true;
+    movedAt_ = static_cast<std::uint32_t>(moved_.size());
+    moved_.push_back(this);
+}
+
+void Transform::CountArea(int delta) {
+    areasHere_ += static_cast<std::uint32_t>(delta);
+    for (Transform* t = this; t; t = t->parent_) t->areasBelow_ += static_cast<std::uint32_t>(delta);
+}
+
+void Transform::CarryAreas(int sign) {
+    if (!areasBelow_) return;
+    const std::uint32_t n = sign > 0 ? areasBelow_ : 0u - areasBelow_;
+    for (Transform* p = parent_; p; p = p->parent_) p->areasBelow_ += n;
+}
+
 Matrix2D Transform::LocalMatrix() const {
     // Most objects are not turned: skip the trigonometry (physics and drawing ask for thousands a frame).
     if (localEuler_.x == 0 && localEuler_.y == 0 && localEuler_.z == 0)
@@ -71,7 +92,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    ++version_;
+    Changed();
     if (!parent_) {
         localPosition_ = p;
         return;
@@ -89,7 +110,7 @@ Vector3 Transform::eulerAngles() const {
 
 void Transform::SetEulerAngles(Vector3 e) {
     localEuler_ = parent_ ? e - parent_->eulerAngles() : e;
-    ++version_;
+    Changed();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -122,8 +143,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
         parent_->ShapeChanged();
     }
+    CarryAreas(-1);
     parent_ = parent;
-    ++version_;
+    CarryAreas(+1);
+    Changed();
     ++parentChanges_;
     if (parent_) {
         parent_->children_.push_back(this);

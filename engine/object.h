@@ -115,10 +115,7 @@ class Component : public Object {
     Transform* transform() const;
 
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool on) {
-        if (on && !enabled_) ++enableCount_;
-        enabled_ = on;
-    }
+    inline void SetEnabled(bool on);
     // How often it was switched back on: systems that sample state once a step (physics) see from this
     // that it was off in between.
     std::uint32_t enableCount() const { return enableCount_; }
@@ -169,6 +166,9 @@ class Component : public Object {
 class Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject* gameObject() const { return owner_; }
 
@@ -176,17 +176,17 @@ class Transform {
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
-        ++version_;
+        Changed();
     }
     Vector3 localEulerAngles() const { return localEuler_; }  // degrees; z turns about the view axis
     void SetLocalEulerAngles(Vector3 e) {
         localEuler_ = e;
-        ++version_;
+        Changed();
     }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
         localScale_ = s;
-        ++version_;
+        Changed();
     }
 
     // World values.
@@ -198,7 +198,7 @@ class Transform {
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
     void Rotate(Vector3 degrees) {
         localEuler_ += degrees;
-        ++version_;
+        Changed();
     }
 
     // Local and world 2D matrices. Turning about x or y (a card flip) shows as a squeeze of that axis.
@@ -238,6 +238,32 @@ class Transform {
     // This transform's own count, for a caller that walks the chain anyway (the physics step).
     std::uint32_t version() const { return version_; }
 
+    // The transforms that changed since the list was last taken, each once, in the order of their first
+    // change (null where one has died since): moved (their own values or parent), or their object or one
+    // of its components switched on or off or marked for destruction. Whoever takes the list (the physics
+    // step) looks at them and what hangs below them instead of at every transform; takes() counts the
+    // takings, so a second taker (another engine's physics) knows it missed some and looks at everything.
+    template <typename Fn>
+    static void TakeMoved(Fn&& fn) {
+        ++takes_;
+        for (Transform* t : moved_)
+            if (t) {
+                t->noted_ = false;
+                fn(t);
+            }
+        moved_.clear();
+    }
+    static std::uint32_t takes() { return takes_; }
+    // Puts it on that list without a move: what switching its object or a component on it does.
+    void NoteChanged() {
+        if (!noted_) NoteMoved();
+    }
+    // The physics' areas on its object, counted by the physics as they come and go, and the same summed
+    // over everything below it too: a walk down from a changed transform passes over branches with none.
+    void CountArea(int delta);
+    std::uint32_t areasHere() const { return areasHere_; }
+    std::uint32_t areasBelow() const { return areasBelow_; }
+
   private:
     friend class GameObject;
     friend class Engine;
@@ -253,6 +279,13 @@ class Transform {
     void ShapeChanged() {
         for (Transform* t = this; t; t = t->parent_) ++t->shapeVersion_;
     }
+    void Changed() {
+        ++version_;
+        if (!noted_) NoteMoved();
+    }
+    void NoteMoved();
+    // Moves this branch's count of areas off its parents' (-1) or onto them (+1).
+    void CarryAreas(int sign);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -263,7 +296,13 @@ class Transform {
     Vector3 localScale_ = Vector3::One();
     std::uint32_t version_ = 0;
     std::uint32_t shapeVersion_ = 0;
+    std::uint32_t movedAt_ = 0;  // its place in moved_ while noted_
+    std::uint32_t areasHere_ = 0;
+    std::uint32_t areasBelow_ = 0;  // with its own
+    bool noted_ = false;
     static inline std::uint32_t parentChanges_ = 0;
+    static inline std::vector<Transform*> moved_;
+    static inline std::uint32_t takes_ = 0;
 };
 
 // Layers by name: "Default" is 0; names are given numbers in the order they are first asked for.
@@ -318,6 +357,7 @@ class GameObject : public Object {
     inline bool activeInHierarchy() const;
     void SetActive(bool on) {
         if (on && !active_) ++activationCount_;
+        if (on != active_) transform_.NoteChanged();
         active_ = on;
     }
     // How often it was made active again (see Component::enableCount).
@@ -388,6 +428,12 @@ inline bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (!t->gameObject()->active_) return false;
     return true;
+}
+
+inline void Component::SetEnabled(bool on) {
+    if (on && !enabled_) ++enableCount_;
+    if (on != enabled_ && owner_) owner_->transform()->NoteChanged();
+    enabled_ = on;
 }
 
 inline bool Component::isActiveAndEnabled() const {

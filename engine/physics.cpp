@@ -62,6 +62,7 @@ void Physics2D::Register(Collider2D* c) {
     slots_[slot].serial = nextSerial_++;
     slots_[slot].seenSwitchOns = SwitchOns(*c);
     c->physics_ = this;
+    c->transform()->CountArea(+1);
     c->slot_ = slot;
     c->serial_ = slots_[slot].serial;
     ++colliderCount_;
@@ -70,12 +71,14 @@ void Physics2D::Register(Collider2D* c) {
 
 void Physics2D::Unregister(Collider2D* c) {
     if (c->physics_ != this) return;
+    c->transform()->CountArea(-1);
     Slot& s = slots_[c->slot_];
     if (s.collider == c) {
         // Its serial no longer matches anything, so pairs that named it are dropped even if the slot is
         // taken again at once.
         s.collider = nullptr;
         s.serial = 0;
+        s.dirty = true;
         freeSlots_.push_back(c->slot_);
         --colliderCount_;
         ++areaChanges_;
@@ -90,7 +93,10 @@ void Physics2D::AddBody(Rigidbody2D* b) {
     // Areas made before the body on the same object learn of it now; later ones look for it themselves.
     if (GameObject* go = b->gameObject())
         for (Collider2D* c : go->GetComponents<Collider2D>())
-            if (!c->body_) c->body_ = b;
+            if (!c->body_) {
+                c->body_ = b;
+                if (c->physics_ == this) MarkDirty(c->slot_);
+            }
 }
 
 void Physics2D::RemoveBody(Rigidbody2D* b) {
@@ -102,7 +108,10 @@ void Physics2D::RemoveBody(Rigidbody2D* b) {
         }
     if (GameObject* go = b->gameObject())
         for (const auto& comp : go->components())
-            if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->body_ == b) c->body_ = nullptr;
+            if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->body_ == b) {
+                c->body_ = nullptr;
+                if (c->physics_ == this) MarkDirty(c->slot_);
+            }
     b->physics_ = nullptr;
 }
 

@@ -33,7 +33,7 @@ class Collider2D : public Component {
     // A trigger reports contacts with every other area; two areas that are both solid (not triggers)
     // ignore each other, as there is no solver to push them apart. Ray casts see both.
     bool isTrigger() const { return isTrigger_; }
-    void SetIsTrigger(bool on) { isTrigger_ = on; }
+    void SetIsTrigger(bool on);
 
     // Shift of the shape in the object's local space.
     Vector2 offset() const { return offset_; }
@@ -70,8 +70,8 @@ class Collider2D : public Component {
 
   protected:
     explicit Collider2D(Kind kind) : kind_(kind) {}
-    // The local outline changed: the world shape is made again at its next use.
-    void ShapeChanged() { world_.fresh = false; }
+    // The local outline changed: the world shape is made again at its next use, and the step looks at it.
+    void ShapeChanged();
     // Fills world_ from the world matrix; called only when it is stale.
     virtual void BuildWorldShape(const Matrix2D& m, WorldShape& out) const = 0;
 
@@ -163,6 +163,7 @@ class Rigidbody2D final : public Component {
     bool simulated() const { return simulated_; }
     void SetSimulated(bool on) {
         if (on && !simulated_) ++simulatedCount_;
+        if (on != simulated_ && gameObject()) gameObject()->transform()->NoteChanged();
         simulated_ = on;
     }
     // How often it was simulated again (its areas' pairs then begin anew).
@@ -226,6 +227,9 @@ class Physics2D {
     std::size_t bodyCount() const;
     // Pairs of areas that overlapped at the last step.
     std::size_t touchingPairCount() const { return touchingCount_; }
+    // Steps that looked at every area afresh (the first, and any after another world's step took the list
+    // of changed transforms); the others looked only at the areas on and below the changed transforms.
+    std::uint64_t fullLooks() const { return fullLooks_; }
 
   private:
     friend class Collider2D;
@@ -248,6 +252,7 @@ class Physics2D {
         bool still = false;
         bool inGrid = false;  // still, and the standing grid holds it
         bool switchedBackOn = false;
+        bool dirty = true;  // moved or changed since the last step looked at it
     };
     struct Proxy {
         float minX, minY, maxX, maxY;
@@ -296,6 +301,12 @@ class Physics2D {
         std::size_t still = 0, inGrid = 0;
     };
     Census GatherAreas();
+    // Whether every area must be looked at this step; if not, marks the slots of the areas that moved.
+    bool NeedsFullLook();
+    void MarkAreasBelow(Transform* moved);
+    void MarkDirty(std::uint32_t slot) {
+        if (slot < slots_.size()) slots_[slot].dirty = true;
+    }
     void BuildStandingGrid();
     void DropStandingGrid();
     template <typename Bounds>
@@ -357,6 +368,13 @@ class Physics2D {
     const std::vector<std::uint32_t>& SlotsOnLayers(std::uint32_t layerMask);
     std::vector<LayerSlots> layerSlots_;
     std::uint64_t areaChanges_ = 0;
+
+    // Whether a step looked yet, and the count of takings of the changed transforms after its own last
+    // one: another taking since means looking at every area.
+    bool looked_ = false;
+    std::uint32_t seenTakes_ = 0;
+    std::uint64_t fullLooks_ = 0;
+    std::vector<Transform*> below_;  // the walk down from a moved transform
 };
 
 }  // namespace engine

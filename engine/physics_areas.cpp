@@ -28,6 +28,17 @@ void Collider2D::OnDestroy() {
     if (physics_) physics_->Unregister(this);
 }
 
+void Collider2D::SetIsTrigger(bool on) {
+    if (on == isTrigger_) return;
+    isTrigger_ = on;
+    if (physics_) physics_->MarkDirty(slot_);
+}
+
+void Collider2D::ShapeChanged() {
+    world_.fresh = false;
+    if (physics_) physics_->MarkDirty(slot_);
+}
+
 void Collider2D::SetOffset(Vector2 o) {
     offset_ = o;
     ShapeChanged();

@@ -108,15 +108,64 @@ void Physics2D::FindPairs() {
     keepStill_ = census.still * 2 >= takingPart;
 }
 
+bool Physics2D::NeedsFullLook() {
+    // An area's part and shape change only with a change on or above it: a move, a re-parenting, its
+    // object, area or body switched, destruction. Each of those puts the transform on the list. A taking
+    // of the list by another world's step leaves this one without some: then every area is looked at.
+    const bool full = !looked_ || Transform::takes() != seenTakes_;
+    looked_ = true;
+    if (full)
+        Transform::TakeMoved([](Transform*) {});
+    else
+        Transform::TakeMoved([this](Transform* t) { MarkAreasBelow(t); });
+    seenTakes_ = Transform::takes();
+    return full;
+}
+
+void Physics2D::MarkAreasBelow(Transform* moved) {
+    // Most changed transforms carry no area at all (the interface, pictures, particles): counted areas
+    // let the walk pass over them.
+    if (!moved->areasBelow()) return;
+    below_.assign(1, moved);
+    while (!below_.empty()) {
+        Transform* t = below_.back();
+        below_.pop_back();
+        if (t->areasHere())
+            t->gameObject()->ForEachComponent<Collider2D>([this](Collider2D* c) {
+                if (c->physics_ == this) MarkDirty(c->slot_);
+            });
+        for (Transform* child : t->children())
+            if (child->areasBelow()) below_.push_back(child);
+    }
+}
+
 Physics2D::Census Physics2D::GatherAreas() {
     // Who takes part this step, with world shapes brought up to date, and who of them stands still;
     // those the standing grid holds as they are need nothing more.
     proxies_.clear();
     Census census;
+    const bool full = NeedsFullLook();
+    if (full) ++fullLooks_;
     for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
         Slot& s = slots_[slot];
-        std::uint32_t switchOns;
         const Collider2D* c = s.collider;
+        if (!full && !s.dirty) {
+            // Nothing of it changed since the last step: it takes part as it did, and stands still.
+            if (!s.tookPart) continue;
+            s.switchedBackOn = false;
+            s.still = true;
+            s.inGrid = keepStill_ && s.gridEpoch == gridEpoch_;
+            ++census.still;
+            census.inGrid += s.inGrid;
+            if (!s.inGrid) {
+                const Collider2D::WorldShape& w = c->world_;
+                proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
+                                         s.wasTrigger, w.axisAligned, keepStill_, false});
+            }
+            continue;
+        }
+        s.dirty = false;
+        std::uint32_t switchOns;
         const Collider2D::WorldShape* shape = c ? Sample(*c, &switchOns) : nullptr;
         // A shape made again may have left the numbers; one that stands was checked when it was made.
         const bool same = shape && s.tookPart && s.seenBuilds == shape->builds;

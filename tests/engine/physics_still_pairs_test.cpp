@@ -135,7 +135,9 @@ class StillPairsTest : public ::testing::Test {
         if (!live) return;
         Area& a = *live;
         Transform* t = a.object->transform();
-        switch (Next() % 12) {
+        // Mere moves, resizes and kinds: what the step learns of without looking at every area.
+        static constexpr int kMoves[] = {0, 1, 2, 3, 4, 8, 9, 10};
+        switch (movesOnly_ ? kMoves[Next() % 8] : static_cast<int>(Next() % 12)) {
             case 0:
             case 1:
             case 2:  // a small move
@@ -175,7 +177,7 @@ class StillPairsTest : public ::testing::Test {
                 break;
             case 10: {  // a carrier moves or switches over, taking its riders along
                 Carrier& c = carriers_[Next() % carriers_.size()];
-                if (Next() % 3 == 0) {
+                if (!movesOnly_ && Next() % 3 == 0) {
                     if (!c.active) ++c.switchOns;
                     c.active = !c.active;
                     c.object->SetActive(c.active);
@@ -224,6 +226,7 @@ class StillPairsTest : public ::testing::Test {
     }
 
     Engine engine;
+    bool movesOnly_ = false;
     std::uint32_t seed_ = 1;
     std::vector<Area> areas_;
     std::vector<Carrier> carriers_;
@@ -257,8 +260,33 @@ TEST_F(StillPairsTest, BeginningPairsMatchAPlainModelThroughStillAndBusySpells) 
             if (!a.gone) Destroy(a.object);
         for (Carrier& c : carriers_) Destroy(c.object);
         engine.physics().Step(0.02f);
+        // Every change above reached the step through the transforms it touched: it never had to look
+        // at every area after its first.
+        EXPECT_EQ(engine.physics().fullLooks(), 1u);
         areas_.clear();
         carriers_.clear();
         before_.clear();
     }
+}
+
+TEST_F(StillPairsTest, MereMovesMatchThePlainModelWithoutLookingAtEveryArea) {
+    // Nothing switched, destroyed or re-parented after the first step: every later step looks only at the
+    // areas that moved (or whose carriers did) and must still find exactly the model's pairs.
+    movesOnly_ = true;
+    seed_ = 104729u;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* o = GameObject::Create("carrier" + std::to_string(i));
+        carriers_.push_back({o, {Eighths(-40, 40), Eighths(-40, 40)}});
+        o->transform()->SetLocalPosition(carriers_.back().at);
+    }
+    for (int i = 0; i < 150; ++i) Add();
+    seenOns_.assign(areas_.size(), 0);
+    for (int step = 0; step < 160; ++step) {
+        const bool busy = (step / 40) % 2 == 1;
+        const int changes = busy ? 200 : static_cast<int>(Next() % 6);
+        for (int i = 0; i < changes; ++i) Change();
+        StepAndCompare(step);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(engine.physics().fullLooks(), 1u);
 }
