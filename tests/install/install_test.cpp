@@ -98,10 +98,16 @@ TEST_F(InstallTest, InstallsStrippedProgramsInASmallTree) {
         EXPECT_EQ(bytes.find(".debug_info"), std::string::npos) << program << " keeps its debug information";
         EXPECT_EQ(bytes.find(".symtab"), std::string::npos) << program << " keeps its symbol table";
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' instrumentation makes every program many times larger: the tree's size is the
+    // release build's to keep, and the plain build's run of this test holds it.
+    GTEST_SKIP() << "the installed tree's size is checked by the build without sanitizers";
+#else
     std::uintmax_t total = 0;
     for (const auto& e : fs::recursive_directory_iterator(prefix_.path()))
         if (e.is_regular_file()) total += e.file_size();
     EXPECT_LE(total, 12u * 1000 * 1000) << "the installed tree";
+#endif
 }
 
 TEST_F(InstallTest, DesktopEntryAndMetadataPassTheirValidatorsAndNameEachOther) {
