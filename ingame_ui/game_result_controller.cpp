@@ -60,11 +60,13 @@ void GameResultController::ConfigureResult(int level, int collectedDiamond, int 
 }
 
 std::string GameResultController::DailyLines(const LanguageScript& t, const daily::DailyResult& r) {
-    const std::string best = daily::Fill(
-        t.ui_daily_best,
-        {{"level", std::to_string(r.best.bestLevel)}, {"diamonds", std::to_string(r.best.bestDiamonds)}});
+    const std::string best =
+        daily::Fill(t.ui_daily_best,
+                    {{"level", std::to_string(r.best.bestLevel)},
+                     {"diamonds", daily::Diamonds(t.ui_diamonds, t.ui_diamonds_one, r.best.bestDiamonds)}});
     return (r.newBest ? t.ui_daily_new_best + " " : "") + best + "\n" +
-           daily::ShareLine(t.ui_daily_share, r.date, r.level, r.diamonds);
+           daily::ShareLine(t.ui_daily_share, r.date, r.level,
+                            daily::Diamonds(t.ui_diamonds, t.ui_diamonds_one, r.diamonds));
 }
 
 void GameResultController::ConfigureDaily(const std::optional<daily::DailyResult>& result) {

@@ -250,10 +250,11 @@ void MainMenuUIController::StartGame(GameMode mode) {
 std::string MainMenuUIController::DailyRankingBody(const LanguageScript& t, const daily::DailyBook& book,
                                                    const DailyDate& today, std::size_t pastDays) {
     using daily::Fill;
-    auto result = [](const std::string& pattern, const daily::DayRecord& d) {
-        return Fill(pattern, {{"date", daily::FormatDate(d.date)},
-                              {"level", std::to_string(d.bestLevel)},
-                              {"diamonds", std::to_string(d.bestDiamonds)}});
+    auto result = [&t](const std::string& pattern, const daily::DayRecord& d) {
+        return Fill(pattern,
+                    {{"date", daily::FormatDate(d.date)},
+                     {"level", std::to_string(d.bestLevel)},
+                     {"diamonds", daily::Diamonds(t.ui_diamonds, t.ui_diamonds_one, d.bestDiamonds)}});
     };
     std::string body = Fill(t.ui_daily_today, {{"date", daily::FormatDate(today)}}) + "\n";
     const daily::DayRecord* best = book.Find(today);

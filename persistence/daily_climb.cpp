@@ -288,11 +288,14 @@ std::string Fill(std::string pattern, const std::vector<std::pair<std::string, s
     return pattern;
 }
 
-std::string ShareLine(const std::string& pattern, const DailyDate& date, int level, int diamonds) {
-    return Fill(pattern.empty() ? "Hopspire daily {date}: level {level}, {diamonds} diamonds" : pattern,
-                {{"date", FormatDate(date)},
-                 {"level", std::to_string(level)},
-                 {"diamonds", std::to_string(diamonds)}});
+std::string Diamonds(const std::string& many, const std::string& one, int n) {
+    return Fill(n == 1 ? one : many, {{"n", std::to_string(n)}});
+}
+
+std::string ShareLine(const std::string& pattern, const DailyDate& date, int level,
+                      const std::string& diamonds) {
+    return Fill(pattern.empty() ? "Hopspire daily {date}: level {level}, {diamonds}" : pattern,
+                {{"date", FormatDate(date)}, {"level", std::to_string(level)}, {"diamonds", diamonds}});
 }
 
 void ResetState() {

@@ -101,9 +101,14 @@ DailyResult RecordRun(const DailyDate& date, int level, int diamonds);
 // Whether every daily result this launch recorded reached the file.
 bool AllRecorded();
 
-// The one line to share, from the language's pattern with {date}, {level} and {diamonds} in it ("" gives
-// the English one: "Hopspire daily 2027-01-02: level 123, 45 diamonds").
-std::string ShareLine(const std::string& pattern, const DailyDate& date, int level, int diamonds);
+// A number of diamonds as the language says it: its pattern for one ("{n} diamond") when there is one,
+// else its pattern for many ("{n} diamonds"); {n} is the number.
+std::string Diamonds(const std::string& many, const std::string& one, int n);
+// The one line to share, from the language's pattern with {date}, {level} and {diamonds} in it, {diamonds}
+// being the number already said by `Diamonds` ("" gives the English one: "Hopspire daily 2027-01-02: level
+// 123, 45 diamonds").
+std::string ShareLine(const std::string& pattern, const DailyDate& date, int level,
+                      const std::string& diamonds);
 // A language's pattern filled in: each {name} replaced by its value.
 std::string Fill(std::string pattern, const std::vector<std::pair<std::string, std::string>>& values);
 

@@ -67,6 +67,8 @@
     X(ui_daily_play)                  \
     X(ui_daily_new_best)              \
     X(ui_daily_share)                 \
+    X(ui_diamonds)                    \
+    X(ui_diamonds_one)                \
     X(ui_unlock_hero_mode_desc)       \
     X(ui_unlock_hero_mode_done_title) \
     X(ui_unlock_hero_mode_done_desc)  \

@@ -137,9 +137,22 @@ TEST(DailyBookTest, TheDaysBestIsTheHighestLevelThenTheMostDiamondsAndDaysStayNe
 }
 
 TEST(DailyBookTest, TheLineToShareNamesDateLevelAndDiamondsInTheLanguagesPattern) {
-    EXPECT_EQ(daily::ShareLine("", {2027, 1, 2}, 123, 45),
+    EXPECT_EQ(daily::ShareLine("", {2027, 1, 2}, 123, daily::Diamonds("{n} diamonds", "{n} diamond", 45)),
               "Hopspire daily 2027-01-02: level 123, 45 diamonds");
-    EXPECT_EQ(daily::ShareLine("{date} {level}/{level} {diamonds}", {2027, 11, 9}, 7, 0), "2027-11-09 7/7 0");
+    EXPECT_EQ(daily::ShareLine("{date} {level}/{level} {diamonds}", {2027, 11, 9}, 7, "0"),
+              "2027-11-09 7/7 0");
+}
+
+TEST(DailyBookTest, OneDiamondIsSaidInTheLanguagesPatternForOne) {
+    struct Case {
+        int n;
+        const char* said;
+    };
+    for (const Case& c : {Case{0, "0 diamonds"}, Case{1, "1 diamond"}, Case{2, "2 diamonds"},
+                          Case{11, "11 diamonds"}, Case{21, "21 diamonds"}})
+        EXPECT_EQ(daily::Diamonds("{n} diamonds", "{n} diamond", c.n), c.said) << c.n;
+    EXPECT_EQ(daily::ShareLine("", {2027, 1, 2}, 3, daily::Diamonds("{n} diamonds", "{n} diamond", 1)),
+              "Hopspire daily 2027-01-02: level 3, 1 diamond");
 }
 
 class DailyFileTest : public ProgressTest {

@@ -99,12 +99,12 @@ TEST(LocalizationTest, ManagerLoadsTheChosenTexts) {
 
 TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
     const auto& fields = LanguageScript::Fields();
-    ASSERT_EQ(fields.size(), 121u);
+    ASSERT_EQ(fields.size(), 123u);
     EXPECT_STREQ(fields.front().first, "ui_start");
     EXPECT_STREQ(fields.back().first, "pad_north");
     std::set<std::string> names;
     for (const auto& [name, member] : fields) names.insert(name);
-    EXPECT_EQ(names.size(), 121u);
+    EXPECT_EQ(names.size(), 123u);
 
     const LanguageScript en = LanguageScript::Load(LocalizationManager::EnglishAsset);
     const LanguageScript cn = LanguageScript::Load(LocalizationManager::ChineseAsset);
@@ -142,6 +142,9 @@ TEST(LocalizationTest, BothLanguagesHaveAllTextsInDeclarationOrder) {
         }
         for (const std::string* t : {&s->ui_daily_today, &s->ui_daily_day, &s->ui_daily_share})
             EXPECT_NE(t->find("{date}"), std::string::npos) << *t;
+        // A number of diamonds is said whole, by the language's own words for one and for many.
+        for (const std::string* t : {&s->ui_diamonds, &s->ui_diamonds_one})
+            EXPECT_NE(t->find("{n}"), std::string::npos) << *t;
     }
 }
 
