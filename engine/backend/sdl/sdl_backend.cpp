@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/assets.h"
@@ -282,8 +283,8 @@ bool SdlBackend::StepFrame() {
     engine_.Step(dt);
     if (afterStep_) afterStep_();
     if (audio_) audio_->Pump();
-    latest_ = building_;
-    engine_.BuildDrawList(lists_[building_]);
+    engine_.BuildDrawList(list_);
+    latest_ = &list_;
     Present();
     // The sound device opens once the first frame is on screen: the player sees the game sooner, and what
     // plays until then carries on from its place on the device.
@@ -300,7 +301,7 @@ void SdlBackend::Present() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const bool still = options_.rest && shownValid_ && !redraw_ && screenshotFile_.empty() && w == shownW_ &&
-                       h == shownH_ && SamePicture(lists_[building_], lists_[building_ ^ 1]);
+                       h == shownH_ && SamePicture(list_, shown_);
     if (still) {
         ++stillFrames_;
         return;
@@ -311,7 +312,7 @@ void SdlBackend::Present() {
     // The software renderer draws into the window's surface; our own blending into it is much faster.
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
         drawer_->SetDirectTarget(SDL_GetWindowSurface(window_));
-    drawer_->Draw(lists_[building_]);
+    drawer_->Draw(list_);
     if (!screenshotFile_.empty()) {
         screenshotSaved_ = SaveScreenshot(screenshotFile_);
         screenshotFile_.clear();
@@ -325,7 +326,10 @@ void SdlBackend::Present() {
             " ms after the window was asked for");
     }
     if (options_.rest) {
-        building_ ^= 1;
+        // What is on screen is kept by swapping, not copying: the next frame is built into the list that
+        // was on screen before, cleared first.
+        std::swap(shown_, list_);
+        latest_ = &shown_;
         shownValid_ = true;
         shownW_ = w;
         shownH_ = h;

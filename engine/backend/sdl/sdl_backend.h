@@ -97,7 +97,8 @@ class SdlBackend {
     SDL_Renderer* renderer() const { return renderer_; }
     DrawListRenderer& drawer() { return *drawer_; }
     SdlInput& input() { return *input_; }
-    const DrawList& drawList() const { return lists_[latest_]; }
+    // The list built last (after a presented frame, the one on screen).
+    const DrawList& drawList() const { return *latest_; }
     SdlAudioDevice* audio() const { return audio_.get(); }
     const char* rendererName() const;
     // What OpenGL said draws when the accelerated renderer was tried ("" when it was not).
@@ -127,14 +128,11 @@ class SdlBackend {
     std::unique_ptr<SdlInput> input_;
     std::shared_ptr<SdlAudioDevice> audio_;
     bool audioTried_ = false;
-    // Two lists in turn, so that keeping what is on screen copies nothing: each frame's list is built into
-    // lists_[building_]; once presented it is what is on screen and the next frame builds into the other.
-    // A frame like the one on screen is not presented, and the next frame builds into its list again.
-    DrawList lists_[2];
-    int building_ = 0;
-    int latest_ = 0;  // the list built last
-    // Whether lists_[building_ ^ 1] is on screen (once a frame was presented), and the size it was drawn
-    // at; a window that was exposed or resized is drawn again whatever its list.
+    DrawList list_;
+    // What is on screen (valid once a frame was presented) and the size it was drawn at; a window that
+    // was exposed or resized is drawn again whatever its list.
+    DrawList shown_;
+    const DrawList* latest_ = &list_;
     bool shownValid_ = false;
     int shownW_ = 0, shownH_ = 0;
     bool redraw_ = false;
