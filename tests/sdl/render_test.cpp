@@ -661,6 +661,34 @@ TEST_P(RenderTest, TextAlignsAndWrapsInItsBox) {
     EXPECT_EQ(text.Layout(block, 200, 400, 1).size(), 1u);
 }
 
+// Widths are measured once and then remembered: each face, size and boldness of a text keeps its own
+// width, the same as a fresh measure, and the memory of them stays bounded.
+TEST_P(RenderTest, TextWidthsAreRememberedByFaceSizeAndBoldness) {
+    Canvas canvas(720, 1280, fonts(), GetParam());
+    auto& measurer = canvas.drawer().text().measurer();
+    engine::sdl::SdlTextMeasurer fresh(fonts(), canvas.drawer().pictures());
+    const int latin = measurer.ChooseFace("Hop"), chinese = measurer.ChooseFace("\xe5\xa1\x94");
+    struct Case {
+        int face, size;
+        bool bold;
+        const char* text;
+    } cases[] = {
+        {latin, 20, false, "Hop"},  {latin, 40, false, "Hop"},      {latin, 40, true, "Hop"},
+        {latin, 40, false, "Hop!"}, {latin, 40, false, "Level 12"}, {chinese, 40, false, "\xe5\xa1\x94"},
+    };
+    for (int pass = 0; pass < 2; ++pass)  // the second pass reads what the first remembered
+        for (const Case& c : cases)
+            EXPECT_FLOAT_EQ(measurer.Width(c.face, c.size, c.bold, c.text),
+                            fresh.Width(c.face, c.size, c.bold, c.text))
+                << c.text << " at " << c.size << (c.bold ? " bold" : "") << ", pass " << pass;
+    EXPECT_LT(measurer.Width(latin, 20, false, "Hop"), measurer.Width(latin, 40, false, "Hop"));
+    EXPECT_EQ(measurer.cachedWidths(), std::size(cases));
+    for (std::size_t i = 0; i < engine::sdl::SdlTextMeasurer::kMaxCachedWidths + 10; ++i)
+        measurer.Width(latin, 20, false, std::to_string(i));
+    EXPECT_LE(measurer.cachedWidths(), engine::sdl::SdlTextMeasurer::kMaxCachedWidths);
+    EXPECT_FLOAT_EQ(measurer.Width(latin, 40, true, "Hop"), fresh.Width(latin, 40, true, "Hop"));
+}
+
 TEST_P(RenderTest, RichTextRunsKeepTheirStyleAndInlinePictures) {
     Canvas canvas(720, 1280, fonts(), GetParam());
     engine::TextBlock block;

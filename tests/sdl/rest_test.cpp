@@ -97,9 +97,14 @@ TEST_F(RestTest, AnAnimationWakesItAndIsDrawnEveryFrame) {
         backend.StepFrame();
         EXPECT_EQ(backend.presentedFrames(), presented + i);
         EXPECT_FALSE(backend.resting());
+        // The lists on screen and being built take turns; the one read is always this frame's.
+        ASSERT_EQ(backend.drawList().world.size(), 1u);
+        EXPECT_FLOAT_EQ(backend.drawList().world[0].transform.tx, 0.1f * i);
     }
     ASSERT_TRUE(StepUntilResting(backend)) << "still again once the animation ends";
     EXPECT_EQ(backend.presentedFrames(), presented + 4);
+    EXPECT_FLOAT_EQ(backend.drawList().world.at(0).transform.tx, 0.4f)
+        << "the still frames showed the last place";
 }
 
 TEST_F(RestTest, AKeyPressedWhileRestingWakesItAtOnceAndIsDrawn) {

@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/sdl_audio_device.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/log.h"
@@ -13,16 +13,23 @@
 namespace engine::sdl {
 
 namespace {
-constexpr int kBytesPerFrame = 2;  // mono, 16 bit: the clips' own format
-SdlAudioDevice::Slot g_slots[SdlAudioDevice::kChannels];
-
-void CountFrames(int channel, void*, int len, void*) {
-    if (channel >= 0 && channel < SdlAudioDevice::kChannels) g_slots[channel].frames += len / kBytesPerFrame;
-}
-void ChannelDone(int channel) {
-    if (channel >= 0 && channel < SdlAudioDevice::kChannels) g_slots[channel].finished = true;
-}
 bool g_reportedSilent = false;
+
+std::int32_t Gain(float volume) {
+    return static_cast<std::int32_t>(std::lround(Clamp01(volume) * (1 << 15)));
+}
+
+// Locks the device's callback out for a scope.
+class Locked {
+  public:
+    explicit Locked(SDL_AudioDeviceID d) : d_(d) { SDL_LockAudioDevice(d_); }
+    ~Locked() { SDL_UnlockAudioDevice(d_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+  private:
+    SDL_AudioDeviceID d_;
+};
 }  // namespace
 
 std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
@@ -32,165 +39,174 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
         return std::shared_ptr<SdlAudioDevice>();
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
-    // The clips' own format, mono 44.1 kHz: chunks play a clip's samples where they lie, so starting even
-    // a long music loop copies nothing; SDL converts to what the hardware takes as it mixes.
-    if (Mix_OpenAudioDevice(kAudioSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
-        const std::string why = Mix_GetError();
+    std::shared_ptr<SdlAudioDevice> device(new SdlAudioDevice(0));
+    // The clips' own format, mono 16 bit at 44.1 kHz, asked for as it is (no changes allowed): the callback
+    // mixes the clips' samples where they lie, and SDL converts to what the hardware takes.
+    SDL_AudioSpec want{};
+    want.freq = kAudioSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kBufferFrames;
+    want.callback = Callback;
+    want.userdata = device.get();
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return silent(why);
     }
-    Mix_AllocateChannels(kChannels);
-    Mix_ChannelFinished(ChannelDone);
-    for (auto& s : g_slots) s.frames = 0, s.finished = false;
-    return std::shared_ptr<SdlAudioDevice>(new SdlAudioDevice());
+    device->device_ = id;
+    SDL_PauseAudioDevice(id, 0);
+    return device;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    Mix_HaltChannel(-1);
-    Mix_ChannelFinished(nullptr);
-    for (auto& [id, v] : voices_) {
-        if (v.chunk) Mix_FreeChunk(v.chunk);
-        if (v.loopChunk) Mix_FreeChunk(v.loopChunk);
-    }
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);  // waits for the callback to return, so the voices can go
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SdlAudioDevice::Held* SdlAudioDevice::Hold(const std::shared_ptr<const AudioClip>& clip) {
-    auto& slot = held_[clip.get()];
-    if (!slot) {
-        slot = std::make_unique<Held>();
-        slot->clip = clip;  // keeps the clip alive while the mixer may read it, so its address stays a key
-    }
-    return slot.get();
+void SdlAudioDevice::Callback(void* self, std::uint8_t* stream, int len) {
+    // SDL holds the device's lock while it calls this.
+    static_cast<SdlAudioDevice*>(self)->MixUnlocked(reinterpret_cast<std::int16_t*>(stream),
+                                                    len / static_cast<int>(sizeof(std::int16_t)));
 }
 
-void SdlAudioDevice::StartChannel(Voice& v, Mix_Chunk* chunk, int loops) {
-    g_slots[v.channel].frames = 0;
-    g_slots[v.channel].finished = false;
-    Mix_PlayChannel(v.channel, chunk, loops);
-    Mix_RegisterEffect(v.channel, CountFrames, nullptr, nullptr);
+void SdlAudioDevice::Mix(std::int16_t* out, int frames) {
+    Locked lock(device_);
+    MixUnlocked(out, frames);
+}
+
+void SdlAudioDevice::MixUnlocked(std::int16_t* out, int frames) {
+    std::int32_t acc[kBufferFrames];
+    while (frames > 0) {
+        const int n = std::min(frames, kBufferFrames);
+        bool any = false;
+        for (Voice& v : voices_) {
+            if (v.id == 0 || v.paused || v.ended) continue;
+            const std::int16_t* samples = v.clip->samples.data();
+            if (!any) std::memset(acc, 0, sizeof(std::int32_t) * static_cast<std::size_t>(n));
+            any = true;
+            const std::int32_t g = v.gain;
+            int i = 0;
+            while (i < n) {
+                const long run = std::min<long>(n - i, v.frames - v.at);
+                const std::int16_t* s = samples + v.at;
+                for (long k = 0; k < run; ++k) acc[i + k] += (s[k] * g) >> 15;
+                i += static_cast<int>(run);
+                v.at += run;
+                if (v.at < v.frames) continue;
+                if (!v.loop) {
+                    v.ended = true;
+                    break;
+                }
+                v.at = 0;
+            }
+        }
+        // Nothing playing: silence, and no mixing at all.
+        if (!any) {
+            std::memset(out, 0, sizeof(std::int16_t) * static_cast<std::size_t>(n));
+        } else {
+            for (int i = 0; i < n; ++i) out[i] = static_cast<std::int16_t>(std::clamp(acc[i], -32768, 32767));
+        }
+        out += n;
+        frames -= n;
+    }
+}
+
+SdlAudioDevice::Voice* SdlAudioDevice::Find(VoiceId voice) {
+    if (voice == 0) return nullptr;
+    for (Voice& v : voices_)
+        if (v.id == voice) return &v;
+    return nullptr;
+}
+
+const SdlAudioDevice::Voice* SdlAudioDevice::Find(VoiceId voice) const {
+    return const_cast<SdlAudioDevice*>(this)->Find(voice);
 }
 
 VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
                              float startSeconds) {
     if (!clip || clip->samples.empty()) return 0;
     Pump();
-    Held* data = Hold(clip);
     const long frames = static_cast<long>(clip->samples.size());
     long start = static_cast<long>(std::lround(std::max(0.0f, startSeconds) * kAudioSampleRate));
     if (start >= frames) {
         if (!loop) return 0;
         start %= frames;
     }
-    int channel = -1;
-    for (int c = 0; c < kChannels; ++c)
-        if (!Mix_Playing(c) && (owner_[c] == 0 || !voices_.count(owner_[c]))) {
-            channel = c;
-            break;
-        }
-    if (channel < 0) {
+    Locked lock(device_);
+    auto free = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id == 0; });
+    if (free == voices_.end()) {
         if (!reportedFull_)
             LogWarning("audio: all " + std::to_string(kChannels) + " voices busy; a sound was dropped");
         reportedFull_ = true;
         return 0;
     }
-    Voice v;
-    v.channel = channel;
-    v.data = data;
-    v.loop = loop;
+    Voice& v = *free;
+    v.id = next_++;
+    v.clip = clip;  // keeps the samples alive while the callback reads them
+    v.at = start;
     v.frames = frames;
-    v.startFrame = start;
-    // The mixer only reads a chunk's bytes; it takes them as not const.
-    auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(data->clip->samples.data()));
-    const Uint32 total = static_cast<Uint32>(frames * kBytesPerFrame);
-    v.chunk = Mix_QuickLoad_RAW(bytes + start * kBytesPerFrame,
-                                total - static_cast<Uint32>(start * kBytesPerFrame));
-    if (loop && start > 0) {
-        v.loopChunk = Mix_QuickLoad_RAW(bytes, total);
-        v.wrapPending = true;
-    }
-    const VoiceId id = next_++;
-    owner_[channel] = id;
-    Mix_Volume(channel, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
-    auto& stored = voices_[id] = v;
-    StartChannel(stored, stored.chunk, loop && start == 0 ? -1 : 0);
-    return id;
+    v.gain = Gain(volume);
+    v.loop = loop;
+    v.paused = false;
+    v.ended = false;
+    return v.id;
 }
 
 void SdlAudioDevice::SetVolume(VoiceId voice, float volume) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end())
-        Mix_Volume(it->second.channel, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
+    Locked lock(device_);
+    if (Voice* v = Find(voice)) v->gain = Gain(volume);
 }
 
 void SdlAudioDevice::Pause(VoiceId voice) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end()) Mix_Pause(it->second.channel);
+    Locked lock(device_);
+    if (Voice* v = Find(voice)) v->paused = true;
 }
 
 void SdlAudioDevice::Resume(VoiceId voice) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end()) Mix_Resume(it->second.channel);
-}
-
-void SdlAudioDevice::Free(std::map<VoiceId, Voice>::iterator it) {
-    Voice& v = it->second;
-    if (owner_[v.channel] == it->first) {
-        Mix_HaltChannel(v.channel);
-        owner_[v.channel] = 0;
-    }
-    if (v.chunk) Mix_FreeChunk(v.chunk);
-    if (v.loopChunk && v.loopChunk != v.chunk) Mix_FreeChunk(v.loopChunk);
-    voices_.erase(it);
+    Locked lock(device_);
+    if (Voice* v = Find(voice)) v->paused = false;
 }
 
 void SdlAudioDevice::Stop(VoiceId voice) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end()) Free(it);
+    std::shared_ptr<const AudioClip> release;  // let go of outside the lock
+    Locked lock(device_);
+    if (Voice* v = Find(voice)) {
+        release = std::move(v->clip);
+        *v = Voice{};
+    }
 }
 
 bool SdlAudioDevice::IsPlaying(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return false;
-    const Voice& v = it->second;
-    if (v.wrapPending) return true;
-    return !g_slots[v.channel].finished && Mix_Playing(v.channel);
+    Locked lock(device_);
+    const Voice* v = Find(voice);
+    return v && !v->ended;
 }
 
 float SdlAudioDevice::Position(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return 0;
-    const Voice& v = it->second;
-    long at = v.startFrame + g_slots[v.channel].frames;
-    if (v.loop)
-        at %= v.frames;
-    else
-        at = std::min(at, v.frames);
-    return static_cast<float>(at) / kAudioSampleRate;
+    Locked lock(device_);
+    const Voice* v = Find(voice);
+    return v ? static_cast<float>(std::min(v->at, v->frames)) / kAudioSampleRate : 0.0f;
 }
 
 void SdlAudioDevice::Pump() {
-    for (auto it = voices_.begin(); it != voices_.end();) {
-        Voice& v = it->second;
-        const bool ended = g_slots[v.channel].finished || !Mix_Playing(v.channel);
-        if (ended && v.wrapPending) {
-            // The tail of a loop that began part-way has played: go on with the whole clip, looping.
-            Mix_FreeChunk(v.chunk);
-            v.chunk = v.loopChunk;
-            v.loopChunk = nullptr;
-            v.wrapPending = false;
-            v.startFrame = 0;
-            StartChannel(v, v.chunk, -1);
-            ++it;
-        } else if (ended) {
-            auto next = std::next(it);
-            Free(it);
-            it = next;
-        } else {
-            ++it;
+    std::array<std::shared_ptr<const AudioClip>, kChannels> release;  // let go of outside the lock
+    Locked lock(device_);
+    for (int c = 0; c < kChannels; ++c) {
+        Voice& v = voices_[static_cast<std::size_t>(c)];
+        if (v.id != 0 && v.ended) {
+            release[static_cast<std::size_t>(c)] = std::move(v.clip);
+            v = Voice{};
         }
     }
+}
+
+std::size_t SdlAudioDevice::liveVoices() const {
+    Locked lock(device_);
+    return static_cast<std::size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0; }));
 }
 
 }  // namespace engine::sdl

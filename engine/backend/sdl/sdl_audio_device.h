@@ -1,23 +1,22 @@
-// The desktop audio device on SDL2_mixer: each voice is a mixer channel playing a clip's samples where they
-// lie (the device is opened in the clips' own format, mono); positions are counted from the samples the
-// mixer has really taken.
+// The desktop audio device, mixed by our own callback on SDL's audio: each voice plays a clip's samples
+// where they lie (the device is opened in the clips' own format, mono 16 bit, and SDL converts to what the
+// hardware takes); positions are counted from the samples the callback has really taken. With nothing
+// playing the callback only writes silence.
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <map>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/audio_device.h"
-
-struct Mix_Chunk;
 
 namespace engine::sdl {
 
 class SdlAudioDevice : public AudioDevice {
   public:
     static constexpr int kChannels = 32;
+    // Sample frames a callback mixes at a time (about 23 ms at 44.1 kHz).
+    static constexpr int kBufferFrames = 1024;
 
     // Opens the default sound device; nullptr when there is none, said once in the log (the game then
     // runs silently).
@@ -35,37 +34,38 @@ class SdlAudioDevice : public AudioDevice {
     bool IsPlaying(VoiceId voice) const override;
     float Position(VoiceId voice) const override;
 
-    // Once a frame: a loop started part-way through goes on from the clip's start; ended voices are freed.
+    // Once a frame: voices that ended are given back.
     void Pump();
-    std::size_t liveVoices() const { return voices_.size(); }
+    std::size_t liveVoices() const;
 
-    struct Slot {
-        std::atomic<long> frames{0};  // sample frames the mixer took since the channel last started
-        std::atomic<bool> finished{false};
-    };
+    // Mixes `frames` sample frames of every playing voice into `out` and moves them on: what the device's
+    // callback does, here under the device's lock, so that a test (with the device paused) hears exactly
+    // what a buffer holds.
+    void Mix(std::int16_t* out, int frames);
+    // SDL's id of the open device (to pause it, say).
+    std::uint32_t sdlDevice() const { return device_; }
 
   private:
-    SdlAudioDevice() = default;
-    struct Held {
-        std::shared_ptr<const AudioClip> clip;
-    };
+    explicit SdlAudioDevice(std::uint32_t device) : device_(device) {}
     struct Voice {
-        int channel = -1;
-        Held* data = nullptr;
-        Mix_Chunk* chunk = nullptr;      // what the channel plays now
-        Mix_Chunk* loopChunk = nullptr;  // the whole clip, for a loop that began part-way
+        VoiceId id = 0;  // 0: the channel is free
+        std::shared_ptr<const AudioClip> clip;
+        long at = 0;            // the next sample frame to mix
+        long frames = 0;        // clip length
+        std::int32_t gain = 0;  // volume, 1.0 = 1 << 15
         bool loop = false;
-        bool wrapPending = false;  // playing the tail of a loop; the whole clip follows
-        long startFrame = 0;       // where the current chunk begins in the clip
-        long frames = 0;           // clip length
+        bool paused = false;
+        bool ended = false;  // a clip without loop that played to its end
     };
-    Held* Hold(const std::shared_ptr<const AudioClip>& clip);
-    void StartChannel(Voice& v, Mix_Chunk* chunk, int loops);
-    void Free(std::map<VoiceId, Voice>::iterator it);
+    static void Callback(void* self, std::uint8_t* stream, int len);
+    void MixUnlocked(std::int16_t* out, int frames);
+    Voice* Find(VoiceId voice);
+    const Voice* Find(VoiceId voice) const;
 
-    std::map<const AudioClip*, std::unique_ptr<Held>> held_;
-    std::map<VoiceId, Voice> voices_;
-    std::array<VoiceId, kChannels> owner_{};
+    std::uint32_t device_;
+    // Read and written by the callback on SDL's audio thread: touched elsewhere only under the device's
+    // lock (SDL holds it around the callback).
+    std::array<Voice, kChannels> voices_{};
     VoiceId next_ = 1;
     bool reportedFull_ = false;
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/assets.h"
@@ -283,6 +284,7 @@ bool SdlBackend::StepFrame() {
     if (afterStep_) afterStep_();
     if (audio_) audio_->Pump();
     engine_.BuildDrawList(list_);
+    latest_ = &list_;
     Present();
     // The sound device opens once the first frame is on screen: the player sees the game sooner, and what
     // plays until then carries on from its place on the device.
@@ -324,7 +326,10 @@ void SdlBackend::Present() {
             " ms after the window was asked for");
     }
     if (options_.rest) {
-        shown_ = list_;
+        // What is on screen is kept by swapping, not copying: the next frame is built into the list that
+        // was on screen before, cleared first.
+        std::swap(shown_, list_);
+        latest_ = &shown_;
         shownValid_ = true;
         shownW_ = w;
         shownH_ = h;

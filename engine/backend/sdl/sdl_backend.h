@@ -1,6 +1,6 @@
 // The desktop backend: a resizable portrait window (or a hidden one for screenshots), the frame loop
 // that feeds SDL events to the engine, steps it, draws its draw list letterboxed and presents, a frame
-// limiter, sound through SDL2_mixer and PNG screenshots of a frame.
+// limiter, sound mixed by our own callback on SDL's audio and PNG screenshots of a frame.
 //
 // A battery that lasts: a frame whose picture is the one already on screen is neither drawn nor presented,
 // and once a few frames in a row showed nothing new the loop rests: it steps the engine only kRestFps
@@ -97,7 +97,8 @@ class SdlBackend {
     SDL_Renderer* renderer() const { return renderer_; }
     DrawListRenderer& drawer() { return *drawer_; }
     SdlInput& input() { return *input_; }
-    const DrawList& drawList() const { return list_; }
+    // The list built last (after a presented frame, the one on screen).
+    const DrawList& drawList() const { return *latest_; }
     SdlAudioDevice* audio() const { return audio_.get(); }
     const char* rendererName() const;
     // What OpenGL said draws when the accelerated renderer was tried ("" when it was not).
@@ -131,6 +132,7 @@ class SdlBackend {
     // What is on screen (valid once a frame was presented) and the size it was drawn at; a window that
     // was exposed or resized is drawn again whatever its list.
     DrawList shown_;
+    const DrawList* latest_ = &list_;
     bool shownValid_ = false;
     int shownW_ = 0, shownH_ = 0;
     bool redraw_ = false;

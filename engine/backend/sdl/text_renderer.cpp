@@ -38,7 +38,20 @@ bool SdlTextMeasurer::Metrics(int face, int pixelSize, bool bold, FontMetrics& o
 }
 
 float SdlTextMeasurer::Width(int face, int pixelSize, bool bold, const std::string& utf8) {
-    return sdl::Width(fonts_.Get(static_cast<FontFace>(face), pixelSize, bold), utf8);
+    // Measuring shapes the text (HarfBuzz): by far the dearest part of laying out a block, asked again for
+    // the same words in every frame a text is drawn.
+    std::string key;
+    key.reserve(utf8.size() + 8);
+    key.append(std::to_string(face))
+        .append(1, '/')
+        .append(std::to_string(pixelSize))
+        .append(bold ? "b/" : "/");
+    key.append(utf8);
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    if (widths_.size() >= kMaxCachedWidths) widths_.clear();
+    const float w = sdl::Width(fonts_.Get(static_cast<FontFace>(face), pixelSize, bold), utf8);
+    widths_.emplace(std::move(key), w);
+    return w;
 }
 
 float SdlTextMeasurer::PictureAspect(PictureId picture) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backend/sdl/font_library.h"
@@ -26,9 +27,14 @@ class SdlTextMeasurer : public TextMeasurer {
     float Width(int face, int pixelSize, bool bold, const std::string& utf8) override;
     float PictureAspect(PictureId picture) override;
 
+    // Widths measured so far (a text is shaped once, not again in every frame that lays it out).
+    std::size_t cachedWidths() const { return widths_.size(); }
+    static constexpr std::size_t kMaxCachedWidths = 4096;  // then the cache starts again
+
   private:
     FontLibrary& fonts_;
     PictureCache& pictures_;
+    std::unordered_map<std::string, float> widths_;  // by face, pixel size, boldness and text
 };
 
 class TextRenderer {
@@ -49,6 +55,7 @@ class TextRenderer {
     // With a frame, the direct path's quads are queued in it instead of drawn at once.
     void SetSoftFrame(SoftFrame* frame) { soft_ = frame; }
     std::size_t cachedTexts() const { return cache_.size(); }
+    SdlTextMeasurer& measurer() { return measurer_; }
 
   private:
     struct Cached {
