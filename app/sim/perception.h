@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/layer_lists.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "vocabulary/vocabulary.h"
@@ -72,10 +73,48 @@ struct Perception {
     const SeenWalls* WallsOf(int level) const;
 };
 
-// The scene's named objects, found once and kept while they live.
+// One object of a layer a look reads, as the last look found it: the components it asks that object for,
+// kept until the object's components may have changed (its transform's shape count or its number of
+// components moved on, or a kept component is on its way out), so a look asks only new or changed objects.
+struct KeptObject {
+    std::uint64_t serial = 0;  // the object's place in its layer's list (see engine::LayerLists)
+    std::uint32_t shape = 0;
+    std::size_t components = 0;
+    engine::Component* first = nullptr;   // a hazard's area; otherwise the layer's controller
+    engine::Component* second = nullptr;  // what a hazard is (see KindOf), a barrier half's wall piece
+    std::uint8_t kind = 0;
+};
+
+// The scene's named objects, found once and kept while they live, and what the looks keep of the layers
+// they read from one look to the next.
 struct SceneLookup {
     engine::Ref<engine::GameObject> player, camera, lava;
     engine::GameObject* Get(engine::Ref<engine::GameObject>& ref, const char* name);
+
+    // By layer: the objects of its list as last looked at, in the list's order.
+    std::vector<KeptObject> kept[engine::LayerLists::kLayers];
+    // The cannons: the objects of the default layer that had a cannon when the layer was last gone
+    // through, by serial. Only a component made or a layer changed can make another one a cannon, so the
+    // layer is gone through again only when either count has moved.
+    std::vector<std::uint64_t> cannons;
+    std::uint64_t cannonsComponents = 0;
+    std::uint32_t cannonsLayerChanges = 0;
+    bool cannonsKnown = false;
+    // Room kept from look to look.
+    std::vector<KeptObject> scratch;
+    struct Item {
+        std::uint64_t serial;  // of the object it was seen by: the first seen counts
+        int key;               // level * 16 + column
+        PlatformSpawnItem item;
+    };
+    std::vector<Item> items;
+    struct Hazard {
+        std::uint64_t serial;
+        engine::GameObject* object;
+        const KeptObject* kept;
+        int layer;
+    };
+    std::vector<Hazard> hazards;
 };
 
 // Looks at the game scene of the engine as its screen shows it now. With `detailsWhenActable`, the
