@@ -108,8 +108,7 @@ namespace {
 // The player and the run's status: false when there is no run to look at.
 bool LookAtPlayer(Perception& out, SceneLookup& scene) {
     GamePlayStatusManager* status = GamePlayStatusManager::Instance();
-    engine::GameObject* playerObject = scene.Get(scene.player, names::object::Player);
-    auto* player = playerObject ? playerObject->GetComponent<PlayerController>() : nullptr;
+    PlayerController* player = scene.playerController.Of(scene.Get(scene.player, names::object::Player));
     if (!status || !player) return false;
     const engine::Vector3 p = player->transform()->position();
     out.player = {p.x, p.y};
@@ -123,13 +122,13 @@ bool LookAtPlayer(Perception& out, SceneLookup& scene) {
 }
 
 // Whether the ability button is lit, and where it is.
-void LookAtAbilityButton(Perception& out) {
+void LookAtAbilityButton(Perception& out, SceneLookup& scene) {
     out.abilityLit = false;
     GamePlayUIController* ui = GamePlayUIController::Instance();
     if (!ui || !ui->display.abilityButton) return;
     engine::GameObject* button = ui->display.abilityButton.get();
-    auto* b = button->GetComponent<engine::Button>();
-    auto* rect = button->GetComponent<engine::RectTransform>();
+    auto* b = scene.abilityButton.Of(button);
+    auto* rect = scene.abilityRect.Of(button);
     if (b && rect && button->activeInHierarchy() && b->IsInteractable()) {
         out.abilityLit = true;
         out.abilityButton = rect->CanvasPosition();
@@ -138,8 +137,7 @@ void LookAtAbilityButton(Perception& out) {
 
 // The camera's view, or a guess at the top level without one.
 const engine::Camera* LookAtView(Perception& out, SceneLookup& scene) {
-    engine::GameObject* cameraObject = scene.Get(scene.camera, "Main Camera Game");
-    const engine::Camera* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+    const engine::Camera* camera = scene.cameraComponent.Of(scene.Get(scene.camera, "Main Camera Game"));
     if (!camera) {
         out.topVisibleLevel = out.playerLevel + 4;
         return nullptr;
@@ -156,7 +154,7 @@ const engine::Camera* LookAtView(Perception& out, SceneLookup& scene) {
 void LookAtLava(Perception& out, SceneLookup& scene) {
     out.lavaTop = -1e9f;
     if (engine::GameObject* lava = scene.Get(scene.lava, names::object::Lava))
-        if (auto* area = lava->GetComponent<engine::Collider2D>()) {
+        if (auto* area = scene.lavaArea.Of(lava)) {
             const engine::Rect b = area->bounds();
             out.lavaTop = b.y + b.height;
         }
@@ -384,7 +382,7 @@ engine::GameObject* WithSerial(const std::vector<engine::LayerLists::Entry>& lis
 }
 }  // namespace
 
-void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool detailsWhenActable) {
+void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, Details wanted) {
     static const Layers layers;
     static int platformTag = -1, trapTag = -1;
     out.time = engine.clock().time;
@@ -395,12 +393,13 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool 
     out.detailed = false;
     out.inRun = LookAtPlayer(out, scene);
     if (!out.inRun) return;
-    LookAtAbilityButton(out);
+    LookAtAbilityButton(out, scene);
     const engine::Camera* camera = LookAtView(out, scene);
     LookAtLava(out, scene);
 
     scene.items.clear();
-    const bool details = !detailsWhenActable || (out.standing && out.alive);
+    const bool details =
+        wanted == Details::Always || (wanted == Details::WhenActable && out.standing && out.alive);
     Sight sight{out,
                 ViewTest(camera),
                 camera ? camera->ViewportToWorldPoint({0.5f, 0.5f, 0}).x : 0,
@@ -417,18 +416,24 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool 
     // What hurts, in the order the objects were made across its three layers (as a walk over every
     // object met them): the hazards seen come out in that order.
     const int hurting[] = {layers.trap, layers.enermy, layers.barrier};
-    scene.hazards.clear();
-    for (int layer : hurting) {
-        const std::vector<engine::LayerLists::Entry>& list = lists.On(layer);
-        const std::vector<KeptObject>& kept =
-            keep(layer, layer == layers.barrier ? Role::Barrier : Role::Hurting);
-        for (std::size_t i = 0; i < list.size(); ++i)
-            scene.hazards.push_back({list[i].serial, list[i].object, &kept[i], layer});
+    const std::vector<engine::LayerLists::Entry>* list[3];
+    const std::vector<KeptObject>* kept[3];
+    for (int i = 0; i < 3; ++i) {
+        list[i] = &lists.On(hurting[i]);
+        kept[i] = &keep(hurting[i], hurting[i] == layers.barrier ? Role::Barrier : Role::Hurting);
     }
-    if (scene.hazards.size() > 1)
-        std::stable_sort(
-            scene.hazards.begin(), scene.hazards.end(),
-            [](const SceneLookup::Hazard& a, const SceneLookup::Hazard& b) { return a.serial < b.serial; });
+    scene.hazards.clear();
+    for (std::size_t next[3] = {};;) {
+        int pick = -1;
+        for (int i = 0; i < 3; ++i)
+            if (next[i] < list[i]->size() &&
+                (pick < 0 || (*list[i])[next[i]].serial < (*list[pick])[next[pick]].serial))
+                pick = i;
+        if (pick < 0) break;
+        const std::size_t at = next[pick]++;
+        scene.hazards.push_back(
+            {(*list[pick])[at].serial, (*list[pick])[at].object, &(*kept[pick])[at], hurting[pick]});
+    }
     for (const SceneLookup::Hazard& h : scene.hazards) {
         const bool barrier = h.layer == layers.barrier;
         if (sight.Present(h.object, at, barrier)) sight.Hazard(h.object, *h.kept, at, barrier);
@@ -443,7 +448,10 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool 
         for (std::size_t i = 0; i < list.size(); ++i)
             if (sight.Present(list[i].object, at)) sight.Platform(list[i].object, kept[i], at, tag);
     }
-    {
+    // Only a guard turns at the walls (see Autoplayer::Risk): a look that sees none leaves them out.
+    const bool guardSeen = std::any_of(out.hazards.begin(), out.hazards.end(),
+                                       [](const SeenHazard& h) { return h.kind == SeenHazard::Kind::Guard; });
+    if (guardSeen) {
         const std::vector<engine::LayerLists::Entry>& list = lists.On(layers.wall);
         const std::vector<KeptObject>& kept = keep(layers.wall, Role::Wall);
         for (std::size_t i = 0; i < list.size(); ++i)

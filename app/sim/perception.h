@@ -13,7 +13,12 @@
 
 namespace engine {
 class Engine;
-}
+class Camera;
+class Collider2D;
+class Button;
+class RectTransform;
+}  // namespace engine
+class PlayerController;
 
 struct SeenPlatform {
     int level = 0, column = 0;
@@ -63,7 +68,7 @@ struct Perception {
     std::vector<SeenPlatform> platforms;
     std::vector<SeenHazard> hazards;
     std::vector<SeenCannon> cannons;
-    std::vector<SeenWalls> walls;
+    std::vector<SeenWalls> walls;  // only when a guard is seen: nothing else turns at them
 
     // The platform of the level in the column, or nullptr when none is seen there.
     const SeenPlatform* PlatformAt(int level, int column) const;
@@ -85,11 +90,33 @@ struct KeptObject {
     std::uint8_t kind = 0;
 };
 
+// A component of an object, found once and kept while it lives and is not being destroyed: GetComponent
+// would give the same one (a component is only ever added after those there).
+template <typename T>
+struct KeptComponent {
+    engine::Ref<T> ref;
+    const engine::GameObject* of = nullptr;
+    T* Of(engine::GameObject* o) {
+        if (!o) return nullptr;
+        T* c = ref.get();
+        if (c && of == o && !c->pendingDestroy()) return c;
+        c = o->template GetComponent<T>();
+        ref = c;
+        of = o;
+        return c;
+    }
+};
+
 // The scene's named objects, found once and kept while they live, and what the looks keep of the layers
 // they read from one look to the next.
 struct SceneLookup {
     engine::Ref<engine::GameObject> player, camera, lava;
     engine::GameObject* Get(engine::Ref<engine::GameObject>& ref, const char* name);
+    KeptComponent<PlayerController> playerController;
+    KeptComponent<engine::Camera> cameraComponent;
+    KeptComponent<engine::Collider2D> lavaArea;
+    KeptComponent<engine::Button> abilityButton;
+    KeptComponent<engine::RectTransform> abilityRect;
 
     // By layer: the objects of its list as last looked at, in the list's order.
     std::vector<KeptObject> kept[engine::LayerLists::kLayers];
@@ -117,10 +144,17 @@ struct SceneLookup {
     std::vector<Hazard> hazards;
 };
 
-// Looks at the game scene of the engine as its screen shows it now. With `detailsWhenActable`, the
-// platforms, walls, cannons and items are looked at only when the player stands and is alive: the only
-// frames the autoplayer acts on; of the others it needs only what hurts, to judge how things move.
-void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool detailsWhenActable = false);
+// Which looks take in the platforms, walls, cannons and items besides what hurts.
+enum class Details : std::uint8_t {
+    Always,
+    // Only when the player stands and is alive: the only frames the autoplayer acts on; of the others it
+    // needs only what hurts, to judge how things move.
+    WhenActable,
+    Never,  // a look that will never be acted on (one taken while a hop is still held)
+};
+
+// Looks at the game scene of the engine as its screen shows it now.
+void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, Details details = Details::Always);
 
 // The player's contact box when it stands (or flies through) at a point.
 engine::Rect PlayerBoxAt(engine::Vector2 at);

@@ -163,6 +163,10 @@ void PlainLook(Perception& out, bool details) {
         }
     }
     if (!details) return;
+    // The walls count only for a look that sees a guard.
+    if (std::none_of(out.hazards.begin(), out.hazards.end(),
+                     [](const SeenHazard& h) { return h.kind == SeenHazard::Kind::Guard; }))
+        out.walls.clear();
     for (GameObject* o : Engine::Get().objects()) {
         if (o->layer() != fallback || o->tag() != names::tag::Trap || o->pendingDestroy() ||
             !o->activeInHierarchy())
@@ -200,7 +204,7 @@ std::string Lists(const Perception& p) {
 // look (its lists kept from frame to frame, as the autoplayer keeps them) held against the plain one.
 // `change` may change the world before a frame's looks; the count of frames compared is returned.
 struct Compared {
-    long frames = 0, detailed = 0, withCannons = 0, withItems = 0;
+    long frames = 0, detailed = 0, withCannons = 0, withWalls = 0, withItems = 0;
 };
 Compared CompareThroughARun(std::uint64_t seed, const char* skill, long maxFrames,
                             const std::function<void(Engine&, long, const Perception&)>& change = {}) {
@@ -228,7 +232,8 @@ Compared CompareThroughARun(std::uint64_t seed, const char* skill, long maxFrame
         for (long f = 0; f < maxFrames && eng.activeScene() == game; ++f) {
             if (change) change(eng, f, lastDetailed);
             for (bool whenActable : {false, true}) {
-                Perceive(eng, kept, whenActable ? actableLooks : everyLook, whenActable);
+                Perceive(eng, kept, whenActable ? actableLooks : everyLook,
+                         whenActable ? Details::WhenActable : Details::Always);
                 if (!kept.inRun) continue;
                 plain = kept;
                 PlainLook(plain, kept.detailed);
@@ -238,6 +243,7 @@ Compared CompareThroughARun(std::uint64_t seed, const char* skill, long maxFrame
                 if (!whenActable) lastDetailed = plain;
                 seen.detailed += kept.detailed;
                 seen.withCannons += !kept.cannons.empty();
+                seen.withWalls += !kept.walls.empty();
                 for (const SeenPlatform& p : kept.platforms)
                     seen.withItems += p.item != PlatformSpawnItem::None;
             }
@@ -270,10 +276,11 @@ TEST(PerceptionTest, KeptListsSeeWhatAWalkOverEveryObjectSeesThroughWholeRuns) {
         SCOPED_TRACE(std::string(skill) + " seed " + std::to_string(seed));
         const Compared seen = CompareThroughARun(seed, skill, 5000);
         ASSERT_FALSE(HasFailure());
-        // The comparison saw what matters: details, cannons and items on platforms.
+        // The comparison saw what matters: details, cannons, walls and items on platforms.
         EXPECT_GT(seen.frames, 1000);
         EXPECT_GT(seen.detailed, seen.frames / 2);
         EXPECT_GT(seen.withCannons, 0);
+        EXPECT_GT(seen.withWalls, 0);
         EXPECT_GT(seen.withItems, 0);
     }
 }
