@@ -298,7 +298,6 @@ struct Sight {
         if (!area || !area->isActiveAndEnabled()) return;
         SeenHazard h;
         h.id = reinterpret_cast<std::uintptr_t>(o);
-        h.box = area->bounds();
         if (barrier) {
             // A barrier half is a long bar reaching in from its wall: its height in view shows it, even
             // while its spiked tip still stands in a wall beyond the screen's edge.
@@ -309,6 +308,7 @@ struct Sight {
             if (!InView(at)) return;
             h.kind = KindOf(k, at);
         }
+        h.box = area->bounds();
         h.level = LevelOf(h.box.y + h.box.height * 0.5f);
         out.hazards.push_back(h);
     }
@@ -358,21 +358,6 @@ std::vector<KeptObject>& KeptOf(SceneLookup& scene, int layer) {
                                                              : none;
 }
 
-// The default layer's cannons, kept (see SceneLookup::cannons): the serials of the objects that have one.
-void KeepCannons(engine::Engine& engine, const engine::LayerLists& lists, int layer, SceneLookup& scene) {
-    const std::uint64_t made = engine.componentsMade();
-    const std::uint32_t moved = engine::GameObject::layerChanges();
-    if (scene.cannonsKnown && made == scene.cannonsComponents && moved == scene.cannonsLayerChanges) return;
-    const std::vector<KeptObject>& kept =
-        Keep(lists.On(layer), KeptOf(scene, layer), scene.scratch, Role::Cannon);
-    scene.cannons.clear();
-    for (const KeptObject& k : kept)
-        if (k.first) scene.cannons.push_back(k.serial);
-    scene.cannonsComponents = made;
-    scene.cannonsLayerChanges = moved;
-    scene.cannonsKnown = true;
-}
-
 // The object of the list with the serial, or nullptr when it is no longer on it.
 engine::GameObject* WithSerial(const std::vector<engine::LayerLists::Entry>& list, std::uint64_t serial) {
     const auto it =
@@ -380,6 +365,58 @@ engine::GameObject* WithSerial(const std::vector<engine::LayerLists::Entry>& lis
                          [](const engine::LayerLists::Entry& e, std::uint64_t s) { return e.serial < s; });
     return it != list.end() && it->serial == serial ? it->object : nullptr;
 }
+// The newest serial on any list, and whether every component made since `made` went to an object newer
+// than `serial` that is still there: then no older object gained one.
+bool OnlyNewObjectsGainedComponents(const engine::LayerLists& lists, std::uint64_t serial, std::uint64_t made,
+                                    std::uint64_t madeNow, std::uint64_t& newest) {
+    std::uint64_t onNew = 0;
+    newest = serial;
+    for (int layer = 0; layer < engine::LayerLists::kLayers; ++layer) {
+        const std::vector<engine::LayerLists::Entry>& list = lists.On(layer);
+        if (list.empty() || list.back().serial <= serial) continue;
+        newest = std::max(newest, list.back().serial);
+        auto it = std::upper_bound(
+            list.begin(), list.end(), serial,
+            [](std::uint64_t s, const engine::LayerLists::Entry& e) { return s < e.serial; });
+        for (; it != list.end(); ++it) onNew += it->object->components().size();
+    }
+    // Made since, counted where they are now: any made to an older object (or to one gone or on no
+    // list, or taken away again) leaves the sum short.
+    return onNew == madeNow - made;
+}
+
+// The default layer's cannons, kept (see SceneLookup::cannons): the serials of the objects that have one.
+void KeepCannons(engine::Engine& engine, const engine::LayerLists& lists, int layer, SceneLookup& scene) {
+    const std::uint64_t made = engine.componentsMade();
+    const std::uint32_t moved = engine::GameObject::layerChanges();
+    if (scene.cannonsKnown && made == scene.cannonsComponents && moved == scene.cannonsLayerChanges) return;
+    const std::vector<engine::LayerLists::Entry>& list = lists.On(layer);
+    std::uint64_t newest = 0;
+    if (scene.cannonsKnown && moved == scene.cannonsLayerChanges &&
+        OnlyNewObjectsGainedComponents(lists, scene.cannonsNewest, scene.cannonsComponents, made, newest)) {
+        // Components came only with new objects: those on the layer are asked, the rest stand as they were
+        // (the gone ones are passed over where the cannons are read).
+        auto it = std::upper_bound(
+            list.begin(), list.end(), scene.cannonsNewest,
+            [](std::uint64_t s, const engine::LayerLists::Entry& e) { return s < e.serial; });
+        for (; it != list.end(); ++it)
+            if (it->object->GetComponent<CannonController>()) scene.cannons.push_back(it->serial);
+        std::erase_if(scene.cannons, [&list](std::uint64_t s) { return !WithSerial(list, s); });
+    } else {
+        const std::vector<KeptObject>& kept = Keep(list, KeptOf(scene, layer), scene.scratch, Role::Cannon);
+        scene.cannons.clear();
+        for (const KeptObject& k : kept)
+            if (k.first) scene.cannons.push_back(k.serial);
+        newest = 0;
+        for (int l = 0; l < engine::LayerLists::kLayers; ++l)
+            if (!lists.On(l).empty()) newest = std::max(newest, lists.On(l).back().serial);
+    }
+    scene.cannonsNewest = newest;
+    scene.cannonsComponents = made;
+    scene.cannonsLayerChanges = moved;
+    scene.cannonsKnown = true;
+}
+
 }  // namespace
 
 void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, Details wanted) {
@@ -434,9 +471,12 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, Detai
         scene.hazards.push_back(
             {(*list[pick])[at].serial, (*list[pick])[at].object, &(*kept[pick])[at], hurting[pick]});
     }
+    // What each object is was kept: those that cannot count are passed over before anything else of
+    // them is looked at (the same answers, less to read).
     for (const SceneLookup::Hazard& h : scene.hazards) {
         const bool barrier = h.layer == layers.barrier;
-        if (sight.Present(h.object, at, barrier)) sight.Hazard(h.object, *h.kept, at, barrier);
+        if (h.kept->first && (!barrier || h.kept->second) && sight.Present(h.object, at, barrier))
+            sight.Hazard(h.object, *h.kept, at, barrier);
     }
     if (!details) return;
     out.detailed = true;
@@ -446,7 +486,8 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, Detai
         const std::vector<KeptObject>& kept = keep(layers.platform, Role::Platform);
         const int tag = TagNumber(names::tag::Platform, platformTag);
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (sight.Present(list[i].object, at)) sight.Platform(list[i].object, kept[i], at, tag);
+            if (kept[i].first && list[i].object->CompareTag(tag) && sight.Present(list[i].object, at))
+                sight.Platform(list[i].object, kept[i], at, tag);
     }
     // Only a guard turns at the walls (see Autoplayer::Risk): a look that sees none leaves them out.
     const bool guardSeen = std::any_of(out.hazards.begin(), out.hazards.end(),
@@ -455,13 +496,13 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, Detai
         const std::vector<engine::LayerLists::Entry>& list = lists.On(layers.wall);
         const std::vector<KeptObject>& kept = keep(layers.wall, Role::Wall);
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (sight.Present(list[i].object, at)) sight.Wall(kept[i], at);
+            if (kept[i].first && sight.Present(list[i].object, at)) sight.Wall(kept[i], at);
     }
     {
         const std::vector<engine::LayerLists::Entry>& list = lists.On(layers.collectable);
         const std::vector<KeptObject>& kept = keep(layers.collectable, Role::Collectable);
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (sight.Present(list[i].object, at)) sight.Collectable(kept[i], at);
+            if (kept[i].first && sight.Present(list[i].object, at)) sight.Collectable(kept[i], at);
     }
     // Cannons stand on the default layer, told apart from the rest there by their tag.
     KeepCannons(engine, lists, layers.fallback, scene);

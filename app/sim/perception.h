@@ -122,9 +122,11 @@ struct SceneLookup {
     std::vector<KeptObject> kept[engine::LayerLists::kLayers];
     // The cannons: the objects of the default layer that had a cannon when the layer was last gone
     // through, by serial. Only a component made or a layer changed can make another one a cannon, so the
-    // layer is gone through again only when either count has moved.
+    // layer is gone through again only when either count has moved, and only its new objects when every
+    // component made since went to new objects.
     std::vector<std::uint64_t> cannons;
     std::uint64_t cannonsComponents = 0;
+    std::uint64_t cannonsNewest = 0;  // the newest serial on any list then
     std::uint32_t cannonsLayerChanges = 0;
     bool cannonsKnown = false;
     // Room kept from look to look.

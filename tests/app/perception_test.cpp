@@ -377,6 +377,20 @@ TEST(PerceptionTest, KeptListsNoticeEveryChangeOfAnObjectBetweenLooks) {
                  o->SetLayer(Layers::NameToLayer(names::layer::Default));
              });
          }},
+        {"an older object beside a cannon made a cannon",
+         [&](Engine& eng, const Perception& seen) {
+             GameObject* o = cannon(eng, seen);
+             GameObject* part = nullptr;
+             if (o)
+                 for (Transform* t : o->transform()->children())
+                     if (t->gameObject()->layer() == o->layer() &&
+                         !t->gameObject()->GetComponent<CannonController>())
+                         part = t->gameObject();
+             return with(part, [](GameObject* p) {
+                 p->SetTag(names::tag::Trap);
+                 p->AddComponent<CannonController>(CannonParts{});
+             });
+         }},
         {"a cannon destroyed",
          [&](Engine& eng, const Perception& seen) {
              return with(cannon(eng, seen), [](GameObject* o) { Destroy(o); });
