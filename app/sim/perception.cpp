@@ -218,14 +218,17 @@ bool StillHolds(const KeptObject& k, const engine::GameObject* o) {
 
 // The layer's objects with what is known of them, kept in `kept` (in the list's order) for the next look:
 // each object already known and unchanged is taken as it was, the others are asked again.
+// With `askKnown` false the objects already known are taken as they were without a look at them: for a
+// caller that knows none of them gained a component, and reads their answers again where they count.
 const std::vector<KeptObject>& Keep(const std::vector<engine::LayerLists::Entry>& list,
                                     std::vector<KeptObject>& kept, std::vector<KeptObject>& scratch,
-                                    Role role) {
+                                    Role role, bool askKnown = true) {
     // Mostly nothing came or went: the lists match entry by entry and are brought up to date in place.
     std::size_t same = 0;
     const std::size_t n = std::min(list.size(), kept.size());
     while (same < n && kept[same].serial == list[same].serial) {
-        if (!StillHolds(kept[same], list[same].object)) Resolve(kept[same], list[same].object, role);
+        if (askKnown && !StillHolds(kept[same], list[same].object))
+            Resolve(kept[same], list[same].object, role);
         ++same;
     }
     if (same == list.size() && same == kept.size()) return kept;
@@ -238,7 +241,7 @@ const std::vector<KeptObject>& Keep(const std::vector<engine::LayerLists::Entry>
         KeptObject k;
         if (j < scratch.size() && scratch[j].serial == list[i].serial) {
             k = scratch[j++];
-            if (!StillHolds(k, list[i].object)) Resolve(k, list[i].object, role);
+            if (askKnown && !StillHolds(k, list[i].object)) Resolve(k, list[i].object, role);
         } else {
             k.serial = list[i].serial;
             Resolve(k, list[i].object, role);
@@ -392,8 +395,10 @@ void KeepCannons(engine::Engine& engine, const engine::LayerLists& lists, int la
     if (scene.cannonsKnown && made == scene.cannonsComponents && moved == scene.cannonsLayerChanges) return;
     const std::vector<engine::LayerLists::Entry>& list = lists.On(layer);
     std::uint64_t newest = 0;
-    if (scene.cannonsKnown && moved == scene.cannonsLayerChanges &&
-        OnlyNewObjectsGainedComponents(lists, scene.cannonsNewest, scene.cannonsComponents, made, newest)) {
+    const bool onlyNew =
+        scene.cannonsKnown &&
+        OnlyNewObjectsGainedComponents(lists, scene.cannonsNewest, scene.cannonsComponents, made, newest);
+    if (onlyNew && moved == scene.cannonsLayerChanges) {
         // Components came only with new objects: those on the layer are asked, the rest stand as they were
         // (the gone ones are passed over where the cannons are read).
         auto it = std::upper_bound(
@@ -403,13 +408,18 @@ void KeepCannons(engine::Engine& engine, const engine::LayerLists& lists, int la
             if (it->object->GetComponent<CannonController>()) scene.cannons.push_back(it->serial);
         std::erase_if(scene.cannons, [&list](std::uint64_t s) { return !WithSerial(list, s); });
     } else {
-        const std::vector<KeptObject>& kept = Keep(list, KeptOf(scene, layer), scene.scratch, Role::Cannon);
+        // Objects may have come onto the layer from others: the list is gone through by serial, and those
+        // known from before are asked again only when an older object may have gained a component.
+        const std::vector<KeptObject>& kept =
+            Keep(list, KeptOf(scene, layer), scene.scratch, Role::Cannon, !onlyNew);
         scene.cannons.clear();
         for (const KeptObject& k : kept)
             if (k.first) scene.cannons.push_back(k.serial);
-        newest = 0;
-        for (int l = 0; l < engine::LayerLists::kLayers; ++l)
-            if (!lists.On(l).empty()) newest = std::max(newest, lists.On(l).back().serial);
+        if (!onlyNew) {
+            newest = 0;
+            for (int l = 0; l < engine::LayerLists::kLayers; ++l)
+                if (!lists.On(l).empty()) newest = std::max(newest, lists.On(l).back().serial);
+        }
     }
     scene.cannonsNewest = newest;
     scene.cannonsComponents = made;
