@@ -344,10 +344,11 @@ struct Sight {
 
 // Each item seen goes to the platform it stands on; the first one seen (the oldest object) counts.
 void GiveItems(Perception& out, std::vector<SceneLookup::Item>& items) {
-    // A few at most, found layer by layer: put back in the order of the objects that showed them.
-    std::stable_sort(items.begin(), items.end(), [](const SceneLookup::Item& a, const SceneLookup::Item& b) {
-        return a.serial < b.serial;
-    });
+    // A few at most, found layer by layer: put back in the order of the objects that showed them (one
+    // item an object, so the serials differ), in place: a sort with a buffer would allocate every look.
+    for (std::size_t i = 1; i < items.size(); ++i)
+        for (std::size_t j = i; j > 0 && items[j].serial < items[j - 1].serial; --j)
+            std::swap(items[j], items[j - 1]);
     for (SeenPlatform& sp : out.platforms)
         for (const SceneLookup::Item& i : items)
             if (i.key == sp.level * 16 + sp.column && sp.item == PlatformSpawnItem::None) sp.item = i.item;
