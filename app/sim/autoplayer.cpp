@@ -67,7 +67,13 @@ Perception& SeenHistory::PushBack() {
         // Full: grows by one at the end, the oldest first again.
         std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end());
         head_ = 0;
-        slots_.emplace_back();
+        // Room for more than a screen ever shows, so that a slot's lists do not grow one slot at a time as
+        // the ring comes round to it.
+        Perception& added = slots_.emplace_back();
+        added.platforms.reserve(64);
+        added.hazards.reserve(32);
+        added.walls.reserve(32);
+        added.cannons.reserve(16);
     }
     ++count_;
     return slots_[(head_ + count_ - 1) % slots_.size()];
