@@ -67,7 +67,13 @@ Perception& SeenHistory::PushBack() {
         // Full: grows by one at the end, the oldest first again.
         std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end());
         head_ = 0;
-        slots_.emplace_back();
+        // Room for more than a screen ever shows, so that a slot's lists do not grow one slot at a time as
+        // the ring comes round to it.
+        Perception& added = slots_.emplace_back();
+        added.platforms.reserve(64);
+        added.hazards.reserve(32);
+        added.walls.reserve(32);
+        added.cannons.reserve(16);
     }
     ++count_;
     return slots_[(head_ + count_ - 1) % slots_.size()];
@@ -82,14 +88,23 @@ Autoplayer::Autoplayer(engine::Engine& engine, const Skill& skill, std::uint64_t
                        CharacterAbility ability)
     : engine_(engine), skill_(skill), random_(seed ^ 0xb07'5eed'0000'0001ULL), ability_(ability) {}
 
-const Perception* Autoplayer::ViewAt(double time) const {
-    const Perception* best = nullptr;
-    for (std::size_t i = 0; i < history_.size(); ++i) {
-        const Perception& p = history_[i];
-        if (p.time > time + 1e-9) break;
-        best = &p;
+// The looks' times never go back (the game's clock does not), so the first one after `time` is found by
+// halving.
+std::size_t Autoplayer::FirstAfter(double time) const {
+    std::size_t lo = 0, hi = history_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (history_[mid].time > time)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    return best;
+    return lo;
+}
+
+const Perception* Autoplayer::ViewAt(double time) const {
+    const std::size_t after = FirstAfter(time + 1e-9);
+    return after == 0 ? nullptr : &history_[after - 1];
 }
 
 const Perception* Autoplayer::Before(const Perception& view, double seconds) const {
@@ -108,9 +123,11 @@ engine::Vector2 Autoplayer::VelocityOf(const SeenHazard& h, const Perception& vi
 }
 
 bool Autoplayer::RecentlyMoved(const SeenHazard& h, const Perception& view, double seconds) const {
-    for (std::size_t i = 0; i < history_.size(); ++i) {
+    // From the first look not older than `seconds` before the view.
+    std::size_t i = FirstAfter(view.time - seconds);
+    while (i > 0 && !(history_[i - 1].time < view.time - seconds)) --i;
+    for (; i < history_.size(); ++i) {
         const Perception& p = history_[i];
-        if (p.time < view.time - seconds) continue;
         if (p.time > view.time) break;
         for (const SeenHazard& e : p.hazards)
             if (e.id == h.id &&
@@ -256,7 +273,9 @@ void Autoplayer::TapAbility(const Perception& view) {
 const Perception& Autoplayer::Look() {
     // Only a view in which the player stands, alive, is ever acted on (ViewToActOn); the others are
     // kept for how the hazards in them moved.
-    Perceive(engine_, history_.PushBack(), scene_, true);
+    // While a hop is held, whatever is seen comes before the act it belongs to (actedAt_ is set when it is
+    // let go), so it is never acted on either.
+    Perceive(engine_, history_.PushBack(), scene_, holding_ != 0 ? Details::Never : Details::WhenActable);
     while (history_.size() > 2 && history_.front().time < history_.back().time - kMemorySeconds)
         history_.PopFront();
     return history_.back();

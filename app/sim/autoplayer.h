@@ -76,6 +76,7 @@ class Autoplayer {
     int Slip(const Move (&moves)[2]);
     int Choose(const Perception& view, const Move (&moves)[2], float stayRisk) const;
 
+    std::size_t FirstAfter(double time) const;
     const Perception* ViewAt(double time) const;
     const Perception* Before(const Perception& view, double seconds) const;
     engine::Vector2 VelocityOf(const SeenHazard& h, const Perception& view) const;

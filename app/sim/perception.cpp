@@ -1,5 +1,6 @@
 #include "app/sim/perception.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera.h"
@@ -107,8 +108,7 @@ namespace {
 // The player and the run's status: false when there is no run to look at.
 bool LookAtPlayer(Perception& out, SceneLookup& scene) {
     GamePlayStatusManager* status = GamePlayStatusManager::Instance();
-    engine::GameObject* playerObject = scene.Get(scene.player, names::object::Player);
-    auto* player = playerObject ? playerObject->GetComponent<PlayerController>() : nullptr;
+    PlayerController* player = scene.playerController.Of(scene.Get(scene.player, names::object::Player));
     if (!status || !player) return false;
     const engine::Vector3 p = player->transform()->position();
     out.player = {p.x, p.y};
@@ -122,13 +122,13 @@ bool LookAtPlayer(Perception& out, SceneLookup& scene) {
 }
 
 // Whether the ability button is lit, and where it is.
-void LookAtAbilityButton(Perception& out) {
+void LookAtAbilityButton(Perception& out, SceneLookup& scene) {
     out.abilityLit = false;
     GamePlayUIController* ui = GamePlayUIController::Instance();
     if (!ui || !ui->display.abilityButton) return;
     engine::GameObject* button = ui->display.abilityButton.get();
-    auto* b = button->GetComponent<engine::Button>();
-    auto* rect = button->GetComponent<engine::RectTransform>();
+    auto* b = scene.abilityButton.Of(button);
+    auto* rect = scene.abilityRect.Of(button);
     if (b && rect && button->activeInHierarchy() && b->IsInteractable()) {
         out.abilityLit = true;
         out.abilityButton = rect->CanvasPosition();
@@ -137,8 +137,7 @@ void LookAtAbilityButton(Perception& out) {
 
 // The camera's view, or a guess at the top level without one.
 const engine::Camera* LookAtView(Perception& out, SceneLookup& scene) {
-    engine::GameObject* cameraObject = scene.Get(scene.camera, "Main Camera Game");
-    const engine::Camera* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+    const engine::Camera* camera = scene.cameraComponent.Of(scene.Get(scene.camera, "Main Camera Game"));
     if (!camera) {
         out.topVisibleLevel = out.playerLevel + 4;
         return nullptr;
@@ -155,10 +154,101 @@ const engine::Camera* LookAtView(Perception& out, SceneLookup& scene) {
 void LookAtLava(Perception& out, SceneLookup& scene) {
     out.lavaTop = -1e9f;
     if (engine::GameObject* lava = scene.Get(scene.lava, names::object::Lava))
-        if (auto* area = lava->GetComponent<engine::Collider2D>()) {
+        if (auto* area = scene.lavaArea.Of(lava)) {
             const engine::Rect b = area->bounds();
             out.lavaTop = b.y + b.height;
         }
+}
+
+// A tag's number once some object has it (numbers never change once given); -1 before.
+int TagNumber(const char* name, int& kept) {
+    if (kept < 0) kept = engine::Tags::Find(name);
+    return kept;
+}
+
+// What a layer's objects are asked for.
+enum class Role : std::uint8_t { Wall, Platform, Collectable, Barrier, Hurting, Cannon };
+// What a hazard is by its look, in the order KindOf asks.
+enum HazardKind : std::uint8_t { kOther, kEnermy, kBall, kGuard, kSpike };
+
+// The components the look asks the object for; the same answers GetComponent gives.
+void Resolve(KeptObject& k, engine::GameObject* o, Role role) {
+    k.shape = o->transform()->shapeVersion();
+    k.components = o->components().size();
+    k.first = k.second = nullptr;
+    k.kind = kOther;
+    switch (role) {
+        case Role::Wall:
+            k.first = o->GetComponent<WallController>();
+            break;
+        case Role::Platform:
+            k.first = o->GetComponent<PlatformController>();
+            break;
+        case Role::Collectable:
+            k.first = o->GetComponent<CollectableController>();
+            break;
+        case Role::Cannon:
+            k.first = o->GetComponent<CannonController>();
+            break;
+        case Role::Barrier:
+            k.first = o->GetComponent<engine::Collider2D>();
+            k.second = o->GetComponent<BarrierWallController>();
+            break;
+        case Role::Hurting:
+            k.first = o->GetComponent<engine::Collider2D>();
+            if ((k.second = o->GetComponent<EnermyController>()))
+                k.kind = kEnermy;
+            else if ((k.second = o->GetComponent<CannonBallController>()))
+                k.kind = kBall;
+            else if ((k.second = o->GetComponent<ObstacleController>()))
+                k.kind = kGuard;
+            else if ((k.second = o->GetComponent<TrapController>()))
+                k.kind = kSpike;
+            break;
+    }
+}
+
+// Whether what was found of the object still holds. A component is only ever added at the end of the
+// list (which counts as a change of shape) and taken away by a destruction that marks it first, so with the
+// shape and the number unchanged and the kept ones not going, GetComponent would answer the same.
+bool StillHolds(const KeptObject& k, const engine::GameObject* o) {
+    return o->transform()->shapeVersion() == k.shape && o->components().size() == k.components &&
+           (!k.first || !k.first->pendingDestroy()) && (!k.second || !k.second->pendingDestroy());
+}
+
+// The layer's objects with what is known of them, kept in `kept` (in the list's order) for the next look:
+// each object already known and unchanged is taken as it was, the others are asked again.
+// With `askKnown` false the objects already known are taken as they were without a look at them: for a
+// caller that knows none of them gained a component, and reads their answers again where they count.
+const std::vector<KeptObject>& Keep(const std::vector<engine::LayerLists::Entry>& list,
+                                    std::vector<KeptObject>& kept, std::vector<KeptObject>& scratch,
+                                    Role role, bool askKnown = true) {
+    // Mostly nothing came or went: the lists match entry by entry and are brought up to date in place.
+    std::size_t same = 0;
+    const std::size_t n = std::min(list.size(), kept.size());
+    while (same < n && kept[same].serial == list[same].serial) {
+        if (askKnown && !StillHolds(kept[same], list[same].object))
+            Resolve(kept[same], list[same].object, role);
+        ++same;
+    }
+    if (same == list.size() && same == kept.size()) return kept;
+    // From the first difference on: merged by serial (both are in creation order).
+    scratch.assign(kept.begin() + static_cast<std::ptrdiff_t>(same), kept.end());
+    kept.resize(same);
+    std::size_t j = 0;
+    for (std::size_t i = same; i < list.size(); ++i) {
+        while (j < scratch.size() && scratch[j].serial < list[i].serial) ++j;
+        KeptObject k;
+        if (j < scratch.size() && scratch[j].serial == list[i].serial) {
+            k = scratch[j++];
+            if (askKnown && !StillHolds(k, list[i].object)) Resolve(k, list[i].object, role);
+        } else {
+            k.serial = list[i].serial;
+            Resolve(k, list[i].object, role);
+        }
+        kept.push_back(k);
+    }
+    return kept;
 }
 
 // One look at the things on screen: the view, the band of levels around the player that can be on it
@@ -168,11 +258,17 @@ struct Sight {
     ViewTest InView;
     float viewMiddleX, low, high;
     bool details;  // platforms, walls, cannons and items too, not only what hurts
-    std::vector<std::pair<int, PlatformSpawnItem>>& items;  // (level * 16 + column, item)
+    std::vector<SceneLookup::Item>& items;
 
-    void Wall(engine::GameObject* o, engine::Vector3 at) {
+    // Whether the object counts at all: there, shown, and (unless `anyHeight`) in the band.
+    bool Present(const engine::GameObject* o, engine::Vector3& at, bool anyHeight = false) const {
+        if (o->pendingDestroy() || !o->activeInHierarchy()) return false;
+        at = o->transform()->position();
+        return anyHeight || (at.y >= low && at.y <= high);
+    }
+    void Wall(const KeptObject& k, engine::Vector3 at) {
         // A level's wall pieces stand at its walls' inner faces.
-        if (!o->GetComponent<WallController>()) return;
+        if (!k.first) return;
         const int level = LevelOf(at.y);
         SeenWalls* w = nullptr;
         for (SeenWalls& e : out.walls)
@@ -190,100 +286,153 @@ struct Sight {
         const float dir = c->direction == Direction::Left ? 1.0f : -1.0f;
         out.cannons.push_back({LevelOf(at.y), {at.x + dir * CannonController::BallStartOffset, at.y}, dir});
     }
-    void Platform(engine::GameObject* o, engine::Vector3 at) {
-        auto* pc = o->tag() == names::tag::Platform ? o->GetComponent<PlatformController>() : nullptr;
+    void Platform(const engine::GameObject* o, const KeptObject& k, engine::Vector3 at, int platformTag) {
+        auto* pc = o->CompareTag(platformTag) ? static_cast<PlatformController*>(k.first) : nullptr;
         if (pc && InView(at)) out.platforms.push_back({pc->dataModel.level, pc->dataModel.Index});
     }
-    void Collectable(engine::GameObject* o, engine::Vector3 at) {
-        auto* c = o->GetComponent<CollectableController>();
+    void Collectable(const KeptObject& k, engine::Vector3 at) {
+        auto* c = static_cast<CollectableController*>(k.first);
         if (c && c->IsPresent() && InView(at))
-            items.emplace_back(LevelOf(at.y) * 16 + ColumnOf(at.x), c->Type);
+            items.push_back({k.serial, LevelOf(at.y) * 16 + ColumnOf(at.x), c->Type});
     }
     // Something with a contact area on a layer that hurts.
-    void Hazard(engine::GameObject* o, engine::Vector3 at, bool barrier) {
-        auto* area = o->GetComponent<engine::Collider2D>();
+    void Hazard(engine::GameObject* o, const KeptObject& k, engine::Vector3 at, bool barrier) {
+        auto* area = static_cast<engine::Collider2D*>(k.first);
         if (!area || !area->isActiveAndEnabled()) return;
         SeenHazard h;
         h.id = reinterpret_cast<std::uintptr_t>(o);
-        h.box = area->bounds();
         if (barrier) {
             // A barrier half is a long bar reaching in from its wall: its height in view shows it, even
             // while its spiked tip still stands in a wall beyond the screen's edge.
-            if (!o->GetComponent<BarrierWallController>()) return;
+            if (!k.second) return;
             if (at.y < low || at.y > high || !InView({viewMiddleX, at.y, 0})) return;
             h.kind = SeenHazard::Kind::Barrier;
         } else {
             if (!InView(at)) return;
-            h.kind = KindOf(o, at);
+            h.kind = KindOf(k, at);
         }
+        h.box = area->bounds();
         h.level = LevelOf(h.box.y + h.box.height * 0.5f);
         out.hazards.push_back(h);
     }
     // What a hazard in view is by its look; a spider or a spike marks the platform it stands on.
-    SeenHazard::Kind KindOf(engine::GameObject* o, engine::Vector3 at) {
-        if (auto* e = o->GetComponent<EnermyController>()) {
-            if (e->Type != EnermyType::Spider) return SeenHazard::Kind::Bat;
-            if (details && e->Platform)
-                if (auto* pc = e->Platform->GetComponent<PlatformController>())
-                    items.emplace_back(pc->dataModel.level * 16 + pc->dataModel.Index,
-                                       PlatformSpawnItem::Enermy);
-            return SeenHazard::Kind::Spider;
+    SeenHazard::Kind KindOf(const KeptObject& k, engine::Vector3 at) {
+        switch (k.kind) {
+            case kEnermy: {
+                auto* e = static_cast<EnermyController*>(k.second);
+                if (e->Type != EnermyType::Spider) return SeenHazard::Kind::Bat;
+                if (details && e->Platform)
+                    if (auto* pc = e->Platform->GetComponent<PlatformController>())
+                        items.push_back({k.serial, pc->dataModel.level * 16 + pc->dataModel.Index,
+                                         PlatformSpawnItem::Enermy});
+                return SeenHazard::Kind::Spider;
+            }
+            case kBall:
+                return SeenHazard::Kind::Ball;
+            case kGuard:
+                return SeenHazard::Kind::Guard;
+            case kSpike:
+                if (details)
+                    items.push_back(
+                        {k.serial, LevelOf(at.y) * 16 + ColumnOf(at.x), PlatformSpawnItem::PlatformTrap});
+                return SeenHazard::Kind::Spike;
+            default:
+                return SeenHazard::Kind::Guard;  // something else that hurts: kept clear of like a guard
         }
-        if (o->GetComponent<CannonBallController>()) return SeenHazard::Kind::Ball;
-        if (o->GetComponent<ObstacleController>()) return SeenHazard::Kind::Guard;
-        if (o->GetComponent<TrapController>()) {
-            if (details)
-                items.emplace_back(LevelOf(at.y) * 16 + ColumnOf(at.x), PlatformSpawnItem::PlatformTrap);
-            return SeenHazard::Kind::Spike;
-        }
-        return SeenHazard::Kind::Guard;  // something else that hurts: kept clear of like a guard
     }
-    // One object of the layers looked at, in the order the objects were made.
-    void Object(engine::GameObject* o, int layer) {
-        if (o->pendingDestroy() || !o->activeInHierarchy()) return;
-        const engine::Vector3 at = o->transform()->position();
-        if (layer != layers.barrier && (at.y < low || at.y > high)) return;
-        if (layer == layers.wall)
-            Wall(o, at);
-        else if (layer == layers.platform)
-            Platform(o, at);
-        else if (layer == layers.collectable)
-            Collectable(o, at);
-        else
-            Hazard(o, at, layer == layers.barrier);
-    }
-    const Layers& layers;
 };
 
-// The objects of the layers, oldest first across all of them: the lists by layer merged by creation order,
-// so what is seen comes in the order a walk over every object met it.
-template <std::size_t N, typename Each>
-void InCreationOrder(const engine::LayerLists& lists, const int (&layers)[N], Each each) {
-    constexpr std::size_t count = N;
-    const std::vector<engine::LayerLists::Entry>* list[N];
-    std::size_t next[N] = {};
-    for (std::size_t i = 0; i < count; ++i) list[i] = &lists.On(layers[i]);
-    for (;;) {
-        std::size_t pick = count;
-        for (std::size_t i = 0; i < count; ++i)
-            if (next[i] < list[i]->size() &&
-                (pick == count || (*list[i])[next[i]].serial < (*list[pick])[next[pick]].serial))
-                pick = i;
-        if (pick == count) return;
-        each((*list[pick])[next[pick]++].object, layers[pick]);
-    }
+// Each item seen goes to the platform it stands on; the first one seen (the oldest object) counts.
+void GiveItems(Perception& out, std::vector<SceneLookup::Item>& items) {
+    // A few at most, found layer by layer: put back in the order of the objects that showed them (one
+    // item an object, so the serials differ), in place: a sort with a buffer would allocate every look.
+    for (std::size_t i = 1; i < items.size(); ++i)
+        for (std::size_t j = i; j > 0 && items[j].serial < items[j - 1].serial; --j)
+            std::swap(items[j], items[j - 1]);
+    for (SeenPlatform& sp : out.platforms)
+        for (const SceneLookup::Item& i : items)
+            if (i.key == sp.level * 16 + sp.column && sp.item == PlatformSpawnItem::None) sp.item = i.item;
 }
 
-// Each item seen goes to the platform it stands on; the first one seen counts.
-void GiveItems(Perception& out, const std::vector<std::pair<int, PlatformSpawnItem>>& items) {
-    for (SeenPlatform& sp : out.platforms)
-        for (const auto& [key, item] : items)
-            if (key == sp.level * 16 + sp.column && sp.item == PlatformSpawnItem::None) sp.item = item;
+// What is kept of the layer's objects; a layer beyond the lists' (which lists nothing) keeps nothing.
+std::vector<KeptObject>& KeptOf(SceneLookup& scene, int layer) {
+    static thread_local std::vector<KeptObject> none;
+    none.clear();
+    return layer >= 0 && layer < engine::LayerLists::kLayers ? scene.kept[static_cast<std::size_t>(layer)]
+                                                             : none;
 }
+
+// The object of the list with the serial, or nullptr when it is no longer on it.
+engine::GameObject* WithSerial(const std::vector<engine::LayerLists::Entry>& list, std::uint64_t serial) {
+    const auto it =
+        std::lower_bound(list.begin(), list.end(), serial,
+                         [](const engine::LayerLists::Entry& e, std::uint64_t s) { return e.serial < s; });
+    return it != list.end() && it->serial == serial ? it->object : nullptr;
+}
+// The newest serial on any list, and whether every component made since `made` went to an object newer
+// than `serial` that is still there: then no older object gained one.
+bool OnlyNewObjectsGainedComponents(const engine::LayerLists& lists, std::uint64_t serial, std::uint64_t made,
+                                    std::uint64_t madeNow, std::uint64_t& newest) {
+    std::uint64_t onNew = 0;
+    newest = serial;
+    for (int layer = 0; layer < engine::LayerLists::kLayers; ++layer) {
+        const std::vector<engine::LayerLists::Entry>& list = lists.On(layer);
+        if (list.empty() || list.back().serial <= serial) continue;
+        newest = std::max(newest, list.back().serial);
+        auto it = std::upper_bound(
+            list.begin(), list.end(), serial,
+            [](std::uint64_t s, const engine::LayerLists::Entry& e) { return s < e.serial; });
+        for (; it != list.end(); ++it) onNew += it->object->components().size();
+    }
+    // Made since, counted where they are now: any made to an older object (or to one gone or on no
+    // list, or taken away again) leaves the sum short.
+    return onNew == madeNow - made;
+}
+
+// The default layer's cannons, kept (see SceneLookup::cannons): the serials of the objects that have one.
+void KeepCannons(engine::Engine& engine, const engine::LayerLists& lists, int layer, SceneLookup& scene) {
+    const std::uint64_t made = engine.componentsMade();
+    const std::uint32_t moved = engine::GameObject::layerChanges();
+    if (scene.cannonsKnown && made == scene.cannonsComponents && moved == scene.cannonsLayerChanges) return;
+    const std::vector<engine::LayerLists::Entry>& list = lists.On(layer);
+    std::uint64_t newest = 0;
+    const bool onlyNew =
+        scene.cannonsKnown &&
+        OnlyNewObjectsGainedComponents(lists, scene.cannonsNewest, scene.cannonsComponents, made, newest);
+    if (onlyNew && moved == scene.cannonsLayerChanges) {
+        // Components came only with new objects: those on the layer are asked, the rest stand as they were
+        // (the gone ones are passed over where the cannons are read).
+        auto it = std::upper_bound(
+            list.begin(), list.end(), scene.cannonsNewest,
+            [](std::uint64_t s, const engine::LayerLists::Entry& e) { return s < e.serial; });
+        for (; it != list.end(); ++it)
+            if (it->object->GetComponent<CannonController>()) scene.cannons.push_back(it->serial);
+        std::erase_if(scene.cannons, [&list](std::uint64_t s) { return !WithSerial(list, s); });
+    } else {
+        // Objects may have come onto the layer from others: the list is gone through by serial, and those
+        // known from before are asked again only when an older object may have gained a component.
+        const std::vector<KeptObject>& kept =
+            Keep(list, KeptOf(scene, layer), scene.scratch, Role::Cannon, !onlyNew);
+        scene.cannons.clear();
+        for (const KeptObject& k : kept)
+            if (k.first) scene.cannons.push_back(k.serial);
+        if (!onlyNew) {
+            newest = 0;
+            for (int l = 0; l < engine::LayerLists::kLayers; ++l)
+                if (!lists.On(l).empty()) newest = std::max(newest, lists.On(l).back().serial);
+        }
+    }
+    scene.cannonsNewest = newest;
+    scene.cannonsComponents = made;
+    scene.cannonsLayerChanges = moved;
+    scene.cannonsKnown = true;
+}
+
 }  // namespace
 
-void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool detailsWhenActable) {
+void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, Details wanted) {
     static const Layers layers;
+    static int platformTag = -1, trapTag = -1;
     out.time = engine.clock().time;
     out.platforms.clear();
     out.hazards.clear();
@@ -292,38 +441,87 @@ void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool 
     out.detailed = false;
     out.inRun = LookAtPlayer(out, scene);
     if (!out.inRun) return;
-    LookAtAbilityButton(out);
+    LookAtAbilityButton(out, scene);
     const engine::Camera* camera = LookAtView(out, scene);
     LookAtLava(out, scene);
 
-    static thread_local std::vector<std::pair<int, PlatformSpawnItem>> items;
-    items.clear();
-    const bool details = !detailsWhenActable || (out.standing && out.alive);
+    scene.items.clear();
+    const bool details =
+        wanted == Details::Always || (wanted == Details::WhenActable && out.standing && out.alive);
     Sight sight{out,
                 ViewTest(camera),
                 camera ? camera->ViewportToWorldPoint({0.5f, 0.5f, 0}).x : 0,
                 out.player.y - 12,
                 out.player.y + 48,
                 details,
-                items,
-                layers};
+                scene.items};
     const engine::LayerLists& lists = engine.layerLists();
-    const int looked[] = {layers.platform, layers.wall,    layers.trap,
-                          layers.enermy,   layers.barrier, layers.collectable};
+    const auto keep = [&](int layer, Role role) -> const std::vector<KeptObject>& {
+        return Keep(lists.On(layer), KeptOf(scene, layer), scene.scratch, role);
+    };
+    engine::Vector3 at;
+
+    // What hurts, in the order the objects were made across its three layers (as a walk over every
+    // object met them): the hazards seen come out in that order.
     const int hurting[] = {layers.trap, layers.enermy, layers.barrier};
-    const auto each = [&sight](engine::GameObject* o, int layer) { sight.Object(o, layer); };
-    if (details)
-        InCreationOrder(lists, looked, each);
-    else
-        InCreationOrder(lists, hurting, each);
+    const std::vector<engine::LayerLists::Entry>* list[3];
+    const std::vector<KeptObject>* kept[3];
+    for (int i = 0; i < 3; ++i) {
+        list[i] = &lists.On(hurting[i]);
+        kept[i] = &keep(hurting[i], hurting[i] == layers.barrier ? Role::Barrier : Role::Hurting);
+    }
+    scene.hazards.clear();
+    for (std::size_t next[3] = {};;) {
+        int pick = -1;
+        for (int i = 0; i < 3; ++i)
+            if (next[i] < list[i]->size() &&
+                (pick < 0 || (*list[i])[next[i]].serial < (*list[pick])[next[pick]].serial))
+                pick = i;
+        if (pick < 0) break;
+        const std::size_t at = next[pick]++;
+        scene.hazards.push_back(
+            {(*list[pick])[at].serial, (*list[pick])[at].object, &(*kept[pick])[at], hurting[pick]});
+    }
+    // What each object is was kept: those that cannot count are passed over before anything else of
+    // them is looked at (the same answers, less to read).
+    for (const SceneLookup::Hazard& h : scene.hazards) {
+        const bool barrier = h.layer == layers.barrier;
+        if (h.kept->first && (!barrier || h.kept->second) && sight.Present(h.object, at, barrier))
+            sight.Hazard(h.object, *h.kept, at, barrier);
+    }
     if (!details) return;
     out.detailed = true;
-    // Cannons stand on the default layer, told apart from the rest there by their tag.
-    for (const engine::LayerLists::Entry& e : lists.On(layers.fallback)) {
-        engine::GameObject* o = e.object;
-        if (o->tag() != names::tag::Trap || o->pendingDestroy() || !o->activeInHierarchy()) continue;
-        const engine::Vector3 at = o->transform()->position();
-        if (at.y >= sight.low && at.y <= sight.high) sight.Cannon(o, at);
+
+    {
+        const std::vector<engine::LayerLists::Entry>& list = lists.On(layers.platform);
+        const std::vector<KeptObject>& kept = keep(layers.platform, Role::Platform);
+        const int tag = TagNumber(names::tag::Platform, platformTag);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (kept[i].first && list[i].object->CompareTag(tag) && sight.Present(list[i].object, at))
+                sight.Platform(list[i].object, kept[i], at, tag);
     }
-    GiveItems(out, items);
+    // Only a guard turns at the walls (see Autoplayer::Risk): a look that sees none leaves them out.
+    const bool guardSeen = std::any_of(out.hazards.begin(), out.hazards.end(),
+                                       [](const SeenHazard& h) { return h.kind == SeenHazard::Kind::Guard; });
+    if (guardSeen) {
+        const std::vector<engine::LayerLists::Entry>& list = lists.On(layers.wall);
+        const std::vector<KeptObject>& kept = keep(layers.wall, Role::Wall);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (kept[i].first && sight.Present(list[i].object, at)) sight.Wall(kept[i], at);
+    }
+    {
+        const std::vector<engine::LayerLists::Entry>& list = lists.On(layers.collectable);
+        const std::vector<KeptObject>& kept = keep(layers.collectable, Role::Collectable);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (kept[i].first && sight.Present(list[i].object, at)) sight.Collectable(kept[i], at);
+    }
+    // Cannons stand on the default layer, told apart from the rest there by their tag.
+    KeepCannons(engine, lists, layers.fallback, scene);
+    const std::vector<engine::LayerLists::Entry>& fallback = lists.On(layers.fallback);
+    const int trap = TagNumber(names::tag::Trap, trapTag);
+    for (std::uint64_t serial : scene.cannons) {
+        engine::GameObject* o = WithSerial(fallback, serial);
+        if (o && o->CompareTag(trap) && sight.Present(o, at)) sight.Cannon(o, at);
+    }
+    GiveItems(out, scene.items);
 }

@@ -6,13 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/layer_lists.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "vocabulary/vocabulary.h"
 
 namespace engine {
 class Engine;
-}
+class Camera;
+class Collider2D;
+class Button;
+class RectTransform;
+}  // namespace engine
+class PlayerController;
 
 struct SeenPlatform {
     int level = 0, column = 0;
@@ -62,7 +68,7 @@ struct Perception {
     std::vector<SeenPlatform> platforms;
     std::vector<SeenHazard> hazards;
     std::vector<SeenCannon> cannons;
-    std::vector<SeenWalls> walls;
+    std::vector<SeenWalls> walls;  // only when a guard is seen: nothing else turns at them
 
     // The platform of the level in the column, or nullptr when none is seen there.
     const SeenPlatform* PlatformAt(int level, int column) const;
@@ -72,16 +78,85 @@ struct Perception {
     const SeenWalls* WallsOf(int level) const;
 };
 
-// The scene's named objects, found once and kept while they live.
+// One object of a layer a look reads, as the last look found it: the components it asks that object for,
+// kept until the object's components may have changed (its transform's shape count or its number of
+// components moved on, or a kept component is on its way out), so a look asks only new or changed objects.
+struct KeptObject {
+    std::uint64_t serial = 0;  // the object's place in its layer's list (see engine::LayerLists)
+    std::uint32_t shape = 0;
+    std::size_t components = 0;
+    engine::Component* first = nullptr;   // a hazard's area; otherwise the layer's controller
+    engine::Component* second = nullptr;  // what a hazard is (see KindOf), a barrier half's wall piece
+    std::uint8_t kind = 0;
+};
+
+// A component of an object, found once and kept while it lives and is not being destroyed: GetComponent
+// would give the same one (a component is only ever added after those there).
+template <typename T>
+struct KeptComponent {
+    engine::Ref<T> ref;
+    const engine::GameObject* of = nullptr;
+    T* Of(engine::GameObject* o) {
+        if (!o) return nullptr;
+        T* c = ref.get();
+        if (c && of == o && !c->pendingDestroy()) return c;
+        c = o->template GetComponent<T>();
+        ref = c;
+        of = o;
+        return c;
+    }
+};
+
+// The scene's named objects, found once and kept while they live, and what the looks keep of the layers
+// they read from one look to the next.
 struct SceneLookup {
     engine::Ref<engine::GameObject> player, camera, lava;
     engine::GameObject* Get(engine::Ref<engine::GameObject>& ref, const char* name);
+    KeptComponent<PlayerController> playerController;
+    KeptComponent<engine::Camera> cameraComponent;
+    KeptComponent<engine::Collider2D> lavaArea;
+    KeptComponent<engine::Button> abilityButton;
+    KeptComponent<engine::RectTransform> abilityRect;
+
+    // By layer: the objects of its list as last looked at, in the list's order.
+    std::vector<KeptObject> kept[engine::LayerLists::kLayers];
+    // The cannons: the objects of the default layer that had a cannon when the layer was last gone
+    // through, by serial. Only a component made or a layer changed can make another one a cannon, so the
+    // layer is gone through again only when either count has moved, and only its new objects when every
+    // component made since went to new objects.
+    std::vector<std::uint64_t> cannons;
+    std::uint64_t cannonsComponents = 0;
+    std::uint64_t cannonsNewest = 0;  // the newest serial on any list then
+    std::uint32_t cannonsLayerChanges = 0;
+    bool cannonsKnown = false;
+    // Room kept from look to look.
+    std::vector<KeptObject> scratch;
+    struct Item {
+        std::uint64_t serial;  // of the object it was seen by: the first seen counts
+        int key;               // level * 16 + column
+        PlatformSpawnItem item;
+    };
+    std::vector<Item> items;
+    struct Hazard {
+        std::uint64_t serial;
+        engine::GameObject* object;
+        const KeptObject* kept;
+        int layer;
+    };
+    std::vector<Hazard> hazards;
 };
 
-// Looks at the game scene of the engine as its screen shows it now. With `detailsWhenActable`, the
-// platforms, walls, cannons and items are looked at only when the player stands and is alive: the only
-// frames the autoplayer acts on; of the others it needs only what hurts, to judge how things move.
-void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, bool detailsWhenActable = false);
+// Which looks take in the platforms, walls, cannons and items besides what hurts.
+enum class Details : std::uint8_t {
+    Always,
+    // Only when the player stands and is alive: the only frames the autoplayer acts on; of the others it
+    // needs only what hurts, to judge how things move.
+    WhenActable,
+    Never,  // a look that will never be acted on (one taken while a hop is still held)
+};
+
+// Looks at the game scene of the engine as its screen shows it now.
+void Perceive(engine::Engine& engine, Perception& out, SceneLookup& scene, Details details = Details::Always);
 
 // The player's contact box when it stands (or flies through) at a point.
 engine::Rect PlayerBoxAt(engine::Vector2 at);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -72,11 +73,21 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Where the workers keep their runs' saved files: memory (/dev/shm) where there is one and no TMPDIR says
+// otherwise. A run saves its settings and progress a few times, each written whole and synced, and every
+// run starts from an emptied folder: on a disk that costs a run more than its start-up scene.
+std::filesystem::path WorkerRoot() {
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    if (!std::getenv("TMPDIR") && std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0)
+        return shm;
+    return std::filesystem::temp_directory_path();
+}
+
 // The data folder of a worker, named after the simulation's own process.
 std::string WorkerFolder(pid_t parent, int job) {
-    return (std::filesystem::temp_directory_path() /
-            ("hopspire-sim-" + std::to_string(parent) + "-" + std::to_string(job)))
-        .string();
+    static const std::filesystem::path root = WorkerRoot();
+    return (root / ("hopspire-sim-" + std::to_string(parent) + "-" + std::to_string(job))).string();
 }
 
 // One worker's share, reported line by line to `fd`: "S index" as a run starts, "R {...}" when it ends,

@@ -73,7 +73,10 @@ SimRunResult RunOne(const SimRunPlan& plan) {
     engine::LogSink previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
     {
         engine::Engine eng;
-        eng.audio().SetDevice(std::make_shared<engine::HeadlessAudioDevice>(&eng.clock()));
+        // Nobody listens to a simulated run: the device keeps its voices' state (what the game asks of
+        // them) and makes no samples, as a headless replay's does.
+        eng.audio().SetDevice(std::make_shared<engine::HeadlessAudioDevice>(
+            &eng.clock(), engine::HeadlessAudioDevice::Listener::Nobody));
         RegisterGameContent(eng);
         eng.LoadScene(kStartUpSceneIndex);
         const CharacterAbility ability = ChooseCharacter(plan.character);
