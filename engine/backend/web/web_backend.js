@@ -34,48 +34,51 @@ mergeInto(LibraryManager.library, {
                 var scale = step === (1 << 20) ? 1 : Math.pow(2, step / 4);
                 var w = Math.min(Math.max(Math.ceil(nw * scale), 1), 4096);
                 var h = Math.min(Math.max(Math.round(nh * w / nw), 1), 4096);
-                var c = document.createElement('canvas');
-                c.width = w;
-                c.height = h;
-                c.getContext('2d').drawImage(pic.img, 0, 0, w, h);
-                r = {canvas: c, tints: new Map(), used: 0};
+                r = {canvas: HS.bitmap(w, h, function(x) { x.drawImage(pic.img, 0, 0, w, h); }), tints: new Map(), used: 0};
                 pic.rasters.set(step, r);
             }
             r.used = HS.frame;
             return r;
         },
+        // Pictures made once and drawn many times (rasters, tints, texts) are immutable bitmaps: a canvas used as
+        // a source is copied or flushed when drawn after a change, a bitmap never. One work canvas a size.
+        works: null,
+        bitmap: function(w, h, paint) {
+            var k = w * 8192 + h, x = HS.works.get(k);
+            if (!x) {
+                if (HS.works.size > 64) HS.works.clear();  // texts come in many sizes
+                HS.works.set(k, x = new OffscreenCanvas(w, h).getContext('2d'));
+            }
+            paint(x);
+            return x.canvas.transferToImageBitmap();
+        },
         // A tinted copy: the picture multiplied by the colour, its own alpha kept. A colour tween asks for a
         // new colour nearly every frame: colours are kept to 64 steps a channel (a step is 4 of 255), and past
-        // a few tints of a raster the one used longest ago is painted over rather than a canvas made anew.
+        // a few tints of a raster the one used longest ago is dropped.
         tinted: function(r, cr, cg, cb) {
             if (cr >= 1 && cg >= 1 && cb >= 1) return r.canvas;
             var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
             var key = (qr << 12) | (qg << 6) | qb;
             var t = r.tints.get(key);
             if (!t) {
-                var c = null;
                 if (r.tints.size >= 6) {
                     var oldest = null, oldestKey = 0;
                     r.tints.forEach(function(v, k) {
                         if (!oldest || v.used < oldest.used) oldest = v, oldestKey = k;
                     });
                     r.tints.delete(oldestKey);
-                    c = oldest.canvas;
-                } else {
-                    c = document.createElement('canvas');
-                    c.width = r.canvas.width;
-                    c.height = r.canvas.height;
                 }
-                var x = c.getContext('2d');
-                x.globalCompositeOperation = 'copy';
-                x.drawImage(r.canvas, 0, 0);
-                x.globalCompositeOperation = 'multiply';
-                x.fillStyle = 'rgb(' + Math.round(qr * 255 / 63) + ',' + Math.round(qg * 255 / 63) + ',' +
-                              Math.round(qb * 255 / 63) + ')';
-                x.fillRect(0, 0, c.width, c.height);
-                x.globalCompositeOperation = 'destination-in';
-                x.drawImage(r.canvas, 0, 0);
-                t = {canvas: c, used: 0};
+                var src = r.canvas, w = src.width, h = src.height;
+                t = {canvas: HS.bitmap(w, h, function(x) {
+                    x.globalCompositeOperation = 'copy';
+                    x.drawImage(src, 0, 0);
+                    x.globalCompositeOperation = 'multiply';
+                    x.fillStyle = 'rgb(' + Math.round(qr * 255 / 63) + ',' + Math.round(qg * 255 / 63) + ',' +
+                                  Math.round(qb * 255 / 63) + ')';
+                    x.fillRect(0, 0, w, h);
+                    x.globalCompositeOperation = 'destination-in';
+                    x.drawImage(src, 0, 0);
+                }), used: 0};
                 r.tints.set(key, t);
             }
             t.used = HS.frame;
@@ -148,14 +151,12 @@ mergeInto(LibraryManager.library, {
                 var w = left + Math.ceil(Math.max(mt.width, mt.actualBoundingBoxRight)) + 3;
                 var up = Math.ceil(mt.actualBoundingBoxAscent) + 2;
                 var h = up + Math.ceil(Math.max(0, mt.actualBoundingBoxDescent)) + 2;
-                var cv = document.createElement('canvas');
-                cv.width = Math.max(1, Math.min(w, 4096));
-                cv.height = Math.max(1, Math.min(h, 4096));
-                var cx = cv.getContext('2d');
-                cx.font = font;
-                cx.fillStyle = colour;
-                cx.fillText(str, left + quarter / 4, up);
-                t.canvas = cv;
+                t.canvas = HS.bitmap(Math.max(1, Math.min(w, 4096)), Math.max(1, Math.min(h, 4096)), function(x) {
+                    x.globalCompositeOperation = 'source-over';  // a tint of this size may have left another
+                    x.font = font;
+                    x.fillStyle = colour;
+                    x.fillText(str, left + quarter / 4, up);
+                });
                 t.left = left;
                 t.up = up;
             }
@@ -216,6 +217,7 @@ mergeInto(LibraryManager.library, {
         HS.measure = document.createElement('canvas').getContext('2d');
         HS.decoder = new TextDecoder('utf-8');
         HS.texts = new Map();
+        HS.works = new Map();
         HS.strs = new Map();
         HS.colours = new Map();
         // A masked sprite's operands as a quad's (the whole picture, white: indices 7 to 14 stay so).
@@ -453,7 +455,7 @@ mergeInto(LibraryManager.library, {
                 }
                 return;
             }
-            if (!pic.ready) return;
+            if (!pic.ready) return whole = 0;
             var ras = HS.raster(pic, Q[o + 15], Q[o + 16]);
             var src = white ? ras.canvas : HS.tinted(ras, r, g, bl);
             var W = src.width, H = src.height;
@@ -476,7 +478,7 @@ mergeInto(LibraryManager.library, {
             S.identity = false;
         };
         var maskBounds = HS.maskBounds, maskQuad = HS.maskQuad;
-        var i = 0;
+        var i = 0, whole = 1;
         while (i < count) {
             switch (F[i]) {
                 case 1: {  // Clear
@@ -588,6 +590,7 @@ mergeInto(LibraryManager.library, {
         if (HS.frame % 60 === 0) HS.sweep();
         // This function's own time (our script and the canvas calls it makes), for the page's status.
         HS.paintJs[HS.frame % 120] = performance.now() - started;
+        return whole;
     },
 
     // ---- sound ----

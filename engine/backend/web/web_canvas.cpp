@@ -14,7 +14,7 @@
 // The page's side (web_backend.js).
 extern "C" {
 void hs_web_picture(std::uint32_t id, const char* bytes, int length, const char* type);
-void hs_web_paint(const float* ops, int count, const char* strings, int stringsLength);
+int hs_web_paint(const float* ops, int count, const char* strings, int stringsLength);
 float hs_web_measure(int face, int pixelSize, int bold, const char* text, int length);
 float hs_web_font_ascent(int face, int pixelSize, int bold);
 float hs_web_font_descent(int face, int pixelSize, int bold);
@@ -202,7 +202,7 @@ void WebCanvas::PushTextId(const std::string& text) {
     strings_ += text;
 }
 
-void WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
+bool WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
     // A block not drawn for a couple of seconds (a counter that moved on) is laid out again if it returns;
     // a text not drawn as long is sent to the page again (it forgets its texts later than this).
     if (++frame_ % 120 == 0) {
@@ -223,8 +223,16 @@ void WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
     for (const DrawCommand& c : list.world) DrawOne(list, c, world);
     for (const DrawCommand& c : list.ui) DrawOne(list, c, ref);
     ops_.push_back(static_cast<float>(PaintOp::Restore));
-    hs_web_paint(ops_.data(), static_cast<int>(ops_.size()), strings_.data(),
-                 static_cast<int>(strings_.size()));
+    // The same operations on a canvas of the same size paint the same picture (a text sent anew has its
+    // bytes' place in them): the page keeps what it shows. A frame that left out a picture still being
+    // decoded is painted again once it can be whole.
+    const int size = box.outputWidth * 65536 + box.outputHeight;
+    if (shownValid_ && size == shownSize_ && ops_ == shown_) return false;
+    shownValid_ = hs_web_paint(ops_.data(), static_cast<int>(ops_.size()), strings_.data(),
+                               static_cast<int>(strings_.size())) != 0;
+    shownSize_ = size;
+    ops_.swap(shown_);
+    return true;
 }
 
 void WebCanvas::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space) {
@@ -270,10 +278,10 @@ void WebCanvas::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matr
     ops_.push_back(static_cast<float>(PaintOp::MaskShape));
     ops_.push_back(cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f);
     ops_.push_back(static_cast<float>(mask.picture));
-    PushMatrix(maskM);
-    ops_.insert(ops_.end(),
-                {mlo.x, mlo.y, mhi.x, mhi.y, std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
-                 std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)});
+    // As a quad's: the unit square onto the mask's rectangle (the page reads no corners of its own).
+    PushMatrix(maskM * UnitSquareOnto(mlo, mhi, false, false));
+    ops_.insert(ops_.end(), {std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
+                             std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)});
     ops_.push_back(static_cast<float>(PaintOp::MaskEnd));
 }
 

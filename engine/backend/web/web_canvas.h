@@ -50,9 +50,10 @@ struct PixelRect {
 
 class WebCanvas {
   public:
-    // Builds the operations of the frame and has the page paint them.
-    void Paint(const DrawList& list, const Letterbox& box);
-    const std::vector<float>& operations() const { return ops_; }
+    // Builds the operations of the frame and has the page paint them, unless they are the very operations
+    // the page shows already (the desktop's rest rule): returns whether it painted.
+    bool Paint(const DrawList& list, const Letterbox& box);
+    const std::vector<float>& operations() const { return shown_; }
 
   private:
     void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
@@ -89,6 +90,10 @@ class WebCanvas {
     std::vector<bool> announced_;  // by picture number: handed to the page already
     WebTextMeasurer measurer_;
     float clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
+    // The operations the page shows: kept once a frame painted whole (every picture it names decoded).
+    std::vector<float> shown_;
+    int shownSize_ = 0;
+    bool shownValid_ = false;
 };
 
 }  // namespace engine::web
