@@ -6,8 +6,6 @@ mergeInto(LibraryManager.library, {
     $HS: {
         canvas: null,
         ctx: null,
-        scratch: null,
-        sctx: null,
         measure: null,
         pictures: {},
         frame: 0,
@@ -49,6 +47,9 @@ mergeInto(LibraryManager.library, {
                 if (HS.works.size > 64) HS.works.clear();  // texts come in many sizes
                 HS.works.set(k, x = new OffscreenCanvas(w, h).getContext('2d'));
             }
+            // Each starts afresh: the bitmap taken leaves a clear canvas, but its settings stay.
+            x.globalCompositeOperation = 'source-over';
+            x.setTransform(1, 0, 0, 1, 0, 0);
             paint(x);
             return x.canvas.transferToImageBitmap();
         },
@@ -70,7 +71,6 @@ mergeInto(LibraryManager.library, {
                 }
                 var src = r.canvas, w = src.width, h = src.height;
                 t = {canvas: HS.bitmap(w, h, function(x) {
-                    x.globalCompositeOperation = 'copy';
                     x.drawImage(src, 0, 0);
                     x.globalCompositeOperation = 'multiply';
                     x.fillStyle = 'rgb(' + Math.round(qr * 255 / 63) + ',' + Math.round(qg * 255 / 63) + ',' +
@@ -84,10 +84,68 @@ mergeInto(LibraryManager.library, {
             t.used = HS.frame;
             return t.canvas;
         },
+        // A masked picture (or colour) as a bitmap of its own, in the source's pixels: drawn with one call while
+        // the picture, its tint and the mask's place on it stay the same (a wall's layers scrolling with their
+        // wall). M is the mask's operands: mode (1 keeps the inside, 2 the outside), picture, the unit square to
+        // pixels, its size in pixels. Null while the mask is being decoded, false if it cannot be.
+        masks: null,
+        ids: 0,
+        masked: function(src, sx, sy, sw, sh, F, o, M, colour) {
+            // A mask without a picture is its plain rectangle.
+            var mp = HS.pictures[F[M + 1]], mask = null;
+            if (F[M + 1]) {
+                if (!mp || mp.failed) return false;
+                if (!mp.ready) return null;
+                mask = HS.raster(mp, F[M + 8], F[M + 9]).canvas;
+                if (!mask.k) mask.k = ++HS.ids;
+            }
+            // A colour quad's bitmap has the size it is drawn at.
+            var w = Math.min(Math.max(1, Math.round(src ? sw : Math.abs(F[o + 15]))), 4096);
+            var h = Math.min(Math.max(1, Math.round(src ? sh : Math.abs(F[o + 16]))), 4096);
+            // The mask's unit square in the bitmap's pixels: the quad's matrix undone, then its unit square
+            // scaled to the bitmap.
+            var a = F[o + 1], b = F[o + 2], c = F[o + 3], d = F[o + 4], e = F[o + 5], f = F[o + 6];
+            var det = a * d - b * c;
+            var ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+            var ie = (c * f - d * e) / det, jf = (b * e - a * f) / det;
+            var K = [0, 0, 0, 0, 0, 0];
+            for (var k = 0; k < 3; ++k) {
+                var x = F[M + 2 + 2 * k], y = F[M + 3 + 2 * k];
+                K[2 * k] = (ia * x + ic * y + (k === 2 ? ie : 0)) * w;
+                K[2 * k + 1] = (ib * x + id * y + (k === 2 ? jf : 0)) * h;
+            }
+            if (src && !src.k) src.k = ++HS.ids;
+            var key = (src ? src.k + ' ' + sx + ' ' + sy + ' ' + sw + ' ' + sh : colour) + ' ' + w + ' ' + h + ' ' + F[M] + ' ' +
+                      (mask ? mask.k : 0) + K.map(function(v) { return ' ' + Math.round(v * 16); }).join('');
+            var t = HS.masks.get(key);
+            if (!t) {
+                if (HS.masks.size > 256) HS.masks.clear();
+                t = {canvas: HS.bitmap(w, h, function(x) {
+                    if (src) {
+                        x.drawImage(src, sx, sy, sw, sh, 0, 0, w, h);
+                    } else {
+                        x.fillStyle = colour;
+                        x.fillRect(0, 0, w, h);
+                    }
+                    x.globalCompositeOperation = F[M] === 1 ? 'destination-in' : 'destination-out';
+                    x.setTransform(K[0], K[1], K[2], K[3], K[4], K[5]);
+                    x.fillStyle = '#fff';
+                    if (mask)
+                        x.drawImage(mask, 0, 0, 1, 1);
+                    else
+                        x.fillRect(0, 0, 1, 1);
+                })};
+                HS.masks.set(key, t);
+            }
+            t.used = HS.frame;
+            return t.canvas;
+        },
         // Drops rasters and tints unused for a few seconds (a colour tween makes a new tint every frame).
         sweep: function() {
-            HS.texts.forEach(function(t, k) {
-                if (HS.frame - t.used > 120) HS.texts.delete(k);
+            [HS.texts, HS.masks].forEach(function(m) {
+                m.forEach(function(t, k) {
+                    if (HS.frame - t.used > 120) m.delete(k);
+                });
             });
             // Kept longer than the game keeps their numbers (120 frames), so a number it still uses is here.
             HS.strs.forEach(function(t, k) {
@@ -105,9 +163,6 @@ mergeInto(LibraryManager.library, {
                     });
                 });
             }
-        },
-        state: function(ctx) {
-            return ctx === HS.ctx ? HS.mainState : HS.scratchState;
         },
         // Laid-out text as a picture of its own, drawn again while it stays the same (a label, a counter
         // between its changes): a bitmap's copy costs far less than shaping and filling the glyphs.
@@ -152,7 +207,6 @@ mergeInto(LibraryManager.library, {
                 var up = Math.ceil(mt.actualBoundingBoxAscent) + 2;
                 var h = up + Math.ceil(Math.max(0, mt.actualBoundingBoxDescent)) + 2;
                 t.canvas = HS.bitmap(Math.max(1, Math.min(w, 4096)), Math.max(1, Math.min(h, 4096)), function(x) {
-                    x.globalCompositeOperation = 'source-over';  // a tint of this size may have left another
                     x.font = font;
                     x.fillStyle = colour;
                     x.fillText(str, left + quarter / 4, up);
@@ -199,10 +253,6 @@ mergeInto(LibraryManager.library, {
                 c.width = w;
                 c.height = h;
             }
-            if (HS.scratch.width !== w || HS.scratch.height !== h) {
-                HS.scratch.width = w;
-                HS.scratch.height = h;
-            }
             Module['_hs_web_on_resize'](rect.width, rect.height, dpr);
         },
     },
@@ -212,17 +262,13 @@ mergeInto(LibraryManager.library, {
         var c = Module['canvas'] || document.getElementById('game');
         HS.canvas = c;
         HS.ctx = c.getContext('2d', {alpha: false});
-        HS.scratch = document.createElement('canvas');
-        HS.sctx = HS.scratch.getContext('2d');
         HS.measure = document.createElement('canvas').getContext('2d');
         HS.decoder = new TextDecoder('utf-8');
         HS.texts = new Map();
         HS.works = new Map();
         HS.strs = new Map();
         HS.colours = new Map();
-        // A masked sprite's operands as a quad's (the whole picture, white: indices 7 to 14 stay so).
-        HS.maskQuad = new Float32Array([0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0]);
-        HS.maskBounds = [0, 0, 0, 0];
+        HS.masks = new Map();
         HS.fonts = new Map();
         HS.paintJs = new Float64Array(120);
         Module['hsPaintJsMs'] = function() {
@@ -407,9 +453,7 @@ mergeInto(LibraryManager.library, {
         ++HS.frame;
         // What each context was last set to: the canvas's own setters are slow enough (a colour or a font
         // is parsed every time) that an unchanged value is not set again. A restore forgets it all.
-        HS.mainState = {alpha: null, fill: null, font: null, identity: false, depth: 0};
-        HS.scratchState = {alpha: null, fill: null, font: null, identity: false, depth: 0};
-        var S = HS.state(main), ctx = main;
+        var S = {alpha: null, fill: null, font: null, identity: false}, ctx = main;
         var alpha = function(a) {
             if (S.alpha !== a) ctx.globalAlpha = S.alpha = a;
         };
@@ -430,38 +474,37 @@ mergeInto(LibraryManager.library, {
             return false;
         };
         // A picture (or a plain rectangle) in the unit square that the matrix puts on the page.
-        var quad = function(Q, o, white) {
-            var id = Q[o];
-            var a = Q[o + 1], b = Q[o + 2], c = Q[o + 3], d = Q[o + 4], e = Q[o + 5], f = Q[o + 6];
-            var r = Q[o + 11], g = Q[o + 12], bl = Q[o + 13];
-            alpha(white ? 1 : Q[o + 14]);
-            if (id === 0) {
-                fill(white ? '#fff' : HS.rgba(r, g, bl));
+        // Masked, the mask's operands follow the quad's (masked is their place).
+        var quad = function(o, masked) {
+            var id = F[o];
+            var a = F[o + 1], b = F[o + 2], c = F[o + 3], d = F[o + 4], e = F[o + 5], f = F[o + 6];
+            var r = F[o + 11], g = F[o + 12], bl = F[o + 13];
+            var src = null, sx = 0, sy = 0, sw = 1, sh = 1, pic = HS.pictures[id];
+            alpha(F[o + 14]);
+            // A colour, or a missing picture as a magenta box rather than nothing.
+            if (!masked && (!id || pic && pic.failed)) {
+                fill(id ? '#f0f' : HS.rgba(r, g, bl));
                 if (place(a, b, c, d, e, f))
                     ctx.fillRect(e, f, a, d);
                 else
                     ctx.fillRect(0, 0, 1, 1);
                 return;
             }
-            var pic = HS.pictures[id];
-            if (!pic || pic.failed) {
-                // A missing picture shows as a magenta box rather than nothing.
-                if (pic && pic.failed) {
-                    fill('#f0f');
-                    if (place(a, b, c, d, e, f))
-                        ctx.fillRect(e, f, a, d);
-                    else
-                        ctx.fillRect(0, 0, 1, 1);
-                }
-                return;
+            if (id && (!pic || pic.failed) || !(a * d - b * c)) return;
+            if (id) {
+                if (!pic.ready) return whole = 0;
+                src = HS.tinted(HS.raster(pic, F[o + 15], F[o + 16]), r, g, bl);
+                var W = src.width, H = src.height;
+                sx = Math.max(0, F[o + 7] * W), sy = Math.max(0, F[o + 8] * H);
+                sw = Math.min(W - sx, (F[o + 9] - F[o + 7]) * W), sh = Math.min(H - sy, (F[o + 10] - F[o + 8]) * H);
+                if (sw <= 0 || sh <= 0) return;
             }
-            if (!pic.ready) return whole = 0;
-            var ras = HS.raster(pic, Q[o + 15], Q[o + 16]);
-            var src = white ? ras.canvas : HS.tinted(ras, r, g, bl);
-            var W = src.width, H = src.height;
-            var sx = Math.max(0, Q[o + 7] * W), sy = Math.max(0, Q[o + 8] * H);
-            var sw = Math.min(W - sx, (Q[o + 9] - Q[o + 7]) * W), sh = Math.min(H - sy, (Q[o + 10] - Q[o + 8]) * H);
-            if (sw <= 0 || sh <= 0) return;
+            if (masked) {
+                src = HS.masked(src, sx, sy, sw, sh, F, o, masked, HS.rgba(r, g, bl));
+                if (src === null) whole = 0;
+                if (!src) return;
+                sx = sy = 0, sw = src.width, sh = src.height;
+            }
             if (place(a, b, c, d, e, f))
                 ctx.drawImage(src, sx, sy, sw, sh, e, f, a, d);
             else
@@ -477,7 +520,6 @@ mergeInto(LibraryManager.library, {
             S.alpha = S.fill = S.font = null;
             S.identity = false;
         };
-        var maskBounds = HS.maskBounds, maskQuad = HS.maskQuad;
         var i = 0, whole = 1;
         while (i < count) {
             switch (F[i]) {
@@ -507,8 +549,12 @@ mergeInto(LibraryManager.library, {
                     i += 1;
                     break;
                 case 4:  // Quad
-                    quad(F, i + 1, false);
+                    quad(i + 1, 0);
                     i += 18;
+                    break;
+                case 7:  // MaskedQuad
+                    quad(i + 1, i + 18);
+                    i += 28;
                     break;
                 case 5: {  // ClipPolygon
                     save();
@@ -543,42 +589,6 @@ mergeInto(LibraryManager.library, {
                         HS.text(ctx, S, place, alpha, fill, F, i + 1, font, colour, entry.str);
                     }
                     i += 19;
-                    break;
-                }
-                case 7: {  // MaskBegin: the sprite goes on the scratch canvas first
-                    maskBounds[0] = F[i + 1], maskBounds[1] = F[i + 2], maskBounds[2] = F[i + 3], maskBounds[3] = F[i + 4];
-                    ctx = HS.sctx;
-                    S = HS.state(ctx);
-                    place(1, 0, 0, 1, 0, 0);
-                    ctx.globalCompositeOperation = 'source-over';
-                    ctx.clearRect(maskBounds[0], maskBounds[1], maskBounds[2], maskBounds[3]);
-                    i += 5;
-                    break;
-                }
-                case 8: {  // MaskShape: keep (inside) or cut (outside) what the mask covers
-                    save();
-                    place(1, 0, 0, 1, 0, 0);
-                    ctx.beginPath();
-                    ctx.rect(maskBounds[0], maskBounds[1], maskBounds[2], maskBounds[3]);
-                    ctx.clip();
-                    ctx.globalCompositeOperation = F[i + 1] === 1 ? 'destination-in' : 'destination-out';
-                    // The mask's operands laid out as a quad's: picture, matrix, whole picture, white, size.
-                    for (var q = 0; q < 7; ++q) maskQuad[q] = F[i + 2 + q];
-                    maskQuad[15] = F[i + 9];
-                    maskQuad[16] = F[i + 10];
-                    quad(maskQuad, 0, true);
-                    restore();
-                    i += 11;
-                    break;
-                }
-                case 9: {  // MaskEnd
-                    ctx = main;
-                    S = HS.state(main);
-                    place(1, 0, 0, 1, 0, 0);
-                    alpha(1);
-                    var mb = maskBounds;
-                    main.drawImage(HS.scratch, mb[0], mb[1], mb[2], mb[3], mb[0], mb[1], mb[2], mb[3]);
-                    i += 1;
                     break;
                 }
                 default:

@@ -162,11 +162,12 @@ void WebCanvas::PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vecto
     // What falls wholly outside the letterbox is not handed to the page (nor its picture decoded).
     if (!Visible(PixelBounds(full, {0, 0}, {1, 1}))) return;
     Announce(picture);
-    ops_.push_back(static_cast<float>(PaintOp::Quad));
+    ops_.push_back(static_cast<float>(mask_.empty() ? PaintOp::Quad : PaintOp::MaskedQuad));
     ops_.push_back(static_cast<float>(picture));
     PushMatrix(full);
     ops_.insert(ops_.end(), {u0, v0, u1, v1, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
                              Clamp01(color.a), pw, ph});
+    ops_.insert(ops_.end(), mask_.begin(), mask_.end());
 }
 
 const std::vector<PlacedPiece>& WebCanvas::Layout(const TextBlock& block, float boxWidth, float boxHeight,
@@ -267,22 +268,22 @@ void WebCanvas::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matr
         return;
     }
     if (text) return draw();
-    // A picture mask: the sprite is drawn on a scratch canvas, the mask's alpha keeps or cuts it there.
-    const Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
-    const Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
-    const PixelRect shown = Intersect(PixelBounds(m, lo, hi), {clipX_, clipY_, clipW_, clipH_});
-    if (shown.w <= 0 || shown.h <= 0) return;
+    // A picture mask goes with each quad of the sprite: the page keeps the picture cut by the mask as a
+    // bitmap while the two stay as they are (a wall's layers scrolling with it).
     Announce(mask.picture);
-    ops_.insert(ops_.end(), {static_cast<float>(PaintOp::MaskBegin), shown.x, shown.y, shown.w, shown.h});
+    const Matrix2D onto = maskM * UnitSquareOnto(mlo, mhi, false, false);
+    mask_ = {cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f,
+             static_cast<float>(mask.picture),
+             onto.a,
+             onto.b,
+             onto.c,
+             onto.d,
+             onto.tx,
+             onto.ty,
+             std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
+             std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)};
     DrawSprite(cmd, m);
-    ops_.push_back(static_cast<float>(PaintOp::MaskShape));
-    ops_.push_back(cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f);
-    ops_.push_back(static_cast<float>(mask.picture));
-    // As a quad's: the unit square onto the mask's rectangle (the page reads no corners of its own).
-    PushMatrix(maskM * UnitSquareOnto(mlo, mhi, false, false));
-    ops_.insert(ops_.end(), {std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
-                             std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)});
-    ops_.push_back(static_cast<float>(PaintOp::MaskEnd));
+    mask_.clear();
 }
 
 void WebCanvas::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {

@@ -21,11 +21,10 @@ enum class PaintOp : std::uint32_t {
     Restore = 3,      // undo the last ClipRect, ClipPolygon or MaskBegin..End
     Quad = 4,         // picture, matrix(6), lo(2), hi(2), src uv0(2) uv1(2), colour(4), flipX, flipY, px w h
     ClipPolygon = 5,  // matrix(6), n, n points(2n): save, clip
-    Text = 6,       // matrix(6), x, baseline, pixel size, bold, face, colour(4), text number, then the text's
-                    // offset and length in the frame's strings the first time the number is used (else -1, 0)
-    MaskBegin = 7,  // bounds x y w h: what follows draws on a scratch canvas
-    MaskShape = 8,  // mode (1 inside, 2 outside), picture, unit square to pixels (6), px w h
-    MaskEnd = 9,    // the scratch canvas's bounds onto the page
+    Text = 6,  // matrix(6), x, baseline, pixel size, bold, face, colour(4), text number, then the text's
+               // offset and length in the frame's strings the first time the number is used (else -1, 0)
+    MaskedQuad = 7,  // a quad's operands, then its mask's: mode (1 inside, 2 outside), picture, unit square
+                     // to pixels (6), px w h
 };
 
 // Font questions answered by the browser (measureText), cached: a width is asked for once.
@@ -90,6 +89,8 @@ class WebCanvas {
     std::vector<bool> announced_;  // by picture number: handed to the page already
     WebTextMeasurer measurer_;
     float clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
+    // The picture mask of the quads being pushed, as the page reads it after each (empty: none).
+    std::vector<float> mask_;
     // The operations the page shows: kept once a frame painted whole (every picture it names decoded).
     std::vector<float> shown_;
     int shownSize_ = 0;
