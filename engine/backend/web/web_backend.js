@@ -73,8 +73,7 @@ mergeInto(LibraryManager.library, {
                 t = {canvas: HS.bitmap(w, h, function(x) {
                     x.drawImage(src, 0, 0);
                     x.globalCompositeOperation = 'multiply';
-                    x.fillStyle = 'rgb(' + Math.round(qr * 255 / 63) + ',' + Math.round(qg * 255 / 63) + ',' +
-                                  Math.round(qb * 255 / 63) + ')';
+                    x.fillStyle = HS.rgba(qr / 63, qg / 63, qb / 63);
                     x.fillRect(0, 0, w, h);
                     x.globalCompositeOperation = 'destination-in';
                     x.drawImage(src, 0, 0);
@@ -116,7 +115,7 @@ mergeInto(LibraryManager.library, {
             }
             if (src && !src.k) src.k = ++HS.ids;
             var key = (src ? src.k + ' ' + sx + ' ' + sy + ' ' + sw + ' ' + sh : colour) + ' ' + w + ' ' + h + ' ' + F[M] + ' ' +
-                      (mask ? mask.k : 0) + K.map(function(v) { return ' ' + Math.round(v * 16); }).join('');
+                      (mask ? mask.k : 0) + ' ' + K.map(function(v) { return Math.round(v * 16); });
             var t = HS.masks.get(key);
             if (!t) {
                 if (HS.masks.size > 256) HS.masks.clear();
@@ -430,19 +429,13 @@ mergeInto(LibraryManager.library, {
         m.font = HS.font(bold, px, face);
         return m.measureText(HS.decoder.decode(HEAPU8.subarray(text, text + length))).width;
     },
-    hs_web_font_ascent__deps: ['$HS'],
-    hs_web_font_ascent: function(face, px, bold) {
+    // The font's ascent (below 0) or descent (1) at a size.
+    hs_web_font_extent__deps: ['$HS'],
+    hs_web_font_extent: function(face, px, bold, below) {
         var m = HS.measure;
         m.font = HS.font(bold, px, face);
-        var t = m.measureText('Hg');
-        return t.fontBoundingBoxAscent !== undefined ? t.fontBoundingBoxAscent : px * 0.93;
-    },
-    hs_web_font_descent__deps: ['$HS'],
-    hs_web_font_descent: function(face, px, bold) {
-        var m = HS.measure;
-        m.font = HS.font(bold, px, face);
-        var t = m.measureText('Hg');
-        return t.fontBoundingBoxDescent !== undefined ? t.fontBoundingBoxDescent : px * 0.24;
+        var t = m.measureText('Hg'), v = below ? t.fontBoundingBoxDescent : t.fontBoundingBoxAscent;
+        return v !== undefined ? v : px * (below ? 0.24 : 0.93);
     },
 
     hs_web_paint__deps: ['$HS'],

@@ -16,8 +16,7 @@ extern "C" {
 void hs_web_picture(std::uint32_t id, const char* bytes, int length, const char* type);
 int hs_web_paint(const float* ops, int count, const char* strings, int stringsLength);
 float hs_web_measure(int face, int pixelSize, int bold, const char* text, int length);
-float hs_web_font_ascent(int face, int pixelSize, int bold);
-float hs_web_font_descent(int face, int pixelSize, int bold);
+float hs_web_font_extent(int face, int pixelSize, int bold, int below);
 }
 
 namespace engine::web {
@@ -86,7 +85,7 @@ int WebTextMeasurer::ChooseFace(const std::string& utf8) {
 float WebTextMeasurer::LineRatio(int face) {
     face = face == 1 ? 1 : 0;
     if (ratio_[face] == 0) {
-        const float asc = hs_web_font_ascent(face, 100, 0), desc = hs_web_font_descent(face, 100, 0);
+        const float asc = hs_web_font_extent(face, 100, 0, 0), desc = hs_web_font_extent(face, 100, 0, 1);
         ratio_[face] = std::max(0.5f, (asc + desc) / 100.0f);
     }
     return ratio_[face];
@@ -98,8 +97,8 @@ bool WebTextMeasurer::Metrics(int face, int pixelSize, bool bold, FontMetrics& o
     auto it = metrics_.find(key);
     if (it == metrics_.end()) {
         FontMetrics m;
-        m.ascent = std::round(hs_web_font_ascent(face, pixelSize, bold));
-        m.descent = std::round(hs_web_font_descent(face, pixelSize, bold));
+        m.ascent = std::round(hs_web_font_extent(face, pixelSize, bold, 0));
+        m.descent = std::round(hs_web_font_extent(face, pixelSize, bold, 1));
         m.lineSkip = m.ascent + m.descent;
         m.height = m.ascent + m.descent;
         it = metrics_.emplace(key, m).first;
@@ -111,13 +110,15 @@ bool WebTextMeasurer::Metrics(int face, int pixelSize, bool bold, FontMetrics& o
 float WebTextMeasurer::Width(int face, int pixelSize, bool bold, const std::string& utf8) {
     if (utf8.empty()) return 0;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    std::string key = std::to_string(face) + "/" + std::to_string(pixelSize) + (bold ? "b/" : "/") + utf8;
-    auto it = widths_.find(key);
-    if (it != widths_.end()) return it->second;
+    // By a 64-bit digest of the question: no key text is built for every word of every layout.
+    Fnv key;
+    key.Add(face), key.Add(pixelSize), key.Add(bold), key.Bytes(utf8.data(), utf8.size());
     if (widths_.size() > 20000) widths_.clear();  // a counter that changes every frame must not grow it
-    const float w = hs_web_measure(face, pixelSize, bold ? 1 : 0, utf8.data(), static_cast<int>(utf8.size()));
-    widths_.emplace(std::move(key), w);
-    return w;
+    auto [it, fresh] = widths_.try_emplace(key.h, 0.0f);
+    if (fresh)
+        it->second =
+            hs_web_measure(face, pixelSize, bold ? 1 : 0, utf8.data(), static_cast<int>(utf8.size()));
+    return it->second;
 }
 
 float WebTextMeasurer::PictureAspect(PictureId picture) {
@@ -162,12 +163,12 @@ void WebCanvas::PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vecto
     // What falls wholly outside the letterbox is not handed to the page (nor its picture decoded).
     if (!Visible(PixelBounds(full, {0, 0}, {1, 1}))) return;
     Announce(picture);
-    ops_.push_back(static_cast<float>(mask_.empty() ? PaintOp::Quad : PaintOp::MaskedQuad));
+    ops_.push_back(static_cast<float>(maskLength_ ? PaintOp::MaskedQuad : PaintOp::Quad));
     ops_.push_back(static_cast<float>(picture));
     PushMatrix(full);
     ops_.insert(ops_.end(), {u0, v0, u1, v1, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
                              Clamp01(color.a), pw, ph});
-    ops_.insert(ops_.end(), mask_.begin(), mask_.end());
+    ops_.insert(ops_.end(), mask_, mask_ + maskLength_);
 }
 
 const std::vector<PlacedPiece>& WebCanvas::Layout(const TextBlock& block, float boxWidth, float boxHeight,
@@ -272,18 +273,20 @@ void WebCanvas::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matr
     // bitmap while the two stay as they are (a wall's layers scrolling with it).
     Announce(mask.picture);
     const Matrix2D onto = maskM * UnitSquareOnto(mlo, mhi, false, false);
-    mask_ = {cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f,
-             static_cast<float>(mask.picture),
-             onto.a,
-             onto.b,
-             onto.c,
-             onto.d,
-             onto.tx,
-             onto.ty,
-             std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
-             std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)};
+    const float operands[] = {cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f,
+                              static_cast<float>(mask.picture),
+                              onto.a,
+                              onto.b,
+                              onto.c,
+                              onto.d,
+                              onto.tx,
+                              onto.ty,
+                              std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
+                              std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)};
+    std::copy(std::begin(operands), std::end(operands), mask_);
+    maskLength_ = 10;
     DrawSprite(cmd, m);
-    mask_.clear();
+    maskLength_ = 0;
 }
 
 void WebCanvas::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {

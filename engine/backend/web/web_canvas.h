@@ -37,7 +37,7 @@ class WebTextMeasurer : public TextMeasurer {
     float PictureAspect(PictureId picture) override;
 
   private:
-    std::unordered_map<std::string, float> widths_;
+    std::unordered_map<std::uint64_t, float> widths_;
     std::unordered_map<int, FontMetrics> metrics_;
     float ratio_[2] = {0, 0};
 };
@@ -89,8 +89,9 @@ class WebCanvas {
     std::vector<bool> announced_;  // by picture number: handed to the page already
     WebTextMeasurer measurer_;
     float clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
-    // The picture mask of the quads being pushed, as the page reads it after each (empty: none).
-    std::vector<float> mask_;
+    // The picture mask of the quads being pushed, as the page reads it after each (none while 0 long).
+    float mask_[10] = {};
+    int maskLength_ = 0;
     // The operations the page shows: kept once a frame painted whole (every picture it names decoded).
     std::vector<float> shown_;
     int shownSize_ = 0;
