@@ -61,6 +61,11 @@ mergeInto(LibraryManager.library, {
             var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
             var key = (qr << 12) | (qg << 6) | qb;
             var t = r.tints.get(key);
+            // A tween glides through the steps: a tint a step away in each channel is used until it is two.
+            if (!t)
+                r.tints.forEach(function(v, k) {
+                    if (Math.abs((k >> 12) - qr) < 2 && Math.abs((k >> 6 & 63) - qg) < 2 && Math.abs((k & 63) - qb) < 2) t = v;
+                });
             if (!t) {
                 if (r.tints.size >= 6) {
                     var oldest = null, oldestKey = 0;
@@ -85,8 +90,8 @@ mergeInto(LibraryManager.library, {
         },
         // A masked picture (or colour) as a bitmap of its own, in the source's pixels: drawn with one call while
         // the picture, its tint and the mask's place on it stay the same (a wall's layers scrolling with their
-        // wall). M is the mask's operands: mode (1 keeps the inside, 2 the outside), picture, the unit square to
-        // pixels, its size in pixels. Null while the mask is being decoded, false if it cannot be.
+        // wall). M is the mask's operands: mode (1 keeps the inside, 2 the outside), picture, its unit square in
+        // the quad's, its size in pixels. Null while the mask is being decoded, false if it cannot be.
         masks: null,
         ids: 0,
         masked: function(src, sx, sy, sw, sh, F, o, M, colour) {
@@ -101,18 +106,9 @@ mergeInto(LibraryManager.library, {
             // A colour quad's bitmap has the size it is drawn at.
             var w = Math.min(Math.max(1, Math.round(src ? sw : Math.abs(F[o + 15]))), 4096);
             var h = Math.min(Math.max(1, Math.round(src ? sh : Math.abs(F[o + 16]))), 4096);
-            // The mask's unit square in the bitmap's pixels: the quad's matrix undone, then its unit square
-            // scaled to the bitmap.
-            var a = F[o + 1], b = F[o + 2], c = F[o + 3], d = F[o + 4], e = F[o + 5], f = F[o + 6];
-            var det = a * d - b * c;
-            var ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-            var ie = (c * f - d * e) / det, jf = (b * e - a * f) / det;
-            var K = [0, 0, 0, 0, 0, 0];
-            for (var k = 0; k < 3; ++k) {
-                var x = F[M + 2 + 2 * k], y = F[M + 3 + 2 * k];
-                K[2 * k] = (ia * x + ic * y + (k === 2 ? ie : 0)) * w;
-                K[2 * k + 1] = (ib * x + id * y + (k === 2 ? jf : 0)) * h;
-            }
+            // The mask's unit square in the quad's, scaled to the bitmap's pixels.
+            var K = [];
+            for (var k = 0; k < 6; ++k) K.push(F[M + 2 + k] * (k & 1 ? h : w));
             if (src && !src.k) src.k = ++HS.ids;
             var key = (src ? src.k + ' ' + sx + ' ' + sy + ' ' + sw + ' ' + sh : colour) + ' ' + w + ' ' + h + ' ' + F[M] + ' ' +
                       (mask ? mask.k : 0) + ' ' + K.map(function(v) { return Math.round(v * 16); });
@@ -483,7 +479,7 @@ mergeInto(LibraryManager.library, {
                     ctx.fillRect(0, 0, 1, 1);
                 return;
             }
-            if (id && (!pic || pic.failed) || !(a * d - b * c)) return;
+            if (id && (!pic || pic.failed)) return;
             if (id) {
                 if (!pic.ready) return whole = 0;
                 src = HS.tinted(HS.raster(pic, F[o + 15], F[o + 16]), r, g, bl);

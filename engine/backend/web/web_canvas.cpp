@@ -93,17 +93,17 @@ float WebTextMeasurer::LineRatio(int face) {
 
 bool WebTextMeasurer::Metrics(int face, int pixelSize, bool bold, FontMetrics& out) {
     pixelSize = std::clamp(pixelSize, 4, 512);
-    const int key = (face * 1024 + pixelSize) * 2 + (bold ? 1 : 0);
-    auto it = metrics_.find(key);
-    if (it == metrics_.end()) {
-        FontMetrics m;
+    // By face, size and weight in a table (a few thousand sizes at most): asked for every piece of text.
+    const auto key = static_cast<std::size_t>(((face == 1 ? 1024 : 0) + pixelSize) * 2 + (bold ? 1 : 0));
+    if (metrics_.empty()) metrics_.resize(4096);
+    FontMetrics& m = metrics_[key];
+    if (m.height <= 0) {
         m.ascent = std::round(hs_web_font_extent(face, pixelSize, bold, 0));
         m.descent = std::round(hs_web_font_extent(face, pixelSize, bold, 1));
         m.lineSkip = m.ascent + m.descent;
         m.height = m.ascent + m.descent;
-        it = metrics_.emplace(key, m).first;
     }
-    out = it->second;
+    out = m;
     return true;
 }
 
@@ -163,12 +163,16 @@ void WebCanvas::PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vecto
     // What falls wholly outside the letterbox is not handed to the page (nor its picture decoded).
     if (!Visible(PixelBounds(full, {0, 0}, {1, 1}))) return;
     Announce(picture);
-    ops_.push_back(static_cast<float>(maskLength_ ? PaintOp::MaskedQuad : PaintOp::Quad));
+    ops_.push_back(static_cast<float>(maskMode_ > 0 ? PaintOp::MaskedQuad : PaintOp::Quad));
     ops_.push_back(static_cast<float>(picture));
     PushMatrix(full);
     ops_.insert(ops_.end(), {u0, v0, u1, v1, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
                              Clamp01(color.a), pw, ph});
-    ops_.insert(ops_.end(), mask_, mask_ + maskLength_);
+    if (maskMode_ > 0) {
+        const Matrix2D r = full.Inverse() * maskOnto_;  // in the quad's own frame: the same while both move
+        ops_.insert(ops_.end(),
+                    {maskMode_, maskPicture_, r.a, r.b, r.c, r.d, r.tx, r.ty, maskWidth_, maskHeight_});
+    }
 }
 
 const std::vector<PlacedPiece>& WebCanvas::Layout(const TextBlock& block, float boxWidth, float boxHeight,
@@ -272,21 +276,13 @@ void WebCanvas::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matr
     // A picture mask goes with each quad of the sprite: the page keeps the picture cut by the mask as a
     // bitmap while the two stay as they are (a wall's layers scrolling with it).
     Announce(mask.picture);
-    const Matrix2D onto = maskM * UnitSquareOnto(mlo, mhi, false, false);
-    const float operands[] = {cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f,
-                              static_cast<float>(mask.picture),
-                              onto.a,
-                              onto.b,
-                              onto.c,
-                              onto.d,
-                              onto.tx,
-                              onto.ty,
-                              std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
-                              std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)};
-    std::copy(std::begin(operands), std::end(operands), mask_);
-    maskLength_ = 10;
+    maskOnto_ = maskM * UnitSquareOnto(mlo, mhi, false, false);
+    maskPicture_ = static_cast<float>(mask.picture);
+    maskWidth_ = std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b);
+    maskHeight_ = std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d);
+    maskMode_ = cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f;
     DrawSprite(cmd, m);
-    maskLength_ = 0;
+    maskMode_ = 0;
 }
 
 void WebCanvas::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {

@@ -23,8 +23,8 @@ enum class PaintOp : std::uint32_t {
     ClipPolygon = 5,  // matrix(6), n, n points(2n): save, clip
     Text = 6,  // matrix(6), x, baseline, pixel size, bold, face, colour(4), text number, then the text's
                // offset and length in the frame's strings the first time the number is used (else -1, 0)
-    MaskedQuad = 7,  // a quad's operands, then its mask's: mode (1 inside, 2 outside), picture, unit square
-                     // to pixels (6), px w h
+    MaskedQuad = 7,  // a quad's operands, then its mask's: mode (1 inside, 2 outside), picture, the mask's
+                     // unit square in the quad's (6), px w h
 };
 
 // Font questions answered by the browser (measureText), cached: a width is asked for once.
@@ -38,7 +38,7 @@ class WebTextMeasurer : public TextMeasurer {
 
   private:
     std::unordered_map<std::uint64_t, float> widths_;
-    std::unordered_map<int, FontMetrics> metrics_;
+    std::vector<FontMetrics> metrics_;
     float ratio_[2] = {0, 0};
 };
 
@@ -89,9 +89,10 @@ class WebCanvas {
     std::vector<bool> announced_;  // by picture number: handed to the page already
     WebTextMeasurer measurer_;
     float clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
-    // The picture mask of the quads being pushed, as the page reads it after each (none while 0 long).
-    float mask_[10] = {};
-    int maskLength_ = 0;
+    // The picture mask of the quads being pushed: mode (0 while none), picture, unit square to pixels, px w
+    // h.
+    float maskMode_ = 0, maskPicture_ = 0, maskWidth_ = 0, maskHeight_ = 0;
+    Matrix2D maskOnto_;
     // The operations the page shows: kept once a frame painted whole (every picture it names decoded).
     std::vector<float> shown_;
     int shownSize_ = 0;
