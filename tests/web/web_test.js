@@ -265,10 +265,23 @@ async function main() {
       if (!b.hidden || b.frames !== a.frames || b.time !== a.time) throw new Error('the game went on while hidden: ' + JSON.stringify([a, b]));
       await setHidden(false);
       await until('the game to pause itself', async () => (await status(page)).timeScale === 0, 3000);
-      // Escape resumes, as on the desktop.
+      // Once its panel has opened the paused screen shows nothing new: it is not painted again, and its frames
+      // come at the resting rate (20 a second) rather than 60, as on the desktop.
+      const still = await until('the paused screen to rest', async () => {
+        const a = await status(page);
+        await sleep(1000);
+        const b = await status(page);
+        return b.drawn === a.drawn && b.frames > a.frames && b.frames - a.frames <= 30 ? [a, b] : null;
+      }, 8000, 0).catch((e) => { throw new Error(e.message + ' (drawn and frames must stay still and slow)'); });
+      // Escape resumes, as on the desktop, and wakes the loop.
       await page.keyboard.press('Escape');
       await until('the run to go on', async () => (await status(page)).timeScale > 0, 3000);
       await sleep(400);
+      const going = await status(page);
+      await sleep(1000);
+      const gone = await status(page);
+      if (gone.drawn - going.drawn < 30)
+        throw new Error(`${gone.drawn - going.drawn} frames painted in the second after resuming, after ${JSON.stringify(still)}`);
     }],
     ['the run ends and its end line has the fields of --json', async () => {
       for (let i = 0; i < 40 && !(await game(page)).runEnded; ++i)
@@ -324,6 +337,39 @@ async function main() {
         await p.screenshot({path: path.join(work, 'menu-zh.png')});
       } finally {
         await zh.close();
+      }
+    }],
+    ['walls with masked layers are painted whole', async () => {
+      // From level 200 on the walls carry texture layers cut by the wall's shape: the page reads each such
+      // quad with its mask as one operation. Misread, the rest of the frame (the interface last of all) stays
+      // unpainted and the page reports an operation it does not know.
+      const said = [];
+      const p = await phone(browser, said);
+      try {
+        await open(p, url + '?seed=' + SEED + '&play=arcade&start-level=250', 3);
+        await tapWhenShown(p, 'start');
+        await until('the flight to land at level 250', async () => {
+          const g = await game(p);
+          return g.scene === 2 && g.level >= 250;
+        }, 60000, 200);
+        await sleep(1500);
+        const bad = said.filter((l) => /paint operation|pageerror/.test(l));
+        if (bad.length) throw new Error(bad[0]);
+        // Distinct colours of a region of the page's canvas (CSS pixels): a flat sky has one or two.
+        const colours = (x, y, w, h) => p.evaluate((x, y, w, h) => {
+          const c = document.getElementById('game'), r = c.getBoundingClientRect(), k = c.width / r.width;
+          const t = document.createElement('canvas');
+          t.width = Math.round(w * k), t.height = Math.round(h * k);
+          t.getContext('2d').drawImage(c, x * k, y * k, w * k, h * k, 0, 0, t.width, t.height);
+          const d = t.getContext('2d').getImageData(0, 0, t.width, t.height).data, seen = new Set();
+          for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+          return seen.size;
+        }, x, y, w, h);
+        const pause = await colours(14, 14, 48, 48), walls = await colours(0, 80, 360, 480);
+        if (pause < 8) throw new Error(`the pause button's corner shows ${pause} colours: the frame was not painted whole`);
+        if (walls < 40) throw new Error(`the climb shows ${walls} colours: its walls were not painted`);
+      } finally {
+        await p.close();
       }
     }],
     ['a replay recorded on the desktop ends the same in the browser', async () => {

@@ -128,12 +128,23 @@ void WebBackend::Frame(double nowMs) {
     if (afterStep_) afterStep_();
     const double stepped = emscripten_get_now();
     engine_.BuildDrawList(list_);
-    canvas_.Paint(list_, box_);
+    const bool painted = canvas_.Paint(list_, box_);
+    Rest(!painted);
     paintMs_[workCount_ % 120] = emscripten_get_now() - stepped;
     if (savesDirty_) SyncSaves();
     workMs_[workCount_ % 120] = emscripten_get_now() - started;
     ++workCount_;
-    if (drawn_++ == 0) hs_web_first_frame();
+    if (painted && drawn_++ == 0) hs_web_first_frame();
+}
+
+void WebBackend::Rest(bool still) {
+    // As on the desktop: after a few frames in a row that showed nothing new, the frames come kRestFps a
+    // second until input arrives or one shows something. Replays keep the recording's frames.
+    stillFrames_ = still ? stillFrames_ + 1 : 0;
+    const bool rest = stillFrames_ >= kStillFramesBeforeRest && !frameTime_;
+    if (rest == resting_) return;
+    resting_ = rest;
+    emscripten_set_main_loop_timing(rest ? EM_TIMING_SETTIMEOUT : EM_TIMING_RAF, rest ? 1000 / kRestFps : 1);
 }
 
 void WebBackend::SyncSaves() {
@@ -142,6 +153,7 @@ void WebBackend::SyncSaves() {
 }
 
 void WebBackend::Resize(float cssWidth, float cssHeight, float devicePixelRatio) {
+    Rest(false);
     dpr_ = devicePixelRatio > 0 ? devicePixelRatio : 1;
     box_ = Letterbox::Fit(static_cast<int>(std::lround(cssWidth * dpr_)),
                           static_cast<int>(std::lround(cssHeight * dpr_)));
@@ -150,6 +162,7 @@ void WebBackend::Resize(float cssWidth, float cssHeight, float devicePixelRatio)
 void WebBackend::Key(const std::string& code, bool down) {
     engine::Key k;
     if (!liveInput_ || !KeyOfCode(code, k)) return;
+    Rest(false);
     if (down) engine_.clock().hasKeys = true;
     engine_.input().SetKey(k, down);
 }
@@ -171,6 +184,7 @@ void WebBackend::Pointer(int type, int pointerId, bool mouse, float cssX, float 
         it = pointers_.emplace(pointerId, id).first;
     }
     if (it == pointers_.end()) return;  // a move or lift of a pointer never seen going down
+    Rest(false);
     PointerEvent e;
     e.type = type == 0   ? PointerEvent::Type::Down
              : type == 2 ? PointerEvent::Type::Up
@@ -187,6 +201,7 @@ void WebBackend::Gamepad(unsigned buttons, float stickX) {
         GamepadButton b;
         const bool now = (buttons >> i) & 1u, before = (padButtons_ >> i) & 1u;
         if (now == before || !ButtonOfStandardIndex(i, b)) continue;
+        Rest(false);
         if (now) engine_.clock().hasKeys = true;
         engine_.input().SetGamepadButton(b, now);
     }
@@ -207,6 +222,7 @@ void WebBackend::ReleaseAll() {
 void WebBackend::Visibility(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
+    Rest(false);
     if (hidden) {
         ReleaseAll();
         // The game pauses itself on losing focus; the frames stop until the page shows again.
@@ -222,6 +238,7 @@ void WebBackend::Visibility(bool hidden) {
 void WebBackend::Focus(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
+    Rest(false);
     if (!focused) ReleaseAll();
     if (!hidden_ && !refocus_) engine_.clock().focused = focused;
 }

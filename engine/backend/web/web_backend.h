@@ -63,6 +63,10 @@ class WebBackend {
   private:
     void ReleaseAll();
     void SyncSaves();
+    // Counts a frame that showed nothing new (or, with false, wakes the loop up).
+    void Rest(bool still);
+    static constexpr int kRestFps = 20;
+    static constexpr int kStillFramesBeforeRest = 3;
 
     Engine& engine_;
     WebCanvas canvas_;
@@ -75,7 +79,9 @@ class WebBackend {
     bool refocus_ = false;  // the page shows again: one frame unfocused, then the focus as it is
     bool liveInput_ = true;
     bool savesDirty_ = false;
-    long drawn_ = 0;
+    long drawn_ = 0;  // frames painted (a frame that shows nothing new is not)
+    int stillFrames_ = 0;
+    bool resting_ = false;
     // The game's own work (step, draw list, painting) of the last frames, in milliseconds.
     double workMs_[120] = {};
     double paintMs_[120] = {};  // of which the draw list and its painting

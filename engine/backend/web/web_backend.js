@@ -6,8 +6,6 @@ mergeInto(LibraryManager.library, {
     $HS: {
         canvas: null,
         ctx: null,
-        scratch: null,
-        sctx: null,
         measure: null,
         pictures: {},
         frame: 0,
@@ -34,57 +32,115 @@ mergeInto(LibraryManager.library, {
                 var scale = step === (1 << 20) ? 1 : Math.pow(2, step / 4);
                 var w = Math.min(Math.max(Math.ceil(nw * scale), 1), 4096);
                 var h = Math.min(Math.max(Math.round(nh * w / nw), 1), 4096);
-                var c = document.createElement('canvas');
-                c.width = w;
-                c.height = h;
-                c.getContext('2d').drawImage(pic.img, 0, 0, w, h);
-                r = {canvas: c, tints: new Map(), used: 0};
+                r = {canvas: HS.bitmap(w, h, function(x) { x.drawImage(pic.img, 0, 0, w, h); }), tints: new Map(), used: 0};
                 pic.rasters.set(step, r);
             }
             r.used = HS.frame;
             return r;
         },
+        // Pictures made once and drawn many times (rasters, tints, texts) are immutable bitmaps: a canvas used as
+        // a source is copied or flushed when drawn after a change, a bitmap never. One work canvas a size.
+        works: null,
+        bitmap: function(w, h, paint) {
+            var k = w * 8192 + h, x = HS.works.get(k);
+            if (!x) {
+                if (HS.works.size > 64) HS.works.clear();  // texts come in many sizes
+                HS.works.set(k, x = new OffscreenCanvas(w, h).getContext('2d'));
+            }
+            // Each starts afresh: the bitmap taken leaves a clear canvas, but its settings stay.
+            x.globalCompositeOperation = 'source-over';
+            x.setTransform(1, 0, 0, 1, 0, 0);
+            paint(x);
+            return x.canvas.transferToImageBitmap();
+        },
         // A tinted copy: the picture multiplied by the colour, its own alpha kept. A colour tween asks for a
         // new colour nearly every frame: colours are kept to 64 steps a channel (a step is 4 of 255), and past
-        // a few tints of a raster the one used longest ago is painted over rather than a canvas made anew.
+        // a few tints of a raster the one used longest ago is dropped.
         tinted: function(r, cr, cg, cb) {
             if (cr >= 1 && cg >= 1 && cb >= 1) return r.canvas;
             var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
             var key = (qr << 12) | (qg << 6) | qb;
             var t = r.tints.get(key);
+            // A tween glides through the steps: a tint a step away in each channel is used until it is two.
+            if (!t)
+                r.tints.forEach(function(v, k) {
+                    if (Math.abs((k >> 12) - qr) < 2 && Math.abs((k >> 6 & 63) - qg) < 2 && Math.abs((k & 63) - qb) < 2) t = v;
+                });
             if (!t) {
-                var c = null;
                 if (r.tints.size >= 6) {
                     var oldest = null, oldestKey = 0;
                     r.tints.forEach(function(v, k) {
                         if (!oldest || v.used < oldest.used) oldest = v, oldestKey = k;
                     });
                     r.tints.delete(oldestKey);
-                    c = oldest.canvas;
-                } else {
-                    c = document.createElement('canvas');
-                    c.width = r.canvas.width;
-                    c.height = r.canvas.height;
                 }
-                var x = c.getContext('2d');
-                x.globalCompositeOperation = 'copy';
-                x.drawImage(r.canvas, 0, 0);
-                x.globalCompositeOperation = 'multiply';
-                x.fillStyle = 'rgb(' + Math.round(qr * 255 / 63) + ',' + Math.round(qg * 255 / 63) + ',' +
-                              Math.round(qb * 255 / 63) + ')';
-                x.fillRect(0, 0, c.width, c.height);
-                x.globalCompositeOperation = 'destination-in';
-                x.drawImage(r.canvas, 0, 0);
-                t = {canvas: c, used: 0};
+                var src = r.canvas, w = src.width, h = src.height;
+                t = {canvas: HS.bitmap(w, h, function(x) {
+                    x.drawImage(src, 0, 0);
+                    x.globalCompositeOperation = 'multiply';
+                    x.fillStyle = HS.rgba(qr / 63, qg / 63, qb / 63);
+                    x.fillRect(0, 0, w, h);
+                    x.globalCompositeOperation = 'destination-in';
+                    x.drawImage(src, 0, 0);
+                }), used: 0};
                 r.tints.set(key, t);
+            }
+            t.used = HS.frame;
+            return t.canvas;
+        },
+        // A masked picture (or colour) as a bitmap of its own, in the source's pixels: drawn with one call while
+        // the picture, its tint and the mask's place on it stay the same (a wall's layers scrolling with their
+        // wall). M is the mask's operands: mode (1 keeps the inside, 2 the outside), picture, its unit square in
+        // the quad's, its size in pixels. Null while the mask is being decoded, false if it cannot be.
+        masks: null,
+        ids: 0,
+        masked: function(src, sx, sy, sw, sh, F, o, M, colour) {
+            // A mask without a picture is its plain rectangle.
+            var mp = HS.pictures[F[M + 1]], mask = null;
+            if (F[M + 1]) {
+                if (!mp || mp.failed) return false;
+                if (!mp.ready) return null;
+                mask = HS.raster(mp, F[M + 8], F[M + 9]).canvas;
+                if (!mask.k) mask.k = ++HS.ids;
+            }
+            // A colour quad's bitmap has the size it is drawn at.
+            var w = Math.min(Math.max(1, Math.round(src ? sw : Math.abs(F[o + 15]))), 4096);
+            var h = Math.min(Math.max(1, Math.round(src ? sh : Math.abs(F[o + 16]))), 4096);
+            // The mask's unit square in the quad's, scaled to the bitmap's pixels.
+            var K = [];
+            for (var k = 0; k < 6; ++k) K.push(F[M + 2 + k] * (k & 1 ? h : w));
+            if (src && !src.k) src.k = ++HS.ids;
+            var key = (src ? src.k + ' ' + sx + ' ' + sy + ' ' + sw + ' ' + sh : colour) + ' ' + w + ' ' + h + ' ' + F[M] + ' ' +
+                      (mask ? mask.k : 0) + ' ' + K.map(function(v) { return Math.round(v * 16); });
+            var t = HS.masks.get(key);
+            if (!t) {
+                if (HS.masks.size > 256) HS.masks.clear();
+                t = {canvas: HS.bitmap(w, h, function(x) {
+                    if (src) {
+                        x.drawImage(src, sx, sy, sw, sh, 0, 0, w, h);
+                    } else {
+                        x.fillStyle = colour;
+                        x.fillRect(0, 0, w, h);
+                    }
+                    x.globalCompositeOperation = F[M] === 1 ? 'destination-in' : 'destination-out';
+                    x.setTransform(K[0], K[1], K[2], K[3], K[4], K[5]);
+                    x.fillStyle = '#fff';
+                    if (mask)
+                        x.drawImage(mask, 0, 0, 1, 1);
+                    else
+                        x.fillRect(0, 0, 1, 1);
+                })};
+                HS.masks.set(key, t);
             }
             t.used = HS.frame;
             return t.canvas;
         },
         // Drops rasters and tints unused for a few seconds (a colour tween makes a new tint every frame).
         sweep: function() {
-            HS.texts.forEach(function(t, k) {
-                if (HS.frame - t.used > 120) HS.texts.delete(k);
+            [HS.texts, HS.masks].forEach(function(m) {
+                m.forEach(function(t, k) {
+                    if (HS.frame - t.used > 120) m.delete(k);
+                });
             });
             // Kept longer than the game keeps their numbers (120 frames), so a number it still uses is here.
             HS.strs.forEach(function(t, k) {
@@ -102,9 +158,6 @@ mergeInto(LibraryManager.library, {
                     });
                 });
             }
-        },
-        state: function(ctx) {
-            return ctx === HS.ctx ? HS.mainState : HS.scratchState;
         },
         // Laid-out text as a picture of its own, drawn again while it stays the same (a label, a counter
         // between its changes): a bitmap's copy costs far less than shaping and filling the glyphs.
@@ -148,14 +201,11 @@ mergeInto(LibraryManager.library, {
                 var w = left + Math.ceil(Math.max(mt.width, mt.actualBoundingBoxRight)) + 3;
                 var up = Math.ceil(mt.actualBoundingBoxAscent) + 2;
                 var h = up + Math.ceil(Math.max(0, mt.actualBoundingBoxDescent)) + 2;
-                var cv = document.createElement('canvas');
-                cv.width = Math.max(1, Math.min(w, 4096));
-                cv.height = Math.max(1, Math.min(h, 4096));
-                var cx = cv.getContext('2d');
-                cx.font = font;
-                cx.fillStyle = colour;
-                cx.fillText(str, left + quarter / 4, up);
-                t.canvas = cv;
+                t.canvas = HS.bitmap(Math.max(1, Math.min(w, 4096)), Math.max(1, Math.min(h, 4096)), function(x) {
+                    x.font = font;
+                    x.fillStyle = colour;
+                    x.fillText(str, left + quarter / 4, up);
+                });
                 t.left = left;
                 t.up = up;
             }
@@ -198,10 +248,6 @@ mergeInto(LibraryManager.library, {
                 c.width = w;
                 c.height = h;
             }
-            if (HS.scratch.width !== w || HS.scratch.height !== h) {
-                HS.scratch.width = w;
-                HS.scratch.height = h;
-            }
             Module['_hs_web_on_resize'](rect.width, rect.height, dpr);
         },
     },
@@ -211,16 +257,13 @@ mergeInto(LibraryManager.library, {
         var c = Module['canvas'] || document.getElementById('game');
         HS.canvas = c;
         HS.ctx = c.getContext('2d', {alpha: false});
-        HS.scratch = document.createElement('canvas');
-        HS.sctx = HS.scratch.getContext('2d');
         HS.measure = document.createElement('canvas').getContext('2d');
         HS.decoder = new TextDecoder('utf-8');
         HS.texts = new Map();
+        HS.works = new Map();
         HS.strs = new Map();
         HS.colours = new Map();
-        // A masked sprite's operands as a quad's (the whole picture, white: indices 7 to 14 stay so).
-        HS.maskQuad = new Float32Array([0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0]);
-        HS.maskBounds = [0, 0, 0, 0];
+        HS.masks = new Map();
         HS.fonts = new Map();
         HS.paintJs = new Float64Array(120);
         Module['hsPaintJsMs'] = function() {
@@ -382,19 +425,13 @@ mergeInto(LibraryManager.library, {
         m.font = HS.font(bold, px, face);
         return m.measureText(HS.decoder.decode(HEAPU8.subarray(text, text + length))).width;
     },
-    hs_web_font_ascent__deps: ['$HS'],
-    hs_web_font_ascent: function(face, px, bold) {
+    // The font's ascent (below 0) or descent (1) at a size.
+    hs_web_font_extent__deps: ['$HS'],
+    hs_web_font_extent: function(face, px, bold, below) {
         var m = HS.measure;
         m.font = HS.font(bold, px, face);
-        var t = m.measureText('Hg');
-        return t.fontBoundingBoxAscent !== undefined ? t.fontBoundingBoxAscent : px * 0.93;
-    },
-    hs_web_font_descent__deps: ['$HS'],
-    hs_web_font_descent: function(face, px, bold) {
-        var m = HS.measure;
-        m.font = HS.font(bold, px, face);
-        var t = m.measureText('Hg');
-        return t.fontBoundingBoxDescent !== undefined ? t.fontBoundingBoxDescent : px * 0.24;
+        var t = m.measureText('Hg'), v = below ? t.fontBoundingBoxDescent : t.fontBoundingBoxAscent;
+        return v !== undefined ? v : px * (below ? 0.24 : 0.93);
     },
 
     hs_web_paint__deps: ['$HS'],
@@ -405,9 +442,7 @@ mergeInto(LibraryManager.library, {
         ++HS.frame;
         // What each context was last set to: the canvas's own setters are slow enough (a colour or a font
         // is parsed every time) that an unchanged value is not set again. A restore forgets it all.
-        HS.mainState = {alpha: null, fill: null, font: null, identity: false, depth: 0};
-        HS.scratchState = {alpha: null, fill: null, font: null, identity: false, depth: 0};
-        var S = HS.state(main), ctx = main;
+        var S = {alpha: null, fill: null, font: null, identity: false}, ctx = main;
         var alpha = function(a) {
             if (S.alpha !== a) ctx.globalAlpha = S.alpha = a;
         };
@@ -428,38 +463,37 @@ mergeInto(LibraryManager.library, {
             return false;
         };
         // A picture (or a plain rectangle) in the unit square that the matrix puts on the page.
-        var quad = function(Q, o, white) {
-            var id = Q[o];
-            var a = Q[o + 1], b = Q[o + 2], c = Q[o + 3], d = Q[o + 4], e = Q[o + 5], f = Q[o + 6];
-            var r = Q[o + 11], g = Q[o + 12], bl = Q[o + 13];
-            alpha(white ? 1 : Q[o + 14]);
-            if (id === 0) {
-                fill(white ? '#fff' : HS.rgba(r, g, bl));
+        // Masked, the mask's operands follow the quad's (masked is their place).
+        var quad = function(o, masked) {
+            var id = F[o];
+            var a = F[o + 1], b = F[o + 2], c = F[o + 3], d = F[o + 4], e = F[o + 5], f = F[o + 6];
+            var r = F[o + 11], g = F[o + 12], bl = F[o + 13];
+            var src = null, sx = 0, sy = 0, sw = 1, sh = 1, pic = HS.pictures[id];
+            alpha(F[o + 14]);
+            // A colour, or a missing picture as a magenta box rather than nothing.
+            if (!masked && (!id || pic && pic.failed)) {
+                fill(id ? '#f0f' : HS.rgba(r, g, bl));
                 if (place(a, b, c, d, e, f))
                     ctx.fillRect(e, f, a, d);
                 else
                     ctx.fillRect(0, 0, 1, 1);
                 return;
             }
-            var pic = HS.pictures[id];
-            if (!pic || pic.failed) {
-                // A missing picture shows as a magenta box rather than nothing.
-                if (pic && pic.failed) {
-                    fill('#f0f');
-                    if (place(a, b, c, d, e, f))
-                        ctx.fillRect(e, f, a, d);
-                    else
-                        ctx.fillRect(0, 0, 1, 1);
-                }
-                return;
+            if (id && (!pic || pic.failed)) return;
+            if (id) {
+                if (!pic.ready) return whole = 0;
+                src = HS.tinted(HS.raster(pic, F[o + 15], F[o + 16]), r, g, bl);
+                var W = src.width, H = src.height;
+                sx = Math.max(0, F[o + 7] * W), sy = Math.max(0, F[o + 8] * H);
+                sw = Math.min(W - sx, (F[o + 9] - F[o + 7]) * W), sh = Math.min(H - sy, (F[o + 10] - F[o + 8]) * H);
+                if (sw <= 0 || sh <= 0) return;
             }
-            if (!pic.ready) return;
-            var ras = HS.raster(pic, Q[o + 15], Q[o + 16]);
-            var src = white ? ras.canvas : HS.tinted(ras, r, g, bl);
-            var W = src.width, H = src.height;
-            var sx = Math.max(0, Q[o + 7] * W), sy = Math.max(0, Q[o + 8] * H);
-            var sw = Math.min(W - sx, (Q[o + 9] - Q[o + 7]) * W), sh = Math.min(H - sy, (Q[o + 10] - Q[o + 8]) * H);
-            if (sw <= 0 || sh <= 0) return;
+            if (masked) {
+                src = HS.masked(src, sx, sy, sw, sh, F, o, masked, HS.rgba(r, g, bl));
+                if (src === null) whole = 0;
+                if (!src) return;
+                sx = sy = 0, sw = src.width, sh = src.height;
+            }
             if (place(a, b, c, d, e, f))
                 ctx.drawImage(src, sx, sy, sw, sh, e, f, a, d);
             else
@@ -475,8 +509,7 @@ mergeInto(LibraryManager.library, {
             S.alpha = S.fill = S.font = null;
             S.identity = false;
         };
-        var maskBounds = HS.maskBounds, maskQuad = HS.maskQuad;
-        var i = 0;
+        var i = 0, whole = 1;
         while (i < count) {
             switch (F[i]) {
                 case 1: {  // Clear
@@ -505,8 +538,12 @@ mergeInto(LibraryManager.library, {
                     i += 1;
                     break;
                 case 4:  // Quad
-                    quad(F, i + 1, false);
+                    quad(i + 1, 0);
                     i += 18;
+                    break;
+                case 7:  // MaskedQuad
+                    quad(i + 1, i + 18);
+                    i += 28;
                     break;
                 case 5: {  // ClipPolygon
                     save();
@@ -543,42 +580,6 @@ mergeInto(LibraryManager.library, {
                     i += 19;
                     break;
                 }
-                case 7: {  // MaskBegin: the sprite goes on the scratch canvas first
-                    maskBounds[0] = F[i + 1], maskBounds[1] = F[i + 2], maskBounds[2] = F[i + 3], maskBounds[3] = F[i + 4];
-                    ctx = HS.sctx;
-                    S = HS.state(ctx);
-                    place(1, 0, 0, 1, 0, 0);
-                    ctx.globalCompositeOperation = 'source-over';
-                    ctx.clearRect(maskBounds[0], maskBounds[1], maskBounds[2], maskBounds[3]);
-                    i += 5;
-                    break;
-                }
-                case 8: {  // MaskShape: keep (inside) or cut (outside) what the mask covers
-                    save();
-                    place(1, 0, 0, 1, 0, 0);
-                    ctx.beginPath();
-                    ctx.rect(maskBounds[0], maskBounds[1], maskBounds[2], maskBounds[3]);
-                    ctx.clip();
-                    ctx.globalCompositeOperation = F[i + 1] === 1 ? 'destination-in' : 'destination-out';
-                    // The mask's operands laid out as a quad's: picture, matrix, whole picture, white, size.
-                    for (var q = 0; q < 7; ++q) maskQuad[q] = F[i + 2 + q];
-                    maskQuad[15] = F[i + 9];
-                    maskQuad[16] = F[i + 10];
-                    quad(maskQuad, 0, true);
-                    restore();
-                    i += 11;
-                    break;
-                }
-                case 9: {  // MaskEnd
-                    ctx = main;
-                    S = HS.state(main);
-                    place(1, 0, 0, 1, 0, 0);
-                    alpha(1);
-                    var mb = maskBounds;
-                    main.drawImage(HS.scratch, mb[0], mb[1], mb[2], mb[3], mb[0], mb[1], mb[2], mb[3]);
-                    i += 1;
-                    break;
-                }
                 default:
                     console.error('hopspire: unknown paint operation ' + F[i] + ' at ' + i);
                     i = count;
@@ -588,6 +589,7 @@ mergeInto(LibraryManager.library, {
         if (HS.frame % 60 === 0) HS.sweep();
         // This function's own time (our script and the canvas calls it makes), for the page's status.
         HS.paintJs[HS.frame % 120] = performance.now() - started;
+        return whole;
     },
 
     // ---- sound ----

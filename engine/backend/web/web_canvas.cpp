@@ -14,10 +14,9 @@
 // The page's side (web_backend.js).
 extern "C" {
 void hs_web_picture(std::uint32_t id, const char* bytes, int length, const char* type);
-void hs_web_paint(const float* ops, int count, const char* strings, int stringsLength);
+int hs_web_paint(const float* ops, int count, const char* strings, int stringsLength);
 float hs_web_measure(int face, int pixelSize, int bold, const char* text, int length);
-float hs_web_font_ascent(int face, int pixelSize, int bold);
-float hs_web_font_descent(int face, int pixelSize, int bold);
+float hs_web_font_extent(int face, int pixelSize, int bold, int below);
 }
 
 namespace engine::web {
@@ -86,7 +85,7 @@ int WebTextMeasurer::ChooseFace(const std::string& utf8) {
 float WebTextMeasurer::LineRatio(int face) {
     face = face == 1 ? 1 : 0;
     if (ratio_[face] == 0) {
-        const float asc = hs_web_font_ascent(face, 100, 0), desc = hs_web_font_descent(face, 100, 0);
+        const float asc = hs_web_font_extent(face, 100, 0, 0), desc = hs_web_font_extent(face, 100, 0, 1);
         ratio_[face] = std::max(0.5f, (asc + desc) / 100.0f);
     }
     return ratio_[face];
@@ -94,30 +93,32 @@ float WebTextMeasurer::LineRatio(int face) {
 
 bool WebTextMeasurer::Metrics(int face, int pixelSize, bool bold, FontMetrics& out) {
     pixelSize = std::clamp(pixelSize, 4, 512);
-    const int key = (face * 1024 + pixelSize) * 2 + (bold ? 1 : 0);
-    auto it = metrics_.find(key);
-    if (it == metrics_.end()) {
-        FontMetrics m;
-        m.ascent = std::round(hs_web_font_ascent(face, pixelSize, bold));
-        m.descent = std::round(hs_web_font_descent(face, pixelSize, bold));
+    // By face, size and weight in a table (a few thousand sizes at most): asked for every piece of text.
+    const auto key = static_cast<std::size_t>(((face == 1 ? 1024 : 0) + pixelSize) * 2 + (bold ? 1 : 0));
+    if (metrics_.empty()) metrics_.resize(4096);
+    FontMetrics& m = metrics_[key];
+    if (m.height <= 0) {
+        m.ascent = std::round(hs_web_font_extent(face, pixelSize, bold, 0));
+        m.descent = std::round(hs_web_font_extent(face, pixelSize, bold, 1));
         m.lineSkip = m.ascent + m.descent;
         m.height = m.ascent + m.descent;
-        it = metrics_.emplace(key, m).first;
     }
-    out = it->second;
+    out = m;
     return true;
 }
 
 float WebTextMeasurer::Width(int face, int pixelSize, bool bold, const std::string& utf8) {
     if (utf8.empty()) return 0;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    std::string key = std::to_string(face) + "/" + std::to_string(pixelSize) + (bold ? "b/" : "/") + utf8;
-    auto it = widths_.find(key);
-    if (it != widths_.end()) return it->second;
+    // By a 64-bit digest of the question: no key text is built for every word of every layout.
+    Fnv key;
+    key.Add(face), key.Add(pixelSize), key.Add(bold), key.Bytes(utf8.data(), utf8.size());
     if (widths_.size() > 20000) widths_.clear();  // a counter that changes every frame must not grow it
-    const float w = hs_web_measure(face, pixelSize, bold ? 1 : 0, utf8.data(), static_cast<int>(utf8.size()));
-    widths_.emplace(std::move(key), w);
-    return w;
+    auto [it, fresh] = widths_.try_emplace(key.h, 0.0f);
+    if (fresh)
+        it->second =
+            hs_web_measure(face, pixelSize, bold ? 1 : 0, utf8.data(), static_cast<int>(utf8.size()));
+    return it->second;
 }
 
 float WebTextMeasurer::PictureAspect(PictureId picture) {
@@ -162,11 +163,16 @@ void WebCanvas::PushQuad(PictureId picture, const Matrix2D& m, Vector2 lo, Vecto
     // What falls wholly outside the letterbox is not handed to the page (nor its picture decoded).
     if (!Visible(PixelBounds(full, {0, 0}, {1, 1}))) return;
     Announce(picture);
-    ops_.push_back(static_cast<float>(PaintOp::Quad));
+    ops_.push_back(static_cast<float>(maskMode_ > 0 ? PaintOp::MaskedQuad : PaintOp::Quad));
     ops_.push_back(static_cast<float>(picture));
     PushMatrix(full);
     ops_.insert(ops_.end(), {u0, v0, u1, v1, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
                              Clamp01(color.a), pw, ph});
+    if (maskMode_ > 0) {
+        const Matrix2D r = full.Inverse() * maskOnto_;  // in the quad's own frame: the same while both move
+        ops_.insert(ops_.end(),
+                    {maskMode_, maskPicture_, r.a, r.b, r.c, r.d, r.tx, r.ty, maskWidth_, maskHeight_});
+    }
 }
 
 const std::vector<PlacedPiece>& WebCanvas::Layout(const TextBlock& block, float boxWidth, float boxHeight,
@@ -202,7 +208,7 @@ void WebCanvas::PushTextId(const std::string& text) {
     strings_ += text;
 }
 
-void WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
+bool WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
     // A block not drawn for a couple of seconds (a counter that moved on) is laid out again if it returns;
     // a text not drawn as long is sent to the page again (it forgets its texts later than this).
     if (++frame_ % 120 == 0) {
@@ -223,8 +229,16 @@ void WebCanvas::Paint(const DrawList& list, const Letterbox& box) {
     for (const DrawCommand& c : list.world) DrawOne(list, c, world);
     for (const DrawCommand& c : list.ui) DrawOne(list, c, ref);
     ops_.push_back(static_cast<float>(PaintOp::Restore));
-    hs_web_paint(ops_.data(), static_cast<int>(ops_.size()), strings_.data(),
-                 static_cast<int>(strings_.size()));
+    // The same operations on a canvas of the same size paint the same picture (a text sent anew has its
+    // bytes' place in them): the page keeps what it shows. A frame that left out a picture still being
+    // decoded is painted again once it can be whole.
+    const int size = box.outputWidth * 65536 + box.outputHeight;
+    if (shownValid_ && size == shownSize_ && ops_ == shown_) return false;
+    shownValid_ = hs_web_paint(ops_.data(), static_cast<int>(ops_.size()), strings_.data(),
+                               static_cast<int>(strings_.size())) != 0;
+    shownSize_ = size;
+    ops_.swap(shown_);
+    return true;
 }
 
 void WebCanvas::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space) {
@@ -259,22 +273,16 @@ void WebCanvas::DrawOne(const DrawList& list, const DrawCommand& cmd, const Matr
         return;
     }
     if (text) return draw();
-    // A picture mask: the sprite is drawn on a scratch canvas, the mask's alpha keeps or cuts it there.
-    const Vector2 lo{-cmd.pivot.x * cmd.size.x, -cmd.pivot.y * cmd.size.y};
-    const Vector2 hi{lo.x + cmd.size.x, lo.y + cmd.size.y};
-    const PixelRect shown = Intersect(PixelBounds(m, lo, hi), {clipX_, clipY_, clipW_, clipH_});
-    if (shown.w <= 0 || shown.h <= 0) return;
+    // A picture mask goes with each quad of the sprite: the page keeps the picture cut by the mask as a
+    // bitmap while the two stay as they are (a wall's layers scrolling with it).
     Announce(mask.picture);
-    ops_.insert(ops_.end(), {static_cast<float>(PaintOp::MaskBegin), shown.x, shown.y, shown.w, shown.h});
+    maskOnto_ = maskM * UnitSquareOnto(mlo, mhi, false, false);
+    maskPicture_ = static_cast<float>(mask.picture);
+    maskWidth_ = std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b);
+    maskHeight_ = std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d);
+    maskMode_ = cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f;
     DrawSprite(cmd, m);
-    ops_.push_back(static_cast<float>(PaintOp::MaskShape));
-    ops_.push_back(cmd.maskMode == MaskMode::VisibleInside ? 1.0f : 2.0f);
-    ops_.push_back(static_cast<float>(mask.picture));
-    PushMatrix(maskM);
-    ops_.insert(ops_.end(),
-                {mlo.x, mlo.y, mhi.x, mhi.y, std::fabs(mask.size.x) * ColumnLength(maskM.a, maskM.b),
-                 std::fabs(mask.size.y) * ColumnLength(maskM.c, maskM.d)});
-    ops_.push_back(static_cast<float>(PaintOp::MaskEnd));
+    maskMode_ = 0;
 }
 
 void WebCanvas::DrawSprite(const DrawCommand& cmd, const Matrix2D& m) {

@@ -21,11 +21,10 @@ enum class PaintOp : std::uint32_t {
     Restore = 3,      // undo the last ClipRect, ClipPolygon or MaskBegin..End
     Quad = 4,         // picture, matrix(6), lo(2), hi(2), src uv0(2) uv1(2), colour(4), flipX, flipY, px w h
     ClipPolygon = 5,  // matrix(6), n, n points(2n): save, clip
-    Text = 6,       // matrix(6), x, baseline, pixel size, bold, face, colour(4), text number, then the text's
-                    // offset and length in the frame's strings the first time the number is used (else -1, 0)
-    MaskBegin = 7,  // bounds x y w h: what follows draws on a scratch canvas
-    MaskShape = 8,  // mode (1 inside, 2 outside), picture, unit square to pixels (6), px w h
-    MaskEnd = 9,    // the scratch canvas's bounds onto the page
+    Text = 6,  // matrix(6), x, baseline, pixel size, bold, face, colour(4), text number, then the text's
+               // offset and length in the frame's strings the first time the number is used (else -1, 0)
+    MaskedQuad = 7,  // a quad's operands, then its mask's: mode (1 inside, 2 outside), picture, the mask's
+                     // unit square in the quad's (6), px w h
 };
 
 // Font questions answered by the browser (measureText), cached: a width is asked for once.
@@ -38,8 +37,8 @@ class WebTextMeasurer : public TextMeasurer {
     float PictureAspect(PictureId picture) override;
 
   private:
-    std::unordered_map<std::string, float> widths_;
-    std::unordered_map<int, FontMetrics> metrics_;
+    std::unordered_map<std::uint64_t, float> widths_;
+    std::vector<FontMetrics> metrics_;
     float ratio_[2] = {0, 0};
 };
 
@@ -50,9 +49,10 @@ struct PixelRect {
 
 class WebCanvas {
   public:
-    // Builds the operations of the frame and has the page paint them.
-    void Paint(const DrawList& list, const Letterbox& box);
-    const std::vector<float>& operations() const { return ops_; }
+    // Builds the operations of the frame and has the page paint them, unless they are the very operations
+    // the page shows already (the desktop's rest rule): returns whether it painted.
+    bool Paint(const DrawList& list, const Letterbox& box);
+    const std::vector<float>& operations() const { return shown_; }
 
   private:
     void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
@@ -89,6 +89,14 @@ class WebCanvas {
     std::vector<bool> announced_;  // by picture number: handed to the page already
     WebTextMeasurer measurer_;
     float clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
+    // The picture mask of the quads being pushed: mode (0 while none), picture, unit square to pixels, px w
+    // h.
+    float maskMode_ = 0, maskPicture_ = 0, maskWidth_ = 0, maskHeight_ = 0;
+    Matrix2D maskOnto_;
+    // The operations the page shows: kept once a frame painted whole (every picture it names decoded).
+    std::vector<float> shown_;
+    int shownSize_ = 0;
+    bool shownValid_ = false;
 };
 
 }  // namespace engine::web
