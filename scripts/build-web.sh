@@ -20,7 +20,7 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
 emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS="-fwasm-exceptions" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" "${launcher[@]}" >/dev/null
+  -DCMAKE_CXX_FLAGS="-fwasm-exceptions -flto" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" "${launcher[@]}" >/dev/null
 cmake --build build-web/cmake --parallel "$jobs" --target hopspire-web
 
 # The icons come from the desktop build's SVG reader (the one the game draws with).

@@ -265,6 +265,8 @@ int main(int argc, char** argv) {
     }
     // The page may go away at any moment: a save that failed gets its last try while it still can.
     backend.SetOnHide([] { DatabaseManager::FlushAllBeforeQuit(); });
+    backend.SetOnContentError(
+        [](const std::string& line) { ShowFatal(("hopspire: bad content: " + line).c_str()); });
     backend.Start();
     return 0;
 }

@@ -14,7 +14,7 @@
     message.hidden = false;
   }
 
-  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.compileStreaming !== 'function') {
     fail('Hopspire needs a browser that runs WebAssembly. Please open it in a current Chrome, Firefox, Safari or Edge.');
     return;
   }
@@ -51,6 +51,13 @@
     if (url) { fetched.push({url: url, path: f[2]}); args.push(f[1], f[2]); }
   });
 
+  // The wasm compiles from here on, while hopspire.js downloads and runs (the page's preload has its download
+  // under way already): the compile is the longest step before main.
+  var compiled = WebAssembly.compileStreaming(fetch('hopspire.wasm')).catch(function () {
+    // A host that sends the wasm under another type: compiled from its bytes instead.
+    return fetch('hopspire.wasm').then(function (r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
+  });
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -66,7 +73,9 @@
     // The game's state, for tools and tests (scene, run, best levels, language, where its buttons are).
     hsGame: function () { return JSON.parse(Module.UTF8ToString(Module._hs_game_status())); },
     onAbort: function (what) { fail('Hopspire stopped: ' + what + '. Reload the page to start again.'); },
-    preRun: [function () {
+    // Called by hopspire.js as soon as it runs (its file system is made by then): the saves are read from
+    // IndexedDB and the files named by URL fetched while the wasm finishes compiling, not after it.
+    instantiateWasm: function (imports, receive) {
       FS.mkdir('/persistent');
       FS.mount(IDBFS, {}, '/persistent');
       addRunDependency('saves');
@@ -88,7 +97,11 @@
           removeRunDependency(f.path);
         }, function (err) { fail('Hopspire could not load ' + f.url + ': ' + err.message); });
       });
-    }],
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }).catch(function (err) { fail('Hopspire could not be loaded (' + err + '). Check the connection and reload.'); });
+      return {};
+    },
   };
 
   function start() {
@@ -108,10 +121,12 @@
 
   // Progress lives in the browser's storage: without it the game would lose every run, so it says so. The
   // game starts loading meanwhile; it reads no save before the storage has answered (the saves folder is
-  // loaded from it before main runs), so a refusal stops it there.
+  // loaded from it before main runs), so a refusal stops it there. The database asked for is the saves' own
+  // (the file system names it after its folder): made or found now, while the wasm compiles, the file
+  // system's open of it later is quick.
   var noStorage = 'Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.';
   var probe;
-  try { probe = window.indexedDB && indexedDB.open('hopspire-probe'); } catch (e) { probe = null; }
+  try { probe = window.indexedDB && indexedDB.open('/persistent'); } catch (e) { probe = null; }
   if (!probe) {
     fail(noStorage);
     return;
