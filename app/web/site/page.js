@@ -58,6 +58,24 @@
     return fetch('hopspire.wasm').then(function (r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
   });
 
+  // Progress lives in the browser's storage: without it the game would lose every run, so it says so. The
+  // saves' database is opened here, at once: its first opening waits on the disk, on a first visit longer
+  // than anything else before main. It is the one the runtime's IndexedDB file system would open (named
+  // after the folder, its version, its store of files with their timestamp index: build-web.sh checks the
+  // runtime still has those) and is handed to it; main runs once the saves are read from it.
+  var noStorage = 'Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.';
+  var saves = new Promise(function (resolve, reject) {
+    var open = indexedDB.open('/persistent', 21);
+    open.onupgradeneeded = function () {
+      var db = open.result;
+      var files = db.objectStoreNames.contains('FILE_DATA') ? open.transaction.objectStore('FILE_DATA') : db.createObjectStore('FILE_DATA');
+      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    open.onsuccess = function () { resolve(open.result); };
+    open.onerror = reject;
+  });
+  saves.catch(function () { fail(noStorage); });
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -73,19 +91,22 @@
     // The game's state, for tools and tests (scene, run, best levels, language, where its buttons are).
     hsGame: function () { return JSON.parse(Module.UTF8ToString(Module._hs_game_status())); },
     onAbort: function (what) { fail('Hopspire stopped: ' + what + '. Reload the page to start again.'); },
-    // Called by hopspire.js as soon as it runs (its file system is made by then): the saves are read from
-    // IndexedDB and the files named by URL fetched while the wasm finishes compiling, not after it.
+    // Called by hopspire.js as soon as it runs (its file system is made by then): the saves are read and
+    // the files named by URL fetched while the wasm finishes compiling, not after it.
     instantiateWasm: function (imports, receive) {
       FS.mkdir('/persistent');
       FS.mount(IDBFS, {}, '/persistent');
       addRunDependency('saves');
-      FS.syncfs(true, function (err) {
-        if (err) {
-          fail('Hopspire cannot read its saved progress from this browser\'s storage (' + err + '). ' +
-               'Allow this site to keep data, or leave private browsing, and reload.');
-          return;
-        }
-        removeRunDependency('saves');
+      saves.then(function (db) {
+        IDBFS.dbs['/persistent'] = db;
+        FS.syncfs(true, function (err) {
+          if (err) {
+            fail('Hopspire cannot read its saved progress from this browser\'s storage (' + err + '). ' +
+                 'Allow this site to keep data, or leave private browsing, and reload.');
+            return;
+          }
+          removeRunDependency('saves');
+        });
       });
       fetched.forEach(function (f) {
         addRunDependency(f.path);
@@ -119,19 +140,5 @@
     }
   }
 
-  // Progress lives in the browser's storage: without it the game would lose every run, so it says so. The
-  // game starts loading meanwhile; it reads no save before the storage has answered (the saves folder is
-  // loaded from it before main runs), so a refusal stops it there. The database asked for is the saves' own
-  // (the file system names it after its folder): made or found now, while the wasm compiles, the file
-  // system's open of it later is quick.
-  var noStorage = 'Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.';
-  var probe;
-  try { probe = window.indexedDB && indexedDB.open('/persistent'); } catch (e) { probe = null; }
-  if (!probe) {
-    fail(noStorage);
-    return;
-  }
-  probe.onsuccess = function () { probe.result.close(); };
-  probe.onerror = function () { fail(noStorage); };
   start();
 })();
