@@ -7,7 +7,23 @@
   var loading = document.getElementById('loading');
   var message = document.getElementById('message');
 
+  // The game's log lines wait for its first frame (or its failure): writing to the console costs, the more
+  // so with developer tools attached, and nothing needs them sooner. In order, all of them, after that.
+  var held = [];
+  function log(write) {
+    return function (line) {
+      if (held) held.push([write, line]);
+      else write.call(console, line);
+    };
+  }
+  function release() {
+    var lines = held || [];
+    held = null;
+    lines.forEach(function (l) { l[0].call(console, l[1]); });
+  }
+
   function fail(text) {
+    release();
     loading.hidden = true;
     canvas.hidden = true;
     message.textContent = text;
@@ -79,10 +95,11 @@
   window.Module = {
     canvas: canvas,
     arguments: args,
-    print: function (line) { console.log(line); },
-    printErr: function (line) { console.warn(line); },
+    print: log(console.log),
+    printErr: log(console.warn),
     onFatal: fail,
     onFirstFrame: function () {
+      release();
       loading.hidden = true;
       canvas.focus();
       // The offline copy is made once the game shows: its downloads do not hold up the first frame.
