@@ -30,7 +30,7 @@
     message.hidden = false;
   }
 
-  if (typeof WebAssembly !== 'object' || typeof WebAssembly.compileStreaming !== 'function') {
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail('Hopspire needs a browser that runs WebAssembly. Please open it in a current Chrome, Firefox, Safari or Edge.');
     return;
   }
@@ -69,8 +69,9 @@
 
   // The wasm compiles from here on, while hopspire.js downloads and runs (the page's preload has its download
   // under way already): the compile is the longest step before main.
-  var compiled = WebAssembly.compileStreaming(fetch('hopspire.wasm')).catch(function () {
-    // A host that sends the wasm under another type: compiled from its bytes instead.
+  var compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('hopspire.wasm')) : Promise.reject()).catch(function () {
+    // A host that sends the wasm under another type, or a browser that cannot compile it as it arrives:
+    // compiled from its bytes instead.
     return fetch('hopspire.wasm').then(function (r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
   });
 
