@@ -54,10 +54,18 @@ function serve(site) {
 }
 
 async function launch() {
+  // A profile of its own each time (a first visit), removed when the browser closes.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-measure-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--user-data-dir=' + fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-measure-'))];
+                '--disable-sync', '--user-data-dir=' + profile];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: process.env.HOPSPIRE_CHROMIUM || '/usr/bin/chromium', headless: true, args});
+  const browser = await puppeteer.launch({executablePath: process.env.HOPSPIRE_CHROMIUM || '/usr/bin/chromium', headless: true, args});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
 }
 
 async function phone(browser, throttle) {

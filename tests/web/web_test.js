@@ -43,11 +43,18 @@ function serve() {
 }
 
 async function launch(extra = []) {
+  // A profile of its own, removed when the browser closes.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-chromium-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync',
-                '--user-data-dir=' + fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-chromium-'))].concat(extra);
+                '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile].concat(extra);
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: chromium, headless: true, args, ignoreDefaultArgs: ['--headless=new']});
+  const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, ignoreDefaultArgs: ['--headless=new']});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
 }
 
 async function phone(browser, lines) {
