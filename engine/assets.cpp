@@ -150,33 +150,91 @@ std::string OneLine(const std::string& text) {
 
 // ---- DataNode ----
 
-DataNode::DataNode(const nlohmann::json* value, std::string file, std::string where)
-    : value_(value), file_(std::move(file)), where_(std::move(where)) {}
-
-std::string DataNode::Path(const std::string& field) const {
-    if (where_.empty()) return field;
-    if (field.empty()) return where_;
-    return where_ + "." + field;
+DataNode::DataNode(const nlohmann::json* value, std::string file, std::string where) : value_(value) {
+    auto origin = std::make_shared<Origin>();
+    origin->file = std::move(file);
+    origin->where = std::move(where);
+    if (value->is_object())
+        origin->object = value->get_ptr<const nlohmann::json::object_t*>();
+    else if (value->is_array())
+        origin->array = value->get_ptr<const nlohmann::json::array_t*>();
+    origin_ = std::move(origin);
 }
 
-void DataNode::Fail(const std::string& field, const std::string& problem) const {
-    throw ContentError(file_ + ": field '" + Path(field) + "' " + problem);
+namespace {
+// The path from a value's members down to `target`, appended to `path` ("a.b[2].c"); false when the
+// target is not below.
+bool PathTo(const nlohmann::json& value, const nlohmann::json* target, std::string& path);
+bool PathInObject(const nlohmann::json::object_t& object, const nlohmann::json* target, std::string& path) {
+    const std::size_t keep = path.size();
+    for (const auto& [key, member] : object) {
+        if (!path.empty()) path += '.';
+        path += key;
+        if (PathTo(member, target, path)) return true;
+        path.resize(keep);
+    }
+    return false;
+}
+bool PathInArray(const nlohmann::json::array_t& array, const nlohmann::json* target, std::string& path) {
+    const std::size_t keep = path.size();
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        path += '[' + std::to_string(i) + ']';
+        if (PathTo(array[i], target, path)) return true;
+        path.resize(keep);
+    }
+    return false;
+}
+bool PathTo(const nlohmann::json& value, const nlohmann::json* target, std::string& path) {
+    if (&value == target) return true;
+    if (value.is_object())
+        return PathInObject(*value.get_ptr<const nlohmann::json::object_t*>(), target, path);
+    if (value.is_array()) return PathInArray(*value.get_ptr<const nlohmann::json::array_t*>(), target, path);
+    return false;
+}
+}  // namespace
+
+std::string DataNode::where() const {
+    std::string inside;
+    const Origin& o = *origin_;
+    const bool found = (o.object && PathInObject(*o.object, value_, inside)) ||
+                       (o.array && PathInArray(*o.array, value_, inside));
+    if (!found || inside.empty()) return o.where;
+    if (o.where.empty()) return inside;
+    return o.where + (inside[0] == '[' ? "" : ".") + inside;
 }
 
-bool DataNode::Has(const std::string& field) const {
-    return value_->is_object() && value_->contains(field);
+std::string DataNode::Path(std::string_view field) const {
+    std::string path = where();
+    if (path.empty()) return std::string(field);
+    if (!field.empty()) path.append(".").append(field);
+    return path;
 }
 
-const nlohmann::json& DataNode::Get(const std::string& field) const {
+void DataNode::Fail(std::string_view field, const std::string& problem) const {
+    throw ContentError(file() + ": field '" + Path(field) + "' " + problem);
+}
+
+const nlohmann::json* DataNode::Find(std::string_view field) const {
+    if (!value_->is_object()) return nullptr;
+    const auto& object = *value_->get_ptr<const nlohmann::json::object_t*>();
+    const auto it = object.find(field);
+    return it == object.end() ? nullptr : &it->second;
+}
+
+bool DataNode::Has(std::string_view field) const {
+    return Find(field) != nullptr;
+}
+
+const nlohmann::json& DataNode::Get(std::string_view field) const {
     if (!value_->is_object()) Fail(field, "is missing (its parent is not an object)");
-    auto it = value_->find(field);
-    if (it == value_->end()) Fail(field, "is missing");
-    return *it;
+    const nlohmann::json* j = Find(field);
+    if (!j) Fail(field, "is missing");
+    return *j;
 }
 
 namespace {
 // Whole numbers of 32 bits, written 12 or 12.0; anything past that range is an error, never wrapped.
-int ToInt(const DataNode& n, const nlohmann::json& j, const std::string& field) {
+int ToInt(const DataNode& n, const nlohmann::json& j, std::string_view field) {
     constexpr auto lo = std::numeric_limits<std::int32_t>::min();
     constexpr auto hi = std::numeric_limits<std::int32_t>::max();
     if (j.is_number_unsigned()) {
@@ -194,7 +252,7 @@ int ToInt(const DataNode& n, const nlohmann::json& j, const std::string& field) 
     }
     n.Fail(field, "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
 }
-float ToFloat(const DataNode& n, const nlohmann::json& j, const std::string& field) {
+float ToFloat(const DataNode& n, const nlohmann::json& j, std::string_view field) {
     if (!j.is_number()) n.Fail(field, "must be a number");
     const double d = j.get<double>();
     if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
@@ -203,50 +261,52 @@ float ToFloat(const DataNode& n, const nlohmann::json& j, const std::string& fie
 }
 }  // namespace
 
-int DataNode::Int(const std::string& field) const {
+int DataNode::Int(std::string_view field) const {
     return ToInt(*this, Get(field), field);
 }
-float DataNode::Float(const std::string& field) const {
+float DataNode::Float(std::string_view field) const {
     return ToFloat(*this, Get(field), field);
 }
-bool DataNode::Bool(const std::string& field) const {
+bool DataNode::Bool(std::string_view field) const {
     const auto& j = Get(field);
     if (!j.is_boolean()) Fail(field, "must be true or false");
     return j.get<bool>();
 }
-std::string DataNode::String(const std::string& field) const {
+std::string DataNode::String(std::string_view field) const {
     const auto& j = Get(field);
     if (!j.is_string()) Fail(field, "must be a text");
     return j.get<std::string>();
 }
-DataNode DataNode::Object(const std::string& field) const {
+DataNode DataNode::Object(std::string_view field) const {
     const auto& j = Get(field);
     if (!j.is_object()) Fail(field, "must be an object");
-    return DataNode(&j, file_, Path(field));
+    return DataNode(&j, origin_);
 }
-std::vector<DataNode> DataNode::Array(const std::string& field) const {
+std::vector<DataNode> DataNode::Array(std::string_view field) const {
     const auto& j = Get(field);
     if (!j.is_array()) Fail(field, "must be a list");
     std::vector<DataNode> out;
     out.reserve(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i)
-        out.emplace_back(&j[i], file_, Path(field) + "[" + std::to_string(i) + "]");
+    for (const nlohmann::json& element : *j.get_ptr<const nlohmann::json::array_t*>())
+        out.push_back(DataNode(&element, origin_));
     return out;
 }
 
-int DataNode::IntOr(const std::string& field, int fallback) const {
-    return Has(field) ? Int(field) : fallback;
+int DataNode::IntOr(std::string_view field, int fallback) const {
+    const nlohmann::json* j = Find(field);
+    return j ? ToInt(*this, *j, field) : fallback;
 }
-float DataNode::FloatOr(const std::string& field, float fallback) const {
-    return Has(field) ? Float(field) : fallback;
+float DataNode::FloatOr(std::string_view field, float fallback) const {
+    const nlohmann::json* j = Find(field);
+    return j ? ToFloat(*this, *j, field) : fallback;
 }
-bool DataNode::BoolOr(const std::string& field, bool fallback) const {
+bool DataNode::BoolOr(std::string_view field, bool fallback) const {
     return Has(field) ? Bool(field) : fallback;
 }
-std::string DataNode::StringOr(const std::string& field, const std::string& fallback) const {
+std::string DataNode::StringOr(std::string_view field, const std::string& fallback) const {
     return Has(field) ? String(field) : fallback;
 }
-std::vector<DataNode> DataNode::ArrayOr(const std::string& field) const {
+std::vector<DataNode> DataNode::ArrayOr(std::string_view field) const {
     return Has(field) ? Array(field) : std::vector<DataNode>{};
 }
 

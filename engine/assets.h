@@ -4,10 +4,12 @@
 // one line naming the file and the field.
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -23,45 +25,61 @@ class ContentError : public std::runtime_error {
 std::string OneLine(const std::string& text);
 
 // A view of one JSON value inside a data asset, remembering where it came from for error lines.
+// A node is cheap to copy and to make (a pointer and a shared note of its file): a recipe of a thousand
+// notes keeps a node per note. Where a node sits in its file ("song.patterns.a.lead[3]") is worked out
+// only when an error line asks for it, by finding the value inside the file's top value.
 class DataNode {
   public:
-    DataNode(const nlohmann::json* value, std::string file, std::string where);
+    // `where` is the path of `value` inside its file, shown before the fields below it ("" at the top).
+    DataNode(const nlohmann::json* value, std::string file, std::string where = "");
 
-    const std::string& file() const { return file_; }
-    const std::string& where() const { return where_; }
+    const std::string& file() const { return origin_->file; }
+    std::string where() const;
     const nlohmann::json& json() const { return *value_; }
+    // A node for a value inside this one (one of json().items(), an element), from the same file.
+    DataNode Child(const nlohmann::json& inside) const { return DataNode(&inside, origin_); }
 
-    bool Has(const std::string& field) const;
+    bool Has(std::string_view field) const;
 
     // Required fields: throw ContentError naming the file and the field when absent or mistyped.
-    int Int(const std::string& field) const;
-    float Float(const std::string& field) const;
-    bool Bool(const std::string& field) const;
-    std::string String(const std::string& field) const;
-    DataNode Object(const std::string& field) const;
-    std::vector<DataNode> Array(const std::string& field) const;
+    int Int(std::string_view field) const;
+    float Float(std::string_view field) const;
+    bool Bool(std::string_view field) const;
+    std::string String(std::string_view field) const;
+    DataNode Object(std::string_view field) const;
+    std::vector<DataNode> Array(std::string_view field) const;
 
     // Optional fields: the fallback when absent; still an error when present with the wrong type.
-    int IntOr(const std::string& field, int fallback) const;
-    float FloatOr(const std::string& field, float fallback) const;
-    bool BoolOr(const std::string& field, bool fallback) const;
-    std::string StringOr(const std::string& field, const std::string& fallback) const;
-    std::vector<DataNode> ArrayOr(const std::string& field) const;  // empty when absent
+    int IntOr(std::string_view field, int fallback) const;
+    float FloatOr(std::string_view field, float fallback) const;
+    bool BoolOr(std::string_view field, bool fallback) const;
+    std::string StringOr(std::string_view field, const std::string& fallback) const;
+    std::vector<DataNode> ArrayOr(std::string_view field) const;  // empty when absent
 
     // This node itself as a value (for arrays of plain numbers or strings).
     int AsInt() const;
     float AsFloat() const;
     std::string AsString() const;
 
-    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const;
+    [[noreturn]] void Fail(std::string_view field, const std::string& problem) const;
 
   private:
-    const nlohmann::json& Get(const std::string& field) const;
-    std::string Path(const std::string& field) const;
+    // The file, and the top value that every node of it sits inside (held by its contents, which stay
+    // where they are when the asset holding the value is moved).
+    struct Origin {
+        std::string file;
+        std::string where;  // of the top value
+        const nlohmann::json::object_t* object = nullptr;
+        const nlohmann::json::array_t* array = nullptr;
+    };
+    DataNode(const nlohmann::json* value, std::shared_ptr<const Origin> origin)
+        : value_(value), origin_(std::move(origin)) {}
+    const nlohmann::json* Find(std::string_view field) const;  // null when absent
+    const nlohmann::json& Get(std::string_view field) const;
+    std::string Path(std::string_view field) const;
 
     const nlohmann::json* value_;
-    std::string file_;
-    std::string where_;
+    std::shared_ptr<const Origin> origin_;
 };
 
 // A loaded data asset: owns its JSON; root() reads it.

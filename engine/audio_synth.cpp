@@ -45,10 +45,12 @@ struct ClipSynthesis::State {
 };
 
 ClipSynthesis::ClipSynthesis(const DataNode& recipe, const std::string& name)
+    : ClipSynthesis(recipe, std::make_shared<AudioClip>(AudioClip{name, {}, 0})) {}
+
+ClipSynthesis::ClipSynthesis(const DataNode& recipe, std::shared_ptr<AudioClip> into)
     : s_(std::make_unique<State>()) {
     s_->recipe = synth::ParseRecipe(recipe);
-    s_->clip = std::make_shared<AudioClip>();
-    s_->clip->name = name;
+    s_->clip = std::move(into);
     s_->length = static_cast<std::size_t>(std::llround(s_->recipe.length * kAudioSampleRate));
     s_->clip->frames = s_->length;
     s_->mixSize = s_->length;
@@ -166,7 +168,11 @@ struct Library {
     std::deque<std::unique_ptr<ClipSynthesis>> pending;  // in line for Pump, first in line first
     // Read but not made, and not in line: made when first needed (Finish, or Hurry and Pump).
     std::vector<std::unique_ptr<ClipSynthesis>> waiting;
+    // Not even read (deferred reading), in the order they were asked for: read when first needed or by
+    // ReadNext.
+    std::deque<std::shared_ptr<AudioClip>> unread;
     bool deferred = true;
+    bool deferredReading = false;
 };
 Library& Clips() {
     static Library library;
@@ -177,9 +183,22 @@ auto FindJob(Jobs& jobs, const AudioClip& clip) {
     return std::find_if(jobs.begin(), jobs.end(),
                         [&](const auto& job) { return job->clip().get() == &clip; });
 }
-// The clip's job, taken out of the line or the waiting ones; nullptr when the clip is made.
+// The job of a clip handed out unread, its recipe read now (ContentError when broken).
+std::unique_ptr<ClipSynthesis> ReadJob(std::shared_ptr<AudioClip> clip) {
+    const DataAsset recipe = Assets::LoadData(clip->name);
+    return std::make_unique<ClipSynthesis>(recipe.root(), std::move(clip));
+}
+// The clip's job, taken out of the line, the waiting ones or the unread (read now); nullptr when the clip
+// is made.
 std::unique_ptr<ClipSynthesis> TakeJob(const AudioClip& clip) {
     auto& lib = Clips();
+    if (auto u = std::find_if(lib.unread.begin(), lib.unread.end(),
+                              [&](const auto& c) { return c.get() == &clip; });
+        u != lib.unread.end()) {
+        std::shared_ptr<AudioClip> unread = std::move(*u);
+        lib.unread.erase(u);
+        return ReadJob(std::move(unread));
+    }
     std::unique_ptr<ClipSynthesis> job;
     if (auto it = FindJob(lib.pending, clip); it != lib.pending.end()) {
         job = std::move(*it);
@@ -198,6 +217,12 @@ std::shared_ptr<const AudioClip> AudioClips::Load(const std::string& path) {
     if (it != lib.cache.end()) {
         if (!lib.deferred) Finish(*it->second);
         return it->second;
+    }
+    if (lib.deferred && lib.deferredReading) {
+        auto unread = std::make_shared<AudioClip>(AudioClip{path, {}, 0});
+        lib.unread.push_back(unread);
+        lib.cache.emplace(path, unread);
+        return unread;
     }
     const DataAsset recipe = Assets::LoadData(path);
     auto job = std::make_unique<ClipSynthesis>(recipe.root(), path);
@@ -224,7 +249,10 @@ std::shared_ptr<const AudioClip> AudioClips::LoadInSlices(const std::string& pat
 
 bool AudioClips::Ready(const AudioClip& clip) {
     auto& lib = Clips();
-    return FindJob(lib.pending, clip) == lib.pending.end() && FindJob(lib.waiting, clip) == lib.waiting.end();
+    return FindJob(lib.pending, clip) == lib.pending.end() &&
+           FindJob(lib.waiting, clip) == lib.waiting.end() &&
+           std::none_of(lib.unread.begin(), lib.unread.end(),
+                        [&](const auto& c) { return c.get() == &clip; });
 }
 
 void AudioClips::Hurry(const AudioClip& clip) {
@@ -252,6 +280,8 @@ std::size_t AudioClips::Pending() {
 
 void AudioClips::FinishAll() {
     auto& lib = Clips();
+    while (ReadNext()) {
+    }
     for (auto& job : lib.pending) job->Step(std::numeric_limits<std::size_t>::max());
     for (auto& job : lib.waiting) job->Step(std::numeric_limits<std::size_t>::max());
     lib.pending.clear();
@@ -266,6 +296,19 @@ bool AudioClips::DeferredLoading() {
     return Clips().deferred;
 }
 
+void AudioClips::SetDeferredReading(bool on) {
+    Clips().deferredReading = on;
+}
+
+bool AudioClips::ReadNext() {
+    auto& lib = Clips();
+    if (lib.unread.empty()) return false;
+    std::shared_ptr<AudioClip> clip = std::move(lib.unread.front());
+    lib.unread.pop_front();
+    lib.waiting.push_back(ReadJob(std::move(clip)));
+    return true;
+}
+
 void AudioClips::Finish(const AudioClip& clip) {
     if (std::unique_ptr<ClipSynthesis> job = TakeJob(clip))
         job->Step(std::numeric_limits<std::size_t>::max());
@@ -275,6 +318,7 @@ void AudioClips::ClearCache() {
     Clips().cache.clear();
     Clips().pending.clear();
     Clips().waiting.clear();
+    Clips().unread.clear();
 }
 
 }  // namespace engine

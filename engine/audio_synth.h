@@ -52,6 +52,8 @@ std::shared_ptr<AudioClip> Synthesize(const DataNode& recipe, const std::string&
 class ClipSynthesis {
   public:
     ClipSynthesis(const DataNode& recipe, const std::string& name);
+    // Into a clip handed out before its recipe was read (AudioClips' deferred reading).
+    ClipSynthesis(const DataNode& recipe, std::shared_ptr<AudioClip> into);
     ~ClipSynthesis();
     ClipSynthesis(const ClipSynthesis&) = delete;
     ClipSynthesis& operator=(const ClipSynthesis&) = delete;
@@ -97,6 +99,15 @@ class AudioClips {
     // sounds nobody plays. Off, Load makes the clip at once (and finishes one in line).
     static void SetDeferredLoading(bool on);
     static bool DeferredLoading();
+    // Deferred reading (off by default; the browser's, whose first frame waits for nothing it does not
+    // draw): while loading is deferred too, Load does not even read the recipe, and the clip's length is
+    // unknown (0) until it is read: when the clip is first needed (as above: it is then read and made), or
+    // by ReadNext. Every recipe is still read once: a broken one throws ContentError there, naming the file
+    // and the field, as Load does when it reads.
+    static void SetDeferredReading(bool on);
+    // Reads the first recipe not read yet (its clip is then made when first needed); false when none was
+    // left.
+    static bool ReadNext();
     // Makes a clip that is not made yet at once.
     static void Finish(const AudioClip& clip);
     static void ClearCache();

@@ -27,16 +27,12 @@ std::string Num(double x) {
     return s;
 }
 
-float CheckedFloat(const DataNode& n, const std::string& field, float lo, float hi, float fallback,
+float CheckedFloat(const DataNode& n, std::string_view field, float lo, float hi, float fallback,
                    bool required) {
     if (!required && !n.Has(field)) return fallback;
     const float v = n.Float(field);
     if (!std::isfinite(v) || v < lo || v > hi) n.Fail(field, "must be from " + Num(lo) + " to " + Num(hi));
     return v;
-}
-
-DataNode Child(const DataNode& parent, const std::string& key, const nlohmann::json& value) {
-    return DataNode(&value, parent.file(), parent.where().empty() ? key : parent.where() + "." + key);
 }
 
 Wave ParseWave(const DataNode& n) {
@@ -258,7 +254,7 @@ Pattern ParsePattern(const DataNode& p, const std::map<std::string, Instrument>&
     Pattern out;
     for (const auto& [key, value] : p.json().items()) {
         if (key == "beats") continue;
-        const DataNode node = Child(p, key, value);
+        const DataNode node = p.Child(value);
         auto ins = instruments.find(key);
         if (ins == instruments.end()) {
             std::string names;
@@ -306,14 +302,14 @@ double ParseSong(const DataNode& song, std::vector<Tone>& tones) {
     std::map<std::string, Instrument> instruments;
     const DataNode ins = song.Object("instruments");
     for (const auto& [name, value] : ins.json().items())
-        instruments.emplace(name, ParseInstrument(Child(ins, name, value), name));
+        instruments.emplace(name, ParseInstrument(ins.Child(value), name));
     if (instruments.empty()) song.Fail("instruments", "must name at least one instrument");
 
     std::map<std::string, Pattern> patterns;
     const DataNode pats = song.Object("patterns");
     for (const auto& [name, value] : pats.json().items()) {
         if (!value.is_object()) pats.Fail(name, "must be an object of instrument parts");
-        patterns.emplace(name, ParsePattern(Child(pats, name, value), instruments, step));
+        patterns.emplace(name, ParsePattern(pats.Child(value), instruments, step));
     }
 
     const auto order = song.Array("order");

@@ -45,11 +45,11 @@
 
 namespace {
 
-// Shown on the page in place of the game, and on the console.
+// Shown on the page in place of the game, and on the console after the log lines the page held till now.
 EM_JS(void, ShowFatal, (const char* line), {
     var text = UTF8ToString(line);
-    console.error(text);
     if (Module['onFatal']) Module['onFatal'](text);
+    console.error(text);
 });
 
 struct Page {
@@ -265,6 +265,8 @@ int main(int argc, char** argv) {
     }
     // The page may go away at any moment: a save that failed gets its last try while it still can.
     backend.SetOnHide([] { DatabaseManager::FlushAllBeforeQuit(); });
+    backend.SetOnContentError(
+        [](const std::string& line) { ShowFatal(("hopspire: bad content: " + line).c_str()); });
     backend.Start();
     return 0;
 }

@@ -3,6 +3,9 @@
 // and the game's own work per frame (engine step, draw list and painting) in the menu, a run and the
 // level-650 flight, with the frame rate at 1x.
 // Usage: node bench/web/measure.js [SITE_DIR]   (after scripts/build-web.sh and scripts/install-web-deps.sh)
+//        node bench/web/measure.js --first-frame SITE_DIR [OTHER_SITE_DIR]
+// --first-frame measures only the first frame (and its steps); with two sites, their runs take turns, so
+// both see the same machine load (an old build beside a new one).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -11,14 +14,16 @@ const path = require('path');
 const zlib = require('zlib');
 const root = path.resolve(__dirname, '../..');
 const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
-const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
+const firstFrameOnly = process.argv.includes('--first-frame');
+const siteArgs = process.argv.slice(2).filter((a) => a !== '--first-frame');
+const sites = (siteArgs.length ? siteArgs : [path.join(root, 'build-web/site')]).map((s) => path.resolve(s));
 const RUNS = 5;
 const smallest = [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 // A static server that counts what it sends, gzipped as a host would send it; 304s for revalidations.
-function serve() {
+function serve(site) {
   const sent = [];
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.data': 'application/octet-stream'};
@@ -49,10 +54,18 @@ function serve() {
 }
 
 async function launch() {
+  // A profile of its own each time (a first visit), removed when the browser closes.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-measure-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--user-data-dir=' + fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-measure-'))];
+                '--disable-sync', '--user-data-dir=' + profile];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: process.env.HOPSPIRE_CHROMIUM || '/usr/bin/chromium', headless: true, args});
+  const browser = await puppeteer.launch({executablePath: process.env.HOPSPIRE_CHROMIUM || '/usr/bin/chromium', headless: true, args});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
 }
 
 async function phone(browser, throttle) {
@@ -69,13 +82,69 @@ async function until(fn, ms = 30000) {
   throw new Error('timed out');
 }
 
+// Where the time before the first frame goes, marked from outside the page so the site carries nothing for
+// it: the wasm's compile and instantiation (WebAssembly's own calls wrapped), main's start (its first file
+// opened: the content pack), the backend made (the page's set-up call), main's end (the frame loop handed to
+// the page) and the first frame; the downloads' ends from the page's resource timing.
+function marker() {
+  const marks = window.__hsMarks = {};
+  const mark = (k) => { if (!(k in marks)) marks[k] = performance.now(); };
+  const watched = {___syscall_open: 'main', _hs_web_setup: 'backend', _emscripten_set_main_loop_arg: 'mainEnd'};
+  const wrapImports = (imports) => {
+    for (const ns of Object.values(imports || {}))
+      for (const [k, f] of Object.entries(ns))
+        if (typeof f === 'function' && watched[f.name]) {
+          const what = watched[f.name];
+          ns[k] = function () { if (marks.instantiated) mark(what); return f.apply(this, arguments); };
+        }
+    return imports;
+  };
+  // The saves' database: asked for, and open.
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (name) {
+    const request = open.apply(this, arguments);
+    if (name !== 'hopspire-probe' && !(name === '/persistent' && arguments.length < 2)) {
+      mark('savesAsked');
+      request.addEventListener('success', () => mark('savesOpen'));
+    }
+    return request;
+  };
+  const W = WebAssembly;
+  const done = (what) => (r) => { mark(what); return r; };
+  const compileStreaming = W.compileStreaming, instantiateStreaming = W.instantiateStreaming, instantiate = W.instantiate;
+  if (compileStreaming) W.compileStreaming = function (s) { return compileStreaming.call(W, s).then(done('compiled')); };
+  if (instantiateStreaming)
+    W.instantiateStreaming = function (s, i) { return instantiateStreaming.call(W, s, wrapImports(i)).then(done('instantiated')); };
+  W.instantiate = function (m, i) { return instantiate.call(W, m, wrapImports(i)).then(done('instantiated')); };
+}
+
 async function firstFrame(url, throttle) {
   const browser = await launch();
   try {
     const page = await phone(browser, throttle);
+    await page.evaluateOnNewDocument(marker);
     await page.goto(url, {waitUntil: 'load'});
-    return await until(() => page.evaluate(() => window.Module && Module.hsFirstFrameMs));
+    await until(() => page.evaluate(() => window.Module && Module.hsFirstFrameMs));
+    return await page.evaluate(() => {
+      const t = {...window.__hsMarks, first: Module.hsFirstFrameMs, document: performance.getEntriesByType('navigation')[0].responseEnd};
+      for (const r of performance.getEntriesByType('resource')) {
+        const m = /(hopspire\.(?:js|wasm|data))$/.exec(r.name);
+        if (m) t[m[1]] = r.responseEnd;
+      }
+      return t;
+    });
   } finally { await browser.close(); }
+}
+
+// The split of the first frame's time, each step's median end (ms from navigation) over the runs.
+const steps = [['document', 'page read'], ['hopspire.js', 'script downloaded'], ['hopspire.wasm', 'wasm downloaded'],
+               ['hopspire.data', 'content downloaded'], ['savesAsked', 'saves asked for'], ['savesOpen', 'saves open'],
+               ['compiled', 'wasm compiled'], ['instantiated', 'wasm instantiated'],
+               ['main', 'main() starts'], ['backend', 'backend made'], ['mainEnd', 'main() done (content and scene loaded)'],
+               ['first', 'first frame drawn']];
+function split(runs) {
+  return steps.filter(([k]) => runs.every((r) => r[k] !== undefined))
+      .map(([k, what]) => `${what} ${median(runs.map((r) => r[k])).toFixed(0)}`).join(', ');
 }
 
 // The game's own work per frame over the last 120 frames once a scene has settled; frames per second too.
@@ -118,8 +187,29 @@ async function frameWork(url, throttle) {
   } finally { await browser.close(); }
 }
 
+// The first frame of each site, their runs taking turns, at 1x and 4x.
+async function firstFrames(urls) {
+  for (const throttle of [1, 4]) {
+    const runs = urls.map(() => []);
+    for (let i = 0; i < RUNS; ++i)
+      for (let s = 0; s < urls.length; ++s) runs[s].push(await firstFrame(urls[s], throttle));
+    runs.forEach((r, s) => {
+      const times = r.map((t) => t.first);
+      const which = urls.length > 1 ? ` (${sites[s]})` : '';
+      console.log(`navigation to the first frame at ${throttle}x${which}: median ${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`);
+      console.log(`  steps at ${throttle}x (ms from navigation, medians): ${split(r)}`);
+    });
+  }
+}
+
 (async () => {
-  const {server, sent, url} = await serve();
+  if (firstFrameOnly) {
+    const served = await Promise.all(sites.map(serve));
+    await firstFrames(served.map((s) => s.url));
+    for (const s of served) s.server.close();
+    return;
+  }
+  const {server, sent, url} = await serve(sites[0]);
   // A first visit: everything the page and its service worker download, until the worker has cached the site.
   {
     const browser = await launch();
@@ -132,11 +222,7 @@ async function frameWork(url, throttle) {
     console.log(`first visit: ${(total / 1024).toFixed(1)} KB gzipped in ${sent.length} downloads`);
     for (const f of sent) console.log(`  ${f.path} ${(f.bytes / 1024).toFixed(1)} KB`);
   }
-  for (const throttle of [1, 4]) {
-    const times = [];
-    for (let i = 0; i < RUNS; ++i) times.push(await firstFrame(url, throttle));
-    console.log(`navigation to the first frame at ${throttle}x: median ${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`);
-  }
+  await firstFrames([url]);
   for (const throttle of [1, 4]) {
     const runs = [];
     for (let i = 0; i < RUNS; ++i) runs.push(await frameWork(url, throttle));

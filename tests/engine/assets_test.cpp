@@ -95,6 +95,54 @@ TEST_F(AssetsTest, BadContentGivesOneLineNamingFileAndField) {
     }
 }
 
+// A node works out where it sits only when an error line needs it: every way down names the same path
+// as the fields taken, also for a node kept while the asset that holds its file moved.
+TEST_F(AssetsTest, ErrorLinesNameThePathDownToTheField) {
+    Write("Prefabs/Deep.json", R"({"song": {"patterns": {"a": {"lead": ["C4", 7, {"note": 1}]}}},
+        "grid": [[1, 2], [3, "x"]], "list": [1, 2, "three"], "top": 4})");
+    const DataAsset deep = Assets::LoadData("Prefabs/Deep");
+    const DataNode r = deep.root();
+    struct Case {
+        std::function<void()> read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {[&] { r.Int("nope"); }, "field 'nope' is missing"},
+        {[&] { r.Object("top"); }, "field 'top' must be an object"},
+        {[&] { r.Object("song").Object("patterns").Object("a").Object("lead"); },
+         "field 'song.patterns.a.lead' must be an object"},
+        {[&] { r.Object("song").Object("patterns").Object("a").Array("lead")[1].AsString(); },
+         "field 'song.patterns.a.lead[1]' must be a text"},
+        {[&] { r.Object("song").Object("patterns").Object("a").Array("lead")[2].String("note"); },
+         "field 'song.patterns.a.lead[2].note' must be a text"},
+        {[&] { r.Array("list")[2].AsInt(); }, "field 'list[2]' must be a whole number"},
+        {[&] {
+             // A member reached through the value's own items, as a song reads its instruments.
+             const DataNode patterns = r.Object("song").Object("patterns");
+             for (const auto& [key, value] : patterns.json().items()) patterns.Child(value).Int("beats");
+         },
+         "field 'song.patterns.a.beats' is missing"},
+        {[&] {
+             const DataNode row = r.Array("grid")[1];
+             row.Child(row.json()[1]).AsFloat();
+         },
+         "field 'grid[1][1]' must be a number"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.read), "content/Prefabs/Deep.json: " + c.expected);
+
+    // Nodes made before their asset moves (a list of assets growing) still name their place.
+    std::vector<DataAsset> kept;
+    kept.push_back(Assets::LoadData("Prefabs/Deep"));
+    const DataNode lead = kept[0].root().Object("song").Object("patterns").Object("a").Array("lead")[2];
+    for (int i = 0; i < 8; ++i) kept.push_back(Assets::LoadData("Prefabs/Deep"));
+    EXPECT_EQ(ErrorOf([&] { lead.Bool("note"); }),
+              "content/Prefabs/Deep.json: field 'song.patterns.a.lead[2].note' must be true or false");
+    // A node made for a value of its own, with the place it stands for.
+    const nlohmann::json song = nlohmann::json::parse(R"({"bpm": "fast"})");
+    EXPECT_EQ(ErrorOf([&] { DataNode(&song, "content/x.cpp", "song").Float("bpm"); }),
+              "content/x.cpp: field 'song.bpm' must be a number");
+}
+
 TEST_F(AssetsTest, NumbersPastTheirRangeAreContentErrorsNeverWrapped) {
     // 4294967299 once wrapped to 3; 2e308 aborted the program.
     Write("Prefabs/N.json", R"({"wrap": 4294967299, "low": -2147483649, "max": 2147483647, "min": -2147483648,

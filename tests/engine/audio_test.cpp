@@ -329,3 +329,71 @@ TEST_F(AudioTest, ASoundIsMadeWhenItIsFirstHeard) {
     Assets::SetRoot(oldRoot);
     AudioClips::ClearCache();
 }
+
+// The browser's start-up reads no recipe: each is read when its clip is first needed or by ReadNext (one a
+// frame after the first), and a broken one still stops with one line naming the file and the field.
+TEST_F(AudioTest, DeferredReadingReadsEveryRecipeLaterAndStillRefusesBrokenOnes) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/Sounds");
+    std::ofstream(dir.File("Sounds/A.json"))
+        << R"({"tones":[{"waveform":"sine","frequency":441,"duration":0.1,"attack":0,"release":0}]})";
+    std::ofstream(dir.File("Sounds/Music.json"))
+        << R"({"loop": true, "song": {"bpm": 120, "instruments": {"lead": {"tones": [{"waveform": "square"}]}},
+              "patterns": {"a": {"lead": ["C4:1", "E4:1"]}}, "order": ["a", "a"]}})";
+    std::ofstream(dir.File("Sounds/Broken.json"))
+        << R"({"song": {"bpm": 120, "instruments": {"lead": {"tones": [{"waveform": "sine"}]}},
+              "patterns": {"a": {"lead": ["C4:1", "H9:1"]}}, "order": ["a"]}})";
+    const std::string oldRoot = Assets::Root();
+    Assets::SetRoot(dir.path());
+    AudioClips::ClearCache();
+    AudioClips::SetDeferredReading(true);
+    struct Restore {
+        std::string root;
+        ~Restore() {
+            AudioClips::SetDeferredReading(false);
+            Assets::SetRoot(root);
+            AudioClips::ClearCache();
+        }
+    } restore{oldRoot};
+
+    // Nothing is read: a missing or broken recipe does not stop the loading.
+    const auto a = AudioClips::Load("Sounds/A");
+    const auto music = AudioClips::Load("Sounds/Music");
+    const auto broken = AudioClips::Load("Sounds/Broken");
+    const auto missing = AudioClips::Load("Sounds/Missing");
+    EXPECT_EQ(AudioClips::Load("Sounds/A"), a) << "still one clip a path";
+    for (const auto& c : {a, music, broken, missing}) {
+        EXPECT_FALSE(AudioClips::Ready(*c)) << c->name;
+        EXPECT_EQ(c->length(), 0) << c->name << ": unknown until read";
+    }
+
+    // Needed first: read and made there and then, into the clip handed out.
+    auto* s = GameObject::Create("Sound")->AddComponent<AudioSource>();
+    s->SetClip(a);
+    s->Play();
+    EXPECT_TRUE(AudioClips::Ready(*a));
+    EXPECT_FLOAT_EQ(a->length(), 0.1f);
+    EXPECT_EQ(a->samples.size(), static_cast<std::size_t>(0.1f * kAudioSampleRate));
+
+    // The rest one at a time, in the order asked for: read (the length known) but not made.
+    EXPECT_TRUE(AudioClips::ReadNext());
+    EXPECT_FLOAT_EQ(music->length(), 2.0f) << "two patterns of two beats at 120 bpm";
+    EXPECT_FALSE(AudioClips::Ready(*music));
+    auto errorOf = [] {
+        try {
+            AudioClips::ReadNext();
+        } catch (const ContentError& e) {
+            return std::string(e.what());
+        }
+        return std::string("(no error)");
+    };
+    EXPECT_EQ(errorOf().rfind("content/Sounds/Broken.json: field 'song.patterns.a.lead[1]' names \"H9\"", 0),
+              0u);
+    EXPECT_EQ(errorOf().rfind("content/Sounds/Missing.json: file is missing", 0), 0u);
+    EXPECT_FALSE(AudioClips::ReadNext()) << "every recipe read";
+    AudioClips::Hurry(*music);
+    while (AudioClips::Pump(0.001)) {
+    }
+    EXPECT_TRUE(AudioClips::Ready(*music));
+    EXPECT_EQ(music->samples.size(), static_cast<std::size_t>(2 * kAudioSampleRate));
+}

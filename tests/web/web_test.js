@@ -43,11 +43,18 @@ function serve() {
 }
 
 async function launch(extra = []) {
+  // A profile of its own, removed when the browser closes.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-chromium-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync',
-                '--user-data-dir=' + fs.mkdtempSync(path.join(os.tmpdir(), 'hopspire-chromium-'))].concat(extra);
+                '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile].concat(extra);
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: chromium, headless: true, args, ignoreDefaultArgs: ['--headless=new']});
+  const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, ignoreDefaultArgs: ['--headless=new']});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
 }
 
 async function phone(browser, lines) {
@@ -406,6 +413,49 @@ async function main() {
       } finally {
         await ctx.close();
       }
+    }],
+    ['a sound recipe broken in the content stops the page with one line naming file and field', async () => {
+      // The recipes are read one a frame after the first frame: one broken in the pack (its length kept, so
+      // the pack's index still holds) stops the game as a broken one at start-up does, with the same line.
+      const pack = fs.readFileSync(path.join(root, 'build-web/site/hopspire.data'));
+      const from = Buffer.from('{"waveform":"saw","frequency":330,');
+      const at = pack.indexOf(from);
+      if (at < 0 || pack.indexOf(from, at + 1) >= 0) throw new Error('the tone to break is not in the pack once');
+      Buffer.from('{"waveform":"sow"').copy(pack, at);
+      const fresh = await launch();
+      try {
+        const own = [];
+        const p = await phone(fresh, own);
+        await p.setRequestInterception(true);
+        p.on('request', (r) => (r.url().endsWith('/hopspire.data')
+                                    ? r.respond({status: 200, contentType: 'application/octet-stream', body: pack})
+                                    : r.continue()));
+        await p.goto(url, {waitUntil: 'load'});
+        const shown = await until('the page to stop', () => p.evaluate(() => {
+          const m = document.getElementById('message');
+          return !m.hidden && m.textContent;
+        }), 20000);
+        const line = "hopspire: bad content: content/Sounds/UpgradeStats.json: field 'tones[0].waveform' must be one of";
+        if (!shown.startsWith(line)) throw new Error(`the page says "${shown}"`);
+        if (!own.some((l) => l.startsWith(line))) throw new Error('the line is not on the console');
+        if (!(await p.evaluate(() => Module.hsFirstFrameMs > 0))) throw new Error('no frame was drawn before the sounds were read');
+        const status = await p.evaluate(() => Module.hsStatus());
+        await sleep(300);
+        if ((await p.evaluate(() => Module.hsStatus())).frames !== status.frames) throw new Error('the frames go on');
+      } finally { await fresh.close(); }
+    }],
+    ['without the browser\'s storage the page says so', async () => {
+      const fresh = await launch();
+      try {
+        const p = await phone(fresh, []);
+        await p.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', {value: undefined}));
+        await p.goto(url, {waitUntil: 'load'});
+        const shown = await until('the message', () => p.evaluate(() => {
+          const m = document.getElementById('message');
+          return !m.hidden && m.textContent;
+        }));
+        if (!shown.startsWith('Hopspire needs the browser\'s storage')) throw new Error(`the page says "${shown}"`);
+      } finally { await fresh.close(); }
     }],
   ];
 

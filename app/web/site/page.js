@@ -7,7 +7,23 @@
   var loading = document.getElementById('loading');
   var message = document.getElementById('message');
 
+  // The game's log lines wait for its first frame (or its failure): writing to the console costs, the more
+  // so with developer tools attached, and nothing needs them sooner. In order, all of them, after that.
+  var held = [];
+  function log(write) {
+    return function (line) {
+      if (held) held.push([write, line]);
+      else write.call(console, line);
+    };
+  }
+  function release() {
+    var lines = held || [];
+    held = null;
+    lines.forEach(function (l) { l[0].call(console, l[1]); });
+  }
+
   function fail(text) {
+    release();
     loading.hidden = true;
     canvas.hidden = true;
     message.textContent = text;
@@ -51,13 +67,40 @@
     if (url) { fetched.push({url: url, path: f[2]}); args.push(f[1], f[2]); }
   });
 
+  // The wasm compiles from here on, while hopspire.js downloads and runs (the page's preload has its download
+  // under way already): the compile is the longest step before main.
+  var compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('hopspire.wasm')) : Promise.reject()).catch(function () {
+    // A host that sends the wasm under another type, or a browser that cannot compile it as it arrives:
+    // compiled from its bytes instead.
+    return fetch('hopspire.wasm').then(function (r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
+  });
+
+  // Progress lives in the browser's storage: without it the game would lose every run, so it says so. The
+  // saves' database is opened here, at once: its first opening waits on the disk, on a first visit longer
+  // than anything else before main. It is the one the runtime's IndexedDB file system would open (named
+  // after the folder, its version, its store of files with their timestamp index: build-web.sh checks the
+  // runtime still has those) and is handed to it; main runs once the saves are read from it.
+  var noStorage = 'Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.';
+  var saves = new Promise(function (resolve, reject) {
+    var open = indexedDB.open('/persistent', 21);
+    open.onupgradeneeded = function () {
+      var db = open.result;
+      var files = db.objectStoreNames.contains('FILE_DATA') ? open.transaction.objectStore('FILE_DATA') : db.createObjectStore('FILE_DATA');
+      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    open.onsuccess = function () { resolve(open.result); };
+    open.onerror = reject;
+  });
+  saves.catch(function () { fail(noStorage); });
+
   window.Module = {
     canvas: canvas,
     arguments: args,
-    print: function (line) { console.log(line); },
-    printErr: function (line) { console.warn(line); },
+    print: log(console.log),
+    printErr: log(console.warn),
     onFatal: fail,
     onFirstFrame: function () {
+      release();
       loading.hidden = true;
       canvas.focus();
       // The offline copy is made once the game shows: its downloads do not hold up the first frame.
@@ -66,17 +109,22 @@
     // The game's state, for tools and tests (scene, run, best levels, language, where its buttons are).
     hsGame: function () { return JSON.parse(Module.UTF8ToString(Module._hs_game_status())); },
     onAbort: function (what) { fail('Hopspire stopped: ' + what + '. Reload the page to start again.'); },
-    preRun: [function () {
+    // Called by hopspire.js as soon as it runs (its file system is made by then): the saves are read and
+    // the files named by URL fetched while the wasm finishes compiling, not after it.
+    instantiateWasm: function (imports, receive) {
       FS.mkdir('/persistent');
       FS.mount(IDBFS, {}, '/persistent');
       addRunDependency('saves');
-      FS.syncfs(true, function (err) {
-        if (err) {
-          fail('Hopspire cannot read its saved progress from this browser\'s storage (' + err + '). ' +
-               'Allow this site to keep data, or leave private browsing, and reload.');
-          return;
-        }
-        removeRunDependency('saves');
+      saves.then(function (db) {
+        IDBFS.dbs['/persistent'] = db;
+        FS.syncfs(true, function (err) {
+          if (err) {
+            fail('Hopspire cannot read its saved progress from this browser\'s storage (' + err + '). ' +
+                 'Allow this site to keep data, or leave private browsing, and reload.');
+            return;
+          }
+          removeRunDependency('saves');
+        });
       });
       fetched.forEach(function (f) {
         addRunDependency(f.path);
@@ -88,7 +136,11 @@
           removeRunDependency(f.path);
         }, function (err) { fail('Hopspire could not load ' + f.url + ': ' + err.message); });
       });
-    }],
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }).catch(function (err) { fail('Hopspire could not be loaded (' + err + '). Check the connection and reload.'); });
+      return {};
+    },
   };
 
   function start() {
@@ -106,17 +158,5 @@
     }
   }
 
-  // Progress lives in the browser's storage: without it the game would lose every run, so it says so. The
-  // game starts loading meanwhile; it reads no save before the storage has answered (the saves folder is
-  // loaded from it before main runs), so a refusal stops it there.
-  var noStorage = 'Hopspire needs the browser\'s storage to keep your progress. Allow this site to keep data, or leave private browsing, and reload.';
-  var probe;
-  try { probe = window.indexedDB && indexedDB.open('hopspire-probe'); } catch (e) { probe = null; }
-  if (!probe) {
-    fail(noStorage);
-    return;
-  }
-  probe.onsuccess = function () { probe.result.close(); };
-  probe.onerror = function () { fail(noStorage); };
   start();
 })();

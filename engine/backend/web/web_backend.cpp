@@ -26,7 +26,15 @@ namespace {
 WebBackend* current = nullptr;
 
 void FrameThunk(void* backend) {
-    static_cast<WebBackend*>(backend)->Frame(emscripten_get_now());
+    auto* web = static_cast<WebBackend*>(backend);
+    try {
+        web->Frame(emscripten_get_now());
+    } catch (const ContentError& e) {
+        // Broken content found after start-up (a sound read after the first frame): the game stops with
+        // the same one line as at start-up, rather than an abort that names nothing.
+        emscripten_cancel_main_loop();
+        web->ContentFailed(e.what());
+    }
 }
 }  // namespace
 
@@ -86,8 +94,10 @@ bool ButtonOfStandardIndex(int index, GamepadButton& out) {
 WebBackend::WebBackend(Engine& engine) : engine_(engine), audio_(std::make_shared<WebAudioDevice>()) {
     current = this;
     engine_.audio().SetDevice(audio_);
-    // The first frame does not wait for every sound: they are made over the frames that follow.
+    // The first frame does not wait for every sound: they are read one a frame after it (Frame) and made
+    // when first heard.
     AudioClips::SetDeferredLoading(true);
+    AudioClips::SetDeferredReading(true);
     // Every save ends within the frame that began it; the frame's end mirrors the folder to IndexedDB.
     SetWriteObserver([this](const std::string& path, const std::string&) {
         if (path.rfind(kPersistentFolder, 0) == 0) savesDirty_ = true;
@@ -134,7 +144,10 @@ void WebBackend::Frame(double nowMs) {
     if (savesDirty_) SyncSaves();
     workMs_[workCount_ % 120] = emscripten_get_now() - started;
     ++workCount_;
-    if (painted && drawn_++ == 0) hs_web_first_frame();
+    if (painted && drawn_++ == 0)
+        hs_web_first_frame();
+    else if (drawn_ > 0 && soundsToRead_)
+        soundsToRead_ = AudioClips::ReadNext();
 }
 
 void WebBackend::Rest(bool still) {
@@ -145,6 +158,10 @@ void WebBackend::Rest(bool still) {
     if (rest == resting_) return;
     resting_ = rest;
     emscripten_set_main_loop_timing(rest ? EM_TIMING_SETTIMEOUT : EM_TIMING_RAF, rest ? 1000 / kRestFps : 1);
+}
+
+void WebBackend::ContentFailed(const std::string& line) {
+    if (onContentError_) onContentError_(line);
 }
 
 void WebBackend::SyncSaves() {

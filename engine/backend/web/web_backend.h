@@ -46,6 +46,9 @@ class WebBackend {
     void SetFrameTime(std::function<float(float measured)> fn) { frameTime_ = std::move(fn); }
     // Called when the page is hidden or closed: the last chance to save.
     void SetOnHide(std::function<void()> fn) { onHide_ = std::move(fn); }
+    // Called with the one line of a ContentError thrown by a frame; the frames have stopped.
+    void SetOnContentError(std::function<void(const std::string&)> fn) { onContentError_ = std::move(fn); }
+    void ContentFailed(const std::string& line);
 
     // ---- from the page (web_backend.js through the exported functions) ----
     void Frame(double nowMs);
@@ -79,7 +82,8 @@ class WebBackend {
     bool refocus_ = false;  // the page shows again: one frame unfocused, then the focus as it is
     bool liveInput_ = true;
     bool savesDirty_ = false;
-    long drawn_ = 0;  // frames painted (a frame that shows nothing new is not)
+    bool soundsToRead_ = true;  // recipes left unread at start-up, read one a frame after the first
+    long drawn_ = 0;            // frames painted (a frame that shows nothing new is not)
     int stillFrames_ = 0;
     bool resting_ = false;
     // The game's own work (step, draw list, painting) of the last frames, in milliseconds.
@@ -90,6 +94,7 @@ class WebBackend {
     unsigned padButtons_ = 0;
     float padStick_ = 0;
     std::function<void()> beforeStep_, afterStep_, onHide_;
+    std::function<void(const std::string&)> onContentError_;
     std::function<float(float)> frameTime_;
 };
 
