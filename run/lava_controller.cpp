@@ -1,6 +1,7 @@
 #include "run/lava_controller.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -89,9 +90,13 @@ void LavaBrickController::Update() {
         StopRoutine(moving_);
         engine::Tweens::Kill(transform());
     }
-    engine::Vector3 p = transform()->position();
+    engine::Transform* t = transform();
+    engine::Vector3 p = t->position();
     p.y = _lavaTransform->transform()->position().y - diffValue;
-    transform()->SetPosition(p);
+    // Under a still surface a brick at the scene root already stands where it would be put (a root's
+    // position is its local one, value for value): it is left alone instead of being noted as moved.
+    const engine::Vector3 here = t->localPosition();
+    if (t->parent() || std::memcmp(&here, &p, sizeof p) != 0) t->SetPosition(p);
     isMoving = false;
     didMoveBefore = false;
 }
