@@ -1,7 +1,6 @@
 #include "run/lava_controller.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -90,13 +89,9 @@ void LavaBrickController::Update() {
         StopRoutine(moving_);
         engine::Tweens::Kill(transform());
     }
-    engine::Transform* t = transform();
-    engine::Vector3 p = t->position();
+    engine::Vector3 p = transform()->position();
     p.y = _lavaTransform->transform()->position().y - diffValue;
-    // Under a still surface a brick at the scene root already stands where it would be put (a root's
-    // position is its local one, value for value): it is left alone instead of being noted as moved.
-    const engine::Vector3 here = t->localPosition();
-    if (t->parent() || std::memcmp(&here, &p, sizeof p) != 0) t->SetPosition(p);
+    transform()->SetPosition(p);
     isMoving = false;
     didMoveBefore = false;
 }
