@@ -59,11 +59,12 @@ UIFrame ChildFrame(const UIFrame& parent, const Transform* t) {
     return f;
 }
 
-UIFrame FrameOf(const Transform* t) {
-    if (!t) return ScreenFrame();
-    // The frame starts at the outermost object holding a canvas (which covers the screen), or, outside
-    // every canvas, at the scene root (placed on the screen), and goes down the chain to `t`: one walk up
-    // instead of asking at every step whether the step is a root canvas.
+namespace {
+// Works `t`'s frame (or only its rectangle) out from where it starts, the outermost object holding a
+// canvas (which covers the screen) or, outside every canvas, the scene root (placed on the screen), one
+// step down the chain at a time: one walk up instead of asking at every step whether it is a root canvas.
+template <typename F, typename Step>
+F DownTo(const Transform* t, const F& screen, Step step) {
     thread_local std::vector<const Transform*> chain;
     chain.clear();
     std::size_t outermostCanvas = 0;
@@ -73,9 +74,26 @@ UIFrame FrameOf(const Transform* t) {
         chain.push_back(u);
     }
     std::size_t below = inCanvas ? outermostCanvas : chain.size() - 1;
-    UIFrame f = inCanvas ? ScreenFrame() : ChildFrame(ScreenFrame(), chain.back());
-    while (below-- > 0) f = ChildFrame(f, chain[below]);
+    F f = inCanvas ? screen : step(screen, chain.back());
+    while (below-- > 0) f = step(f, chain[below]);
     return f;
+}
+
+// ChildFrame's rectangle alone, which needs none of the matrices.
+Rect ChildRect(const Rect& pr, const Transform* t) {
+    const RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
+    return rt ? RectIn(pr, rt) : pr;
+}
+}  // namespace
+
+UIFrame FrameOf(const Transform* t) {
+    if (!t) return ScreenFrame();
+    return DownTo(t, ScreenFrame(), ChildFrame);
+}
+
+Rect RectOf(const Transform* t) {
+    if (!t) return ScreenFrame().rect;
+    return DownTo(t, ScreenFrame().rect, ChildRect);
 }
 
 Rect BoundsOf(const UIFrame& f) {
@@ -107,7 +125,7 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 }
 
 void RectTransform::SetSize(Vector2 size) {
-    const Rect pr = FrameOf(ParentOf(transform())).rect;
+    const Rect pr = RectOf(ParentOf(transform()));
     const bool rootCanvas = IsRootCanvasObject(transform());
     const Rect parentRect = rootCanvas ? ScreenFrame().rect : pr;
     sizeDelta = {size.x - (anchorMax.x - anchorMin.x) * parentRect.width,
@@ -115,7 +133,7 @@ void RectTransform::SetSize(Vector2 size) {
 }
 
 Rect RectTransform::rect() const {
-    return FrameOf(transform()).rect;
+    return RectOf(transform());
 }
 
 Vector2 RectTransform::size() const {
@@ -169,31 +187,52 @@ bool Has(const GameObject* obj) {
     return any;
 }
 
-// `grouped`: the objects from the canvas down to t's parent that hold a canvas group.
-void Collect(Transform* t, Canvas::PassLists& lists, std::vector<GameObject*>& grouped) {
+// Appends obj's components of the kinds asked, in component order, to lists.parts.
+void AddParts(const GameObject* obj, Canvas::PassLists& lists, bool ticked) {
+    using Kind = Canvas::Part::Kind;
+    if (ticked) {
+        for (const auto& c : obj->components()) {
+            if (detail::IsA<Selectable>(c.get())) lists.parts.push_back({c.get(), Kind::Selectable});
+            if (detail::IsA<ScrollView>(c.get())) lists.parts.push_back({c.get(), Kind::ScrollView});
+        }
+        return;
+    }
+    obj->ForEachComponent<Slider>([&](Slider* s) { lists.parts.push_back({s, Kind::Slider}); });
+    obj->ForEachComponent<LayoutGroup>([&](LayoutGroup* g) {
+        lists.parts.push_back({g, Kind::LayoutGroup});
+    });
+}
+
+// `grouped`: the canvas groups on the objects from the canvas down to t's parent.
+void Collect(Transform* t, Canvas::PassLists& lists, std::vector<CanvasGroup*>& grouped) {
     GameObject* obj = t->gameObject();
-    const bool group = Has<CanvasGroup>(obj);
-    if (group) grouped.push_back(obj);
-    if (Has<Slider>(obj) || Has<LayoutGroup>(obj)) lists.arrange.emplace_back(obj);
+    const std::size_t groupedBefore = grouped.size();
+    obj->ForEachComponent<CanvasGroup>([&](CanvasGroup* g) { grouped.push_back(g); });
+    if (Has<Slider>(obj) || Has<LayoutGroup>(obj)) {
+        Canvas::Arrangeable e;
+        e.object = obj;
+        e.partsFrom = static_cast<std::uint32_t>(lists.parts.size());
+        AddParts(obj, lists, false);
+        e.partsTo = static_cast<std::uint32_t>(lists.parts.size());
+        lists.arrange.push_back(std::move(e));
+    }
     if (Has<Selectable>(obj) || Has<ScrollView>(obj)) {
         Canvas::Tickable e;
         e.object = obj;
         e.partsFrom = static_cast<std::uint32_t>(lists.parts.size());
-        for (const auto& c : obj->components()) {
-            const bool scroll = detail::IsA<ScrollView>(c.get());
-            if (detail::IsA<Selectable>(c.get()) || scroll) lists.parts.emplace_back(c.get());
-            e.scrolls = e.scrolls || scroll;
-        }
+        AddParts(obj, lists, true);
         e.partsTo = static_cast<std::uint32_t>(lists.parts.size());
+        for (std::uint32_t i = e.partsFrom; i < e.partsTo; ++i)
+            e.scrolls = e.scrolls || lists.parts[i].kind == Canvas::Part::Kind::ScrollView;
         e.groupsFrom = static_cast<std::uint32_t>(lists.groups.size());
-        for (GameObject* g : grouped) lists.groups.emplace_back(g);
+        for (CanvasGroup* g : grouped) lists.groups.emplace_back(g);
         e.groupsTo = static_cast<std::uint32_t>(lists.groups.size());
         lists.tick.push_back(std::move(e));
     }
     if (Has<FocusGroup>(obj)) lists.focus.emplace_back(obj);
     for (Transform* child : t->children()) Collect(child, lists, grouped);
     if (Has<ContentSizeFitter>(obj)) lists.fit.emplace_back(obj);
-    if (group) grouped.pop_back();
+    grouped.resize(groupedBefore);
 }
 }  // namespace
 
@@ -206,7 +245,7 @@ const Canvas::PassLists& Canvas::passLists() {
         lists_.focus.clear();
         lists_.parts.clear();
         lists_.groups.clear();
-        std::vector<GameObject*> grouped;
+        std::vector<CanvasGroup*> grouped;
         Collect(transform(), lists_, grouped);
         listsShape_ = shape;
         listsMade_ = true;
@@ -301,7 +340,7 @@ Vector2 LinearLayoutGroup::PreferredSize() const {
     std::vector<RectTransform*>& kids = sizeKids_;
     LaidOutChildren(kids);
     float main = 0, crossMax = 0;
-    const Rect r = kids.empty() ? Rect{} : FrameOf(transform()).rect;
+    const Rect r = kids.empty() ? Rect{} : RectOf(transform());
     for (const RectTransform* k : kids) {
         const Vector2 p = PreferredSizeIn(k->gameObject(), &r);
         main += Axis(p, mainAxis);
@@ -320,7 +359,7 @@ void LinearLayoutGroup::Arrange() {
     if (kids.empty()) return;
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     const int mainAxis = horizontal_ ? 0 : 1, cross = 1 - mainAxis;
-    const Rect r = FrameOf(transform()).rect;
+    const Rect r = RectOf(transform());
     // Inner area measured from the upper left corner, y down.
     const Vector2 innerStart{padding.left, padding.top};
     const Vector2 innerSize{r.width - padding.left - padding.right, r.height - padding.top - padding.bottom};
@@ -365,7 +404,7 @@ void LinearLayoutGroup::Arrange() {
 }
 
 void GridLayoutGroup::GridShape(int count, int& columns, int& rows) const {
-    GridShape(count, columns, rows, FrameOf(transform()).rect);
+    GridShape(count, columns, rows, RectOf(transform()));
 }
 
 void GridLayoutGroup::GridShape(int count, int& columns, int& rows, const Rect& r) const {
@@ -417,7 +456,7 @@ void GridLayoutGroup::Arrange() {
     const int count = static_cast<int>(kids.size());
     if (count == 0) return;
     int cols = 0, rows = 0;
-    const Rect r = FrameOf(transform()).rect;
+    const Rect r = RectOf(transform());
     GridShape(count, cols, rows, r);
     const int usedCols = startAxis == Axis::Horizontal ? std::min(cols, count) : cols;
     const int usedRows = startAxis == Axis::Horizontal ? rows : std::min(rows, count);

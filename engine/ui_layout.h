@@ -15,6 +15,7 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 
 class RectTransform : public Component {
   public:
@@ -73,8 +74,14 @@ class Canvas : public Component {
     // The objects of this canvas's tree that the frame's UI passes work on, active or not, in tree order.
     // Kept while the shape of the tree holds (Transform::shapeVersion: no child, sibling order or
     // component changed in it), so that a pass visits a few dozen objects instead of walking every one.
+    // A part of a listed object the passes call, kept with what it is so that no pass asks each
+    // component its class again.
+    struct Part {
+        Ref<Component> component;
+        enum class Kind { Selectable, ScrollView, Slider, LayoutGroup } kind;
+    };
     // An object the tint step visits: its selectables and scroll views in component order
-    // (parts[partsFrom, partsTo)), and the objects from it up to the canvas that hold a canvas group
+    // (parts[partsFrom, partsTo)), and the canvas groups on the objects from it up to the canvas
     // (groups[groupsFrom, groupsTo)), the only ones that can refuse its selectables interaction.
     struct Tickable {
         Ref<GameObject> object;
@@ -82,13 +89,19 @@ class Canvas : public Component {
         std::uint32_t groupsFrom = 0, groupsTo = 0;
         bool scrolls = false;  // one of its parts is a scroll view, whose listeners may change anything
     };
+    // An object the layout pass arranges: its sliders, then its containers, each in component order
+    // (parts[partsFrom, partsTo)).
+    struct Arrangeable {
+        Ref<GameObject> object;
+        std::uint32_t partsFrom = 0, partsTo = 0;
+    };
     struct PassLists {
         std::vector<Ref<GameObject>> fit;      // with a ContentSizeFitter; children before their parent
-        std::vector<Ref<GameObject>> arrange;  // with a Slider or a LayoutGroup; parents first
+        std::vector<Arrangeable> arrange;      // with a Slider or a LayoutGroup; parents first
         std::vector<Tickable> tick;            // with a Selectable or a ScrollView; parents first
         std::vector<Ref<GameObject>> focus;    // with a FocusGroup; parents first
-        std::vector<Ref<Component>> parts;     // the tickables' parts
-        std::vector<Ref<GameObject>> groups;   // the tickables' objects with canvas groups
+        std::vector<Part> parts;               // the parts of the arranged and the ticked objects
+        std::vector<Ref<CanvasGroup>> groups;  // the canvas groups above the ticked objects
     };
     const PassLists& passLists();
     // Lists made afresh on every call, as a walk of every object would find them, root canvases found

@@ -67,6 +67,10 @@ bool BlocksRaycasts(const GameObject* obj) {
 }
 
 // Whether a canvas group on `obj` refuses interaction to the widgets below it.
+bool Refuses(const CanvasGroup* g) {
+    return g->enabled() && !g->interactable;
+}
+
 bool RefusesOwn(const GameObject* obj) {
     bool refused = false;
     obj->ForEachComponent<CanvasGroup>(
@@ -191,19 +195,32 @@ void Fit(GameObject* obj) {
     RectTransform* rt = obj->GetComponent<RectTransform>();
     if (!fit || !rt) return;
     const Vector2 pref = PreferredSizeOf(obj);
-    const Rect pr = FrameOf(obj->transform()->parent()).rect;
+    const Rect pr = RectOf(obj->transform()->parent());
     if (fit->horizontalFit == ContentSizeFitter::Fit::PreferredSize)
         rt->sizeDelta.x = pref.x - (rt->anchorMax.x - rt->anchorMin.x) * pr.width;
     if (fit->verticalFit == ContentSizeFitter::Fit::PreferredSize)
         rt->sizeDelta.y = pref.y - (rt->anchorMax.y - rt->anchorMin.y) * pr.height;
 }
 
-// One object's sliders and its layout container, which place what it holds.
-void Arrange(GameObject* obj) {
-    obj->ForEachComponent<Slider>([](Slider* s) {
-        if (s->enabled()) s->UpdateVisuals();
-    });
-    if (LayoutGroup* g = EnabledComponent<LayoutGroup>(obj)) g->Arrange();
+// One object's sliders and its (first enabled) layout container, which place what it holds.
+void Arrange(const Canvas::PassLists& lists, const Canvas::Arrangeable& e) {
+    if (Canvas::listsEachPass) {  // the plain path, asking the object
+        GameObject* obj = e.object.get();
+        obj->ForEachComponent<Slider>([](Slider* s) {
+            if (s->enabled()) s->UpdateVisuals();
+        });
+        if (LayoutGroup* g = EnabledComponent<LayoutGroup>(obj)) g->Arrange();
+        return;
+    }
+    for (std::uint32_t i = e.partsFrom; i < e.partsTo; ++i)
+        if (Component* c = lists.parts[i].component.get(); c && c->enabled()) {
+            if (lists.parts[i].kind == Canvas::Part::Kind::Slider) {
+                static_cast<Slider*>(c)->UpdateVisuals();
+            } else {
+                static_cast<LayoutGroup*>(c)->Arrange();
+                return;
+            }
+        }
 }
 
 }  // namespace
@@ -284,8 +301,8 @@ void UISystem::UpdateLayout() {
         const Canvas::PassLists& lists = c->passLists();
         for (const Ref<GameObject>& o : lists.fit)
             if (c->Reaches(o.get())) Fit(o.get());
-        for (const Ref<GameObject>& o : lists.arrange)
-            if (c->Reaches(o.get())) Arrange(o.get());
+        for (const Canvas::Arrangeable& e : lists.arrange)
+            if (c->Reaches(e.object.get())) Arrange(lists, e);
     }
 }
 
@@ -344,18 +361,20 @@ void UISystem::Tick(float realSeconds) {
             // listeners may change anything, so after one the selectables ask the long way.
             bool refused = false;
             for (std::uint32_t i = e.groupsFrom; i < e.groupsTo && !refused; ++i)
-                if (const GameObject* g = lists.groups[i].get()) refused = RefusesOwn(g);
+                if (const CanvasGroup* g = lists.groups[i].get()) refused = Refuses(g);
             refused = refused || RefusesInteraction(above);
             for (std::uint32_t i = e.partsFrom; i < e.partsTo; ++i) {
-                Component* comp = lists.parts[i].get();
+                Component* comp = lists.parts[i].component.get();
                 if (!comp || !comp->enabled()) continue;
-                if (auto* s = detail::As<Selectable>(comp)) {
+                if (lists.parts[i].kind == Canvas::Part::Kind::Selectable) {
+                    auto* s = static_cast<Selectable*>(comp);
                     if (e.scrolls || Canvas::listsEachPass)
                         s->TickTint(realSeconds);
                     else
                         s->TickTint(realSeconds, s->interactable && !refused);
+                } else {
+                    static_cast<ScrollView*>(comp)->Tick(realSeconds);
                 }
-                if (auto* v = detail::As<ScrollView>(comp)) v->Tick(realSeconds);
             }
         }
     }

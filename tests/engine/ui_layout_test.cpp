@@ -365,8 +365,9 @@ struct Tree {
 };
 }  // namespace
 
-// Frames are worked out in one walk up the tree; they must be the very numbers the step-by-step rule gives,
-// inside and outside canvases, under canvases nested in others or held by plain objects.
+// Frames (and rectangles alone) are worked out in one walk up the tree; they must be the very numbers the
+// step-by-step rule gives, inside and outside canvases, under canvases nested in others or held by plain
+// objects.
 TEST_F(UiLayoutTest, AFrameIsTheOneTheStepByStepRuleGivesBitForBit) {
     const Tree trees[] = {
         {"outside every canvas",
@@ -409,6 +410,9 @@ TEST_F(UiLayoutTest, AFrameIsTheOneTheStepByStepRuleGivesBitForBit) {
             EXPECT_EQ(std::vector<float>({m.a, m.b, m.c, m.d, m.tx, m.ty}),
                       std::vector<float>({w.a, w.b, w.c, w.d, w.tx, w.ty}));
             EXPECT_EQ(std::vector<float>({f.rect.x, f.rect.y, f.rect.width, f.rect.height}),
+                      std::vector<float>({want.rect.x, want.rect.y, want.rect.width, want.rect.height}));
+            const Rect r = RectOf(o->transform());  // the rectangle alone, as containers ask for it
+            EXPECT_EQ(std::vector<float>({r.x, r.y, r.width, r.height}),
                       std::vector<float>({want.rect.x, want.rect.y, want.rect.width, want.rect.height}));
         }
     }
