@@ -34,6 +34,18 @@ bool CanFocus(const Selectable* s, bool skipDisabled) {
     return s && s->isActiveAndEnabled() && (!skipDisabled || s->IsInteractable());
 }
 
+// Whether CollectSelectables would find one that can take the focus, stopping at the first.
+bool AnyFocusableBelow(Transform* t, const FocusGroup* self, bool skipDisabled) {
+    GameObject* obj = t->gameObject();
+    if (!obj->activeSelf() || OwnGroup(obj, self)) return false;
+    bool any = false;
+    obj->ForEachComponent<Selectable>([&](const Selectable* s) { any = any || CanFocus(s, skipDisabled); });
+    if (any) return true;
+    for (Transform* child : t->children())
+        if (AnyFocusableBelow(child, self, skipDisabled)) return true;
+    return false;
+}
+
 bool SideKey(Key k) {
     return k == Key::Left || k == Key::Right || k == Key::A || k == Key::D;
 }
@@ -128,7 +140,16 @@ bool FocusGroup::Back() {
 }
 
 bool FocusGroup::IsUp() const {
-    return isActiveAndEnabled() && !Focusable().empty();
+    if (!isActiveAndEnabled()) return false;
+    if (members || !order.empty()) return !Focusable().empty();
+    // Asked of every group every frame: the walk stops at the first member found, making no list.
+    bool any = false;
+    gameObject()->ForEachComponent<Selectable>(
+        [&](const Selectable* s) { any = any || CanFocus(s, skipDisabled); });
+    if (any) return true;
+    for (Transform* child : transform()->children())
+        if (AnyFocusableBelow(child, this, skipDisabled)) return true;
+    return false;
 }
 
 // ---- the keys ----

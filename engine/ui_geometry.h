@@ -19,6 +19,8 @@ UIFrame ScreenFrame();
 UIFrame ChildFrame(const UIFrame& parent, const Transform* t);
 // The frame of `t`, worked out from the root of its tree.
 UIFrame FrameOf(const Transform* t);
+// Its rectangle alone (FrameOf(t).rect, without the matrices).
+Rect RectOf(const Transform* t);
 // Axis-aligned bounds in reference units.
 Rect BoundsOf(const UIFrame& f);
 bool FrameContains(const UIFrame& f, Vector2 canvasPoint);

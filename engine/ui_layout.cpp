@@ -30,21 +30,28 @@ UIFrame ScreenFrame() {
     return UIFrame{Matrix2D{}, Rect{0, 0, kReferenceWidth, kReferenceHeight}};
 }
 
+namespace {
+// The rectangle of a RectTransform inside its parent's rectangle `pr`, and where its pivot sits there.
+Rect RectIn(const Rect& pr, const RectTransform* rt, Vector2* pivotPos = nullptr) {
+    const Vector2 amin{pr.x + rt->anchorMin.x * pr.width, pr.y + rt->anchorMin.y * pr.height};
+    const Vector2 amax{pr.x + rt->anchorMax.x * pr.width, pr.y + rt->anchorMax.y * pr.height};
+    const Vector2 size{amax.x - amin.x + rt->sizeDelta.x, amax.y - amin.y + rt->sizeDelta.y};
+    if (pivotPos)
+        *pivotPos = {amin.x + (amax.x - amin.x) * rt->pivot.x + rt->anchoredPosition.x,
+                     amin.y + (amax.y - amin.y) * rt->pivot.y + rt->anchoredPosition.y};
+    return Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+}
+}  // namespace
+
 UIFrame ChildFrame(const UIFrame& parent, const Transform* t) {
     const RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
     const Rect& pr = parent.rect;
     UIFrame f;
     Vector2 pivotPos{};
-    if (rt) {
-        const Vector2 amin{pr.x + rt->anchorMin.x * pr.width, pr.y + rt->anchorMin.y * pr.height};
-        const Vector2 amax{pr.x + rt->anchorMax.x * pr.width, pr.y + rt->anchorMax.y * pr.height};
-        const Vector2 size{amax.x - amin.x + rt->sizeDelta.x, amax.y - amin.y + rt->sizeDelta.y};
-        pivotPos = {amin.x + (amax.x - amin.x) * rt->pivot.x + rt->anchoredPosition.x,
-                    amin.y + (amax.y - amin.y) * rt->pivot.y + rt->anchoredPosition.y};
-        f.rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
-    } else {
+    if (rt)
+        f.rect = RectIn(pr, rt, &pivotPos);
+    else
         f.rect = pr;  // covers the parent, sharing its origin
-    }
     Matrix2D local = t->LocalMatrix();
     local.tx = pivotPos.x;
     local.ty = pivotPos.y;
@@ -52,13 +59,41 @@ UIFrame ChildFrame(const UIFrame& parent, const Transform* t) {
     return f;
 }
 
+namespace {
+// Works `t`'s frame (or only its rectangle) out from where it starts, the outermost object holding a
+// canvas (which covers the screen) or, outside every canvas, the scene root (placed on the screen), one
+// step down the chain at a time: one walk up instead of asking at every step whether it is a root canvas.
+template <typename F, typename Step>
+F DownTo(const Transform* t, const F& screen, Step step) {
+    thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    std::size_t outermostCanvas = 0;
+    bool inCanvas = false;
+    for (const Transform* u = t; u; u = u->parent()) {
+        if (u->gameObject()->GetComponent<Canvas>()) outermostCanvas = chain.size(), inCanvas = true;
+        chain.push_back(u);
+    }
+    std::size_t below = inCanvas ? outermostCanvas : chain.size() - 1;
+    F f = inCanvas ? screen : step(screen, chain.back());
+    while (below-- > 0) f = step(f, chain[below]);
+    return f;
+}
+
+// ChildFrame's rectangle alone, which needs none of the matrices.
+Rect ChildRect(const Rect& pr, const Transform* t) {
+    const RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
+    return rt ? RectIn(pr, rt) : pr;
+}
+}  // namespace
+
 UIFrame FrameOf(const Transform* t) {
     if (!t) return ScreenFrame();
-    if (!t->parent() || IsRootCanvasObject(t)) {
-        if (!t->parent() && !t->gameObject()->GetComponent<Canvas>()) return ChildFrame(ScreenFrame(), t);
-        return ScreenFrame();
-    }
-    return ChildFrame(FrameOf(ParentOf(t)), t);
+    return DownTo(t, ScreenFrame(), ChildFrame);
+}
+
+Rect RectOf(const Transform* t) {
+    if (!t) return ScreenFrame().rect;
+    return DownTo(t, ScreenFrame().rect, ChildRect);
 }
 
 Rect BoundsOf(const UIFrame& f) {
@@ -90,7 +125,7 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 }
 
 void RectTransform::SetSize(Vector2 size) {
-    const Rect pr = FrameOf(ParentOf(transform())).rect;
+    const Rect pr = RectOf(ParentOf(transform()));
     const bool rootCanvas = IsRootCanvasObject(transform());
     const Rect parentRect = rootCanvas ? ScreenFrame().rect : pr;
     sizeDelta = {size.x - (anchorMax.x - anchorMin.x) * parentRect.width,
@@ -98,7 +133,7 @@ void RectTransform::SetSize(Vector2 size) {
 }
 
 Rect RectTransform::rect() const {
-    return FrameOf(transform()).rect;
+    return RectOf(transform());
 }
 
 Vector2 RectTransform::size() const {
@@ -136,7 +171,12 @@ Canvas* RectTransform::canvas() const {
 // ---- Canvas ----
 
 void Canvas::Awake() {
+    ++changes_;
     if (Engine* e = Engine::Current()) e->ui().RegisterCanvas(this);
+}
+
+void Canvas::OnDestroy() {
+    ++changes_;
 }
 
 namespace {
@@ -147,13 +187,52 @@ bool Has(const GameObject* obj) {
     return any;
 }
 
-void Collect(Transform* t, Canvas::PassLists& lists) {
+// Appends obj's components of the kinds asked, in component order, to lists.parts.
+void AddParts(const GameObject* obj, Canvas::PassLists& lists, bool ticked) {
+    using Kind = Canvas::Part::Kind;
+    if (ticked) {
+        for (const auto& c : obj->components()) {
+            if (detail::IsA<Selectable>(c.get())) lists.parts.push_back({c.get(), Kind::Selectable});
+            if (detail::IsA<ScrollView>(c.get())) lists.parts.push_back({c.get(), Kind::ScrollView});
+        }
+        return;
+    }
+    obj->ForEachComponent<Slider>([&](Slider* s) { lists.parts.push_back({s, Kind::Slider}); });
+    obj->ForEachComponent<LayoutGroup>([&](LayoutGroup* g) {
+        lists.parts.push_back({g, Kind::LayoutGroup});
+    });
+}
+
+// `grouped`: the canvas groups on the objects from the canvas down to t's parent.
+void Collect(Transform* t, Canvas::PassLists& lists, std::vector<CanvasGroup*>& grouped) {
     GameObject* obj = t->gameObject();
-    if (Has<Slider>(obj) || Has<LayoutGroup>(obj)) lists.arrange.emplace_back(obj);
-    if (Has<Selectable>(obj) || Has<ScrollView>(obj)) lists.tick.emplace_back(obj);
+    const std::size_t groupedBefore = grouped.size();
+    obj->ForEachComponent<CanvasGroup>([&](CanvasGroup* g) { grouped.push_back(g); });
+    if (Has<Slider>(obj) || Has<LayoutGroup>(obj)) {
+        Canvas::Arrangeable e;
+        e.object = obj;
+        e.partsFrom = static_cast<std::uint32_t>(lists.parts.size());
+        AddParts(obj, lists, false);
+        e.partsTo = static_cast<std::uint32_t>(lists.parts.size());
+        lists.arrange.push_back(std::move(e));
+    }
+    if (Has<Selectable>(obj) || Has<ScrollView>(obj)) {
+        Canvas::Tickable e;
+        e.object = obj;
+        e.partsFrom = static_cast<std::uint32_t>(lists.parts.size());
+        AddParts(obj, lists, true);
+        e.partsTo = static_cast<std::uint32_t>(lists.parts.size());
+        for (std::uint32_t i = e.partsFrom; i < e.partsTo; ++i)
+            e.scrolls = e.scrolls || lists.parts[i].kind == Canvas::Part::Kind::ScrollView;
+        e.groupsFrom = static_cast<std::uint32_t>(lists.groups.size());
+        for (CanvasGroup* g : grouped) lists.groups.emplace_back(g);
+        e.groupsTo = static_cast<std::uint32_t>(lists.groups.size());
+        lists.tick.push_back(std::move(e));
+    }
     if (Has<FocusGroup>(obj)) lists.focus.emplace_back(obj);
-    for (Transform* child : t->children()) Collect(child, lists);
+    for (Transform* child : t->children()) Collect(child, lists, grouped);
     if (Has<ContentSizeFitter>(obj)) lists.fit.emplace_back(obj);
+    grouped.resize(groupedBefore);
 }
 }  // namespace
 
@@ -164,7 +243,10 @@ const Canvas::PassLists& Canvas::passLists() {
         lists_.arrange.clear();
         lists_.tick.clear();
         lists_.focus.clear();
-        Collect(transform(), lists_);
+        lists_.parts.clear();
+        lists_.groups.clear();
+        std::vector<CanvasGroup*> grouped;
+        Collect(transform(), lists_, grouped);
         listsShape_ = shape;
         listsMade_ = true;
     }
@@ -206,24 +288,37 @@ void PlaceChild(RectTransform* child, Vector2 topLeft, Vector2 size) {
 }
 }  // namespace
 
-Vector2 PreferredSizeOf(const GameObject* obj) {
+namespace {
+// The size of `rt`'s rectangle, which a container holding it works out from its own rectangle `pr`
+// instead of from the root down again. Only a canvas (whose rectangle is the screen's when it is the
+// outermost) is asked the long way.
+Vector2 SizeIn(const Rect& pr, const RectTransform* rt) {
+    if (rt->gameObject()->GetComponent<Canvas>()) return rt->size();
+    const Rect r = RectIn(pr, rt);
+    return {r.width, r.height};
+}
+
+Vector2 PreferredSizeIn(const GameObject* obj, const Rect* parentRect) {
     Vector2 pref{};
     const LayoutGroup* group = nullptr;
-    for (auto* g : obj->GetComponents<LayoutGroup>())
-        if (g->enabled()) {
-            group = g;
-            break;
-        }
+    obj->ForEachComponent<LayoutGroup>([&](const LayoutGroup* g) {
+        if (!group && g->enabled()) group = g;
+    });
     if (group) {
         pref = group->PreferredSize();
     } else if (const RectTransform* rt = obj->GetComponent<RectTransform>()) {
-        pref = rt->size();
+        pref = parentRect ? SizeIn(*parentRect, rt) : rt->size();
     }
     if (const LayoutElement* le = obj->GetComponent<LayoutElement>(); le && le->enabled()) {
         if (le->preferredWidth >= 0) pref.x = le->preferredWidth;
         if (le->preferredHeight >= 0) pref.y = le->preferredHeight;
     }
     return pref;
+}
+}  // namespace
+
+Vector2 PreferredSizeOf(const GameObject* obj) {
+    return PreferredSizeIn(obj, nullptr);
 }
 
 void LayoutGroup::LaidOutChildren(std::vector<RectTransform*>& out) const {
@@ -245,8 +340,9 @@ Vector2 LinearLayoutGroup::PreferredSize() const {
     std::vector<RectTransform*>& kids = sizeKids_;
     LaidOutChildren(kids);
     float main = 0, crossMax = 0;
+    const Rect r = kids.empty() ? Rect{} : RectOf(transform());
     for (const RectTransform* k : kids) {
-        const Vector2 p = PreferredSizeOf(k->gameObject());
+        const Vector2 p = PreferredSizeIn(k->gameObject(), &r);
         main += Axis(p, mainAxis);
         crossMax = std::max(crossMax, Axis(p, cross));
     }
@@ -263,7 +359,7 @@ void LinearLayoutGroup::Arrange() {
     if (kids.empty()) return;
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     const int mainAxis = horizontal_ ? 0 : 1, cross = 1 - mainAxis;
-    const Rect r = FrameOf(transform()).rect;
+    const Rect r = RectOf(transform());
     // Inner area measured from the upper left corner, y down.
     const Vector2 innerStart{padding.left, padding.top};
     const Vector2 innerSize{r.width - padding.left - padding.right, r.height - padding.top - padding.bottom};
@@ -278,8 +374,8 @@ void LinearLayoutGroup::Arrange() {
     current.clear();
     float sum = spacing * static_cast<float>(kids.size() - 1);
     for (RectTransform* k : kids) {
-        prefs.push_back(PreferredSizeOf(k->gameObject()));
-        current.push_back(k->size());
+        prefs.push_back(PreferredSizeIn(k->gameObject(), &r));
+        current.push_back(SizeIn(r, k));
         sum += Axis(controlMain ? prefs.back() : current.back(), mainAxis);
     }
     const float n = static_cast<float>(kids.size());
@@ -308,7 +404,10 @@ void LinearLayoutGroup::Arrange() {
 }
 
 void GridLayoutGroup::GridShape(int count, int& columns, int& rows) const {
-    const Rect r = FrameOf(transform()).rect;
+    GridShape(count, columns, rows, RectOf(transform()));
+}
+
+void GridLayoutGroup::GridShape(int count, int& columns, int& rows, const Rect& r) const {
     const float innerW = r.width - padding.left - padding.right;
     const float innerH = r.height - padding.top - padding.bottom;
     auto fit = [](float room, float cell, float gap) {
@@ -357,10 +456,10 @@ void GridLayoutGroup::Arrange() {
     const int count = static_cast<int>(kids.size());
     if (count == 0) return;
     int cols = 0, rows = 0;
-    GridShape(count, cols, rows);
+    const Rect r = RectOf(transform());
+    GridShape(count, cols, rows, r);
     const int usedCols = startAxis == Axis::Horizontal ? std::min(cols, count) : cols;
     const int usedRows = startAxis == Axis::Horizontal ? rows : std::min(rows, count);
-    const Rect r = FrameOf(transform()).rect;
     const Vector2 inner{r.width - padding.left - padding.right, r.height - padding.top - padding.bottom};
     const Vector2 block{usedCols * cellSize.x + (usedCols - 1) * spacing.x,
                         usedRows * cellSize.y + (usedRows - 1) * spacing.y};

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 
 class RectTransform : public Component {
   public:
@@ -63,21 +64,49 @@ class Canvas : public Component {
   public:
     int sortingOrder = 0;
     void Awake() override;
+    void OnDestroy() override;
+    // How often a canvas was made or destroyed anywhere: whether one canvas lies inside another can
+    // change only then or when an object changes parents (Transform::parentChanges).
+    static std::uint32_t changes() { return changes_; }
     // The order the canvas was made in, for ties.
     long creationIndex() const { return creation_; }
 
     // The objects of this canvas's tree that the frame's UI passes work on, active or not, in tree order.
     // Kept while the shape of the tree holds (Transform::shapeVersion: no child, sibling order or
     // component changed in it), so that a pass visits a few dozen objects instead of walking every one.
+    // A part of a listed object the passes call, kept with what it is so that no pass asks each
+    // component its class again.
+    struct Part {
+        Ref<Component> component;
+        enum class Kind { Selectable, ScrollView, Slider, LayoutGroup } kind;
+    };
+    // An object the tint step visits: its selectables and scroll views in component order
+    // (parts[partsFrom, partsTo)), and the canvas groups on the objects from it up to the canvas
+    // (groups[groupsFrom, groupsTo)), the only ones that can refuse its selectables interaction.
+    struct Tickable {
+        Ref<GameObject> object;
+        std::uint32_t partsFrom = 0, partsTo = 0;
+        std::uint32_t groupsFrom = 0, groupsTo = 0;
+        bool scrolls = false;  // one of its parts is a scroll view, whose listeners may change anything
+    };
+    // An object the layout pass arranges: its sliders, then its containers, each in component order
+    // (parts[partsFrom, partsTo)).
+    struct Arrangeable {
+        Ref<GameObject> object;
+        std::uint32_t partsFrom = 0, partsTo = 0;
+    };
     struct PassLists {
         std::vector<Ref<GameObject>> fit;      // with a ContentSizeFitter; children before their parent
-        std::vector<Ref<GameObject>> arrange;  // with a Slider or a LayoutGroup; parents first
-        std::vector<Ref<GameObject>> tick;     // with a Selectable or a ScrollView; parents first
+        std::vector<Arrangeable> arrange;      // with a Slider or a LayoutGroup; parents first
+        std::vector<Tickable> tick;            // with a Selectable or a ScrollView; parents first
         std::vector<Ref<GameObject>> focus;    // with a FocusGroup; parents first
+        std::vector<Part> parts;               // the parts of the arranged and the ticked objects
+        std::vector<Ref<CanvasGroup>> groups;  // the canvas groups above the ticked objects
     };
     const PassLists& passLists();
-    // Lists made afresh on every call, as a walk of every object would find them: what tests compare the
-    // kept lists against.
+    // Lists made afresh on every call, as a walk of every object would find them, root canvases found
+    // afresh and every widget asked the long way whether it is interactable: what tests compare the kept
+    // lists and their shortcuts against.
     static inline bool listsEachPass = false;
     // Whether `obj` is still in this canvas's tree with every object from it up to the canvas active:
     // what the walk from the canvas down would have reached.
@@ -86,6 +115,7 @@ class Canvas : public Component {
   private:
     friend class UISystem;
     long creation_ = 0;
+    static inline std::uint32_t changes_ = 0;
     PassLists lists_;
     std::uint32_t listsShape_ = 0;
     bool listsMade_ = false;
@@ -190,6 +220,10 @@ class GridLayoutGroup : public LayoutGroup {
     void Arrange() override;
     // Columns and rows the current children take with the current width and height.
     void GridShape(int count, int& columns, int& rows) const;
+
+  private:
+    // The same in a rectangle of the group already worked out.
+    void GridShape(int count, int& columns, int& rows, const Rect& r) const;
 };
 
 // Resizes its object to the preferred size of its layout container (or of its LayoutElement).

@@ -53,15 +53,36 @@ GameObject* NearestPressOrClick(GameObject* from) {
 
 float GroupAlpha(const GameObject* obj) {
     float a = 1;
-    for (const CanvasGroup* g : obj->GetComponents<CanvasGroup>())
+    obj->ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
         if (g->enabled()) a *= g->alpha;
+    });
     return a;
 }
 
 bool BlocksRaycasts(const GameObject* obj) {
-    for (const CanvasGroup* g : obj->GetComponents<CanvasGroup>())
-        if (g->enabled() && !g->blocksRaycasts) return false;
-    return true;
+    bool blocks = true;
+    obj->ForEachComponent<CanvasGroup>(
+        [&](const CanvasGroup* g) { blocks = blocks && !(g->enabled() && !g->blocksRaycasts); });
+    return blocks;
+}
+
+// Whether a canvas group on `obj` refuses interaction to the widgets below it.
+bool Refuses(const CanvasGroup* g) {
+    return g->enabled() && !g->interactable;
+}
+
+bool RefusesOwn(const GameObject* obj) {
+    bool refused = false;
+    obj->ForEachComponent<CanvasGroup>(
+        [&](const CanvasGroup* g) { refused = refused || (g->enabled() && !g->interactable); });
+    return refused;
+}
+
+// The same for any object from `t` up.
+bool RefusesInteraction(const Transform* t) {
+    for (; t; t = t->parent())
+        if (RefusesOwn(t->gameObject())) return true;
+    return false;
 }
 
 Vector2 PivotOf(const Rect& r) {
@@ -160,9 +181,10 @@ GameObject* HitNode(Transform* t, const UIFrame& frame, Vector2 p) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             if (GameObject* hit = HitNode(*it, ChildFrame(frame, *it), p)) return hit;
     }
-    for (const Graphic* g : obj->GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget && FrameContains(frame, p)) return obj;
-    return nullptr;
+    bool target = false;
+    obj->ForEachComponent<Graphic>(
+        [&](const Graphic* g) { target = target || (g->enabled() && g->raycastTarget); });
+    return target && FrameContains(frame, p) ? obj : nullptr;
 }
 
 // ---- layout ----
@@ -173,19 +195,32 @@ void Fit(GameObject* obj) {
     RectTransform* rt = obj->GetComponent<RectTransform>();
     if (!fit || !rt) return;
     const Vector2 pref = PreferredSizeOf(obj);
-    const Rect pr = FrameOf(obj->transform()->parent()).rect;
+    const Rect pr = RectOf(obj->transform()->parent());
     if (fit->horizontalFit == ContentSizeFitter::Fit::PreferredSize)
         rt->sizeDelta.x = pref.x - (rt->anchorMax.x - rt->anchorMin.x) * pr.width;
     if (fit->verticalFit == ContentSizeFitter::Fit::PreferredSize)
         rt->sizeDelta.y = pref.y - (rt->anchorMax.y - rt->anchorMin.y) * pr.height;
 }
 
-// One object's sliders and its layout container, which place what it holds.
-void Arrange(GameObject* obj) {
-    obj->ForEachComponent<Slider>([](Slider* s) {
-        if (s->enabled()) s->UpdateVisuals();
-    });
-    if (LayoutGroup* g = EnabledComponent<LayoutGroup>(obj)) g->Arrange();
+// One object's sliders and its (first enabled) layout container, which place what it holds.
+void Arrange(const Canvas::PassLists& lists, const Canvas::Arrangeable& e) {
+    if (Canvas::listsEachPass) {  // the plain path, asking the object
+        GameObject* obj = e.object.get();
+        obj->ForEachComponent<Slider>([](Slider* s) {
+            if (s->enabled()) s->UpdateVisuals();
+        });
+        if (LayoutGroup* g = EnabledComponent<LayoutGroup>(obj)) g->Arrange();
+        return;
+    }
+    for (std::uint32_t i = e.partsFrom; i < e.partsTo; ++i)
+        if (Component* c = lists.parts[i].component.get(); c && c->enabled()) {
+            if (lists.parts[i].kind == Canvas::Part::Kind::Slider) {
+                static_cast<Slider*>(c)->UpdateVisuals();
+            } else {
+                static_cast<LayoutGroup*>(c)->Arrange();
+                return;
+            }
+        }
 }
 
 }  // namespace
@@ -209,7 +244,28 @@ std::vector<Canvas*> UISystem::RootCanvases() {
 }
 
 void UISystem::RootCanvases(std::vector<Canvas*>& out) {
+    if (!RootsStillHold()) MakeRoots();
+    out.assign(roots_.begin(), roots_.end());
+}
+
+bool UISystem::RootsStillHold() const {
+    // Which canvases are roots changes only when a canvas comes or goes or an object changes parents;
+    // their order, when a root's sorting order changes.
+    // Canvases at the scene root stay roots whatever else changes parents.
+    if (!rootsMade_ || Canvas::listsEachPass || rootsCanvasChanges_ != Canvas::changes() ||
+        rootsRegistered_ != canvases_.size() ||
+        (!rootsAllAtTop_ && rootsParentChanges_ != Transform::parentChanges()))
+        return false;
+    for (const Ref<Canvas>& c : canvases_)
+        if (!c || (rootsAllAtTop_ && c->transform()->parent())) return false;
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        if (roots_[i]->sortingOrder != rootOrders_[i]) return false;
+    return true;
+}
+
+void UISystem::MakeRoots() {
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*>& out = roots_;
     out.clear();
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas* c = ref.get();
@@ -226,6 +282,14 @@ void UISystem::RootCanvases(std::vector<Canvas*>& out) {
     };
     for (std::size_t i = 1; i < out.size(); ++i)
         for (std::size_t k = i; k > 0 && before(out[k], out[k - 1]); --k) std::swap(out[k], out[k - 1]);
+    rootOrders_.clear();
+    for (const Canvas* c : out) rootOrders_.push_back(c->sortingOrder);
+    rootsMade_ = true;
+    rootsAllAtTop_ = std::all_of(canvases_.begin(), canvases_.end(),
+                                 [](const Ref<Canvas>& c) { return !c->transform()->parent(); });
+    rootsCanvasChanges_ = Canvas::changes();
+    rootsParentChanges_ = Transform::parentChanges();
+    rootsRegistered_ = canvases_.size();
 }
 
 void UISystem::UpdateLayout() {
@@ -237,8 +301,8 @@ void UISystem::UpdateLayout() {
         const Canvas::PassLists& lists = c->passLists();
         for (const Ref<GameObject>& o : lists.fit)
             if (c->Reaches(o.get())) Fit(o.get());
-        for (const Ref<GameObject>& o : lists.arrange)
-            if (c->Reaches(o.get())) Arrange(o.get());
+        for (const Canvas::Arrangeable& e : lists.arrange)
+            if (c->Reaches(e.object.get())) Arrange(lists, e);
     }
 }
 
@@ -248,9 +312,9 @@ void UISystem::Build(DrawList& out) {
     for (Canvas* c : RootCanvases()) {
         if (!c->isActiveAndEnabled()) continue;
         // Widgets made or changed since the input pass show their state colour from their first frame.
-        for (const Ref<GameObject>& o : c->passLists().tick)
-            if (c->Reaches(o.get()))
-                o->ForEachComponent<Selectable>([](Selectable* s) {
+        for (const Canvas::Tickable& e : c->passLists().tick)
+            if (c->Reaches(e.object.get()))
+                e.object->ForEachComponent<Selectable>([](Selectable* s) {
                     if (s->enabled()) s->TickTint(0);
                 });
         painter.Node(c->transform(), ScreenFrame(), 1, -1);
@@ -286,13 +350,31 @@ void UISystem::Tick(float realSeconds) {
     RootCanvases(tickRoots_);
     for (Canvas* c : tickRoots_) {
         if (!c->isActiveAndEnabled()) continue;
-        for (const Ref<GameObject>& o : c->passLists().tick) {
-            GameObject* obj = o.get();
+        const Canvas::PassLists& lists = c->passLists();
+        // The canvas is active and enabled, so everything above it is active.
+        const Transform* above = c->transform()->parent();
+        for (const Canvas::Tickable& e : lists.tick) {
+            GameObject* obj = e.object.get();
             if (!c->Reaches(obj)) continue;
-            for (const auto& comp : obj->components()) {
-                if (!comp->enabled()) continue;
-                if (auto* s = detail::As<Selectable>(comp.get())) s->TickTint(realSeconds);
-                if (auto* v = detail::As<ScrollView>(comp.get())) v->Tick(realSeconds);
+            // Reached: every object from it up to the canvas is active, so a selectable here is
+            // interactable unless it says no or a canvas group on the way up does. A scroll view's
+            // listeners may change anything, so after one the selectables ask the long way.
+            bool refused = false;
+            for (std::uint32_t i = e.groupsFrom; i < e.groupsTo && !refused; ++i)
+                if (const CanvasGroup* g = lists.groups[i].get()) refused = Refuses(g);
+            refused = refused || RefusesInteraction(above);
+            for (std::uint32_t i = e.partsFrom; i < e.partsTo; ++i) {
+                Component* comp = lists.parts[i].component.get();
+                if (!comp || !comp->enabled()) continue;
+                if (lists.parts[i].kind == Canvas::Part::Kind::Selectable) {
+                    auto* s = static_cast<Selectable*>(comp);
+                    if (e.scrolls || Canvas::listsEachPass)
+                        s->TickTint(realSeconds);
+                    else
+                        s->TickTint(realSeconds, s->interactable && !refused);
+                } else {
+                    static_cast<ScrollView*>(comp)->Tick(realSeconds);
+                }
             }
         }
     }

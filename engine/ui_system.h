@@ -82,6 +82,9 @@ class UISystem {
     void UpdateHover(int id, PointerState& st, Vector2 p, bool over);
     PointerData Data(int id, const PointerState& st, Vector2 delta) const;
     void Tick(float realSeconds);
+    // The root canvases are kept from one call to the next while what decides them holds.
+    bool RootsStillHold() const;
+    void MakeRoots();
 
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, PointerState> pointers_;
@@ -90,6 +93,12 @@ class UISystem {
     long nextCanvas_ = 0;
     // The root canvases as the layout and the tick of each frame take them, kept so a frame makes no list.
     std::vector<Canvas*> layoutRoots_, tickRoots_;
+    std::vector<Canvas*> roots_;
+    std::vector<int> rootOrders_;  // their sorting orders when sorted
+    std::uint32_t rootsCanvasChanges_ = 0, rootsParentChanges_ = 0;
+    std::size_t rootsRegistered_ = 0;
+    bool rootsMade_ = false;
+    bool rootsAllAtTop_ = false;  // every canvas was at the scene root when they were made
 };
 
 }  // namespace engine

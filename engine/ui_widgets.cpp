@@ -97,10 +97,11 @@ const TextBlock& Text::Block() const {
 
 bool Selectable::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
-    for (const Transform* t = transform(); t; t = t->parent())
-        for (const CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable) return false;
-    return true;
+    bool refused = false;
+    for (const Transform* t = transform(); t && !refused; t = t->parent())
+        t->gameObject()->ForEachComponent<CanvasGroup>(
+            [&](const CanvasGroup* g) { refused = refused || (g->enabled() && !g->interactable); });
+    return !refused;
 }
 
 bool Selectable::isPressed() const {
@@ -110,7 +111,11 @@ bool Selectable::isPressed() const {
 }
 
 SelectionState Selectable::currentState() const {
-    if (!IsInteractable()) return SelectionState::Disabled;
+    return StateFor(IsInteractable());
+}
+
+SelectionState Selectable::StateFor(bool interactable) const {
+    if (!interactable) return SelectionState::Disabled;
     if (isPressed()) return SelectionState::Pressed;
     if (Engine* e = Engine::Current(); e && e->ui().selected() == this) return SelectionState::Selected;
     if (!inside_.empty()) return SelectionState::Highlighted;
@@ -151,9 +156,15 @@ void Selectable::OnDestroy() {
 void Selectable::TickTint(float realSeconds) {
     Graphic* g = target();
     if (!g) return;
+    TickTint(realSeconds, colorTint && IsInteractable());
+}
+
+void Selectable::TickTint(float realSeconds, bool interactable) {
+    Graphic* g = target();
+    if (!g) return;
     Color goal = Color::White();
     if (colorTint) {
-        switch (currentState()) {
+        switch (StateFor(interactable)) {
             case SelectionState::Normal:
                 goal = colors.normalColor;
                 break;

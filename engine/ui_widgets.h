@@ -106,6 +106,8 @@ class Selectable : public Component, public PressHandler, public HoverHandler {
     // Interactable, enabled, active, and not inside a canvas group that refuses interaction.
     bool IsInteractable() const;
     SelectionState currentState() const;
+    // The state it shows when it is (or is not) interactable.
+    SelectionState StateFor(bool interactable) const;
     bool isPressed() const;  // a pointer that went down here is held over it
     Graphic* target() const;
 
@@ -117,6 +119,8 @@ class Selectable : public Component, public PressHandler, public HoverHandler {
 
     // Moves the tint of the target toward the current state's colour; called by the UI each frame.
     void TickTint(float realSeconds);
+    // The same for a caller that knows whether it is interactable (IsInteractable's answer).
+    void TickTint(float realSeconds, bool interactable);
 
   private:
     std::vector<int> pressing_;  // pointers that went down here and are still down

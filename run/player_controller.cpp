@@ -130,7 +130,9 @@ void PlayerController::Update() {
 
 void PlayerController::FixedUpdate() {
     if (_isFalling) return;
-    PhysicsCheck();
+    // In a hop nothing asks whether the player stands (Movement waits for the landing, IsStanding and the
+    // rocket's pick-up ask for no hop), and the landing looks again: the ray is cast only outside hops.
+    if (!_isJump || _dead) PhysicsCheck();
     ReadInput();
     if ((pendingStartFlight_ > 0 || pendingStartTarget_ > 0) && IsStanding()) {
         const int current = GamePlayStatusManager::Instance()

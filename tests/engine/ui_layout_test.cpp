@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "engine/ui_geometry.h"
 #include "support/temp_dir.h"
 #include "ui_fixture.h"
 
@@ -333,3 +336,84 @@ TEST_F(UiLayoutTest, NativeSizeComesFromTheSvgOrPngFile) {
 }
 
 }  // namespace
+
+namespace {
+// The frame of an object as the rule says, one parent at a time: the screen at a canvas with no canvas
+// above it, placed on the screen at a scene root outside every canvas, and each step down from there.
+bool RootCanvasObject(const Transform* t) {
+    if (!t->gameObject()->GetComponent<Canvas>()) return false;
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        if (p->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+UIFrame FrameStepByStep(const Transform* t) {
+    if (!t->parent() || RootCanvasObject(t)) {
+        if (!t->parent() && !t->gameObject()->GetComponent<Canvas>()) return ChildFrame(ScreenFrame(), t);
+        return ScreenFrame();
+    }
+    return ChildFrame(FrameStepByStep(t->parent()), t);
+}
+
+struct Node {
+    int parent;  // index of an earlier node, -1 for a scene root
+    bool canvas, rect;
+    float turn, scale;
+};
+struct Tree {
+    const char* what;
+    std::vector<Node> nodes;
+};
+}  // namespace
+
+// Frames (and rectangles alone) are worked out in one walk up the tree; they must be the very numbers the
+// step-by-step rule gives, inside and outside canvases, under canvases nested in others or held by plain
+// objects.
+TEST_F(UiLayoutTest, AFrameIsTheOneTheStepByStepRuleGivesBitForBit) {
+    const Tree trees[] = {
+        {"outside every canvas",
+         {{-1, false, true, 10, 1}, {0, false, true, 0, 1.5f}, {1, false, true, 30, 1}}},
+        {"under a root canvas",
+         {{-1, true, false, 0, 1}, {0, false, true, 15, 1}, {1, false, true, 0, 0.5f}}},
+        {"a canvas nested in another",
+         {{-1, true, false, 0, 1}, {0, false, true, 20, 1}, {1, true, true, 5, 2}, {2, false, true, 0, 1}}},
+        {"a canvas held by plain objects",
+         {{-1, false, true, 40, 2}, {0, false, true, 0, 1}, {1, true, true, 12, 1}, {2, false, true, 7, 1}}},
+        {"a plain object without a rectangle in the chain",
+         {{-1, true, false, 0, 1},
+          {0, false, false, 25, 1.25f},
+          {1, false, true, 0, 1},
+          {2, false, false, 3, 1}}},
+    };
+    for (const Tree& tree : trees) {
+        std::vector<GameObject*> made;
+        for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+            const Node& n = tree.nodes[i];
+            GameObject* o = GameObject::Create(std::string(tree.what) + std::to_string(i),
+                                               n.parent < 0 ? nullptr : made[n.parent]->transform());
+            if (n.canvas) o->AddComponent<Canvas>();
+            if (n.rect) {
+                auto* rt = o->AddComponent<RectTransform>();
+                rt->SetAnchors({0.1f * i, 0.2f}, {0.9f, 0.3f + 0.1f * i});
+                rt->pivot = {0.3f, 0.7f};
+                rt->anchoredPosition = {13.5f * i, -7.25f};
+                rt->sizeDelta = {37.0f + i, 11.0f * i};
+            }
+            o->transform()->SetLocalEulerAngles({0, 0, n.turn});
+            o->transform()->SetLocalScale({n.scale, n.scale, 1});
+            made.push_back(o);
+        }
+        for (GameObject* o : made) {
+            SCOPED_TRACE(o->name());
+            const UIFrame f = FrameOf(o->transform()), want = FrameStepByStep(o->transform());
+            const Matrix2D& m = f.toCanvas;
+            const Matrix2D& w = want.toCanvas;
+            EXPECT_EQ(std::vector<float>({m.a, m.b, m.c, m.d, m.tx, m.ty}),
+                      std::vector<float>({w.a, w.b, w.c, w.d, w.tx, w.ty}));
+            EXPECT_EQ(std::vector<float>({f.rect.x, f.rect.y, f.rect.width, f.rect.height}),
+                      std::vector<float>({want.rect.x, want.rect.y, want.rect.width, want.rect.height}));
+            const Rect r = RectOf(o->transform());  // the rectangle alone, as containers ask for it
+            EXPECT_EQ(std::vector<float>({r.x, r.y, r.width, r.height}),
+                      std::vector<float>({want.rect.x, want.rect.y, want.rect.width, want.rect.height}));
+        }
+    }
+}

@@ -47,6 +47,12 @@ GameObject* Column(Named& named, const std::string& name, Transform* parent) {
     return col->gameObject();
 }
 
+// Buttons that fade to their state colour over several frames: a wrong state shows in the frames of the
+// fade, which the drawing pass (it looks again from scratch) cannot make good.
+void Fading(Named& n, const std::string& menu) {
+    for (const char* b : {"A", "B"}) n[menu + b]->GetComponent<Button>()->colors.fadeDuration = 0.25f;
+}
+
 // A panel with two buttons and its focus group.
 GameObject* Menu(Named& named, const std::string& name, Transform* parent, Vector2 center) {
     RectTransform* panel = Box(named, name, parent, center, {300, 300});
@@ -136,6 +142,81 @@ const std::vector<Case> kCases = {
          n["MenuA"]->GetComponent<Button>()->interactable = false;
          ButtonIn(n, "MenuC", n["Menu"]->transform(), {150, 0})->colors.normalColor = Color::Bytes(0, 200, 0);
      }},
+    // Which canvases are roots and their order are kept too; so is, for each button, the list of the
+    // objects above it that hold canvas groups.
+    {"a second canvas moved into the first one's tree",
+     [](Named& n, Transform* c) {
+         Box(n, "Base", c, {360, 640}, {300, 300});
+         GameObject* other = GameObject::Create("Other");
+         other->AddComponent<Canvas>()->sortingOrder = -1;
+         Box(n, "Under", other->transform(), {400, 640}, {300, 300})
+             ->gameObject()
+             ->GetComponent<Image>()
+             ->color = Color::Bytes(200, 40, 40);
+         n["Other"] = other;
+     },
+     [](Named& n, Transform* c) { n["Other"]->transform()->SetParent(c, false); }},
+    {"a canvas raised over another by its sorting order",
+     [](Named& n, Transform* c) {
+         Box(n, "Base", c, {360, 640}, {300, 300});
+         GameObject* other = GameObject::Create("Other");
+         other->AddComponent<Canvas>()->sortingOrder = -1;
+         Box(n, "Under", other->transform(), {400, 640}, {300, 300})
+             ->gameObject()
+             ->GetComponent<Image>()
+             ->color = Color::Bytes(200, 40, 40);
+         n["Other"] = other;
+     },
+     [](Named& n, Transform*) { n["Other"]->GetComponent<Canvas>()->sortingOrder = 1; }},
+    {"a canvas given to the object that holds another canvas",
+     [](Named& n, Transform* c) {
+         Box(n, "Base", c, {360, 640}, {300, 300});
+         GameObject* holder = GameObject::Create("Holder");
+         GameObject* inner = GameObject::Create("Inner", holder->transform());
+         inner->AddComponent<Canvas>()->sortingOrder = -1;
+         Box(n, "Under", inner->transform(), {400, 640}, {300, 300})
+             ->gameObject()
+             ->GetComponent<Image>()
+             ->color = Color::Bytes(200, 40, 40);
+         n["Holder"] = holder;
+     },
+     [](Named& n, Transform*) { n["Holder"]->AddComponent<Canvas>(); }},
+    {"a canvas group that refuses interaction given to a panel of buttons",
+     [](Named& n, Transform* c) {
+         Menu(n, "Menu", c, {360, 640});
+         Fading(n, "Menu");
+     },
+     [](Named& n, Transform*) { n["Menu"]->AddComponent<CanvasGroup>()->interactable = false; }},
+    {"a panel's canvas group turned to refuse interaction, then a button's own flag",
+     [](Named& n, Transform* c) {
+         Menu(n, "Menu", c, {360, 640});
+         Menu(n, "Other", c, {360, 1000});
+         Fading(n, "Menu");
+         Fading(n, "Other");
+         n["Menu"]->AddComponent<CanvasGroup>();
+     },
+     [](Named& n, Transform*) {
+         n["Menu"]->GetComponent<CanvasGroup>()->interactable = false;
+         n["OtherB"]->GetComponent<Button>()->interactable = false;
+     }},
+    {"a canvas group above a canvas turned to refuse interaction",
+     [](Named& n, Transform*) {
+         GameObject* holder = GameObject::Create("Holder");
+         holder->AddComponent<CanvasGroup>();
+         GameObject* inner = GameObject::Create("Inner", holder->transform());
+         inner->AddComponent<Canvas>();
+         Menu(n, "Menu", inner->transform(), {360, 640});
+         Fading(n, "Menu");
+         n["Holder"] = holder;
+     },
+     [](Named& n, Transform*) { n["Holder"]->GetComponent<CanvasGroup>()->interactable = false; }},
+    {"a free row's child widened",
+     [](Named& n, Transform* c) {
+         auto* row = Column(n, "Row", c)->AddComponent<HorizontalLayoutGroup>();
+         row->spacing = 8;
+         row->childAlignment = TextAlign::MiddleCenter;
+     },
+     [](Named& n, Transform*) { n["Row1"]->GetComponent<RectTransform>()->sizeDelta.x += 80; }},
 };
 
 struct Played {
