@@ -166,13 +166,7 @@ struct TweenPool {
     }
     // Checked for every tween every frame, so it is inline.
     bool TargetAlive(const Slot& s) const {
-        if (!s.life.alive()) return false;
-        for (const GameObject* o = s.owner; o;) {
-            if (o->pendingDestroy()) return false;
-            const Transform* p = o->transform()->parent();
-            o = p ? p->gameObject() : nullptr;
-        }
-        return true;
+        return s.life.alive() && !(s.owner && s.owner->pendingDestroyInHierarchy());
     }
     // The tween and everything in it still has its target.
     bool AliveDeep(std::uint32_t i) {
