@@ -71,8 +71,12 @@ Matrix2D Transform::LocalMatrix() const {
 const Transform::WorldCache& Transform::World() const {
     // Every change of a local value counts up its transform's version, and every change of a parent counts
     // up parentChanges: while neither sum moved, nothing the world matrix is made of did.
+    if (world_.seen == changes_ && world_.parents == parentChanges_) return world_;
     const std::uint64_t chain = chainVersion();
-    if (world_.chain == chain && world_.parents == parentChanges_) return world_;
+    if (world_.chain == chain && world_.parents == parentChanges_) {
+        world_.seen = changes_;
+        return world_;
+    }
     // Multiplied from this transform up, in the order it always was, so every figure stays the same to
     // the last bit.
     Matrix2D m = LocalMatrix();
@@ -81,6 +85,7 @@ const Transform::WorldCache& Transform::World() const {
     world_.z = parent_ ? parent_->World().z + localPosition_.z : localPosition_.z;
     world_.chain = chain;
     world_.parents = parentChanges_;
+    world_.seen = changes_;
     return world_;
 }
 

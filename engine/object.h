@@ -273,6 +273,9 @@ class Transform {
         float z = 0;
         std::uint64_t chain = ~std::uint64_t{0};
         std::uint32_t parents = 0;
+        // changes_ when the chain was last found unchanged: while no transform anywhere changed since,
+        // the chain need not be walked to know it (physics and drawing ask thousands of times a step).
+        std::uint64_t seen = ~std::uint64_t{0};
     };
     const WorldCache& World() const;
     // Counts a change of shape here and on every transform above.
@@ -281,6 +284,7 @@ class Transform {
     }
     void Changed() {
         ++version_;
+        ++changes_;
         if (!noted_) NoteMoved();
     }
     void NoteMoved();
@@ -301,6 +305,7 @@ class Transform {
     std::uint32_t areasBelow_ = 0;  // with its own
     bool noted_ = false;
     static inline std::uint32_t parentChanges_ = 0;
+    static inline std::uint64_t changes_ = 0;  // changes of any transform's local values
     static inline std::vector<Transform*> moved_;
     static inline std::uint32_t takes_ = 0;
 };
