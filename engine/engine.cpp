@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render_world.h"
+#include "engine/sorted_drop.h"
 #include "engine/tween.h"
 #include "engine/ui_system.h"
 
@@ -51,7 +52,8 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     routines_.clear();
     delayed_.clear();
-    owned_.clear();
+    for (GameObject* o : order_) delete o;  // oldest first, as they were always freed
+    order_.clear();
     if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
@@ -341,9 +343,10 @@ GameObject* Engine::Instantiate(const std::string& path, Vector3 position, Trans
 GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(this, name));
     GameObject* raw = obj.get();
-    owned_.push_back(std::move(obj));
+    raw->serial_ = nextObject_++;
     order_.push_back(raw);
-    layerLists_.Add(raw, raw->layer());
+    obj.release();  // order_ owns it from here on
+    layerLists_.Add(raw, raw->layer(), raw->serial_);
     if (parent) raw->transform()->SetParent(parent, false);
     return raw;
 }
@@ -361,6 +364,7 @@ void Engine::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->pendingDestroy_) return;
     if (delay <= 0) {
         obj->pendingDestroy_ = true;
+        obj->SpreadUp();
         obj->transform()->NoteChanged();
     }
     destroyQueue_.push_back({Ref<GameObject>(obj), delay <= 0 ? -1.0 : clock_.time + delay});
@@ -387,7 +391,7 @@ void Engine::DestroyNow(GameObject* obj) {
         subtree.push_back(o);
         for (Transform* t : o->transform()->children()) stack.push_back(t->gameObject());
     }
-    for (GameObject* o : subtree) o->pendingDestroy_ = true;
+    for (GameObject* o : subtree) o->pendingDestroy_ = o->pendingUp_ = true;
     obj->transform()->NoteChanged();
     // By index: an OnDestroy may add components to its own object, and those go with it too.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -396,11 +400,15 @@ void Engine::DestroyNow(GameObject* obj) {
             Component* comp = comps[k].get();
             if (comp->destroyed_) continue;
             comp->destroyed_ = true;
+            goneComponents_.push_back(comp);
             comp->OnDestroy();
             comp->MarkDead();
         }
     }
-    for (GameObject* o : subtree) o->MarkDead();
+    for (GameObject* o : subtree) {
+        o->MarkDead();
+        gone_.push_back(o);
+    }
     if (Transform* p = obj->transform()->parent()) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj->transform()), sib.end());
@@ -429,6 +437,7 @@ void Engine::FlushDestroyed() {
         for (Component* c : componentsTaken_) {
             if (c->destroyed_) continue;
             c->destroyed_ = true;
+            goneComponents_.push_back(c);
             c->OnDestroy();
             c->MarkDead();
             lostComponents_.push_back(c->owner_);
@@ -451,13 +460,26 @@ void Engine::FlushDestroyed() {
     }
     if (!needsCompaction_) return;
     needsCompaction_ = false;
-    auto gone = [](Component* c) { return c->destroyed_; };
-    starting_.erase(std::remove_if(starting_.begin(), starting_.end(), gone), starting_.end());
-    updating_.erase(std::remove_if(updating_.begin(), updating_.end(), gone), updating_.end());
-    fixedUpdating_.erase(std::remove_if(fixedUpdating_.begin(), fixedUpdating_.end(), gone),
-                         fixedUpdating_.end());
-    lateUpdating_.erase(std::remove_if(lateUpdating_.begin(), lateUpdating_.end(), gone),
-                        lateUpdating_.end());
+    CloseUpLists();
+}
+
+void Engine::CloseUpLists() {
+    // The phases' lists are in creation order (InsertByCreation), so what went is found by its place.
+    auto creation = [](const Component* c) { return c->creation_; };
+    std::sort(goneComponents_.begin(), goneComponents_.end(),
+              [](const Component* a, const Component* b) { return a->creation_ < b->creation_; });
+    goneSerials_.clear();
+    for (const Component* c : goneComponents_)
+        if (goneSerials_.empty() || goneSerials_.back() != c->creation_) goneSerials_.push_back(c->creation_);
+    goneComponents_.clear();
+    // Not the waiting starts: a component made inside another's Awake waits ahead of it, out of creation
+    // order, and that list is short.
+    starting_.erase(
+        std::remove_if(starting_.begin(), starting_.end(), [](const Component* c) { return c->destroyed_; }),
+        starting_.end());
+    DropSorted(updating_, goneSerials_, creation);
+    DropSorted(fixedUpdating_, goneSerials_, creation);
+    DropSorted(lateUpdating_, goneSerials_, creation);
     for (auto& d : delayed_)
         if (d.fn && (!d.owner || d.owner->destroyed_)) d.fn = nullptr;
     for (auto& r : routines_)
@@ -476,11 +498,21 @@ void Engine::FlushDestroyed() {
     lostComponents_.clear();
     if (!objectsGone_) return;
     objectsGone_ = false;
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* o) { return !o->IsAlive(); }),
-                 order_.end());
-    layerLists_.DropGone([](GameObject* o) { return !o->IsAlive(); });
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](const auto& o) { return !o->IsAlive(); }),
-                 owned_.end());
+    std::sort(gone_.begin(), gone_.end(),
+              [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+    gone_.erase(std::unique(gone_.begin(), gone_.end()), gone_.end());
+    goneSerials_.clear();
+    goneLayers_.clear();
+    for (const GameObject* o : gone_) {
+        goneSerials_.push_back(o->serial_);
+        goneLayers_.push_back({o->serial_, o->layer_});
+    }
+    DropSorted(order_, goneSerials_, [](const GameObject* o) { return o->serial_; });
+    layerLists_.Drop(goneLayers_);
+    // Oldest first, as they always went; a destructor that destroys more cannot touch the list in use.
+    deleting_.swap(gone_);
+    for (GameObject* o : deleting_) delete o;
+    deleting_.clear();
 }
 
 }  // namespace engine

@@ -159,8 +159,9 @@ class Engine {
     int pendingScene_ = -1;
     bool inFrame_ = false;
 
-    std::vector<std::unique_ptr<GameObject>> owned_;
+    // Every object it made, in creation order; the engine owns them and deletes them as they go.
     std::vector<GameObject*> order_;
+    std::uint64_t nextObject_ = 1;
     LayerLists layerLists_;
     std::vector<Component*> starting_;
     std::vector<Component*> updating_;
@@ -174,9 +175,16 @@ class Engine {
     std::vector<PendingDestroy> destroyTaken_;
     std::vector<Component*> componentsTaken_;
     std::vector<GameObject*> lostComponents_;
+    // What went since the lists were last closed up: objects and components, and the serials and layers
+    // the lists are closed up by. Closing up looks only at these, never at every entry.
+    std::vector<GameObject*> gone_, deleting_;
+    std::vector<Component*> goneComponents_;
+    std::vector<std::uint64_t> goneSerials_;
+    std::vector<LayerLists::Gone> goneLayers_;
     std::vector<Component*> startWaiting_;  // StartPending's, swapped with starting_ each frame
     // DestroyNow's (kept while not in use; a nested call makes its own).
     std::vector<GameObject*> destroySubtree_, destroyStack_;
+    void CloseUpLists();
     bool needsCompaction_ = false;
     // Whether any object went since the last compaction: the lists of objects are looked at only then.
     bool objectsGone_ = false;

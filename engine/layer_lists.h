@@ -27,13 +27,17 @@ class LayerLists {
         return layer >= 0 && layer < kLayers ? lists_[static_cast<std::size_t>(layer)] : none_;
     }
 
-    // A new object, on its layer: it is the newest.
-    void Add(GameObject* object, int layer);
+    // A new object, on its layer: it is the newest, `serial` larger than any before.
+    void Add(GameObject* object, int layer, std::uint64_t serial);
     // An object moved from one layer to another.
     void Moved(GameObject* object, int from, int to);
-    // Forgets the objects that are gone (as the engine frees them); `gone` tells which.
-    template <typename Gone>
-    void DropGone(Gone gone);
+    // Forgets the objects that are gone (as the engine frees them), given oldest first by their serial
+    // and layer; each list is closed up once, from its first gone entry on, whatever number went.
+    struct Gone {
+        std::uint64_t serial;
+        int layer;
+    };
+    void Drop(const std::vector<Gone>& gone);
 
   private:
     std::vector<Entry>& List(int layer) {
@@ -41,17 +45,7 @@ class LayerLists {
     }
     std::vector<std::vector<Entry>> lists_ = std::vector<std::vector<Entry>>(kLayers + 1);
     std::vector<Entry> none_;
-    std::uint64_t nextSerial_ = 1;
+    std::vector<std::uint64_t> scratch_;  // Drop's serials of one layer
 };
-
-template <typename Gone>
-void LayerLists::DropGone(Gone gone) {
-    for (auto& list : lists_) {
-        std::size_t kept = 0;
-        for (const Entry& e : list)
-            if (!gone(e.object)) list[kept++] = e;
-        list.resize(kept);
-    }
-}
 
 }  // namespace engine

@@ -71,8 +71,12 @@ Matrix2D Transform::LocalMatrix() const {
 const Transform::WorldCache& Transform::World() const {
     // Every change of a local value counts up its transform's version, and every change of a parent counts
     // up parentChanges: while neither sum moved, nothing the world matrix is made of did.
+    if (world_.seen == changes_ && world_.parents == parentChanges_) return world_;
     const std::uint64_t chain = chainVersion();
-    if (world_.chain == chain && world_.parents == parentChanges_) return world_;
+    if (world_.chain == chain && world_.parents == parentChanges_) {
+        world_.seen = changes_;
+        return world_;
+    }
     // Multiplied from this transform up, in the order it always was, so every figure stays the same to
     // the last bit.
     Matrix2D m = LocalMatrix();
@@ -81,6 +85,7 @@ const Transform::WorldCache& Transform::World() const {
     world_.z = parent_ ? parent_->World().z + localPosition_.z : localPosition_.z;
     world_.chain = chain;
     world_.parents = parentChanges_;
+    world_.seen = changes_;
     return world_;
 }
 
@@ -152,6 +157,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent_->children_.push_back(this);
         parent_->ShapeChanged();
     }
+    owner_->SpreadUp();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetEulerAngles(worldRot);
@@ -312,6 +318,18 @@ void GameObject::SetLayer(int layer) {
     if (engine_) engine_->layerLists_.Moved(this, from, layer);
 }
 
+void GameObject::SpreadUp() {
+    const Transform* p = transform_.parent();
+    const GameObject* up = p ? p->gameObject() : nullptr;
+    const bool active = active_ && (!up || up->activeUp_);
+    const bool pending = pendingDestroy_ || (up && up->pendingUp_);
+    // Unchanged here: what hangs below was worked out from these same answers.
+    if (active == activeUp_ && pending == pendingUp_) return;
+    activeUp_ = active;
+    pendingUp_ = pending;
+    for (Transform* c : transform_.children()) c->gameObject()->SpreadUp();
+}
+
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     return Engine::Get().CreateObject(name, parent);
 }
@@ -325,9 +343,7 @@ void GameObject::Attach(Component* c, std::uint32_t calls) {
 namespace {
 // Active and not on its way out, all the way up: a child goes with the object destroyed above it.
 bool Findable(const GameObject* o) {
-    for (const Transform* t = o->transform(); t; t = t->parent())
-        if (!t->gameObject()->activeSelf() || t->gameObject()->pendingDestroy()) return false;
-    return true;
+    return o->activeInHierarchy() && !o->pendingDestroyInHierarchy();
 }
 }  // namespace
 

@@ -273,6 +273,9 @@ class Transform {
         float z = 0;
         std::uint64_t chain = ~std::uint64_t{0};
         std::uint32_t parents = 0;
+        // changes_ when the chain was last found unchanged: while no transform anywhere changed since,
+        // the chain need not be walked to know it (physics and drawing ask thousands of times a step).
+        std::uint64_t seen = ~std::uint64_t{0};
     };
     const WorldCache& World() const;
     // Counts a change of shape here and on every transform above.
@@ -281,6 +284,7 @@ class Transform {
     }
     void Changed() {
         ++version_;
+        ++changes_;
         if (!noted_) NoteMoved();
     }
     void NoteMoved();
@@ -301,6 +305,7 @@ class Transform {
     std::uint32_t areasBelow_ = 0;  // with its own
     bool noted_ = false;
     static inline std::uint32_t parentChanges_ = 0;
+    static inline std::uint64_t changes_ = 0;  // changes of any transform's local values
     static inline std::vector<Transform*> moved_;
     static inline std::uint32_t takes_ = 0;
 };
@@ -354,11 +359,15 @@ class GameObject : public Object {
     static std::uint32_t layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return active_; }
-    inline bool activeInHierarchy() const;
+    // Kept up to date as objects are switched, given another parent or marked for destruction (the
+    // change spreads down the branch at once): the update loops ask it of every component every frame.
+    bool activeInHierarchy() const { return activeUp_; }
     void SetActive(bool on) {
         if (on && !active_) ++activationCount_;
-        if (on != active_) transform_.NoteChanged();
+        if (on == active_) return;
+        transform_.NoteChanged();
         active_ = on;
+        SpreadUp();
     }
     // How often it was made active again (see Component::enableCount).
     std::uint32_t activationCount() const { return activationCount_; }
@@ -395,15 +404,19 @@ class GameObject : public Object {
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
     bool pendingDestroy() const { return pendingDestroy_; }
+    // This object or one above it is being destroyed: kept like activeInHierarchy.
+    bool pendingDestroyInHierarchy() const { return pendingUp_; }
 
   private:
     friend class Engine;
     friend class Component;
+    friend class Transform;  // a new parent changes what the object inherits (SpreadUp)
     friend void DontDestroyOnLoad(GameObject* obj);
     GameObject(Engine* engine, std::string name);
     void Attach(Component* c, std::uint32_t calls);
 
     Engine* engine_;
+    std::uint64_t serial_ = 0;  // its place in the engine's creation order: a later object has a larger one
     std::string name_;
     int tag_ = Tags::Untagged;
     int layer_ = 0;
@@ -411,7 +424,12 @@ class GameObject : public Object {
     bool pendingDestroy_ = false;
     bool survivesLoad_ = false;
     std::uint32_t activationCount_ = 0;
+    // activeInHierarchy's and pendingDestroyInHierarchy's answers.
+    bool activeUp_ = true;
+    bool pendingUp_ = false;
     static inline std::uint32_t layerChanges_ = 0;
+    // Works both answers out again from the parent's, and those below where they changed.
+    void SpreadUp();
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -423,12 +441,6 @@ void Destroy(Component* c);
 void DontDestroyOnLoad(GameObject* obj);
 
 // ---- inline definitions (asked for by every system, every frame) ----
-
-inline bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject()->active_) return false;
-    return true;
-}
 
 inline void Component::SetEnabled(bool on) {
     if (on && !enabled_) ++enableCount_;

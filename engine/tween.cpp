@@ -41,7 +41,7 @@ void TweenManager::Update(float dt, float unscaledDt) {
 }
 
 int TweenManager::Kill(const Object* target) {
-    if (!target) return 0;
+    if (!target || !pool_->links.Has(target)) return 0;
     int n = 0;
     for (std::uint32_t i : pool_->active) {
         Slot& s = pool_->slots[i];
@@ -54,7 +54,7 @@ int TweenManager::Kill(const Object* target) {
 }
 
 int TweenManager::Complete(const Object* target) {
-    if (!target) return 0;
+    if (!target || !pool_->links.Has(target)) return 0;
     int n = 0;
     const std::size_t count = pool_->active.size();
     for (std::size_t k = 0; k < count; ++k) {

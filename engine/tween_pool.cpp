@@ -162,6 +162,52 @@ void BuildPath(Slot& s, Vector3 start) {
 
 }  // namespace
 
+void LinkCounts::Grow() {
+    std::vector<Cell> old = std::move(cells_);
+    cells_.assign(old.empty() ? 64 : old.size() * 2, Cell{});
+    for (const Cell& c : old)
+        if (c.key) {
+            std::size_t i = Home(c.key);
+            while (cells_[i].key) i = (i + 1) & (cells_.size() - 1);
+            cells_[i] = c;
+        }
+}
+
+void LinkCounts::Add(const Object* p) {
+    if (!p) return;
+    if ((used_ + 1) * 2 > cells_.size()) Grow();
+    std::size_t i = Home(p);
+    while (cells_[i].key && cells_[i].key != p) i = (i + 1) & (cells_.size() - 1);
+    if (!cells_[i].key) {
+        cells_[i].key = p;
+        ++used_;
+    }
+    ++cells_[i].count;
+}
+
+void LinkCounts::Remove(const Object* p) {
+    if (!p || cells_.empty()) return;
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t i = Home(p);
+    while (cells_[i].key != p) {
+        if (!cells_[i].key) return;
+        i = (i + 1) & mask;
+    }
+    if (--cells_[i].count > 0) return;
+    // Emptied: the cells after it that could have sat here move back, so no look-up stops short.
+    cells_[i] = Cell{};
+    --used_;
+    for (std::size_t j = (i + 1) & mask; cells_[j].key; j = (j + 1) & mask) {
+        const std::size_t home = Home(cells_[j].key);
+        // Stays if its home lies cyclically in (i, j].
+        const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (stays) continue;
+        cells_[i] = cells_[j];
+        cells_[j] = Cell{};
+        i = j;
+    }
+}
+
 TweenPool::TweenPool() {
     static std::uint32_t next = 0;
     id = ++next;
@@ -186,6 +232,7 @@ std::uint32_t TweenPool::Make(Kind kind, const Object* link, float duration) {
     s.kind = kind;
     s.duration = std::isfinite(duration) && duration > 0 ? duration : 0;
     s.link = link;
+    links.Add(link);
     if (link) {
         s.life = link->life();
         if (auto* go = dynamic_cast<const GameObject*>(link))
@@ -223,6 +270,7 @@ void TweenPool::FreeTree(std::uint32_t i) {
     ++again.generation;
     again.extras.reset();
     again.life = LifeRef();
+    links.Remove(again.link);
     again.link = nullptr;
     again.owner = nullptr;
     again.transform = nullptr;

@@ -139,6 +139,38 @@ struct Event {
     std::uint8_t phase;  // 0 a tween enters, 1 a tween ends, 2 a callback
 };
 
+// How many slots are linked to each object, by its address: Kill and Complete by target ask it first and
+// pass over the whole list only when some tween is linked to the target. Open addressing in one block, so
+// making and freeing a tween allocates nothing once the table has grown to the pool's size.
+class LinkCounts {
+  public:
+    void Add(const Object* p);
+    void Remove(const Object* p);
+    bool Has(const Object* p) const {
+        if (!p || cells_.empty()) return false;
+        for (std::size_t i = Home(p);; i = (i + 1) & (cells_.size() - 1)) {
+            if (cells_[i].key == p) return true;
+            if (!cells_[i].key) return false;
+        }
+    }
+
+  private:
+    struct Cell {
+        const Object* key = nullptr;
+        std::uint32_t count = 0;
+    };
+    std::size_t Home(const Object* p) const {
+        auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+        x ^= x >> 29;
+        x *= 0xbf58476d1ce4e5b9ull;
+        x ^= x >> 32;
+        return static_cast<std::size_t>(x) & (cells_.size() - 1);
+    }
+    void Grow();
+    std::vector<Cell> cells_;  // a power of two long, at most half full
+    std::size_t used_ = 0;
+};
+
 // Every tween of one engine. A tween is a slot index; its generation tells a handle whether the slot
 // still holds the tween it was made for. Tweens in a sequence are slots too, driven by their sequence.
 struct TweenPool {
@@ -148,6 +180,7 @@ struct TweenPool {
     std::vector<std::uint32_t> freeList;
     std::vector<std::uint32_t> freeScratch;
     std::vector<Event> eventScratch;
+    LinkCounts links;  // of the slots in use (live or dead, not yet freed)
     bool updating = false;
     // Counts callbacks run; targets checked at `checkedAt` need no new check until a callback runs.
     std::uint64_t callbacks = 0;
@@ -166,13 +199,7 @@ struct TweenPool {
     }
     // Checked for every tween every frame, so it is inline.
     bool TargetAlive(const Slot& s) const {
-        if (!s.life.alive()) return false;
-        for (const GameObject* o = s.owner; o;) {
-            if (o->pendingDestroy()) return false;
-            const Transform* p = o->transform()->parent();
-            o = p ? p->gameObject() : nullptr;
-        }
-        return true;
+        return s.life.alive() && !(s.owner && s.owner->pendingDestroyInHierarchy());
     }
     // The tween and everything in it still has its target.
     bool AliveDeep(std::uint32_t i) {

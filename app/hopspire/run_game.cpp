@@ -14,6 +14,7 @@
 #include "ads/ads_settings.h"
 #include "app/hopspire/commands.h"
 #include "app/hopspire/run_session.h"
+#include "app/hopspire/window_module.h"
 #include "content/content.h"
 #include "drive/temp_dir.h"
 #include "engine/assets.h"
@@ -28,10 +29,6 @@
 #include "replay/replay_recorder.h"
 #include "replay/run_seed.h"
 
-#ifdef HOPSPIRE_HAS_SDL
-#include "engine/backend/sdl/sdl_backend.h"
-#endif
-
 namespace {
 
 // The debug log of the latest launch, beside the saves (the one before kept as hopspire.log.old).
@@ -43,33 +40,6 @@ constexpr long kHeadlessPlaySeconds = 60L * 60;
 // Headless frames are as long as --fps asks (60 a second without it), exactly, so a run at any frame rate
 // repeats.
 constexpr int kHeadlessDefaultFps = 60;
-
-// Whether every save the game made is on disk as things stand, without trying again.
-bool SavesOnDiskNow() {
-    if (DatabaseManager::Instance() && DatabaseManager::Instance()->HasUnsavedProgress()) return false;
-    const engine::SettingsStore* store = engine::SettingsStore::SharedIfOpen();
-    return !store || !store->unsaved();
-}
-
-// After a replay: its end line, and a second line when the run ended differently from the recording.
-int ReportReplay(const ReplayPlayer& player, const RunSession& session, const GameOptions& options,
-                 bool savesOnDisk) {
-    std::printf("%s\n", session.ReportLine(!player.done(), savesOnDisk).c_str());
-    std::fflush(stdout);
-    if (!player.done()) {
-        std::fprintf(stderr, "hopspire: %s: the replay stopped before its last frame\n",
-                     engine::PrintableText(options.replay).c_str());
-        return 1;
-    }
-    if (!player.matches()) {
-        std::fprintf(
-            stderr, "hopspire: %s: the run ended differently from the recording: %s\n",
-            engine::PrintableText(options.replay).c_str(),
-            engine::PrintableText(DescribeEndDifference(player.replay().end, player.result())).c_str());
-        return 1;
-    }
-    return 0;
-}
 
 // The frames of a headless session; what it reports comes after the last save's try (ReportHeadless).
 void RunHeadless(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
@@ -101,68 +71,6 @@ int ReportHeadless(engine::Engine& eng, const GameOptions& options, RunSession& 
                 eng.objects().size(), eng.activeScene());
     return 0;
 }
-
-#ifdef HOPSPIRE_HAS_SDL
-int RunWindow(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
-    engine::sdl::SdlOptions sdl;
-    sdl.width = options.width;
-    sdl.height = options.height;
-    sdl.fullscreen = options.fullscreen;
-    sdl.fpsCap = options.fps;
-    sdl.iconPicture = "Sprites/App/Icon";
-    const bool screenshot = !options.screenshot.empty();
-    if (screenshot) {
-        // A screenshot needs no display: the dummy video driver and the software renderer give the same
-        // pixels on every machine, and fixed frame times make the frame itself repeatable.
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
-        sdl.hidden = true;
-        sdl.software = true;
-        sdl.audio = false;
-        sdl.fixedFrameSeconds = 1.0f / 60.0f;
-    }
-    try {
-        engine::sdl::SdlBackend backend(eng, sdl);
-        backend.SetBeforeStep([&session] { session.BeforeFrame(); });
-        // A replay plays its recorded frames with the window's input off, then the window is the player's.
-        int replayStatus = -1;
-        if (player) {
-            backend.SetLiveInput(false);
-            backend.SetFrameTime([player](float measured) { return player->FrameSeconds(measured); });
-        }
-        backend.SetAfterStep([&] {
-            session.AfterFrame();
-            if (player && player->done() && replayStatus < 0) {
-                replayStatus = ReportReplay(*player, session, options, SavesOnDiskNow());
-                backend.SetLiveInput(true);
-                backend.SetFrameTime({});
-            }
-        });
-        if (screenshot) {
-            if (options.frames > 1) backend.Run(options.frames - 1);  // Run(0) would run until closed
-            backend.RequestScreenshot(options.screenshot);
-            backend.StepFrame();
-            if (!backend.screenshotSaved()) {
-                std::fprintf(stderr, "hopspire: screenshot failed: %s\n", backend.screenshotError().c_str());
-                return 1;
-            }
-            std::printf("hopspire: saved frame %ld of scene %d to %s\n", eng.clock().frameCount,
-                        eng.activeScene(), options.screenshot.c_str());
-            return 0;
-        }
-        backend.Run(options.frames);
-        if (player && replayStatus < 0)
-            replayStatus = ReportReplay(*player, session, options, SavesOnDiskNow());
-        if (player) return replayStatus;
-    } catch (const engine::sdl::FontError& e) {
-        std::fprintf(stderr, "hopspire: %s\n", e.what());
-        return 1;
-    } catch (const engine::sdl::SdlError& e) {
-        std::fprintf(stderr, "hopspire: %s\n", e.what());
-        return 1;
-    }
-    return 0;
-}
-#endif
 
 // The switches that hold for the whole session: folders, language, the local advert stand-in.
 void ApplySessionSwitches(const GameOptions& options) {
@@ -259,20 +167,15 @@ std::optional<int> StartUp(engine::Engine& eng, const GameOptions& options, RunS
     return std::nullopt;
 }
 
-// The session played to its end, in a window or headless; its exit status.
-int Play(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player) {
-#ifdef HOPSPIRE_HAS_SDL
-    const bool headless = options.headless;
-#else
-    const bool headless = true;
-    if (!options.headless) engine::Log("hopspire: built without the SDL front end; running headless");
-#endif
+// The session played to its end, in a window (when `window` is there) or headless; its exit status.
+int Play(engine::Engine& eng, const GameOptions& options, RunSession& session, ReplayPlayer* player,
+         const WindowModule* window) {
+    const bool headless = !window;
     int status = 0;
-    if (headless) RunHeadless(eng, options, session, player);
-#ifdef HOPSPIRE_HAS_SDL
+    if (headless)
+        RunHeadless(eng, options, session, player);
     else
-        status = RunWindow(eng, options, session, player);
-#endif
+        status = window->runWindow(eng, options, session, player);
     session.SaveRecordingOnExit();
     // On the way out, with the engine still there: a save that failed gets its last try, and what still
     // cannot be written is named in the log rather than lost silently. A headless run's end line comes
@@ -285,6 +188,33 @@ int Play(engine::Engine& eng, const GameOptions& options, RunSession& session, R
 
 }  // namespace
 
+// Whether every save the game made is on disk as things stand, without trying again.
+bool SavesOnDiskNow() {
+    if (DatabaseManager::Instance() && DatabaseManager::Instance()->HasUnsavedProgress()) return false;
+    const engine::SettingsStore* store = engine::SettingsStore::SharedIfOpen();
+    return !store || !store->unsaved();
+}
+
+// After a replay: its end line, and a second line when the run ended differently from the recording.
+int ReportReplay(const ReplayPlayer& player, const RunSession& session, const GameOptions& options,
+                 bool savesOnDisk) {
+    std::printf("%s\n", session.ReportLine(!player.done(), savesOnDisk).c_str());
+    std::fflush(stdout);
+    if (!player.done()) {
+        std::fprintf(stderr, "hopspire: %s: the replay stopped before its last frame\n",
+                     engine::PrintableText(options.replay).c_str());
+        return 1;
+    }
+    if (!player.matches()) {
+        std::fprintf(
+            stderr, "hopspire: %s: the run ended differently from the recording: %s\n",
+            engine::PrintableText(options.replay).c_str(),
+            engine::PrintableText(DescribeEndDifference(player.replay().end, player.result())).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int RunGame(const GameOptions& options) {
     ApplySessionSwitches(options);
     std::optional<Replay> replay;
@@ -293,6 +223,21 @@ int RunGame(const GameOptions& options) {
     const std::uint64_t seed = SeedSession(options, replay);
     std::vector<ScriptEvent> script;
     if (auto status = ReadScript(options, script)) return *status;
+    // The window's module (SDL and all it brings) is loaded only when a window is wanted, and before
+    // anything else happens, so a program without it refuses at once.
+    const WindowModule* window = nullptr;
+    if (!options.headless) {
+        std::string why;
+        window = LoadWindowModule(why);
+#ifdef HOPSPIRE_WINDOW_MODULE
+        if (!window) {
+            std::fprintf(stderr, "hopspire: %s\n", why.c_str());
+            return 1;
+        }
+#else
+        engine::Log("hopspire: built without the SDL front end; running headless");
+#endif
+    }
 
     // What interrupted saves of an earlier session left behind goes before anything is read.
     DatabaseManager::RemoveStaleTemporaryFiles();
@@ -311,7 +256,7 @@ int RunGame(const GameOptions& options) {
         session.UseRecorder(recorder.get());
     }
     if (auto status = StartUp(eng, options, session, player.get())) return *status;
-    const int status = Play(eng, options, session, player.get());
+    const int status = Play(eng, options, session, player.get(), window);
     engine::CloseLogFile();
     return status;
 }

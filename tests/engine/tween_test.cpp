@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "engine/tween_pool.h"
 
 using namespace engine;
 
@@ -580,4 +584,38 @@ TEST(TweenAtSixtyFramesTest, TheFrameInWhichADelayEndsCarriesOnIntoTheTween) {
     backend.Run(37);  // 1.1166 s in all: the end was at 1.11 s
     EXPECT_EQ(t->position().x, 10);
     EXPECT_FALSE(move.IsActive());
+}
+
+// Kill and Complete by target first ask the pool's counts of links: they must agree with a plain count
+// through every add and removal, collisions and wrap-arounds of the table included.
+TEST(TweenLinkCountsTest, AgreeWithAPlainCountThroughAddsAndRemovals) {
+    detail::LinkCounts counts;
+    std::map<const Object*, int> plain;
+    std::mt19937 rng(5);
+    // Addresses close together and far apart, as objects are.
+    std::vector<const Object*> keys;
+    for (std::uintptr_t k = 1; k <= 300; ++k)
+        keys.push_back(reinterpret_cast<const Object*>(k * (k % 3 ? 16 : 4096)));
+    for (int step = 0; step < 20000; ++step) {
+        const Object* p = keys[rng() % keys.size()];
+        if (rng() % 5 < 3) {
+            counts.Add(p);
+            ++plain[p];
+        } else if (plain[p] > 0) {
+            counts.Remove(p);
+            --plain[p];
+        }
+        if (step % 97 == 0) {
+            for (const Object* q : keys) {
+                ASSERT_EQ(counts.Has(q), plain[q] > 0) << "step " << step;
+            }
+        }
+    }
+    for (const Object* q : keys)
+        while (plain[q] > 0) {
+            counts.Remove(q);
+            --plain[q];
+        }
+    for (const Object* q : keys) EXPECT_FALSE(counts.Has(q));
+    EXPECT_FALSE(counts.Has(nullptr));
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/cli_process.h"
 #include "support/temp_dir.h"
@@ -91,7 +92,13 @@ TEST_F(InstallTest, PutsTheProgramsContentIconAndDesktopFilesUnderThePrefix) {
 
 TEST_F(InstallTest, InstallsStrippedProgramsInASmallTree) {
     // A stripped ELF file keeps no debug sections, so their names are nowhere in it.
-    for (const char* program : {"bin/hopspire", "bin/hopspire-levelgen"}) {
+    std::vector<std::string> programs = {"bin/hopspire", "bin/hopspire-levelgen"};
+    // The window's module, wherever the library folder is on this system.
+    for (const auto& e : fs::recursive_directory_iterator(prefix_.path()))
+        if (e.path().filename() == "hopspire-window.so")
+            programs.push_back(fs::relative(e.path(), prefix_.path()).string());
+    ASSERT_EQ(programs.size(), 3u) << "one window module is installed";
+    for (const std::string& program : programs) {
         const std::string bytes = ReadFile(Prefix(program));
         ASSERT_GT(bytes.size(), 4u) << program;
         EXPECT_EQ(bytes.substr(1, 3), "ELF") << program;
@@ -130,6 +137,13 @@ TEST_F(InstallTest, DesktopEntryAndMetadataPassTheirValidatorsAndNameEachOther) 
     const Result a = RunShell(Quote(APPSTREAMCLI) + " validate --no-net " + Quote(metainfo.string()));
     EXPECT_EQ(a.status, 0) << a.out;
     EXPECT_EQ(a.out.find("W: "), std::string::npos) << a.out;
+}
+
+TEST_F(InstallTest, InstalledGameOpensItsWindowFromTheInstalledModule) {
+    const std::string shot = (fs::path(elsewhere_.path()) / "frame.png").string();
+    const Result game = RunInstalled("hopspire", "--frames 2 --screenshot " + Quote(shot));
+    EXPECT_EQ(game.status, 0) << game.out;
+    EXPECT_TRUE(fs::is_regular_file(shot)) << game.out;
 }
 
 TEST_F(InstallTest, InstalledGameRunsHeadlessFromAnotherFolder) {

@@ -13,26 +13,25 @@ int HeadlessAudioDevice::Count(Call::Kind kind) const {
 }
 
 const HeadlessAudioDevice::Voice* HeadlessAudioDevice::voice(VoiceId id) const {
-    auto it = voices_.find(id);
-    return it == voices_.end() ? nullptr : &it->second;
+    return Find(id);
 }
 
 std::vector<VoiceId> HeadlessAudioDevice::AudibleVoices() const {
     std::vector<VoiceId> out;
-    for (const auto& [id, v] : voices_)
-        if (!v.paused && IsPlaying(id)) out.push_back(id);
+    for (VoiceId id = 1; id <= static_cast<VoiceId>(voices_.size()); ++id)
+        if (!Find(id)->paused && IsPlaying(id)) out.push_back(id);
     return out;
 }
 
 VoiceId HeadlessAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
                                   float startSeconds) {
-    const VoiceId id = next_++;
+    const auto id = static_cast<VoiceId>(voices_.size() + 1);
     Voice v;
     v.clip = clip;
     v.loop = loop;
     v.volume = volume;
     v.startedAt = Now() - startSeconds;
-    voices_[id] = v;
+    voices_.push_back(v);
     if (recording_)
         calls_.push_back(
             {Call::Kind::Play, id, clip ? clip->name : std::string(), loop, volume, startSeconds});
@@ -40,46 +39,46 @@ VoiceId HeadlessAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, 
 }
 
 void HeadlessAudioDevice::SetVolume(VoiceId id, float volume) {
-    auto it = voices_.find(id);
-    if (it != voices_.end()) it->second.volume = volume;
+    Voice* it = Find(id);
+    if (it) it->volume = volume;
     Record({Call::Kind::SetVolume, id, {}, false, volume, 0});
 }
 
 void HeadlessAudioDevice::Pause(VoiceId id) {
-    auto it = voices_.find(id);
-    if (it != voices_.end() && !it->second.paused && !it->second.stopped) {
-        it->second.pausedAt = Now();
-        it->second.paused = true;
+    Voice* it = Find(id);
+    if (it && !it->paused && !it->stopped) {
+        it->pausedAt = Now();
+        it->paused = true;
     }
     Record({Call::Kind::Pause, id, {}, false, 0, 0});
 }
 
 void HeadlessAudioDevice::Resume(VoiceId id) {
-    auto it = voices_.find(id);
-    if (it != voices_.end() && it->second.paused) {
-        it->second.startedAt += Now() - it->second.pausedAt;
-        it->second.paused = false;
+    Voice* it = Find(id);
+    if (it && it->paused) {
+        it->startedAt += Now() - it->pausedAt;
+        it->paused = false;
     }
     Record({Call::Kind::Resume, id, {}, false, 0, 0});
 }
 
 void HeadlessAudioDevice::Stop(VoiceId id) {
-    auto it = voices_.find(id);
-    if (it != voices_.end()) it->second.stopped = true;
+    Voice* it = Find(id);
+    if (it) it->stopped = true;
     Record({Call::Kind::Stop, id, {}, false, 0, 0});
 }
 
 bool HeadlessAudioDevice::IsPlaying(VoiceId id) const {
-    auto it = voices_.find(id);
-    if (it == voices_.end() || it->second.stopped || !it->second.clip) return false;
-    const Voice& v = it->second;
+    const Voice* it = Find(id);
+    if (!it || it->stopped || !it->clip) return false;
+    const Voice& v = *it;
     return v.loop ? v.clip->length() > 0 : Elapsed(v) < v.clip->length();
 }
 
 float HeadlessAudioDevice::Position(VoiceId id) const {
-    auto it = voices_.find(id);
-    if (it == voices_.end() || !it->second.clip) return 0;
-    const Voice& v = it->second;
+    const Voice* it = Find(id);
+    if (!it || !it->clip) return 0;
+    const Voice& v = *it;
     const double length = v.clip->length();
     const double t = Elapsed(v);
     if (length <= 0) return 0;

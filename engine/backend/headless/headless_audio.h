@@ -4,7 +4,7 @@
 // no sound is made for it.
 #pragma once
 
-#include <map>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,8 +72,19 @@ class HeadlessAudioDevice : public AudioDevice {
     const Clock* clock_;
     bool recording_;
     double ownTime_ = 0;
-    VoiceId next_ = 1;
-    std::map<VoiceId, Voice> voices_;
+    // Voice k (ids are handed out from 1 on, one after another) is voices_[k - 1]: the sources ask after
+    // their voices every frame, and a run makes thousands. A deque, so voice() stays put as more come.
+    std::deque<Voice> voices_;
+    const Voice* Find(VoiceId id) const {
+        return id >= 1 && id <= static_cast<VoiceId>(voices_.size())
+                   ? &voices_[static_cast<std::size_t>(id - 1)]
+                   : nullptr;
+    }
+    Voice* Find(VoiceId id) {
+        return id >= 1 && id <= static_cast<VoiceId>(voices_.size())
+                   ? &voices_[static_cast<std::size_t>(id - 1)]
+                   : nullptr;
+    }
     std::vector<Call> calls_;
 };
 

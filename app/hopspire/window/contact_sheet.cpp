@@ -1,5 +1,7 @@
 #include "app/hopspire/contact_sheet.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,27 +12,22 @@
 #include <memory>
 #include <system_error>
 
+#include "app/hopspire/window_module.h"
+#include "base/static_services.h"
 #include "content/content.h"
 #include "content/picture_tints.h"
+#include "drive/temp_dir.h"
 #include "engine/assets.h"
+#include "engine/backend/sdl/draw_list_renderer.h"
+#include "engine/backend/sdl/font_library.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/picture_size.h"
 #include "engine/platform.h"
 #include "engine/random.h"
-#include "base/static_services.h"
 #include "scene/scene_info_model.h"
 #include "vocabulary/enum_names.h"
-#include "drive/temp_dir.h"
-
-#ifdef HOPSPIRE_HAS_SDL
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include "engine/backend/sdl/draw_list_renderer.h"
-#include "engine/backend/sdl/font_library.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -46,8 +43,6 @@ std::vector<std::string> ContentPictures() {
     std::sort(out.begin(), out.end());
     return out;
 }
-
-#ifdef HOPSPIRE_HAS_SDL
 
 namespace {
 
@@ -166,7 +161,7 @@ int Fail(const std::string& line) {
 
 }  // namespace
 
-int RunContactSheet(const GameOptions& options) {
+int WindowContactSheet(const GameOptions& options) {
     if (!options.contentDir.empty()) engine::Assets::SetRoot(options.contentDir);
     // A data folder of its own, so that building the scenes can never touch the player's progress.
     TempDir data("hopspire-sheet");
@@ -232,13 +227,3 @@ int RunContactSheet(const GameOptions& options) {
                 pictures.size(), pages, options.contactSheet.c_str(), untinted);
     return 0;
 }
-
-#else
-
-int RunContactSheet(const GameOptions&) {
-    std::fprintf(stderr,
-                 "hopspire: --contact-sheet needs the SDL front end, which this build was made without\n");
-    return 1;
-}
-
-#endif
