@@ -1,6 +1,6 @@
 // The windowed front end of hopspire lives in a module of its own (hopspire-window.so, built from
 // app/hopspire/window/ and the SDL backend), loaded the first time a window or the software renderer is
-// needed. SDL, SDL2_mixer and the eighty-odd libraries they bring are the module's, so a headless run, the
+// needed. SDL and the seventy-odd libraries it brings are the module's, so a headless run, the
 // sound tools and `hopspire progress` never map, relocate or start them. The module finds the engine,
 // the game and the functions below in the executable, which exports its symbols for it.
 #pragma once

@@ -42,7 +42,7 @@ TEST(WindowModuleTest, AHeadlessRunLoadsNoSdlAndAWindowLoadsItWhenItOpens) {
     const CliResult window = LoadedFiles(kGame, "--frames 2 --screenshot " + Quote(shot), data);
     ASSERT_EQ(window.status, 0) << window.out;
     EXPECT_TRUE(fs::is_regular_file(shot));
-    for (const char* library : {"hopspire-window.so", "libSDL2-2.0", "libSDL2_mixer"})
+    for (const char* library : {"hopspire-window.so", "libSDL2-2.0", "libSDL2_ttf"})
         EXPECT_NE(window.out.find(library), std::string::npos) << library << " was not loaded for the window";
 }
 
