@@ -152,24 +152,32 @@ void DrawListRenderer::Draw(const DrawList& list) {
     Draw(list, Letterbox::Fit(w, h));
 }
 
-bool DrawListRenderer::KeepLayers(const DrawList& list, const Letterbox& box) {
-    const CameraView &c = list.camera, &l = last_.camera;
+bool DrawListRenderer::KeepLayers(const DrawList& list, const Letterbox& box, const DrawList* onScreen) {
+    const DrawList* before = onScreen ? onScreen : lastKept_ ? &last_ : nullptr;
     // The target still holds the last frame only if it is the same surface, untouched by a resize.
-    const bool sameTarget = lastValid_ && direct_ == lastTarget_ && direct_->pixels == lastPixels_ &&
-                            direct_->w == lastW_ && direct_->h == lastH_ && box.x == lastBox_.x &&
-                            box.y == lastBox_.y && box.width == lastBox_.width &&
+    const bool sameTarget = lastValid_ && before && direct_ == lastTarget_ &&
+                            direct_->pixels == lastPixels_ && direct_->w == lastW_ && direct_->h == lastH_ &&
+                            box.x == lastBox_.x && box.y == lastBox_.y && box.width == lastBox_.width &&
                             box.height == lastBox_.height && box.scale == lastBox_.scale;
-    worldSame_ = sameTarget && Same(c.position, l.position) && c.rotation == l.rotation &&
-                 c.orthographicSize == l.orthographicSize && Same(c.background, l.background) &&
-                 SameLayer(list.world, list, last_.world, last_);
+    const CameraView* l = before ? &before->camera : nullptr;
+    const CameraView& c = list.camera;
+    worldSame_ = sameTarget && Same(c.position, l->position) && c.rotation == l->rotation &&
+                 c.orthographicSize == l->orthographicSize && Same(c.background, l->background) &&
+                 SameLayer(list.world, list, before->world, *before);
     if (!worldSame_) {
         // A moving world: the copy of a still one is of no more use, and its memory goes back.
         worldShotValid_ = false;
         std::vector<std::uint32_t>().swap(worldShot_);
     }
-    const bool all = worldSame_ && SameLayer(list.ui, list, last_.ui, last_);
+    // The caller that keeps the list on screen has compared the whole frame already.
+    const bool all = !onScreen && worldSame_ && SameLayer(list.ui, list, before->ui, *before);
     if (!all) {
-        last_ = list;
+        if (onScreen) {
+            lastKept_ = false;
+        } else {
+            last_ = list;
+            lastKept_ = true;
+        }
         lastBox_ = box;
         lastTarget_ = direct_;
         lastPixels_ = direct_->pixels;
@@ -200,6 +208,16 @@ void DrawListRenderer::RestoreWorldLayer() {
 }
 
 void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
+    DrawIn(list, box, nullptr);
+}
+
+void DrawListRenderer::Draw(const DrawList& list, const DrawList& onScreen) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    DrawIn(list, Letterbox::Fit(w, h), &onScreen);
+}
+
+void DrawListRenderer::DrawIn(const DrawList& list, const Letterbox& box, const DrawList* onScreen) {
     box_ = box;
     const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
                         static_cast<int>(box.height)};
@@ -210,7 +228,7 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
     // meanwhile: the frames that come after still find what the world uses.
     bool restored = false;
     if (direct_) {
-        if (KeepLayers(list, box)) {
+        if (KeepLayers(list, box, onScreen)) {
             ++framesKept_;
             return;
         }
