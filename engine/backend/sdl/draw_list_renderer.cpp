@@ -506,10 +506,21 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
             maskLevel[k] = k / 255.0f;
             channel[0][k] = RoundUp(k * tr), channel[1][k] = RoundUp(k * tg), channel[2][k] = RoundUp(k * tb);
         }
+        // The matrices' products with each column's and each row's pixel centre, worked out once: the
+        // sums per pixel are then those of Apply, in its order.
+        static thread_local std::vector<float> columns;
+        columns.resize(static_cast<std::size_t>(bounds.w) * 4);
+        for (int x = 0; x < bounds.w; ++x) {
+            const float px = bounds.x + x + 0.5f;
+            float* c = columns.data() + static_cast<std::size_t>(x) * 4;
+            c[0] = inv.a * px, c[1] = inv.b * px, c[2] = maskInv.a * px, c[3] = maskInv.b * px;
+        }
         for (int y = 0; y < bounds.h; ++y) {
+            const float py = bounds.y + y + 0.5f;
+            const float rc = inv.c * py, rd = inv.d * py, mc = maskInv.c * py, md = maskInv.d * py;
             for (int x = 0; x < bounds.w; ++x) {
-                const Vector2 p{bounds.x + x + 0.5f, bounds.y + y + 0.5f};
-                const Vector2 l = inv.Apply(p);
+                const float* c = columns.data() + static_cast<std::size_t>(x) * 4;
+                const Vector2 l{c[0] + rc + inv.tx, c[1] + rd + inv.ty};
                 const float u0 = (l.x - lo.x) / cmd.size.x, v0 = (l.y - lo.y) / cmd.size.y;
                 float u = u0, v = v0;
                 if (u < 0 || u > 1 || v < 0 || v > 1) continue;
@@ -523,7 +534,7 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
                 if (a <= 0) continue;
                 // A mask laid exactly over the sprite (a wall's texture clipped to the wall) maps the pixel
                 // to the same place: the same sums, done once.
-                const Vector2 ml = sameShape ? l : maskInv.Apply(p);
+                const Vector2 ml = sameShape ? l : Vector2{c[2] + mc + maskInv.tx, c[3] + md + maskInv.ty};
                 const float mu = sameShape ? u0 : (ml.x - mlo.x) / mask.size.x;
                 const float mv = sameShape ? v0 : (ml.y - mlo.y) / mask.size.y;
                 float inside = 0;

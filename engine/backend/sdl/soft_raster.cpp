@@ -43,7 +43,7 @@ struct Step {
 };
 
 // The first i in [i0, i1] at which f + i * d has reached t (d > 0: >= t; d < 0: < t); i1 if none.
-int FirstPast(i64 f, const Step& s, i64 t, int i0, int i1) {
+[[gnu::always_inline]] inline int FirstPast(i64 f, const Step& s, i64 t, int i0, int i1) {
     auto past = [&](int k) { return s.d > 0 ? f + k * s.d >= t : f + k * s.d < t; };
     int i = static_cast<int>(
         std::clamp(static_cast<double>(t - f) * s.r, static_cast<double>(i0), static_cast<double>(i1)));
@@ -53,7 +53,7 @@ int FirstPast(i64 f, const Step& s, i64 t, int i0, int i1) {
 }
 
 // Narrows the steps [i0, i1) to those at which the 16.16 coordinate f + i * d falls on a texel in [lo, hi).
-void Within(i64 f, const Step& s, i64 lo, i64 hi, int& i0, int& i1) {
+[[gnu::always_inline]] inline void Within(i64 f, const Step& s, i64 lo, i64 hi, int& i0, int& i1) {
     const i64 l = lo << 16, h = hi << 16;
     if (s.d == 0) {
         if (f < l || f >= h) i1 = i0;
@@ -591,7 +591,7 @@ void SoftQuadPlan::FindCover() {
     cx0 = xs + i0, cx1 = xs + i1, cy0 = best0, cy1 = best1;
 }
 
-bool SoftQuadPlan::SetUpRow(int y, RowSpan& r) const {
+[[gnu::always_inline]] inline bool SoftQuadPlan::SetUpRow(int y, RowSpan& r) const {
     const float py = y + 0.5f, px0 = x0 + 0.5f;
     const float ty0 = ky * (inv.b * px0 + inv.d * py + inv.ty) + by;
     const float tx0 = kx * (inv.a * px0 + inv.c * py + inv.tx) + bx;
