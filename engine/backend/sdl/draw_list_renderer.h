@@ -34,9 +34,9 @@ class DrawListRenderer {
     void Draw(const DrawList& list);
     void Draw(const DrawList& list, const Letterbox& box);
     // Draws the list where the caller keeps the list it had drawn last into this target, `onScreen`, and
-    // has found them different (the frame loop compares the two to rest): the software path then keeps no
-    // copy of its own and compares only the world layer, to keep it when still. `onScreen` must be the
-    // list of this renderer's last Draw.
+    // compares whole frames itself (the frame loop does, to rest): the software path then keeps no copy of
+    // its own, draws every layer but a world that stood still, and never leaves a whole frame as it was.
+    // `onScreen` must be the list of this renderer's last Draw.
     void Draw(const DrawList& list, const DrawList& onScreen);
 
     // With the software renderer, the surface it draws into: sprites, text and masks are then blended
