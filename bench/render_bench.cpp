@@ -201,6 +201,9 @@ void BM_DesktopFrame(benchmark::State& state) {
     // HOPSPIRE_SIMD=4 keeps the pixel loops four wide, to set against eight.
     const char* simd = std::getenv("HOPSPIRE_SIMD");
     sdl::UseWideSimd(!(simd && std::string(simd) == "4"));
+    // HOPSPIRE_PIECES=0 draws slightly turned rows texel by texel along their line, to set against pieces.
+    const char* pieces = std::getenv("HOPSPIRE_PIECES");
+    sdl::UseTurnedPieces(!(pieces && std::string(pieces) == "0"));
     Window w;
     double drawing = 0;
     long frames = 0, commands = 0;

@@ -478,17 +478,48 @@ TEST_P(RenderTest, LayersThatDidNotChangeAreKeptWithTheSamePixels) {
          }(),
          2, 2},
     };
-    for (const Step& step : steps) {
-        canvas.Draw(step.frame);
+    auto sameAsFresh = [&](Canvas& drawn, const DrawList& frame) {
         Canvas fresh(360, 640, fonts(), direct);
-        fresh.Draw(step.frame);
+        fresh.Draw(frame);
         int differ = 0;
         for (int y = 0; y < 640; ++y)
-            for (int x = 0; x < 360; ++x) differ += !(canvas.At(x, y) == fresh.At(x, y));
-        EXPECT_EQ(differ, 0) << step.name;
+            for (int x = 0; x < 360; ++x) differ += !(drawn.At(x, y) == fresh.At(x, y));
+        return differ;
+    };
+    for (const Step& step : steps) {
+        canvas.Draw(step.frame);
+        EXPECT_EQ(sameAsFresh(canvas, step.frame), 0) << step.name;
         if (direct) {
             EXPECT_EQ(canvas.drawer().framesKept(), step.kept) << step.name;
             EXPECT_EQ(canvas.drawer().worldLayersKept(), step.worldKept) << step.name;
+        }
+    }
+    // As the frame loop draws: it keeps the list on screen, skips a frame like it and hands it over with
+    // the next one, so the renderer keeps no copy and compares the world alone. The same worlds are kept.
+    {
+        Canvas looped(360, 640, fonts(), direct);
+        const DrawList* onScreen = nullptr;
+        for (const Step& step : steps) {
+            if (onScreen && engine::SamePicture(step.frame, *onScreen)) continue;
+            if (onScreen)
+                looped.drawer().Draw(step.frame, *onScreen);
+            else
+                looped.drawer().Draw(step.frame);
+            onScreen = &step.frame;
+            EXPECT_EQ(sameAsFresh(looped, step.frame), 0) << "looped, " << step.name;
+            EXPECT_EQ(looped.drawer().framesKept(), 0) << step.name;
+            if (direct) {
+                EXPECT_EQ(looped.drawer().worldLayersKept(), step.worldKept) << "looped, " << step.name;
+            }
+        }
+        // Drawn on without the list on screen, the renderer has no copy to compare with: it draws all, then
+        // keeps a frame like that one.
+        const DrawList& last = steps[6].frame;
+        looped.Draw(last);
+        EXPECT_EQ(sameAsFresh(looped, last), 0) << "after the loop";
+        looped.Draw(last);
+        if (direct) {
+            EXPECT_EQ(looped.drawer().framesKept(), 1);
         }
     }
     if (!direct) {

@@ -279,6 +279,132 @@ TEST(SoftQuadFastPaths, RunsGiveTheSamePixelsAsThePlainLoop) {
     }
 }
 
+// A slightly turned quad (the tilting camera turns every world sprite) drawn in pieces along texel rows
+// gives the pixels of the same quad drawn texel by texel along each row's line: tilts either way, ones
+// just under and over the step where pieces give way to the line, scaled, mirrored, tinted, faded, through
+// a channel map, part of the picture and clipped; with the picture's runs and without, eight and four wide.
+TEST(SoftQuadFastPaths, TurnedPiecesGiveTheSamePixelsAsTheLine) {
+    struct Case {
+        const char* name;
+        float scaleX, scaleY, degrees;
+        bool flipX, flipY;
+        Color tint;
+        bool mapped;
+        TexelRect part;  // zero width: the whole picture
+        SDL_Rect clip;   // zero width: the whole target
+    };
+    const Case cases[] = {
+        {"a hair", 1, 1, 0.3f, false, false, Color::White(), false, {}, {}},
+        {"tilted back", 1, 1, -1.2f, false, false, Color::White(), false, {}, {}},
+        {"a little smaller", 0.97f, 0.98f, 2, false, false, Color::White(), false, {}, {}},
+        {"a little bigger", 1.04f, 1.02f, -0.8f, false, false, Color::White(), false, {}, {}},
+        {"a texel row every eight pixels", 1, 1, 7.1f, false, false, Color::White(), false, {}, {}},
+        {"steeper: along the line", 1, 1, 9.5f, false, false, Color::White(), false, {}, {}},
+        {"scaled: along the line", 1.6f, 1.3f, 2, false, false, Color::White(), false, {}, {}},
+        {"opaque tint", 1.01f, 1.01f, 3, false, false, Color(1, 0.9f, 0.8f, 1), false, {}, {}},
+        {"faded tint", 0.99f, 1.1f, -4, false, false, Color(0.2f, 1, 0.5f, 0.45f), false, {}, {}},
+        {"mirrored", 1, 1, 1.5f, true, false, Color::White(), false, {}, {}},
+        {"mirrored and flipped up", 1.03f, 1, -2.5f, true, true, Color(0.7f, 0.7f, 1, 1), false, {}, {}},
+        {"mirrored by scale", -0.98f, 1, 2.5f, false, false, Color(1, 1, 1, 0.8f), false, {}, {}},
+        {"upside down", 1, 1, 179, false, false, Color::White(), false, {}, {}},
+        {"channel map", 1.02f, 1.05f, -1.7f, false, false, Color(1, 1, 1, 0.7f), true, {}, {}},
+        {"mirrored through a channel map", 1, 1, 1.1f, true, false, Color::White(), true, {}, {}},
+        {"part of the picture",
+         1,
+         1.1f,
+         2.2f,
+         false,
+         false,
+         Color::White(),
+         false,
+         {17.5f, 3.25f, 41, 15.5f},
+         {}},
+        {"clipped", 1, 1, -3, true, false, Color::White(), false, {}, {30, 12, 70, 41}},
+    };
+    Surface src = Patchwork(97, 23, 17);
+    const TexelSpans spans = TexelSpans::Of(src.get());
+    const engine::sdl::ChannelMap map = engine::sdl::ChannelMapOf(Color(0.8f, 0.4f, 0.6f, 1));
+    struct Restore {
+        ~Restore() { engine::sdl::UseTurnedPieces(true), engine::sdl::UseWideSimd(true); }
+    } restore;
+    for (const Case& c : cases) {
+        const TexelRect part = c.part.w > 0 ? c.part : TexelRect{0, 0, float(src->w), float(src->h)};
+        const SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, 160, 90};
+        const Matrix2D m =
+            Matrix2D{1, 0, 0, -1, 0, 90} *
+            Matrix2D::TRS({c.scaleX < 0 || c.degrees > 90 ? 130.0f : 20.0f, c.degrees > 90 ? 60.0f : 30.0f},
+                          c.degrees, {c.scaleX, c.scaleY});
+        auto draw = [&](bool pieces, bool wide, const TexelSpans* s) {
+            Surface out = Make(160, 90);
+            Noise(out.get(), 3);
+            engine::sdl::UseTurnedPieces(pieces);
+            engine::sdl::UseWideSimd(wide);
+            SoftQuad(out.get(), clip, src.get(), s, part, {0, 0}, {part.w, part.h}, m, c.tint, c.flipX,
+                     c.flipY, c.mapped ? &map : nullptr);
+            return out;
+        };
+        const Surface line = draw(false, true, &spans);
+        Surface untouched = Make(160, 90);
+        Noise(untouched.get(), 3);
+        EXPECT_GT(CountDifferences(line.get(), untouched.get(), nullptr), 100)
+            << c.name << ": drew something";
+        for (const bool wide : {true, false})
+            for (const TexelSpans* s : {&spans, static_cast<const TexelSpans*>(nullptr)}) {
+                const Surface pieces = draw(true, wide, s);
+                std::string first;
+                EXPECT_EQ(CountDifferences(pieces.get(), line.get(), &first), 0)
+                    << c.name << (wide ? "" : ", four wide") << (s ? "" : ", no runs") << ": " << first;
+            }
+    }
+}
+
+// A mirrored picture at its own size (read right to left, eight or four texels at a time) lands as its
+// mirror image drawn unmirrored: untinted, tinted, faded, through a channel map, part of it, clipped.
+TEST(SoftQuadFastPaths, MirroredAtItsOwnSizeLandsAsItsMirrorImage) {
+    Surface src = Patchwork(61, 19, 23), mirror = Make(61, 19);
+    for (int y = 0; y < src->h; ++y)
+        for (int x = 0; x < src->w; ++x) At(mirror.get(), src->w - 1 - x, y) = At(src.get(), x, y);
+    const TexelSpans spans = TexelSpans::Of(src.get()), mirrorSpans = TexelSpans::Of(mirror.get());
+    const engine::sdl::ChannelMap map = engine::sdl::ChannelMapOf(Color(0.6f, 0.9f, 0.3f, 1));
+    const struct {
+        const char* name;
+        Color tint;
+        bool mapped;
+        float partX, partW;  // texel columns; zero width: all of them
+        SDL_Rect clip;
+    } cases[] = {
+        {"plain", Color::White(), false, 0, 0, {0, 0, 100, 40}},
+        {"tinted", Color(1, 0.5f, 0.7f, 1), false, 0, 0, {0, 0, 100, 40}},
+        {"faded", Color(0.9f, 1, 1, 0.55f), false, 0, 0, {0, 0, 100, 40}},
+        {"channel map", Color::White(), true, 0, 0, {0, 0, 100, 40}},
+        {"part", Color::White(), false, 13, 37, {0, 0, 100, 40}},
+        {"clipped", Color::White(), false, 0, 0, {17, 5, 41, 30}},
+    };
+    struct Restore {
+        ~Restore() { engine::sdl::UseWideSimd(true); }
+    } restore;
+    for (const auto& c : cases)
+        for (const bool wide : {true, false}) {
+            engine::sdl::UseWideSimd(wide);
+            const float w = c.partW > 0 ? c.partW : float(src->w), h = float(src->h);
+            const Matrix2D m{1, 0, 0, -1, 9, 32};  // texel rows down from y 13, columns from x 9
+            Surface a = Make(100, 40), b = Make(100, 40);
+            Noise(a.get(), 8);
+            Noise(b.get(), 8);
+            SoftQuad(a.get(), c.clip, src.get(), &spans, {c.partX, 0, w, h}, {0, 0}, {w, h}, m, c.tint, true,
+                     false, c.mapped ? &map : nullptr);
+            SoftQuad(b.get(), c.clip, mirror.get(), &mirrorSpans, {float(src->w) - c.partX - w, 0, w, h},
+                     {0, 0}, {w, h}, m, c.tint, false, false, c.mapped ? &map : nullptr);
+            Surface untouched = Make(100, 40);
+            Noise(untouched.get(), 8);
+            EXPECT_GT(CountDifferences(a.get(), untouched.get(), nullptr), 100)
+                << c.name << ": drew something";
+            std::string first;
+            EXPECT_EQ(CountDifferences(a.get(), b.get(), &first), 0)
+                << c.name << (wide ? "" : ", four wide") << ": " << first;
+        }
+}
+
 // A picture drawn through a channel map lands exactly as the picture with the map applied to its
 // texels ahead would land drawn untinted; the colour's alpha still fades it.
 TEST(SoftQuadChannelMap, GivesThePixelsOfThePictureMappedAhead) {
@@ -369,8 +495,9 @@ TEST(SoftFrame, BandsGiveTheSameFrameAsDrawingAtOnce) {
 
 // What lies under an opaque quad queued later is left undrawn: the frame is the one drawing everything
 // gives. Covers of every kind (a plain rectangle, an opaque picture scaled, one with see-through margins,
-// one over the whole area hiding the clear) and quads that must not cover (turned, faded, see-through
-// texels) over a patchwork of quads, in bands that the covers cross.
+// turned and tilted ones opaque all over, upright and tilted ones over the whole area hiding the clear)
+// and quads that must not cover (faded, see-through texels, a turned picture with a see-through frame)
+// over a patchwork of quads, in bands that the covers cross; each cover's pixels are painted opaque.
 TEST(SoftFrameCovers, HiddenQuadsLeftUndrawnGiveTheSameFrame) {
     Surface under = Patchwork(40, 31, 21), solid = Make(50, 40), framed = Make(50, 40);
     SDL_FillRect(solid.get(), nullptr, 0xFF336699u);
@@ -400,7 +527,13 @@ TEST(SoftFrameCovers, HiddenQuadsLeftUndrawnGiveTheSameFrame) {
         {"solid, scaled", solid.get(), &ss, Matrix2D::TRS({8.3f, 2.6f}, 0, {1.7f, 1.9f}), Color::White(),
          true},
         {"under again", under.get(), &su, Matrix2D::TRS({30, 40}, 0, {1.5f, 1.1f}), Color::White(), false},
-        {"solid, turned", solid.get(), &ss, Matrix2D::TRS({40, 30}, 20, {1.5f, 1.5f}), Color::White(), false},
+        {"solid, turned", solid.get(), &ss, Matrix2D::TRS({40, 30}, 20, {1.5f, 1.5f}), Color::White(), true},
+        {"solid, tilted and faded", solid.get(), &ss, Matrix2D::TRS({30, 20}, -2, {1.5f, 1.5f}),
+         Color(1, 1, 1, 0.95f), false},
+        {"framed, tilted", framed.get(), &sf, Matrix2D::TRS({20.5f, 30.2f}, 1.5f, {1.6f, 1.4f}),
+         Color::White(), false},
+        {"plain, tilted", nullptr, nullptr, Matrix2D::TRS({10.4f, 30.6f}, -3, {1, 1}),
+         Color(0.9f, 0.2f, 0.4f, 1), true},
         {"solid, faded", solid.get(), &ss, Matrix2D::TRS({20, 50}, 0, {1.5f, 1.5f}), Color(1, 1, 1, 0.9f),
          false},
         {"framed, tinted", framed.get(), &sf, Matrix2D::TRS({30.5f, 25.2f}, 0, {1.6f, 1.4f}),
@@ -419,9 +552,13 @@ TEST(SoftFrameCovers, HiddenQuadsLeftUndrawnGiveTheSameFrame) {
         frame.Begin(banded.get());
         frame.Clear(all, 0xFF000000u, 0xFF203040u);
         std::vector<Q> list = quads;
-        if (wholeAreaCovered)  // a backdrop over everything, after the clear and the first quad
+        if (wholeAreaCovered) {  // backdrops over everything, after the clear and the first quad
             list.insert(list.begin() + 1, Q{"backdrop", solid.get(), &ss, Matrix2D::TRS({0, 0}, 0, {3, 3}),
                                             Color::White(), true});
+            list.insert(list.begin(),
+                        Q{"tilted backdrop", nullptr, nullptr, Matrix2D::TRS({-10, -10}, 2, {2.5f, 2.2f}),
+                          Color(0.3f, 0.3f, 0.6f, 1), true});
+        }
         for (const Q& q : list) {
             const Vector2 size = q.src ? Vector2{float(q.src->w), float(q.src->h)} : Vector2{70, 64};
             const TexelRect texels{0, 0, size.x, size.y};
@@ -442,7 +579,21 @@ TEST(SoftFrameCovers, HiddenQuadsLeftUndrawnGiveTheSameFrame) {
                               {0, 0}, size, q.m, q.tint, false, false))
             << q.name;
         EXPECT_EQ(plan.covers(), q.covers) << q.name;
-        if (q.src == framed.get()) {
+        // Each pixel of the cover is painted opaque: the same whatever lay behind.
+        if (plan.covers()) {
+            Surface one = Make(120, 90), other = Make(120, 90);
+            Noise(one.get(), 31);
+            Noise(other.get(), 32);
+            for (SDL_Surface* t : {one.get(), other.get()})
+                SoftQuad(t, SDL_Rect{0, 0, 120, 90}, q.src, q.spans, {0, 0, size.x, size.y}, {0, 0}, size,
+                         q.m, q.tint);
+            for (int y = plan.cy0; y < plan.cy1; ++y)
+                for (int x = plan.cx0; x < plan.cx1; ++x)
+                    ASSERT_EQ(At(one.get(), x, y), At(other.get(), x, y))
+                        << q.name << " at " << x << "," << y;
+            EXPECT_GE(static_cast<long>(plan.cx1 - plan.cx0) * (plan.cy1 - plan.cy0), 600) << q.name;
+        }
+        if (std::string(q.name) == "framed, tinted") {
             // 1.6 pixels a texel across, 1.4 up: the frame's 3 texels and the corner texel row stay outside.
             EXPECT_GE(plan.cx0, plan.x0 + 4);
             EXPECT_LE(plan.cx1, plan.x1 - 4);

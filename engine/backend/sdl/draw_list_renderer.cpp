@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/backend/sdl/quad.h"
 #include "engine/backend/sdl/soft_raster.h"
 
@@ -152,24 +156,32 @@ void DrawListRenderer::Draw(const DrawList& list) {
     Draw(list, Letterbox::Fit(w, h));
 }
 
-bool DrawListRenderer::KeepLayers(const DrawList& list, const Letterbox& box) {
-    const CameraView &c = list.camera, &l = last_.camera;
+bool DrawListRenderer::KeepLayers(const DrawList& list, const Letterbox& box, const DrawList* onScreen) {
+    const DrawList* before = onScreen ? onScreen : lastKept_ ? &last_ : nullptr;
     // The target still holds the last frame only if it is the same surface, untouched by a resize.
-    const bool sameTarget = lastValid_ && direct_ == lastTarget_ && direct_->pixels == lastPixels_ &&
-                            direct_->w == lastW_ && direct_->h == lastH_ && box.x == lastBox_.x &&
-                            box.y == lastBox_.y && box.width == lastBox_.width &&
+    const bool sameTarget = lastValid_ && before && direct_ == lastTarget_ &&
+                            direct_->pixels == lastPixels_ && direct_->w == lastW_ && direct_->h == lastH_ &&
+                            box.x == lastBox_.x && box.y == lastBox_.y && box.width == lastBox_.width &&
                             box.height == lastBox_.height && box.scale == lastBox_.scale;
-    worldSame_ = sameTarget && Same(c.position, l.position) && c.rotation == l.rotation &&
-                 c.orthographicSize == l.orthographicSize && Same(c.background, l.background) &&
-                 SameLayer(list.world, list, last_.world, last_);
+    const CameraView* l = before ? &before->camera : nullptr;
+    const CameraView& c = list.camera;
+    worldSame_ = sameTarget && Same(c.position, l->position) && c.rotation == l->rotation &&
+                 c.orthographicSize == l->orthographicSize && Same(c.background, l->background) &&
+                 SameLayer(list.world, list, before->world, *before);
     if (!worldSame_) {
         // A moving world: the copy of a still one is of no more use, and its memory goes back.
         worldShotValid_ = false;
         std::vector<std::uint32_t>().swap(worldShot_);
     }
-    const bool all = worldSame_ && SameLayer(list.ui, list, last_.ui, last_);
+    // The caller that keeps the list on screen has compared the whole frame already.
+    const bool all = !onScreen && worldSame_ && SameLayer(list.ui, list, before->ui, *before);
     if (!all) {
-        last_ = list;
+        if (onScreen) {
+            lastKept_ = false;
+        } else {
+            last_ = list;
+            lastKept_ = true;
+        }
         lastBox_ = box;
         lastTarget_ = direct_;
         lastPixels_ = direct_->pixels;
@@ -200,6 +212,16 @@ void DrawListRenderer::RestoreWorldLayer() {
 }
 
 void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
+    DrawIn(list, box, nullptr);
+}
+
+void DrawListRenderer::Draw(const DrawList& list, const DrawList& onScreen) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    DrawIn(list, Letterbox::Fit(w, h), &onScreen);
+}
+
+void DrawListRenderer::DrawIn(const DrawList& list, const Letterbox& box, const DrawList* onScreen) {
     box_ = box;
     const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
                         static_cast<int>(box.height)};
@@ -210,7 +232,7 @@ void DrawListRenderer::Draw(const DrawList& list, const Letterbox& box) {
     // meanwhile: the frames that come after still find what the world uses.
     bool restored = false;
     if (direct_) {
-        if (KeepLayers(list, box)) {
+        if (KeepLayers(list, box, onScreen)) {
             ++framesKept_;
             return;
         }
@@ -488,11 +510,42 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
             maskLevel[k] = k / 255.0f;
             channel[0][k] = RoundUp(k * tr), channel[1][k] = RoundUp(k * tg), channel[2][k] = RoundUp(k * tb);
         }
+        // The matrices' products with each column's and each row's pixel centre, worked out once; each row's
+        // picture coordinates then four pixels at a time. The sums are those of Apply and the divisions
+        // the same, in the same order, so every pixel lands where it did one at a time.
+        const std::size_t w = static_cast<std::size_t>(bounds.w);
+        static thread_local std::vector<float> scratch;
+        scratch.resize(w * 8);
+        float *colA = scratch.data(), *colB = colA + w, *colMA = colB + w, *colMB = colMA + w;
+        float *rowU = colMB + w, *rowV = rowU + w, *rowMU = rowV + w, *rowMV = rowMU + w;
+        for (std::size_t x = 0; x < w; ++x) {
+            const float px = bounds.x + static_cast<int>(x) + 0.5f;
+            colA[x] = inv.a * px, colB[x] = inv.b * px, colMA[x] = maskInv.a * px, colMB[x] = maskInv.b * px;
+        }
+        // u = ((column + row) + translation - low) / size, for n columns.
+        auto coordinates = [w](const float* column, float row, float translation, float low, float size,
+                               float* out) {
+            std::size_t x = 0;
+#ifdef __SSE2__
+            const __m128 r = _mm_set1_ps(row), t = _mm_set1_ps(translation), l = _mm_set1_ps(low),
+                         s = _mm_set1_ps(size);
+            for (; x + 4 <= w; x += 4)
+                _mm_storeu_ps(
+                    out + x,
+                    _mm_div_ps(_mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(column + x), r), t), l), s));
+#endif
+            for (; x < w; ++x) out[x] = (column[x] + row + translation - low) / size;
+        };
         for (int y = 0; y < bounds.h; ++y) {
+            const float py = bounds.y + y + 0.5f;
+            coordinates(colA, inv.c * py, inv.tx, lo.x, cmd.size.x, rowU);
+            coordinates(colB, inv.d * py, inv.ty, lo.y, cmd.size.y, rowV);
+            if (!sameShape) {
+                coordinates(colMA, maskInv.c * py, maskInv.tx, mlo.x, mask.size.x, rowMU);
+                coordinates(colMB, maskInv.d * py, maskInv.ty, mlo.y, mask.size.y, rowMV);
+            }
             for (int x = 0; x < bounds.w; ++x) {
-                const Vector2 p{bounds.x + x + 0.5f, bounds.y + y + 0.5f};
-                const Vector2 l = inv.Apply(p);
-                const float u0 = (l.x - lo.x) / cmd.size.x, v0 = (l.y - lo.y) / cmd.size.y;
+                const float u0 = rowU[x], v0 = rowV[x];
                 float u = u0, v = v0;
                 if (u < 0 || u > 1 || v < 0 || v > 1) continue;
                 if (cmd.flipX) u = 1 - u;
@@ -505,9 +558,8 @@ void DrawListRenderer::DrawComposite(const DrawCommand& cmd, const Matrix2D& dra
                 if (a <= 0) continue;
                 // A mask laid exactly over the sprite (a wall's texture clipped to the wall) maps the pixel
                 // to the same place: the same sums, done once.
-                const Vector2 ml = sameShape ? l : maskInv.Apply(p);
-                const float mu = sameShape ? u0 : (ml.x - mlo.x) / mask.size.x;
-                const float mv = sameShape ? v0 : (ml.y - mlo.y) / mask.size.y;
+                const float mu = sameShape ? u0 : rowMU[x];
+                const float mv = sameShape ? v0 : rowMV[x];
                 float inside = 0;
                 if (mu >= 0 && mu <= 1 && mv >= 0 && mv <= 1)
                     inside = maskPic ? maskLevel[(Sample(maskPic, mu, mv) >> 24) & 0xFF] : 1.0f;

@@ -33,6 +33,11 @@ class DrawListRenderer {
     // Clears the output and draws the list letterboxed into the renderer's whole output.
     void Draw(const DrawList& list);
     void Draw(const DrawList& list, const Letterbox& box);
+    // Draws the list where the caller keeps the list it had drawn last into this target, `onScreen`, and
+    // compares whole frames itself (the frame loop does, to rest): the software path then keeps no copy of
+    // its own, draws every layer but a world that stood still, and never leaves a whole frame as it was.
+    // `onScreen` must be the list of this renderer's last Draw.
+    void Draw(const DrawList& list, const DrawList& onScreen);
 
     // With the software renderer, the surface it draws into: sprites, text and masks are then blended
     // straight into it by our own loop (SDL's software blitters are slow once tinted or scaled).
@@ -52,7 +57,8 @@ class DrawListRenderer {
   private:
     void DrawOne(const DrawList& list, const DrawCommand& cmd, const Matrix2D& space);
     // Software path: which layers can stay as the last frame drew them; true when the whole frame can.
-    bool KeepLayers(const DrawList& list, const Letterbox& box);
+    bool KeepLayers(const DrawList& list, const Letterbox& box, const DrawList* onScreen);
+    void DrawIn(const DrawList& list, const Letterbox& box, const DrawList* onScreen);
     void KeepWorldLayer();
     void RestoreWorldLayer();
     void DrawSprite(const DrawCommand& cmd, const Matrix2D& m);
@@ -88,8 +94,10 @@ class DrawListRenderer {
     long frame_ = 0;
     long compositesBuilt_ = 0;
 
-    // The last frame the software path drew, to tell which layers changed since.
+    // The last frame the software path drew, to tell which layers changed since: a copy of its own when
+    // the caller keeps none (lastKept_).
     DrawList last_;
+    bool lastKept_ = false;
     Letterbox lastBox_;
     const SDL_Surface* lastTarget_ = nullptr;
     const void* lastPixels_ = nullptr;

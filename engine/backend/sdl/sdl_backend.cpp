@@ -312,7 +312,12 @@ void SdlBackend::Present() {
     // The software renderer draws into the window's surface; our own blending into it is much faster.
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
         drawer_->SetDirectTarget(SDL_GetWindowSurface(window_));
-    drawer_->Draw(list_);
+    // The list on screen is kept to rest: the renderer compares its world layer with it instead of keeping
+    // and comparing a copy of its own (the whole frame was compared above).
+    if (options_.rest && shownValid_)
+        drawer_->Draw(list_, shown_);
+    else
+        drawer_->Draw(list_);
     if (!screenshotFile_.empty()) {
         screenshotSaved_ = SaveScreenshot(screenshotFile_);
         screenshotFile_.clear();

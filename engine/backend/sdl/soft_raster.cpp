@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -28,6 +29,9 @@ using i64 = std::int64_t;
 constexpr int kMinOpaqueRun = 4;
 // Shorter see-through gaps inside a row are blended through (their texels are skipped one by one).
 constexpr int kMinGap = 4;
+// A turned row at about one texel a pixel, whose texel row and column offset change every eight pixels
+// or so (16.16 steps), is drawn in pieces of texels side by side; any other texel by texel along its line.
+constexpr i64 kMaxPieceStep = 65536 / 8;
 
 // A 16.16 step along a row, with its reciprocal: finding where the row crosses a texel edge then needs
 // no integer division (slow on some cores), and a last exact check makes it end where the stepping does.
@@ -35,10 +39,11 @@ struct Step {
     i64 d;
     double r;
     explicit Step(i64 step) : d(step), r(step ? 1.0 / static_cast<double>(step) : 0) {}
+    Step(i64 step, double reciprocal) : d(step), r(reciprocal) {}
 };
 
 // The first i in [i0, i1] at which f + i * d has reached t (d > 0: >= t; d < 0: < t); i1 if none.
-int FirstPast(i64 f, const Step& s, i64 t, int i0, int i1) {
+[[gnu::always_inline]] inline int FirstPast(i64 f, const Step& s, i64 t, int i0, int i1) {
     auto past = [&](int k) { return s.d > 0 ? f + k * s.d >= t : f + k * s.d < t; };
     int i = static_cast<int>(
         std::clamp(static_cast<double>(t - f) * s.r, static_cast<double>(i0), static_cast<double>(i1)));
@@ -48,7 +53,7 @@ int FirstPast(i64 f, const Step& s, i64 t, int i0, int i1) {
 }
 
 // Narrows the steps [i0, i1) to those at which the 16.16 coordinate f + i * d falls on a texel in [lo, hi).
-void Within(i64 f, const Step& s, i64 lo, i64 hi, int& i0, int& i1) {
+[[gnu::always_inline]] inline void Within(i64 f, const Step& s, i64 lo, i64 hi, int& i0, int& i1) {
     const i64 l = lo << 16, h = hi << 16;
     if (s.d == 0) {
         if (f < l || f >= h) i1 = i0;
@@ -126,6 +131,18 @@ struct UnitFetch {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         p += 4;
         return v;
+    }
+#endif
+};
+// Texels of one picture row one for one from right to left, as mirrored pictures drawn at their own size.
+struct ReverseFetch {
+    const Uint32* p;  // the first texel; the next lies left of it
+    Uint32 operator()() { return *p--; }
+#ifdef __SSE2__
+    __m128i Four() {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 3));
+        p -= 4;
+        return _mm_shuffle_epi32(v, 0x1B);
     }
 #endif
 };
@@ -214,6 +231,7 @@ template <typename Fetch>
 [[gnu::always_inline]] inline void CopyTintedFrom(Uint32* out, int i, int n, Fetch& fetch, const Tint& t);
 
 bool wideSimd = true;
+bool turnedPieces = true;
 #ifdef HS_AVX2
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -232,6 +250,11 @@ HS_AVX2_TARGET inline __m256i Eight(UnitFetch& f) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.p));
     f.p += 8;
     return v;
+}
+HS_AVX2_TARGET inline __m256i Eight(ReverseFetch& f) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.p - 7));
+    f.p -= 8;
+    return _mm256_permutevar8x32_epi32(v, _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 // The sums of BlendFour, eight pixels wide: the same pixels.
 HS_AVX2_TARGET inline __m256i TintEight(__m256i wide, __m256i tint) {
@@ -412,8 +435,13 @@ void Stretch(Uint32* out, int n, const Uint32* row, i64 f, i64 df, const Tint& t
         StretchWith(out, n, MappedFetch<UnitFetch>{UnitFetch{row + (f >> 16)}, map}, t, opaque, plainTint);
     else if (map)
         StretchWith(out, n, MappedFetch<RowFetch>{fetch, map}, t, opaque, plainTint);
+    else if (map && df == -65536)
+        StretchWith(out, n, MappedFetch<ReverseFetch>{ReverseFetch{row + (f >> 16)}, map}, t, opaque,
+                    plainTint);
     else if (df == 65536)  // one texel a pixel: whole rows of texels loaded at once
         StretchWith(out, n, UnitFetch{row + (f >> 16)}, t, opaque, plainTint);
+    else if (df == -65536)
+        StretchWith(out, n, ReverseFetch{row + (f >> 16)}, t, opaque, plainTint);
     else
         StretchWith(out, n, fetch, t, opaque, plainTint);
 }
@@ -504,6 +532,7 @@ bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surfac
     this->spans = spans;
     map = channelMap;
     dfx = Fixed(dtx), dfy = Fixed(dty);
+    rdfx = Step(dfx).r, rdfy = Step(dfy).r;
     // An upright quad maps every row's pixels onto the same texel columns: what depends only on the
     // columns is worked out on the first row and kept for the others.
     upright = inv.b == 0 && inv.c == 0;
@@ -514,10 +543,14 @@ bool SoftQuadPlan::Make(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surfac
 
 void SoftQuadPlan::FindCover() {
     cx0 = cx1 = cy0 = cy1 = 0;
-    // Worth knowing for big quads only; opaque for sure only upright (each row's columns the same), at
-    // full alpha and with every texel shown opaque.
+    // Worth knowing for big quads only, at full alpha; upright, with every texel shown opaque (each row's
+    // columns the same), or turned and opaque all over.
     constexpr long kMinCoverPixels = 4096;
-    if (!upright || tintA != 256 || static_cast<long>(x1 - x0) * (y1 - y0) < kMinCoverPixels) return;
+    if (tintA != 256 || static_cast<long>(x1 - x0) * (y1 - y0) < kMinCoverPixels) return;
+    if (!upright) {
+        FindTurnedCover();
+        return;
+    }
     if (texels && !spans) return;
     // The columns every row inside shows, found as DrawRows finds them on its first row.
     const float px0 = x0 + 0.5f, py0 = y0 + 0.5f;
@@ -558,6 +591,76 @@ void SoftQuadPlan::FindCover() {
     cx0 = xs + i0, cx1 = xs + i1, cy0 = best0, cy1 = best1;
 }
 
+[[gnu::always_inline]] inline bool SoftQuadPlan::SetUpRow(int y, RowSpan& r) const {
+    const float py = y + 0.5f, px0 = x0 + 0.5f;
+    const float ty0 = ky * (inv.b * px0 + inv.d * py + inv.ty) + by;
+    const float tx0 = kx * (inv.a * px0 + inv.c * py + inv.tx) + bx;
+    float lox = static_cast<float>(x0), hix = static_cast<float>(x1);
+    Narrow(tx0, dtx, sx, sx + tw, static_cast<float>(x0), lox, hix);
+    const float xlo = lox, xhi = hix;
+    Narrow(ty0, dty, sy, sy + th, static_cast<float>(x0), lox, hix);
+    if (upright && (lox != xlo || hix != xhi)) return false;
+    r.xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
+    r.xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
+    // 16.16 fixed point along the row: no float conversions or clamps per pixel.
+    r.fx = Fixed(tx0 + dtx * static_cast<float>(r.xs - x0));
+    r.fy = Fixed(ty0 + dty * static_cast<float>(r.xs - x0));
+    // Rounding at the quad's edges may step one texel outside the picture: trim those pixels; and where
+    // the picture is see-through all round, its margins need no visit.
+    r.i0 = 0, r.i1 = std::max(0, r.xe - r.xs);
+    if (texels)
+        Within(r.fx, Step(dfx, rdfx), spans ? spans->inkX0() : 0, spans ? spans->inkX1() : texelW, r.i0,
+               r.i1);
+    return true;
+}
+
+void SoftQuadPlan::FindTurnedCover() {
+    // Every pixel a row draws is opaque when the quad is a plain rectangle or its picture is opaque all
+    // over its ink (the rows stop at the ink's edges); the rows' pixels are found as DrawRows finds them.
+    if (texels) {
+        if (!spans || spans->inkX0() >= spans->inkX1()) return;
+        for (int ty = spans->inkY0(); ty < spans->inkY1(); ++ty)
+            if (!spans->Solid(ty, spans->inkX0(), spans->inkX1())) return;
+    }
+    static thread_local std::vector<int> from, to;  // each row's pixels [from, to)
+    from.assign(static_cast<std::size_t>(y1 - y0), 0);
+    to.assign(static_cast<std::size_t>(y1 - y0), 0);
+    int widest = -1;
+    for (int y = y0; y < y1; ++y) {
+        RowSpan r;
+        if (!SetUpRow(y, r) || r.xs >= r.xe) continue;
+        if (texels) {
+            Within(r.fy, Step(dfy, rdfy), spans->inkY0(), spans->inkY1(), r.i0, r.i1);
+            if (r.i0 >= r.i1) continue;
+        } else {
+            r.i0 = 0, r.i1 = r.xe - r.xs;
+        }
+        const std::size_t k = static_cast<std::size_t>(y - y0);
+        from[k] = r.xs + r.i0, to[k] = r.xs + r.i1;
+        if (widest < 0 ||
+            to[k] - from[k] > to[static_cast<std::size_t>(widest)] - from[static_cast<std::size_t>(widest)])
+            widest = y - y0;
+    }
+    if (widest < 0) return;
+    // The biggest rectangle among those whose columns are a few rows' own: each taken as far up and down
+    // as the rows go on covering them.
+    const int rows = y1 - y0;
+    long best = 0;
+    for (int probe = 0; probe <= 8; ++probe) {
+        const int k0 = probe == 8 ? widest : rows * (2 * probe + 1) / 16;
+        const int a = from[static_cast<std::size_t>(k0)], b = to[static_cast<std::size_t>(k0)];
+        if (a >= b) continue;
+        int lo = k0, hi = k0 + 1;
+        while (lo > 0 && from[static_cast<std::size_t>(lo - 1)] <= a &&
+               to[static_cast<std::size_t>(lo - 1)] >= b)
+            --lo;
+        while (hi < rows && from[static_cast<std::size_t>(hi)] <= a && to[static_cast<std::size_t>(hi)] >= b)
+            ++hi;
+        const long area = static_cast<long>(b - a) * (hi - lo);
+        if (area > best) best = area, cx0 = a, cx1 = b, cy0 = y0 + lo, cy1 = y0 + hi;
+    }
+}
+
 void SoftQuadPlan::DrawRows(int ya, int yb) {
     // With a channel map the map gives the colour and the tint only its alpha.
     const Tint tint = map && texels ? Tint{256, 256, 256, tintA} : Tint{tintR, tintG, tintB, tintA};
@@ -567,6 +670,12 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
     const Uint32 pb = std::min<Uint32>(255, tint.b * 255 >> 8), pa = std::min<Uint32>(255, tintA * 255 >> 8);
     const Uint32 plain = pr << 16 | pg << 8 | pb;
     const Step stepX(dfx), stepY(dfy);
+    // How far each pixel's column falls behind one texel a pixel, forward or mirrored.
+    const bool forward = dfx > 0;
+    const i64 dgx = forward ? dfx - 65536 : dfx + 65536;
+    const Step stepG(dgx);
+    const bool nearUnit =
+        turnedPieces && !upright && std::abs(dfy) <= kMaxPieceStep && std::abs(dgx) <= kMaxPieceStep;
     const int sw = texelW, sh = texelH;
     bool tableKnown = false;
     // below[t]: how many of the row's pixels show texel columns left of t; a run's pixels follow from it.
@@ -583,22 +692,9 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
             xs = columnXs, xe = columnXe, i0 = columnI0, i1 = columnI1, fx = columnFx;
             fy = Fixed(ty0 + dty * static_cast<float>(xs - x0));
         } else {
-            const float tx0 = kx * (inv.a * px0 + inv.c * py + inv.tx) + bx;
-            float lox = static_cast<float>(x0), hix = static_cast<float>(x1);
-            Narrow(tx0, dtx, sx, sx + tw, static_cast<float>(x0), lox, hix);
-            const float xlo = lox, xhi = hix;
-            Narrow(ty0, dty, sy, sy + th, static_cast<float>(x0), lox, hix);
-            if (upright && (lox != xlo || hix != xhi))
-                continue;  // outside in y: the columns wait for a row inside
-            xs = std::max(x0, static_cast<int>(std::ceil(lox - 1e-4f)));
-            xe = std::min(x1, static_cast<int>(std::ceil(hix - 1e-4f)));
-            // 16.16 fixed point along the row: no float conversions or clamps per pixel.
-            fx = Fixed(tx0 + dtx * static_cast<float>(xs - x0));
-            fy = Fixed(ty0 + dty * static_cast<float>(xs - x0));
-            // Rounding at the quad's edges may step one texel outside the picture: trim those pixels; and
-            // where the picture is see-through all round, its margins need no visit.
-            i0 = 0, i1 = std::max(0, xe - xs);
-            if (texels) Within(fx, stepX, spans ? spans->inkX0() : 0, spans ? spans->inkX1() : sw, i0, i1);
+            RowSpan r;
+            if (!SetUpRow(y, r)) continue;  // outside in y: an upright quad's columns wait for a row inside
+            xs = r.xs, xe = r.xe, i0 = r.i0, i1 = r.i1, fx = r.fx, fy = r.fy;
             if (upright)
                 columnsKnown = true, columnXs = xs, columnXe = xe, columnI0 = i0, columnI1 = i1,
                 columnFx = fx;
@@ -618,6 +714,41 @@ void SoftQuadPlan::DrawRows(int ya, int yb) {
         fy += dfy * i0;
         Uint32* out = row + xs + i0;
         const int n = i1 - i0;
+        if (dfy != 0 && nearUnit) {
+            // A slight turn at about one texel a pixel (a tilting camera over pictures rasterised at about
+            // their drawn size): pieces in which the texel row stays and the column moves on by one a
+            // pixel (back by one when mirrored), each drawn as a picture at its own size is, through that
+            // row's runs. Pixel k shows column (fx + k * dfx) >> 16 = ((fx + k * (dfx -+ 1)) >> 16) +- k
+            // in 16.16 (a whole k * 2^16 moves the floor by exactly k), so each piece fetches the very
+            // texels of the line.
+            for (int i = 0; i < n;) {
+                const int ty = static_cast<int>((fy + dfy * i) >> 16);
+                int j = FirstPast(fy, stepY, dfy > 0 ? (i64{ty} + 1) << 16 : i64{ty} << 16, i, n);
+                const i64 base = (fx + dgx * i) >> 16;  // pixel k of the piece shows column base +- k
+                if (dgx != 0)
+                    j = std::min(j, FirstPast(fx, stepG, dgx > 0 ? (base + 1) << 16 : base << 16, i, n));
+                j = std::max(j, i + 1);
+                const Uint32* srow = texels + static_cast<std::ptrdiff_t>(ty) * texelPitch;
+                auto draw = [&](int k0, int k1, bool opaque) {
+                    const i64 column = forward ? base + k0 : base - k0;
+                    Stretch(out + k0, k1 - k0, srow, column << 16, forward ? 65536 : -65536, tint, opaque,
+                            plainTint, map);
+                };
+                if (!spans) {
+                    draw(i, j, false);
+                } else {
+                    for (const TexelSpans::Run* r = spans->RowBegin(ty); r != spans->RowEnd(ty); ++r) {
+                        const i64 k0 = forward ? r->begin - base : base - r->end + 1;
+                        const i64 k1 = forward ? r->end - base : base - r->begin + 1;
+                        const int r0 = static_cast<int>(std::max<i64>(i, k0)),
+                                  r1 = static_cast<int>(std::min<i64>(j, k1));
+                        if (r0 < r1) draw(r0, r1, r->opaque);
+                    }
+                }
+                i = j;
+            }
+            continue;
+        }
         if (dfy != 0) {
             const LineFetch fetch{texels, texelPitch, fx, fy, dfx, dfy};
             if (map)
@@ -755,6 +886,10 @@ void SoftFrame::Flush() {
 
 void UseWideSimd(bool on) {
     wideSimd = on;
+}
+
+void UseTurnedPieces(bool on) {
+    turnedPieces = on;
 }
 
 ChannelMap ChannelMapOf(Color color) {

@@ -77,7 +77,16 @@ struct SoftQuadPlan {
     bool covers() const { return cx0 < cx1 && cy0 < cy1; }
 
   private:
+    // One row's pixels as drawn: [xs, xe) inside the quad, [xs + i0, xs + i1) on the picture's ink
+    // columns, with the 16.16 texel coordinates at xs.
+    struct RowSpan {
+        int xs = 0, xe = 0, i0 = 0, i1 = 0;
+        std::int64_t fx = 0, fy = 0;
+    };
+    // False for a row of an upright quad that misses the picture's rows.
+    bool SetUpRow(int y, RowSpan& r) const;
     void FindCover();
+    void FindTurnedCover();
 
     std::uint32_t* pixels = nullptr;
     int pitch = 0;
@@ -89,6 +98,7 @@ struct SoftQuadPlan {
     float tw = 1, th = 1, sx = 0, sy = 0, kx = 0, bx = 0, ky = 0, by = 0, dtx = 0, dty = 0;
     std::uint32_t tintR = 256, tintG = 256, tintB = 256, tintA = 256;
     std::int64_t dfx = 0, dfy = 0;
+    double rdfx = 0, rdfy = 0;  // their reciprocals
     bool upright = false;
     bool columnsKnown = false;  // upright quads: every row's columns as the first row inside found them
     int columnXs = 0, columnXe = 0, columnI0 = 0, columnI1 = 0;
@@ -132,6 +142,9 @@ class SoftFrame {
 // Whether the pixel loops may go eight pixels at a time where the core can (AVX2; on by default), or
 // keep to four: the pixels are the same either way (for tests and benchmarks).
 void UseWideSimd(bool on);
+// Whether slightly turned rows are drawn in pieces along texel rows (on by default) or texel by texel
+// along their line: the pixels are the same either way (for tests and benchmarks).
+void UseTurnedPieces(bool on);
 
 // Draws the quad localMin..localMax (y up; the texture's top row at localMax.y) through `localToPixels`,
 // sampling `src` (ARGB8888; nullptr for a plain rectangle) inside the texel rectangle, tinted by color,
