@@ -1,5 +1,4 @@
-// Trigger physics: the hashed-grid broad phase with a persistent pair set, contact-begin dispatch and
-// ray casts.
+// Trigger physics: the areas' register, bodies falling, and contact-begin dispatch.
 #include "engine/physics.h"
 
 #include <algorithm>
@@ -56,6 +55,7 @@ void Physics2D::Register(Collider2D* c) {
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        castSlots_.emplace_back();
     }
     slots_[slot] = Slot{};  // nothing of an area that had the slot before
     slots_[slot].collider = c;
@@ -67,6 +67,7 @@ void Physics2D::Register(Collider2D* c) {
     c->serial_ = slots_[slot].serial;
     ++colliderCount_;
     ++areaChanges_;
+    MarkDirty(slot);
 }
 
 void Physics2D::Unregister(Collider2D* c) {
@@ -78,7 +79,7 @@ void Physics2D::Unregister(Collider2D* c) {
         // taken again at once.
         s.collider = nullptr;
         s.serial = 0;
-        s.dirty = true;
+        MarkDirty(c->slot_);
         freeSlots_.push_back(c->slot_);
         --colliderCount_;
         ++areaChanges_;
@@ -186,101 +187,6 @@ bool Physics2D::Deliver(Collider2D* self, std::uint32_t selfSlot, std::uint32_t 
         if (c && c->isActiveAndEnabled()) c->OnTriggerEnter2D(other);
     }
     return true;
-}
-
-// ---- Physics2D: ray casts ----
-
-const std::vector<std::uint32_t>& Physics2D::SlotsOnLayers(std::uint32_t layerMask) {
-    const std::uint32_t layerChanges = GameObject::layerChanges();
-    LayerSlots* entry = nullptr;
-    for (LayerSlots& e : layerSlots_)
-        if (e.mask == layerMask) entry = &e;
-    if (entry && entry->layerChanges == layerChanges && entry->areaChanges == areaChanges_)
-        return entry->slots;
-    if (!entry) {
-        // A few masks are cast against; should a caller use many, the oldest one is sorted again.
-        if (layerSlots_.size() >= 8) layerSlots_.erase(layerSlots_.begin());
-        layerSlots_.emplace_back();
-        entry = &layerSlots_.back();
-        entry->mask = layerMask;
-    }
-    entry->layerChanges = layerChanges;
-    entry->areaChanges = areaChanges_;
-    entry->slots.clear();
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        const Collider2D* c = slots_[i].collider;
-        if (!c || !c->gameObject()) continue;
-        const int layer = c->gameObject()->layer();
-        if (layer >= 0 && layer <= 31 && (layerMask & (1u << layer))) entry->slots.push_back(i);
-    }
-    return entry->slots;
-}
-
-RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask) {
-    RaycastHit2D nearest;
-    CastInto(origin, direction, distance, layerMask, false, nullptr, &nearest);
-    return nearest;
-}
-
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
-                                                std::uint32_t layerMask) {
-    std::vector<RaycastHit2D> hits;
-    CastInto(origin, direction, distance, layerMask, true, &hits, nullptr);
-    return hits;
-}
-
-void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask, bool all,
-                         std::vector<RaycastHit2D>* out, RaycastHit2D* nearest) {
-    const float len = direction.Length();
-    if (!(len > 0) || !std::isfinite(len) || std::isnan(distance)) return;
-    const Vector2 d = direction / len;
-    const float maxT = std::max(distance, 0.0f);
-    struct Found {
-        float t;
-        std::uint32_t serial;
-        Collider2D* c;
-        Vector2 normal;
-    };
-    const RaySpan span = RaySpan::Of(origin, d, maxT);
-    Found best{kInf, 0, nullptr, {}};
-    std::vector<Found> found;
-    for (std::uint32_t slot : SlotsOnLayers(layerMask)) {
-        const Slot& s = slots_[slot];
-        Collider2D* c = s.collider;
-        const Collider2D::WorldShape* shape = c ? Sample(*c, nullptr) : nullptr;
-        if (!shape) continue;
-        const Collider2D::WorldShape& w = *shape;
-        if (span.Misses(w) || !RayHitsBounds(w, origin, d, maxT)) continue;
-        float t;
-        Vector2 normal;
-        const bool hit = c->kind() == Collider2D::Kind::Circle
-                             ? RayIntoCircle(w.center, w.radius, origin, d, maxT, t, normal)
-                             : RayIntoPolygon(w.corners, origin, d, maxT, t, normal);
-        if (!hit || t > maxT) continue;
-        const Found f{t, s.serial, c, normal};
-        if (all)
-            found.push_back(f);
-        else if (t < best.t || (t == best.t && s.serial < best.serial))
-            best = f;
-    }
-    auto toHit = [&](const Found& f) {
-        RaycastHit2D h;
-        h.collider = f.c;
-        h.point = origin + d * f.t;
-        h.normal = f.normal;
-        h.distance = f.t;
-        h.fraction = std::isfinite(maxT) && maxT > 0 ? f.t / maxT : 0;
-        return h;
-    };
-    if (!all) {
-        if (best.c) *nearest = toHit(best);
-        return;
-    }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.t < b.t || (a.t == b.t && a.serial < b.serial);
-    });
-    out->reserve(found.size());
-    for (const Found& f : found) out->push_back(toHit(f));
 }
 
 }  // namespace engine
