@@ -32,6 +32,12 @@ std::uint32_t SwitchOns(const Collider2D& c) {
     return n;
 }
 
+// Where an object's place in the table of homes is looked for first.
+std::size_t Ideal(const GameObject* go, std::size_t mask) {
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(go) >> 4);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
 }  // namespace
 
 // ---- Physics2D: bookkeeping ----
@@ -62,6 +68,7 @@ void Physics2D::Register(Collider2D* c) {
     slots_[slot].serial = nextSerial_++;
     slots_[slot].seenSwitchOns = SwitchOns(*c);
     c->physics_ = this;
+    AddHome(c->gameObject(), slot);
     c->transform()->CountArea(+1);
     c->slot_ = slot;
     c->serial_ = slots_[slot].serial;
@@ -75,6 +82,7 @@ void Physics2D::Unregister(Collider2D* c) {
     c->transform()->CountArea(-1);
     Slot& s = slots_[c->slot_];
     if (s.collider == c) {
+        RemoveHome(c->gameObject(), c->slot_);
         // Its serial no longer matches anything, so pairs that named it are dropped even if the slot is
         // taken again at once.
         s.collider = nullptr;
@@ -85,6 +93,51 @@ void Physics2D::Unregister(Collider2D* c) {
         ++areaChanges_;
     }
     c->physics_ = nullptr;
+}
+
+std::size_t Physics2D::HomeOf(const GameObject* go) const {
+    const std::size_t mask = homes_.size() - 1;
+    std::size_t h = Ideal(go, mask);
+    while (homes_[h].object && homes_[h].object != go) h = (h + 1) & mask;
+    return h;
+}
+
+void Physics2D::AddHome(const GameObject* go, std::uint32_t slot) {
+    if ((homeCount_ + 1) * 2 > homes_.size()) {
+        std::vector<AreaHome> old(std::max<std::size_t>(16, homes_.size() * 2));
+        old.swap(homes_);
+        for (const AreaHome& h : old)
+            if (h.object) homes_[HomeOf(h.object)] = h;
+    }
+    AreaHome& h = homes_[HomeOf(go)];
+    if (!h.object) {
+        h.object = go;
+        ++homeCount_;
+    }
+    slots_[slot].nextOnObject = h.slot;
+    h.slot = slot;
+}
+
+void Physics2D::RemoveHome(const GameObject* go, std::uint32_t slot) {
+    if (homes_.empty()) return;
+    std::size_t i = HomeOf(go);
+    if (homes_[i].object != go) return;
+    std::uint32_t* link = &homes_[i].slot;
+    while (*link != kNoSlot && *link != slot) link = &slots_[*link].nextOnObject;
+    if (*link == slot) *link = slots_[slot].nextOnObject;
+    slots_[slot].nextOnObject = kNoSlot;
+    if (homes_[i].slot != kNoSlot) return;
+    // The object has no area left: its place is emptied, and those probed past it move back into it.
+    const std::size_t mask = homes_.size() - 1;
+    for (std::size_t j = (i + 1) & mask; homes_[j].object; j = (j + 1) & mask) {
+        const std::size_t k = Ideal(homes_[j].object, mask);
+        if ((j > i && (k <= i || k > j)) || (j < i && k <= i && k > j)) {
+            homes_[i] = homes_[j];
+            i = j;
+        }
+    }
+    homes_[i] = AreaHome{};
+    --homeCount_;
 }
 
 void Physics2D::AddBody(Rigidbody2D* b) {

@@ -259,8 +259,10 @@ class Physics2D {
         bool still = false;
         bool inGrid = false;  // still, and the standing grid holds it
         bool switchedBackOn = false;
-        bool dirty = true;  // moved or changed since the last step looked at it
+        bool dirty = true;                     // moved or changed since the last step looked at it
+        std::uint32_t nextOnObject = kNoSlot;  // another area of the same object
     };
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     struct Proxy {
         float minX, minY, maxX, maxY;
         const GameObject* owner;
@@ -408,6 +410,18 @@ class Physics2D {
     std::uint32_t seenTakes_ = 0;
     std::uint64_t fullLooks_ = 0;
     std::vector<Transform*> below_;  // the walk down from a moved transform
+
+    // The areas of each object, for that walk: a table from the object to the slot of its latest area
+    // (open, probed in line), the others chained through Slot::nextOnObject.
+    struct AreaHome {
+        const GameObject* object = nullptr;
+        std::uint32_t slot = kNoSlot;
+    };
+    std::size_t HomeOf(const GameObject* go) const;  // its place in homes_, or where it would go
+    void AddHome(const GameObject* go, std::uint32_t slot);
+    void RemoveHome(const GameObject* go, std::uint32_t slot);
+    std::vector<AreaHome> homes_;
+    std::size_t homeCount_ = 0;
 };
 
 }  // namespace engine

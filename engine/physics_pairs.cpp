@@ -96,10 +96,12 @@ void Physics2D::MarkAreasBelow(Transform* moved) {
     while (!below_.empty()) {
         Transform* t = below_.back();
         below_.pop_back();
-        if (t->areasHere())
-            t->gameObject()->ForEachComponent<Collider2D>([this](Collider2D* c) {
-                if (c->physics_ == this) MarkDirty(c->slot_);
-            });
+        if (t->areasHere() && !homes_.empty()) {
+            const AreaHome& h = homes_[HomeOf(t->gameObject())];
+            if (h.object)
+                for (std::uint32_t slot = h.slot; slot != kNoSlot; slot = slots_[slot].nextOnObject)
+                    MarkDirty(slot);
+        }
         for (Transform* child : t->children())
             if (child->areasBelow()) below_.push_back(child);
     }
