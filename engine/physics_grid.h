@@ -45,15 +45,14 @@ class CellGrid {
     const std::vector<std::uint32_t>& big() const { return big_; }
     bool empty() const { return cellsWide_ == 0; }
 
-    // Calls fn(i) once for each area in cells whose cells meet the box, by its place in the list: in the
-    // cell of the lower left corner of where the box and the area's cells overlap. The caller tests the
-    // bounds themselves. False, calling nothing, when the box covers more cells than there are areas:
-    // then the caller looks at every area.
+    // Calls fn(i) once for each area in cells whose bounds meet the box, by its place in the list: in the
+    // cell of the lower left corner of where the box and the area's cells overlap. False, calling
+    // nothing, when the box covers more cells than there are areas: then the caller looks at every area.
     template <typename Fn>
     bool ForEachNear(float minX, float minY, float maxX, float maxY, Fn&& fn) const;
 
-    // Calls fn(i, j) once for each two areas sharing a cell, in the cell of the lower left corner of
-    // where their cells overlap.
+    // Calls fn(i, j) once for each two areas in cells whose bounds meet, in the cell of the lower left
+    // corner of where their cells overlap.
     template <typename Fn>
     void ForEachSharingACell(Fn&& fn) const;
 
@@ -83,7 +82,13 @@ class CellGrid {
     std::int64_t x0_ = 0, y0_ = 0;
     std::int32_t cellsWide_ = 0, cellsHigh_ = 0;
     std::vector<std::uint32_t> start_;  // per cell, where its areas begin in entries_ (one more at the end)
-    std::vector<std::uint32_t> entries_;
+    // An area in one of its cells, with its bounds and first cell: a look at a cell reads nothing else.
+    struct Entry {
+        float minX, minY, maxX, maxY;
+        std::int32_t firstX, firstY;
+        std::uint32_t id;
+    };
+    std::vector<Entry> entries_;
     std::vector<std::int32_t> firstX_, firstY_;  // per area, its lower left cell (-1: kept apart)
     std::vector<std::uint32_t> big_;
     std::vector<std::uint32_t> fill_;  // while filling: where each cell's next area goes
@@ -186,8 +191,9 @@ void CellGrid::Fill(std::size_t count, Bounds bounds, float cellInMeans) {
         if (firstX_[i] < 0) continue;
         const auto& b = bounds(i);
         const Span s = SpanOf(b.minX, b.minY, b.maxX, b.maxY);
+        const Entry e{b.minX, b.minY, b.maxX, b.maxY, s.x0, s.y0, i};
         for (std::int32_t y = s.y0; y <= s.y1; ++y)
-            for (std::int32_t x = s.x0; x <= s.x1; ++x) entries_[fill_[Cell(x, y)]++] = i;
+            for (std::int32_t x = s.x0; x <= s.x1; ++x) entries_[fill_[Cell(x, y)]++] = e;
     }
 }
 
@@ -205,12 +211,14 @@ bool CellGrid::ForEachNear(float minX, float minY, float maxX, float maxY, Fn&& 
     s.y1 = std::clamp(s.y1, 0, cellsHigh_ - 1);
     if (std::int64_t{s.x1 - s.x0 + 1} * (s.y1 - s.y0 + 1) > static_cast<std::int64_t>(firstX_.size()))
         return false;
+    const struct { float minX, minY, maxX, maxY; } box{minX, minY, maxX, maxY};
     for (std::int32_t y = s.y0; y <= s.y1; ++y)
         for (std::int32_t x = s.x0; x <= s.x1; ++x) {
             const std::size_t c = Cell(x, y);
             for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-                const std::uint32_t i = entries_[k];
-                if (std::max(firstX_[i], s.x0) == x && std::max(firstY_[i], s.y0) == y) fn(i);
+                const Entry& e = entries_[k];
+                if (Apart(e, box) || std::max(e.firstX, s.x0) != x || std::max(e.firstY, s.y0) != y) continue;
+                fn(e.id);
             }
         }
     return true;
@@ -222,11 +230,12 @@ void CellGrid::ForEachSharingACell(Fn&& fn) const {
         for (std::int32_t x = 0; x < cellsWide_; ++x) {
             const std::size_t c = Cell(x, y);
             for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-                const std::uint32_t i = entries_[k];
+                const Entry& a = entries_[k];
                 for (std::uint32_t l = k + 1; l < start_[c + 1]; ++l) {
-                    const std::uint32_t j = entries_[l];
-                    if (std::max(firstX_[i], firstX_[j]) == x && std::max(firstY_[i], firstY_[j]) == y)
-                        fn(i, j);
+                    const Entry& b = entries_[l];
+                    if (Apart(a, b) || std::max(a.firstX, b.firstX) != x || std::max(a.firstY, b.firstY) != y)
+                        continue;
+                    fn(a.id, b.id);
                 }
             }
         }

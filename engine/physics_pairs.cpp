@@ -261,13 +261,15 @@ void Physics2D::PairsWithStandingGrid(const Proxy& m) {
     // one.
     auto meet = [this, &m](std::uint32_t i) {
         const Proxy& a = standing_[i];
-        if (!Apart(a, m) && slots_[a.slot].inGrid) Consider(m, a);
+        if (slots_[a.slot].inGrid) Consider(m, a);
     };
     if (!standingGrid_.ForEachNear(m.minX, m.minY, m.maxX, m.maxY, meet)) {
-        for (std::uint32_t i = 0; i < standing_.size(); ++i) meet(i);
+        for (std::uint32_t i = 0; i < standing_.size(); ++i)
+            if (!Apart(standing_[i], m)) meet(i);
         return;
     }
-    for (std::uint32_t k : standingGrid_.big()) meet(k);
+    for (std::uint32_t k : standingGrid_.big())
+        if (!Apart(standing_[k], m)) meet(k);
 }
 
 void Physics2D::SortOutNewPairs() {
