@@ -214,7 +214,7 @@ class Physics2D {
 
     // The nearest area on the ray from origin along direction (normalised here) within distance, on a
     // layer of layerMask (bit i = layer i). Triggers and solid areas both count. Ties go to the area made
-    // first. A zero direction meets nothing.
+    // first. A zero direction meets nothing, and no ray meets an area whose shape is not finite.
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction,
                          float distance = std::numeric_limits<float>::infinity(),
                          std::uint32_t layerMask = kAllLayers);

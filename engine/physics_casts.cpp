@@ -164,6 +164,11 @@ void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std:
         const Collider2D::WorldShape* shape = c ? Sample(*c, nullptr) : nullptr;
         if (!shape) return;
         const Collider2D::WorldShape& w = *shape;
+        // A shape that left the numbers (a position that is not one, an endless size) takes no part, as
+        // in the step: its edges would say that every ray starts inside it.
+        if (!std::isfinite(w.minX) || !std::isfinite(w.minY) || !std::isfinite(w.maxX) ||
+            !std::isfinite(w.maxY))
+            return;
         if (span.Misses(w) || !RayHitsBounds(w, origin, d, maxT)) return;
         float t;
         Vector2 normal;

@@ -283,3 +283,41 @@ TEST(PhysicsCastsTest, ChangesTakenByAnotherWorldAreNotLostToThisOnesCasts) {
     second.reset();
     first.reset();
 }
+
+TEST(PhysicsCastsTest, AnAreaWhoseShapeIsNoLongerFiniteIsMetByNoRay) {
+    // Placed at a position that is not a number, or grown without end, an area takes no part in
+    // contacts; rays pass it by too, rather than meeting it at their origin wherever they start.
+    struct Case {
+        const char* what;
+        std::function<void(World&)> change;
+        Ray ray;  // along the area's row, away from every other area
+    };
+    const std::vector<Case> cases = {
+        {"placed where no number says",
+         [](World& w) {
+             w.boxes[0]->transform()->SetLocalPosition(Vector3{std::nanf(""), 0, 0});
+         },
+         {{-40, 0}, {-1, 0}, 10, kAllLayers}},
+        {"grown without end",
+         [](World& w) {
+             w.big->GetComponent<BoxCollider2D>()->SetSize({kEndless, 0.4f});
+         },
+         {{-400, 14}, {-1, 0}, 10, kAllLayers}},
+    };
+    for (const Case& c : cases)
+        for (const bool plain : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (plain ? ", plain" : ", indexed"));
+            Engine engine;
+            World w = Make();
+            c.change(w);
+            engine.physics().Step(0.02f);
+            EXPECT_EQ(engine.physics().touchingPairCount(), 0u);  // the step leaves it out
+            Physics2D::plainCasts = plain;
+            const RaycastHit2D hit = engine.physics().Raycast(c.ray.origin, c.ray.direction, c.ray.distance);
+            const std::size_t all =
+                engine.physics().RaycastAll(c.ray.origin, c.ray.direction, c.ray.distance).size();
+            Physics2D::plainCasts = false;
+            EXPECT_EQ(Describe(hit), "nothing");
+            EXPECT_EQ(all, 0u);
+        }
+}
