@@ -62,7 +62,11 @@ void Physics2D::Register(Collider2D* c) {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
         castSlots_.emplace_back();
+        stepSlots_.emplace_back();
     }
+    // What the step counted of an area that had the slot before and was not looked at since it went.
+    if (slots_[slot].tookPart) --tookPartCount_;
+    if (slots_[slot].tookPart && slots_[slot].gridEpoch == gridEpoch_) --inGridCount_;
     slots_[slot] = Slot{};  // nothing of an area that had the slot before
     slots_[slot].collider = c;
     slots_[slot].serial = nextSerial_++;

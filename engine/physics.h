@@ -294,12 +294,27 @@ class Physics2D {
         std::size_t still = 0, inGrid = 0;
     };
     Census GatherAreas();
-    // Whether every area must be looked at this step; if not, marks the slots of the areas that moved.
+    // GatherAreas by a look at every slot (the first step, after another world took the changes, or while
+    // most areas move), or at those changed since the last step, changed at it, or out of the grid.
+    Census GatherEvery(bool full);
+    Census GatherChanged();
+    // One area that changed: brought up to date, its proxy made if it is not in the standing grid.
+    void LookAgain(std::uint32_t slot);
+    void ListOut(std::uint32_t slot) {
+        if (!stepSlots_[slot].listedOut) {
+            stepSlots_[slot].listedOut = true;
+            outOfGrid_.push_back(slot);
+        }
+    }  // Whether every area must be looked at this step; if not, marks the slots of the areas that moved.
     bool NeedsFullLook();
     void MarkAreasBelow(Transform* moved);
     void MarkDirty(std::uint32_t slot) {
         if (slot >= slots_.size()) return;
         slots_[slot].dirty = true;
+        if (!stepSlots_[slot].queued) {
+            stepSlots_[slot].queued = true;
+            stepQueue_.push_back(slot);
+        }
         CastSlot& c = castSlots_[slot];
         if (!c.queued) {
             c.queued = true;
@@ -410,6 +425,22 @@ class Physics2D {
     std::uint32_t seenTakes_ = 0;
     std::uint64_t fullLooks_ = 0;
     std::vector<Transform*> below_;  // the walk down from a moved transform
+
+    // What lets a step look only at what changed (beside slots_, kept when a slot is taken again): the
+    // slots changed since the last step, those changed at it (they stand still now unless changed again),
+    // and those that take part outside the standing grid (each needs a proxy at every step; some listed
+    // may have left since). With the counts of the slots that take part and of those the grid holds.
+    struct StepSlot {
+        std::uint64_t lookedAt = 0;  // the step that last looked at it as changed
+        bool queued = false;
+        bool listedOut = false;
+    };
+    std::vector<StepSlot> stepSlots_;
+    std::vector<std::uint32_t> stepQueue_;
+    std::vector<std::uint32_t> touched_, touchedNext_;
+    std::vector<std::uint32_t> outOfGrid_;
+    std::size_t tookPartCount_ = 0, inGridCount_ = 0, notStill_ = 0;
+    std::uint64_t gathers_ = 0;
 
     // The areas of each object, for that walk: a table from the object to the slot of its latest area
     // (open, probed in line), the others chained through Slot::nextOnObject.

@@ -111,56 +111,128 @@ Physics2D::Census Physics2D::GatherAreas() {
     // Who takes part this step, with world shapes brought up to date, and who of them stands still;
     // those the standing grid holds as they are need nothing more.
     proxies_.clear();
-    Census census;
+    ++gathers_;
+    touchedNext_.clear();
+    notStill_ = 0;
     const bool full = NeedsFullLook();
     if (full) ++fullLooks_;
+    const Census census = full || !keepStill_ ? GatherEvery(full) : GatherChanged();
+    touched_.swap(touchedNext_);
+    return census;
+}
+
+void Physics2D::LookAgain(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    stepSlots_[slot].lookedAt = gathers_;
+    touchedNext_.push_back(slot);
+    s.dirty = false;
+    const Collider2D* c = s.collider;
+    std::uint32_t switchOns;
+    const Collider2D::WorldShape* shape = c ? Sample(*c, &switchOns) : nullptr;
+    // A shape made again may have left the numbers; one that stands was checked when it was made.
+    const bool same = shape && s.tookPart && s.seenBuilds == shape->builds;
+    if (!shape || (!same && (!std::isfinite(shape->minX) || !std::isfinite(shape->minY) ||
+                             !std::isfinite(shape->maxX) || !std::isfinite(shape->maxY)))) {
+        s.tookPart = s.still = s.inGrid = false;
+        s.gridEpoch = 0;
+        return;
+    }
+    const Collider2D::WorldShape& w = *shape;
+    s.switchedBackOn = switchOns != s.seenSwitchOns;
+    s.seenSwitchOns = switchOns;
+    const bool trigger = c->isTrigger();
+    s.still = same && trigger == s.wasTrigger;
+    // Once changed, it leaves the standing grid until the grid is made again: the grid holds what it
+    // was.
+    if (!s.still) s.gridEpoch = 0;
+    s.inGrid = keepStill_ && s.still && s.gridEpoch == gridEpoch_;
+    s.tookPart = true;
+    s.seenBuilds = w.builds;
+    s.wasTrigger = trigger;
+    notStill_ += !s.still;
+    if (!s.inGrid) {
+        proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_, trigger,
+                                 w.axisAligned, keepStill_ && s.still, false});
+        ListOut(slot);
+    }
+}
+
+Physics2D::Census Physics2D::GatherEvery(bool full) {
+    for (std::uint32_t slot : stepQueue_) stepSlots_[slot].queued = false;
+    stepQueue_.clear();
+    for (std::uint32_t slot : outOfGrid_) stepSlots_[slot].listedOut = false;
+    outOfGrid_.clear();
+    tookPartCount_ = inGridCount_ = 0;
+    Census census;
     for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
         Slot& s = slots_[slot];
-        const Collider2D* c = s.collider;
-        if (!full && !s.dirty) {
+        if (full || s.dirty) {
+            LookAgain(slot);
+        } else if (s.tookPart) {
             // Nothing of it changed since the last step: it takes part as it did, and stands still.
-            if (!s.tookPart) continue;
             s.switchedBackOn = false;
             s.still = true;
             s.inGrid = keepStill_ && s.gridEpoch == gridEpoch_;
-            ++census.still;
-            census.inGrid += s.inGrid;
             if (!s.inGrid) {
+                const Collider2D* c = s.collider;
                 const Collider2D::WorldShape& w = c->world_;
                 proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
                                          s.wasTrigger, w.axisAligned, keepStill_, false});
+                ListOut(slot);
             }
-            continue;
         }
-        s.dirty = false;
-        std::uint32_t switchOns;
-        const Collider2D::WorldShape* shape = c ? Sample(*c, &switchOns) : nullptr;
-        // A shape made again may have left the numbers; one that stands was checked when it was made.
-        const bool same = shape && s.tookPart && s.seenBuilds == shape->builds;
-        if (!shape || (!same && (!std::isfinite(shape->minX) || !std::isfinite(shape->minY) ||
-                                 !std::isfinite(shape->maxX) || !std::isfinite(shape->maxY)))) {
-            s.tookPart = s.still = s.inGrid = false;
-            s.gridEpoch = 0;
-            continue;
-        }
-        const Collider2D::WorldShape& w = *shape;
-        s.switchedBackOn = switchOns != s.seenSwitchOns;
-        s.seenSwitchOns = switchOns;
-        const bool trigger = c->isTrigger();
-        s.still = same && trigger == s.wasTrigger;
-        // Once changed, it leaves the standing grid until the grid is made again: the grid holds what it
-        // was.
-        if (!s.still) s.gridEpoch = 0;
-        s.inGrid = keepStill_ && s.still && s.gridEpoch == gridEpoch_;
-        s.tookPart = true;
-        s.seenBuilds = w.builds;
-        s.wasTrigger = trigger;
+        if (!s.tookPart) continue;
+        ++tookPartCount_;
+        inGridCount_ += s.gridEpoch == gridEpoch_;
         census.still += s.still;
         census.inGrid += s.inGrid;
-        if (!s.inGrid)
-            proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
-                                     trigger, w.axisAligned, keepStill_ && s.still, false});
     }
+    return census;
+}
+
+Physics2D::Census Physics2D::GatherChanged() {
+    // Only while the standing grid is kept: every area it holds that did not change stands as it did.
+    for (std::uint32_t slot : stepQueue_) {
+        stepSlots_[slot].queued = false;
+        Slot& s = slots_[slot];
+        if (!s.dirty) continue;  // listed twice: a slot taken again
+        if (s.tookPart) --tookPartCount_;
+        if (s.tookPart && s.gridEpoch == gridEpoch_) --inGridCount_;
+        LookAgain(slot);
+        if (s.tookPart) ++tookPartCount_;
+        if (s.tookPart && s.gridEpoch == gridEpoch_) ++inGridCount_;
+    }
+    stepQueue_.clear();
+    // Changed at the last step and not since: still now.
+    for (std::uint32_t slot : touched_) {
+        Slot& s = slots_[slot];
+        if (stepSlots_[slot].lookedAt == gathers_ || !s.tookPart) continue;
+        s.switchedBackOn = false;
+        s.still = true;
+        s.inGrid = s.gridEpoch == gridEpoch_;
+    }
+    // Taking part outside the grid and unchanged: a still proxy each. Those that left are let go.
+    std::size_t kept = 0;
+    for (std::uint32_t slot : outOfGrid_) {
+        Slot& s = slots_[slot];
+        if (!s.tookPart || s.gridEpoch == gridEpoch_) {
+            stepSlots_[slot].listedOut = false;
+            continue;
+        }
+        outOfGrid_[kept++] = slot;
+        if (stepSlots_[slot].lookedAt == gathers_) continue;  // its proxy is made
+        s.switchedBackOn = false;
+        s.still = true;
+        s.inGrid = false;
+        const Collider2D* c = s.collider;
+        const Collider2D::WorldShape& w = c->world_;
+        proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
+                                 s.wasTrigger, w.axisAligned, true, false});
+    }
+    outOfGrid_.resize(kept);
+    Census census;
+    census.still = tookPartCount_ - notStill_;
+    census.inGrid = inGridCount_;
     return census;
 }
 
@@ -184,6 +256,7 @@ void Physics2D::BuildStandingGrid() {
         s.gridEpoch = gridEpoch_;
         s.inGrid = true;
     }
+    inGridCount_ = standing_.size();
     standingGrid_.Fill(
         standing_.size(), [this](std::size_t i) -> const Proxy& { return standing_[i]; }, kStandingCell);
 }
@@ -191,6 +264,7 @@ void Physics2D::BuildStandingGrid() {
 void Physics2D::DropStandingGrid() {
     // Its areas are all among the loose at this step: none is kept.
     ++gridEpoch_;
+    inGridCount_ = 0;
     standing_.clear();
     standingGrid_.Clear();
 }
