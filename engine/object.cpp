@@ -42,6 +42,10 @@ Transform::~Transform() {
 }
 
 void Transform::NoteMoved() {
+    // Only areas are looked for on and below what is taken from the list: a branch that carries none is
+    // left off (most changes are of the interface, pictures and particles). An area put below it later is
+    // seen as new, and a branch with areas put below it is noted itself.
+    if (!areasBelow_) return;
     noted_ = true;
     movedAt_ = static_cast<std::uint32_t>(moved_.size());
     moved_.push_back(this);

@@ -240,8 +240,9 @@ class Transform {
 
     // The transforms that changed since the list was last taken, each once, in the order of their first
     // change (null where one has died since): moved (their own values or parent), or their object or one
-    // of its components switched on or off or marked for destruction. Whoever takes the list (the physics
-    // step) looks at them and what hangs below them instead of at every transform; takes() counts the
+    // of its components switched on or off or marked for destruction, while they or a transform below
+    // them carried a physics area (others are left off). Whoever takes the list (the physics step and ray
+    // casts) looks at them and what hangs below them instead of at every transform; takes() counts the
     // takings, so a second taker (another engine's physics) knows it missed some and looks at everything.
     template <typename Fn>
     static void TakeMoved(Fn&& fn) {

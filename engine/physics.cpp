@@ -1,5 +1,4 @@
-// Trigger physics: the hashed-grid broad phase with a persistent pair set, contact-begin dispatch and
-// ray casts.
+// Trigger physics: the areas' register, bodies falling, and contact-begin dispatch.
 #include "engine/physics.h"
 
 #include <algorithm>
@@ -33,6 +32,12 @@ std::uint32_t SwitchOns(const Collider2D& c) {
     return n;
 }
 
+// Where an object's place in the table of homes is looked for first.
+std::size_t Ideal(const GameObject* go, std::size_t mask) {
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(go) >> 4);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
 }  // namespace
 
 // ---- Physics2D: bookkeeping ----
@@ -56,17 +61,24 @@ void Physics2D::Register(Collider2D* c) {
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        castSlots_.emplace_back();
+        stepSlots_.emplace_back();
     }
+    // What the step counted of an area that had the slot before and was not looked at since it went.
+    if (slots_[slot].tookPart) --tookPartCount_;
+    if (slots_[slot].tookPart && slots_[slot].gridEpoch == gridEpoch_) --inGridCount_;
     slots_[slot] = Slot{};  // nothing of an area that had the slot before
     slots_[slot].collider = c;
     slots_[slot].serial = nextSerial_++;
     slots_[slot].seenSwitchOns = SwitchOns(*c);
     c->physics_ = this;
+    AddHome(c->gameObject(), slot);
     c->transform()->CountArea(+1);
     c->slot_ = slot;
     c->serial_ = slots_[slot].serial;
     ++colliderCount_;
     ++areaChanges_;
+    MarkDirty(slot);
 }
 
 void Physics2D::Unregister(Collider2D* c) {
@@ -74,16 +86,62 @@ void Physics2D::Unregister(Collider2D* c) {
     c->transform()->CountArea(-1);
     Slot& s = slots_[c->slot_];
     if (s.collider == c) {
+        RemoveHome(c->gameObject(), c->slot_);
         // Its serial no longer matches anything, so pairs that named it are dropped even if the slot is
         // taken again at once.
         s.collider = nullptr;
         s.serial = 0;
-        s.dirty = true;
+        MarkDirty(c->slot_);
         freeSlots_.push_back(c->slot_);
         --colliderCount_;
         ++areaChanges_;
     }
     c->physics_ = nullptr;
+}
+
+std::size_t Physics2D::HomeOf(const GameObject* go) const {
+    const std::size_t mask = homes_.size() - 1;
+    std::size_t h = Ideal(go, mask);
+    while (homes_[h].object && homes_[h].object != go) h = (h + 1) & mask;
+    return h;
+}
+
+void Physics2D::AddHome(const GameObject* go, std::uint32_t slot) {
+    if ((homeCount_ + 1) * 2 > homes_.size()) {
+        std::vector<AreaHome> old(std::max<std::size_t>(16, homes_.size() * 2));
+        old.swap(homes_);
+        for (const AreaHome& h : old)
+            if (h.object) homes_[HomeOf(h.object)] = h;
+    }
+    AreaHome& h = homes_[HomeOf(go)];
+    if (!h.object) {
+        h.object = go;
+        ++homeCount_;
+    }
+    slots_[slot].nextOnObject = h.slot;
+    h.slot = slot;
+}
+
+void Physics2D::RemoveHome(const GameObject* go, std::uint32_t slot) {
+    if (homes_.empty()) return;
+    std::size_t i = HomeOf(go);
+    if (homes_[i].object != go) return;
+    std::uint32_t* link = &homes_[i].slot;
+    while (*link != kNoSlot && *link != slot) link = &slots_[*link].nextOnObject;
+    if (*link == slot) *link = slots_[slot].nextOnObject;
+    slots_[slot].nextOnObject = kNoSlot;
+    if (homes_[i].slot != kNoSlot) return;
+    // The object has no area left: its place is emptied, and those probed past it move back into it.
+    const std::size_t mask = homes_.size() - 1;
+    for (std::size_t j = (i + 1) & mask; homes_[j].object; j = (j + 1) & mask) {
+        const std::size_t k = Ideal(homes_[j].object, mask);
+        if ((j > i && (k <= i || k > j)) || (j < i && k <= i && k > j)) {
+            homes_[i] = homes_[j];
+            i = j;
+        }
+    }
+    homes_[i] = AreaHome{};
+    --homeCount_;
 }
 
 void Physics2D::AddBody(Rigidbody2D* b) {
@@ -186,101 +244,6 @@ bool Physics2D::Deliver(Collider2D* self, std::uint32_t selfSlot, std::uint32_t 
         if (c && c->isActiveAndEnabled()) c->OnTriggerEnter2D(other);
     }
     return true;
-}
-
-// ---- Physics2D: ray casts ----
-
-const std::vector<std::uint32_t>& Physics2D::SlotsOnLayers(std::uint32_t layerMask) {
-    const std::uint32_t layerChanges = GameObject::layerChanges();
-    LayerSlots* entry = nullptr;
-    for (LayerSlots& e : layerSlots_)
-        if (e.mask == layerMask) entry = &e;
-    if (entry && entry->layerChanges == layerChanges && entry->areaChanges == areaChanges_)
-        return entry->slots;
-    if (!entry) {
-        // A few masks are cast against; should a caller use many, the oldest one is sorted again.
-        if (layerSlots_.size() >= 8) layerSlots_.erase(layerSlots_.begin());
-        layerSlots_.emplace_back();
-        entry = &layerSlots_.back();
-        entry->mask = layerMask;
-    }
-    entry->layerChanges = layerChanges;
-    entry->areaChanges = areaChanges_;
-    entry->slots.clear();
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        const Collider2D* c = slots_[i].collider;
-        if (!c || !c->gameObject()) continue;
-        const int layer = c->gameObject()->layer();
-        if (layer >= 0 && layer <= 31 && (layerMask & (1u << layer))) entry->slots.push_back(i);
-    }
-    return entry->slots;
-}
-
-RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask) {
-    RaycastHit2D nearest;
-    CastInto(origin, direction, distance, layerMask, false, nullptr, &nearest);
-    return nearest;
-}
-
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
-                                                std::uint32_t layerMask) {
-    std::vector<RaycastHit2D> hits;
-    CastInto(origin, direction, distance, layerMask, true, &hits, nullptr);
-    return hits;
-}
-
-void Physics2D::CastInto(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask, bool all,
-                         std::vector<RaycastHit2D>* out, RaycastHit2D* nearest) {
-    const float len = direction.Length();
-    if (!(len > 0) || !std::isfinite(len) || std::isnan(distance)) return;
-    const Vector2 d = direction / len;
-    const float maxT = std::max(distance, 0.0f);
-    struct Found {
-        float t;
-        std::uint32_t serial;
-        Collider2D* c;
-        Vector2 normal;
-    };
-    const RaySpan span = RaySpan::Of(origin, d, maxT);
-    Found best{kInf, 0, nullptr, {}};
-    std::vector<Found> found;
-    for (std::uint32_t slot : SlotsOnLayers(layerMask)) {
-        const Slot& s = slots_[slot];
-        Collider2D* c = s.collider;
-        const Collider2D::WorldShape* shape = c ? Sample(*c, nullptr) : nullptr;
-        if (!shape) continue;
-        const Collider2D::WorldShape& w = *shape;
-        if (span.Misses(w) || !RayHitsBounds(w, origin, d, maxT)) continue;
-        float t;
-        Vector2 normal;
-        const bool hit = c->kind() == Collider2D::Kind::Circle
-                             ? RayIntoCircle(w.center, w.radius, origin, d, maxT, t, normal)
-                             : RayIntoPolygon(w.corners, origin, d, maxT, t, normal);
-        if (!hit || t > maxT) continue;
-        const Found f{t, s.serial, c, normal};
-        if (all)
-            found.push_back(f);
-        else if (t < best.t || (t == best.t && s.serial < best.serial))
-            best = f;
-    }
-    auto toHit = [&](const Found& f) {
-        RaycastHit2D h;
-        h.collider = f.c;
-        h.point = origin + d * f.t;
-        h.normal = f.normal;
-        h.distance = f.t;
-        h.fraction = std::isfinite(maxT) && maxT > 0 ? f.t / maxT : 0;
-        return h;
-    };
-    if (!all) {
-        if (best.c) *nearest = toHit(best);
-        return;
-    }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.t < b.t || (a.t == b.t && a.serial < b.serial);
-    });
-    out->reserve(found.size());
-    for (const Found& f : found) out->push_back(toHit(f));
 }
 
 }  // namespace engine

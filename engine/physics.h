@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/physics_grid.h"
 
 namespace engine {
 
@@ -213,7 +214,7 @@ class Physics2D {
 
     // The nearest area on the ray from origin along direction (normalised here) within distance, on a
     // layer of layerMask (bit i = layer i). Triggers and solid areas both count. Ties go to the area made
-    // first. A zero direction meets nothing.
+    // first. A zero direction meets nothing, and no ray meets an area whose shape is not finite.
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction,
                          float distance = std::numeric_limits<float>::infinity(),
                          std::uint32_t layerMask = kAllLayers);
@@ -230,6 +231,12 @@ class Physics2D {
     // Steps that looked at every area afresh (the first, and any after another world's step took the list
     // of changed transforms); the others looked only at the areas on and below the changed transforms.
     std::uint64_t fullLooks() const { return fullLooks_; }
+    // Times the ray casts' index of the areas was made afresh (the first cast, after another world took
+    // the list of changed transforms, or once many areas had changed since it was made).
+    std::uint64_t castIndexBuilds() const { return castIndexBuilds_; }
+    // Ray casts that look at every area of the mask's layers instead of those the index finds near the
+    // ray: what the tests compare the index against.
+    static inline bool plainCasts = false;
 
   private:
     friend class Collider2D;
@@ -252,8 +259,10 @@ class Physics2D {
         bool still = false;
         bool inGrid = false;  // still, and the standing grid holds it
         bool switchedBackOn = false;
-        bool dirty = true;  // moved or changed since the last step looked at it
+        bool dirty = true;                     // moved or changed since the last step looked at it
+        std::uint32_t nextOnObject = kNoSlot;  // another area of the same object
     };
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     struct Proxy {
         float minX, minY, maxX, maxY;
         const GameObject* owner;
@@ -264,26 +273,10 @@ class Physics2D {
         bool still;  // see Slot::still
         bool big;    // met against every area rather than put in the grid
     };
-    struct CellEntry {
-        std::int32_t x, y;            // this cell
-        std::int32_t firstX, firstY;  // the area's lower left cell
-        float minX, minY, maxX, maxY;
-        std::uint32_t id;  // the area's place in the list the grid was made from
-    };
     struct Pair {
         std::uint64_t key;            // earlier serial in the high half
         std::uint32_t first, second;  // slots: first holds the earlier serial
     };
-    // A hashed grid: entries chained by bucket, with the areas far larger than the cells apart.
-    struct Grid {
-        float inv = 1;  // cells per unit
-        std::uint32_t mask = 0;
-        std::vector<CellEntry> cells;
-        std::vector<std::uint32_t> head;
-        std::vector<std::uint32_t> chain;
-        std::vector<std::uint32_t> big;  // ids
-    };
-
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
     void AddBody(Rigidbody2D* b);
@@ -301,16 +294,38 @@ class Physics2D {
         std::size_t still = 0, inGrid = 0;
     };
     Census GatherAreas();
-    // Whether every area must be looked at this step; if not, marks the slots of the areas that moved.
+    // GatherAreas by a look at every slot (the first step, after another world took the changes, or while
+    // most areas move), or at those changed since the last step, changed at it, or out of the grid.
+    Census GatherEvery(bool full);
+    Census GatherChanged();
+    // One area that changed: brought up to date, its proxy made if it is not in the standing grid.
+    void LookAgain(std::uint32_t slot);
+    void ListOut(std::uint32_t slot) {
+        if (!stepSlots_[slot].listedOut) {
+            stepSlots_[slot].listedOut = true;
+            outOfGrid_.push_back(slot);
+        }
+    }  // Whether every area must be looked at this step; if not, marks the slots of the areas that moved.
     bool NeedsFullLook();
     void MarkAreasBelow(Transform* moved);
     void MarkDirty(std::uint32_t slot) {
-        if (slot < slots_.size()) slots_[slot].dirty = true;
+        if (slot >= slots_.size()) return;
+        slots_[slot].dirty = true;
+        if (!stepSlots_[slot].queued) {
+            stepSlots_[slot].queued = true;
+            stepQueue_.push_back(slot);
+        }
+        CastSlot& c = castSlots_[slot];
+        if (!c.queued) {
+            c.queued = true;
+            castQueue_.push_back(slot);
+        }
     }
+    // Takes the list of changed transforms and marks the areas on and below them, for the step and the
+    // ray casts alike; notes when another world took it in between, so some changes are unknown.
+    void TakeChanges();
     void BuildStandingGrid();
     void DropStandingGrid();
-    template <typename Bounds>
-    static void FillGrid(Grid& g, std::size_t count, Bounds bounds, float cellInAreas);
     void PairsAmongLoose();
     void SweepLoose();
     void PairsWithStandingGrid(const Proxy& m);
@@ -334,7 +349,7 @@ class Physics2D {
     // Kept from step to step so the steady state allocates nothing.
     // This step's areas that take part and are not in the standing grid: moved, new, or not taken in yet.
     std::vector<Proxy> proxies_;
-    Grid looseGrid_;  // made again at every step, when there are many
+    physics_geometry::CellGrid looseGrid_;  // made again at every step, when there are many
     struct Extent {
         float from, to;
         std::uint32_t id;
@@ -342,7 +357,7 @@ class Physics2D {
     std::vector<Extent> sweep_;  // or sorted along one axis, when there are few
     // Still areas, put in a grid when enough of them stand still, as they were then: areas that moved
     // meet them there, so only what moved is placed in a grid at every step.
-    Grid standingGrid_;
+    physics_geometry::CellGrid standingGrid_;
     std::vector<Proxy> standing_;
     std::vector<Proxy> remade_;  // the next standing_ while it is made
     std::uint32_t gridEpoch_ = 1;
@@ -369,12 +384,75 @@ class Physics2D {
     std::vector<LayerSlots> layerSlots_;
     std::uint64_t areaChanges_ = 0;
 
+    // The ray casts' index (physics_casts.cpp): every area that took part when it was made, by the cells
+    // of a grid its bounds cover, as it stood then. An area changed since leaves it for the loose list,
+    // which keeps its bounds as last seen and is looked at by every cast; the index is made again once
+    // the loose list grows long. A cast looks only at the cells its ray's bounds cover.
+    struct CastArea {
+        float minX, minY, maxX, maxY;
+        std::uint32_t slot;
+        bool present;  // (loose) it takes part as last seen
+    };
+    struct CastSlot {
+        std::uint32_t epoch = 0;  // the index that holds it as it stands (0: none)
+        std::uint32_t looseAt = 0;
+        bool loose = false;
+        bool queued = false;  // changed since the last cast
+    };
+    struct CastIndex {
+        std::uint32_t epoch = 0;          // 0: not made yet
+        std::vector<CastArea> areas;      // every area that took part when it was made
+        physics_geometry::CellGrid grid;  // of `areas`
+        std::vector<CastArea> loose;
+    };
+    void BringCastIndexUpToDate();
+    void BuildCastIndex();
+    // The candidates near the ray's bounds, each once, into castFound_; false when the ray's bounds are
+    // too large or not numbers, so every area must be looked at.
+    bool CastCandidates(float minX, float minY, float maxX, float maxY);
+    std::vector<CastSlot> castSlots_;       // beside slots_, kept when a slot is taken again
+    std::vector<std::uint32_t> castQueue_;  // slots changed since the last cast
+    CastIndex cast_;
+    std::uint32_t castEpochs_ = 0;
+    bool castMissed_ = false;  // another world took the changes: the index is made again
+    std::uint64_t castIndexBuilds_ = 0;
+    std::vector<std::uint32_t> castFound_;  // slots, the candidates of one cast
+
     // Whether a step looked yet, and the count of takings of the changed transforms after its own last
     // one: another taking since means looking at every area.
     bool looked_ = false;
+    bool stepMissed_ = false;  // another world took the changes since this world's last step
     std::uint32_t seenTakes_ = 0;
     std::uint64_t fullLooks_ = 0;
     std::vector<Transform*> below_;  // the walk down from a moved transform
+
+    // What lets a step look only at what changed (beside slots_, kept when a slot is taken again): the
+    // slots changed since the last step, those changed at it (they stand still now unless changed again),
+    // and those that take part outside the standing grid (each needs a proxy at every step; some listed
+    // may have left since). With the counts of the slots that take part and of those the grid holds.
+    struct StepSlot {
+        std::uint64_t lookedAt = 0;  // the step that last looked at it as changed
+        bool queued = false;
+        bool listedOut = false;
+    };
+    std::vector<StepSlot> stepSlots_;
+    std::vector<std::uint32_t> stepQueue_;
+    std::vector<std::uint32_t> touched_, touchedNext_;
+    std::vector<std::uint32_t> outOfGrid_;
+    std::size_t tookPartCount_ = 0, inGridCount_ = 0, notStill_ = 0;
+    std::uint64_t gathers_ = 0;
+
+    // The areas of each object, for that walk: a table from the object to the slot of its latest area
+    // (open, probed in line), the others chained through Slot::nextOnObject.
+    struct AreaHome {
+        const GameObject* object = nullptr;
+        std::uint32_t slot = kNoSlot;
+    };
+    std::size_t HomeOf(const GameObject* go) const;  // its place in homes_, or where it would go
+    void AddHome(const GameObject* go, std::uint32_t slot);
+    void RemoveHome(const GameObject* go, std::uint32_t slot);
+    std::vector<AreaHome> homes_;
+    std::size_t homeCount_ = 0;
 };
 
 }  // namespace engine

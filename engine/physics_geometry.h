@@ -10,10 +10,9 @@
 
 #include "engine/math.h"
 #include "engine/physics.h"
+#include "engine/physics_grid.h"
 
 namespace engine::physics_geometry {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 inline float Cross(Vector2 a, Vector2 b) {
     return a.x * b.y - a.y * b.x;
@@ -124,9 +123,7 @@ struct RaySpan {
         Along(o.y, d.y, maxT, s.minY, s.maxY);
         return s;
     }
-    bool Misses(const Collider2D::WorldShape& w) const {
-        return w.minX > maxX || w.maxX < minX || w.minY > maxY || w.maxY < minY;
-    }
+    bool Misses(const Collider2D::WorldShape& w) const { return Apart(*this, w); }
 
   private:
     static void Along(float o, float d, float maxT, float& lo, float& hi) {

@@ -5,6 +5,7 @@
 
 #include "engine/physics.h"
 #include "engine/physics_geometry.h"
+#include "engine/physics_grid.h"
 
 namespace engine {
 
@@ -12,9 +13,6 @@ using namespace physics_geometry;
 
 namespace {
 
-constexpr std::uint32_t kEnd = 0xffffffffu;
-// An area covering more cells than this is met against every area instead of filling cells.
-constexpr std::int64_t kMaxCells = 64;
 // Cell sizes, in mean area sizes, that measured fastest. The grid of moving areas is made at every step,
 // so fewer entries outweigh a few more candidates; the standing grid is made rarely and asked often, so
 // there smaller cells, with fewer entries to pass over in each, win.
@@ -25,48 +23,8 @@ constexpr float kStandingCell = 1;
 // game's favours the sweep further).
 constexpr std::size_t kSweepMost = 80;
 
-// Floor without the library call: this runs several times per area and per candidate pair.
-inline std::int64_t CellOf(float v, float inv) {
-    const float f = v * inv;
-    const auto i = static_cast<std::int64_t>(f);
-    return f < static_cast<float>(i) ? i - 1 : i;
-}
-
-inline std::uint32_t Hash(std::int32_t x, std::int32_t y) {
-    return static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-}
-
 inline std::size_t Home(std::uint64_t key, std::size_t mask) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
-template <typename A, typename B>
-bool Apart(const A& a, const B& b) {
-    return b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY;
-}
-
-// The mean size of the areas, leaving out the few far larger than the rest (a collector, a screen-wide
-// area): those are met against every area anyway, and left in the mean they would make cells so large
-// that most areas share one.
-template <typename Bounds>
-double MeanSize(std::size_t n, Bounds bounds) {
-    if (!n) return 1;
-    double extent = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& b = bounds(i);
-        extent += std::max(b.maxX - b.minX, b.maxY - b.minY);
-    }
-    const double mean = extent / static_cast<double>(n);
-    double trimmed = 0;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& b = bounds(i);
-        const double e = std::max(b.maxX - b.minX, b.maxY - b.minY);
-        if (e > 4 * mean) continue;
-        trimmed += e;
-        ++kept;
-    }
-    return kept ? trimmed / static_cast<double>(kept) : mean;
 }
 
 }  // namespace
@@ -108,17 +66,25 @@ void Physics2D::FindPairs() {
     keepStill_ = census.still * 2 >= takingPart;
 }
 
-bool Physics2D::NeedsFullLook() {
+void Physics2D::TakeChanges() {
     // An area's part and shape change only with a change on or above it: a move, a re-parenting, its
     // object, area or body switched, destruction. Each of those puts the transform on the list. A taking
-    // of the list by another world's step leaves this one without some: then every area is looked at.
-    const bool full = !looked_ || Transform::takes() != seenTakes_;
-    looked_ = true;
-    if (full)
+    // of the list by another world leaves this one without some: then the step looks at every area and
+    // the casts' index is made again.
+    if (Transform::takes() != seenTakes_) {
+        stepMissed_ = castMissed_ = true;
         Transform::TakeMoved([](Transform*) {});
-    else
+    } else {
         Transform::TakeMoved([this](Transform* t) { MarkAreasBelow(t); });
+    }
     seenTakes_ = Transform::takes();
+}
+
+bool Physics2D::NeedsFullLook() {
+    TakeChanges();
+    const bool full = !looked_ || stepMissed_;
+    looked_ = true;
+    stepMissed_ = false;
     return full;
 }
 
@@ -130,10 +96,12 @@ void Physics2D::MarkAreasBelow(Transform* moved) {
     while (!below_.empty()) {
         Transform* t = below_.back();
         below_.pop_back();
-        if (t->areasHere())
-            t->gameObject()->ForEachComponent<Collider2D>([this](Collider2D* c) {
-                if (c->physics_ == this) MarkDirty(c->slot_);
-            });
+        if (t->areasHere() && !homes_.empty()) {
+            const AreaHome& h = homes_[HomeOf(t->gameObject())];
+            if (h.object)
+                for (std::uint32_t slot = h.slot; slot != kNoSlot; slot = slots_[slot].nextOnObject)
+                    MarkDirty(slot);
+        }
         for (Transform* child : t->children())
             if (child->areasBelow()) below_.push_back(child);
     }
@@ -143,90 +111,129 @@ Physics2D::Census Physics2D::GatherAreas() {
     // Who takes part this step, with world shapes brought up to date, and who of them stands still;
     // those the standing grid holds as they are need nothing more.
     proxies_.clear();
-    Census census;
+    ++gathers_;
+    touchedNext_.clear();
+    notStill_ = 0;
     const bool full = NeedsFullLook();
     if (full) ++fullLooks_;
+    const Census census = full || !keepStill_ ? GatherEvery(full) : GatherChanged();
+    touched_.swap(touchedNext_);
+    return census;
+}
+
+void Physics2D::LookAgain(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    stepSlots_[slot].lookedAt = gathers_;
+    touchedNext_.push_back(slot);
+    s.dirty = false;
+    const Collider2D* c = s.collider;
+    std::uint32_t switchOns;
+    const Collider2D::WorldShape* shape = c ? Sample(*c, &switchOns) : nullptr;
+    // A shape made again may have left the numbers; one that stands was checked when it was made.
+    const bool same = shape && s.tookPart && s.seenBuilds == shape->builds;
+    if (!shape || (!same && (!std::isfinite(shape->minX) || !std::isfinite(shape->minY) ||
+                             !std::isfinite(shape->maxX) || !std::isfinite(shape->maxY)))) {
+        s.tookPart = s.still = s.inGrid = false;
+        s.gridEpoch = 0;
+        return;
+    }
+    const Collider2D::WorldShape& w = *shape;
+    s.switchedBackOn = switchOns != s.seenSwitchOns;
+    s.seenSwitchOns = switchOns;
+    const bool trigger = c->isTrigger();
+    s.still = same && trigger == s.wasTrigger;
+    // Once changed, it leaves the standing grid until the grid is made again: the grid holds what it
+    // was.
+    if (!s.still) s.gridEpoch = 0;
+    s.inGrid = keepStill_ && s.still && s.gridEpoch == gridEpoch_;
+    s.tookPart = true;
+    s.seenBuilds = w.builds;
+    s.wasTrigger = trigger;
+    notStill_ += !s.still;
+    if (!s.inGrid) {
+        proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_, trigger,
+                                 w.axisAligned, keepStill_ && s.still, false});
+        ListOut(slot);
+    }
+}
+
+Physics2D::Census Physics2D::GatherEvery(bool full) {
+    for (std::uint32_t slot : stepQueue_) stepSlots_[slot].queued = false;
+    stepQueue_.clear();
+    for (std::uint32_t slot : outOfGrid_) stepSlots_[slot].listedOut = false;
+    outOfGrid_.clear();
+    tookPartCount_ = inGridCount_ = 0;
+    Census census;
     for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
         Slot& s = slots_[slot];
-        const Collider2D* c = s.collider;
-        if (!full && !s.dirty) {
+        if (full || s.dirty) {
+            LookAgain(slot);
+        } else if (s.tookPart) {
             // Nothing of it changed since the last step: it takes part as it did, and stands still.
-            if (!s.tookPart) continue;
             s.switchedBackOn = false;
             s.still = true;
             s.inGrid = keepStill_ && s.gridEpoch == gridEpoch_;
-            ++census.still;
-            census.inGrid += s.inGrid;
             if (!s.inGrid) {
+                const Collider2D* c = s.collider;
                 const Collider2D::WorldShape& w = c->world_;
                 proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
                                          s.wasTrigger, w.axisAligned, keepStill_, false});
+                ListOut(slot);
             }
-            continue;
         }
-        s.dirty = false;
-        std::uint32_t switchOns;
-        const Collider2D::WorldShape* shape = c ? Sample(*c, &switchOns) : nullptr;
-        // A shape made again may have left the numbers; one that stands was checked when it was made.
-        const bool same = shape && s.tookPart && s.seenBuilds == shape->builds;
-        if (!shape || (!same && (!std::isfinite(shape->minX) || !std::isfinite(shape->minY) ||
-                                 !std::isfinite(shape->maxX) || !std::isfinite(shape->maxY)))) {
-            s.tookPart = s.still = s.inGrid = false;
-            s.gridEpoch = 0;
-            continue;
-        }
-        const Collider2D::WorldShape& w = *shape;
-        s.switchedBackOn = switchOns != s.seenSwitchOns;
-        s.seenSwitchOns = switchOns;
-        const bool trigger = c->isTrigger();
-        s.still = same && trigger == s.wasTrigger;
-        // Once changed, it leaves the standing grid until the grid is made again: the grid holds what it
-        // was.
-        if (!s.still) s.gridEpoch = 0;
-        s.inGrid = keepStill_ && s.still && s.gridEpoch == gridEpoch_;
-        s.tookPart = true;
-        s.seenBuilds = w.builds;
-        s.wasTrigger = trigger;
+        if (!s.tookPart) continue;
+        ++tookPartCount_;
+        inGridCount_ += s.gridEpoch == gridEpoch_;
         census.still += s.still;
         census.inGrid += s.inGrid;
-        if (!s.inGrid)
-            proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
-                                     trigger, w.axisAligned, keepStill_ && s.still, false});
     }
     return census;
 }
 
-template <typename Bounds>
-void Physics2D::FillGrid(Grid& g, std::size_t count, Bounds bounds, float cellInAreas) {
-    // Every area goes into the cells it covers, one entry each carrying its bounds, so rejections read
-    // nothing but this one array. Each bucket is a chain through the entries: no entry is moved.
-    g.inv = 1.0f / std::max(static_cast<float>(cellInAreas * MeanSize(count, bounds)), 1e-3f);
-    g.cells.clear();
-    g.big.clear();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const auto& p = bounds(i);
-        const std::int64_t x0 = CellOf(p.minX, g.inv), x1 = CellOf(p.maxX, g.inv);
-        const std::int64_t y0 = CellOf(p.minY, g.inv), y1 = CellOf(p.maxY, g.inv);
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
-            g.big.push_back(i);
+Physics2D::Census Physics2D::GatherChanged() {
+    // Only while the standing grid is kept: every area it holds that did not change stands as it did.
+    for (std::uint32_t slot : stepQueue_) {
+        stepSlots_[slot].queued = false;
+        Slot& s = slots_[slot];
+        if (!s.dirty) continue;  // listed twice: a slot taken again
+        if (s.tookPart) --tookPartCount_;
+        if (s.tookPart && s.gridEpoch == gridEpoch_) --inGridCount_;
+        LookAgain(slot);
+        if (s.tookPart) ++tookPartCount_;
+        if (s.tookPart && s.gridEpoch == gridEpoch_) ++inGridCount_;
+    }
+    stepQueue_.clear();
+    // Changed at the last step and not since: still now.
+    for (std::uint32_t slot : touched_) {
+        Slot& s = slots_[slot];
+        if (stepSlots_[slot].lookedAt == gathers_ || !s.tookPart) continue;
+        s.switchedBackOn = false;
+        s.still = true;
+        s.inGrid = s.gridEpoch == gridEpoch_;
+    }
+    // Taking part outside the grid and unchanged: a still proxy each. Those that left are let go.
+    std::size_t kept = 0;
+    for (std::uint32_t slot : outOfGrid_) {
+        Slot& s = slots_[slot];
+        if (!s.tookPart || s.gridEpoch == gridEpoch_) {
+            stepSlots_[slot].listedOut = false;
             continue;
         }
-        for (std::int64_t y = y0; y <= y1; ++y)
-            for (std::int64_t x = x0; x <= x1; ++x)
-                g.cells.push_back(CellEntry{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                            static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
-                                            p.minX, p.minY, p.maxX, p.maxY, i});
+        outOfGrid_[kept++] = slot;
+        if (stepSlots_[slot].lookedAt == gathers_) continue;  // its proxy is made
+        s.switchedBackOn = false;
+        s.still = true;
+        s.inGrid = false;
+        const Collider2D* c = s.collider;
+        const Collider2D::WorldShape& w = c->world_;
+        proxies_.push_back(Proxy{w.minX, w.minY, w.maxX, w.maxY, c->gameObject(), slot, c->serial_,
+                                 s.wasTrigger, w.axisAligned, true, false});
     }
-    std::size_t buckets = 64;
-    while (buckets < g.cells.size()) buckets *= 2;
-    g.mask = static_cast<std::uint32_t>(buckets - 1);
-    g.head.assign(buckets, kEnd);
-    g.chain.resize(g.cells.size());
-    for (std::uint32_t e = 0; e < g.cells.size(); ++e) {
-        const std::uint32_t h = Hash(g.cells[e].x, g.cells[e].y) & g.mask;
-        g.chain[e] = g.head[h];
-        g.head[h] = e;
-    }
+    outOfGrid_.resize(kept);
+    Census census;
+    census.still = tookPartCount_ - notStill_;
+    census.inGrid = inGridCount_;
+    return census;
 }
 
 void Physics2D::BuildStandingGrid() {
@@ -249,17 +256,17 @@ void Physics2D::BuildStandingGrid() {
         s.gridEpoch = gridEpoch_;
         s.inGrid = true;
     }
-    FillGrid(
-        standingGrid_, standing_.size(), [this](std::size_t i) -> const Proxy& { return standing_[i]; },
-        kStandingCell);
+    inGridCount_ = standing_.size();
+    standingGrid_.Fill(
+        standing_.size(), [this](std::size_t i) -> const Proxy& { return standing_[i]; }, kStandingCell);
 }
 
 void Physics2D::DropStandingGrid() {
     // Its areas are all among the loose at this step: none is kept.
     ++gridEpoch_;
+    inGridCount_ = 0;
     standing_.clear();
-    standingGrid_.cells.clear();
-    standingGrid_.big.clear();
+    standingGrid_.Clear();
 }
 
 inline void Physics2D::Consider(const Proxy& a, const Proxy& b) {
@@ -285,31 +292,17 @@ void Physics2D::PairsAmongLoose() {
         SweepLoose();
         return;
     }
-    Grid& g = looseGrid_;
-    FillGrid(
-        g, proxies_.size(), [this](std::size_t i) -> const Proxy& { return proxies_[i]; }, kLooseCell);
-    for (std::uint32_t k : g.big) {
+    CellGrid& g = looseGrid_;
+    g.Fill(
+        proxies_.size(), [this](std::size_t i) -> const Proxy& { return proxies_[i]; }, kLooseCell);
+    for (std::uint32_t k : g.big()) {
         proxies_[k].big = true;
         for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
             if (proxies_[i].big && i <= k) continue;  // each pair of big ones once
             Consider(proxies_[k], proxies_[i]);
         }
     }
-    // A pair sharing several cells is taken only in the cell holding the lower left corner of where
-    // their bounds overlap: as the cell of a coordinate only grows with it, that is the larger of their
-    // first cells.
-    for (std::size_t b = 0; b <= g.mask; ++b)
-        for (std::uint32_t i = g.head[b]; i != kEnd; i = g.chain[i]) {
-            const CellEntry& ei = g.cells[i];
-            for (std::uint32_t j = g.chain[i]; j != kEnd; j = g.chain[j]) {
-                const CellEntry& ej = g.cells[j];
-                if (Apart(ei, ej)) continue;
-                if (ej.x != ei.x || ej.y != ei.y) continue;  // another cell with the same hash
-                if (std::max(ei.firstX, ej.firstX) != ei.x || std::max(ei.firstY, ej.firstY) != ei.y)
-                    continue;
-                Consider(proxies_[ei.id], proxies_[ej.id]);
-            }
-        }
+    g.ForEachSharingACell([this](std::uint32_t i, std::uint32_t j) { Consider(proxies_[i], proxies_[j]); });
 }
 
 void Physics2D::SweepLoose() {
@@ -338,32 +331,19 @@ void Physics2D::SweepLoose() {
 
 void Physics2D::PairsWithStandingGrid(const Proxy& m) {
     // An area that moved meets the areas the standing grid holds as they still are; the others are
-    // loose and were met among the loose ones.
-    const Grid& g = standingGrid_;
-    const std::int64_t x0 = CellOf(m.minX, g.inv), x1 = CellOf(m.maxX, g.inv);
-    const std::int64_t y0 = CellOf(m.minY, g.inv), y1 = CellOf(m.maxY, g.inv);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
-        for (const Proxy& a : standing_)
-            if (!Apart(a, m) && slots_[a.slot].inGrid) Consider(m, a);
+    // loose and were met among the loose ones. One covering more cells than there are areas meets every
+    // one.
+    auto meet = [this, &m](std::uint32_t i) {
+        const Proxy& a = standing_[i];
+        if (slots_[a.slot].inGrid) Consider(m, a);
+    };
+    if (!standingGrid_.ForEachNear(m.minX, m.minY, m.maxX, m.maxY, meet)) {
+        for (std::uint32_t i = 0; i < standing_.size(); ++i)
+            if (!Apart(standing_[i], m)) meet(i);
         return;
     }
-    // Same rule as among the loose: a pair is taken in the cell of the lower left corner of the overlap.
-    const auto fx = static_cast<std::int32_t>(x0), fy = static_cast<std::int32_t>(y0);
-    for (std::int64_t y = y0; y <= y1; ++y)
-        for (std::int64_t x = x0; x <= x1; ++x) {
-            const auto cx = static_cast<std::int32_t>(x), cy = static_cast<std::int32_t>(y);
-            for (std::uint32_t i = g.head[Hash(cx, cy) & g.mask]; i != kEnd; i = g.chain[i]) {
-                const CellEntry& e = g.cells[i];
-                if (e.x != cx || e.y != cy || Apart(e, m)) continue;
-                if (std::max(e.firstX, fx) != cx || std::max(e.firstY, fy) != cy) continue;
-                const Proxy& a = standing_[e.id];
-                if (slots_[a.slot].inGrid) Consider(m, a);
-            }
-        }
-    for (std::uint32_t k : g.big) {
-        const Proxy& a = standing_[k];
-        if (!Apart(a, m) && slots_[a.slot].inGrid) Consider(m, a);
-    }
+    for (std::uint32_t k : standingGrid_.big())
+        if (!Apart(standing_[k], m)) meet(k);
 }
 
 void Physics2D::SortOutNewPairs() {

@@ -266,3 +266,45 @@ TEST(PhysicsMovedTest, AreasFollowTheirNewParentsAfterEveryRearrangement) {
     engine.physics().Step(0.02f);
     EXPECT_EQ(engine.physics().touchingPairCount(), 0u);
 }
+
+TEST(PhysicsMovedTest, EveryAreaOfEveryObjectIsFoundFromItsMovedTransformAfterAreasCameAndWent) {
+    // Objects with one to three areas each, some areas and objects destroyed and others made in their
+    // place (so the physics' table of the objects' areas grows, empties places and fills them again);
+    // then every object still there is moved onto the probe at once, and each of its areas must begin
+    // a contact at the next step, found through its own moved transform.
+    Engine engine;
+    Box("probe", {0, 0})->GetComponent<BoxCollider2D>()->SetSize({1000, 1});
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 120; ++i) {
+        GameObject* o = GameObject::Create("o" + std::to_string(i));
+        o->transform()->SetLocalPosition(Vector3{static_cast<float>(i) * 3, 50, 0});
+        for (int k = 0; k <= i % 3; ++k) o->AddComponent<BoxCollider2D>(Vector2{0.5f, 0.5f});
+        objects.push_back(o);
+    }
+    engine.physics().Step(0.02f);
+    for (int i = 0; i < 120; i += 7) Destroy(objects[static_cast<std::size_t>(i)]);
+    for (int i = 2; i < 120; i += 5) {  // the first, a middle or the last area of an object
+        if (i % 7 == 0) continue;
+        const auto areas = objects[static_cast<std::size_t>(i)]->GetComponents<BoxCollider2D>();
+        Destroy(areas[static_cast<std::size_t>(i / 5) % areas.size()]);
+    }
+    engine.Step(0.02f);  // what was destroyed goes at the end of the frame
+    for (int i = 0; i < 30; ++i) {
+        GameObject* o = GameObject::Create("n" + std::to_string(i));
+        o->transform()->SetLocalPosition(Vector3{static_cast<float>(i) * 3, 60, 0});
+        o->AddComponent<BoxCollider2D>(Vector2{0.5f, 0.5f});
+        objects.push_back(o);
+    }
+    engine.physics().Step(0.02f);
+    const std::uint64_t looks = engine.physics().fullLooks();
+    std::size_t areas = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i < 120 && i % 7 == 0) continue;
+        objects[i]->transform()->SetLocalPosition(Vector3{static_cast<float>(i), 0, 0});
+        areas += objects[i]->GetComponents<BoxCollider2D>().size();
+    }
+    engine.physics().Step(0.02f);
+    EXPECT_EQ(engine.physics().touchingPairCount(), areas);
+    EXPECT_EQ(engine.physics().fullLooks(), looks);
+    EXPECT_GT(areas, 150u);
+}

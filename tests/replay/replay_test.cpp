@@ -1,5 +1,6 @@
 // A run recorded and told again ends the same: level, diamonds, boxes, time and cause, through rocket
 // flights, bombs, pauses and frames of uneven length, whatever the game did before the run.
+#include "engine/physics.h"
 #include "engine/settings_store.h"
 #include "replay/replay_fixture.h"
 
@@ -115,6 +116,24 @@ TEST_F(ReplayTest, TheUIPassesKeptListsDrawEveryFrameAsAWalkOfEveryObjectWould) 
     ASSERT_EQ(walked.size(), kept.size());
     ASSERT_GT(walked.size(), 300u);
     for (std::size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], kept[i]) << "frame " << i + 1;
+}
+
+// Ray casts (the player's look for ground, the rolling obstacles' look for walls) go through an index of
+// the areas near the ray; a long climb past every kind of hazard must draw every frame as casts that look
+// at every area of the layers do.
+TEST_F(ReplayTest, RayCastsThroughTheirIndexDrawEveryFrameAsALookAtEveryAreaWould) {
+    const Recording rec = Record(31, {}, Climber(60, 18), {}, 2400);
+    ASSERT_GE(rec.replay.end.level, 20) << "the climb got going";
+    std::vector<std::uint64_t> plain, indexed;
+    engine::Physics2D::plainCasts = true;
+    const ReplayEnd plainEnd = Play(rec.replay, 0, &plain);
+    engine::Physics2D::plainCasts = false;
+    const ReplayEnd indexedEnd = Play(rec.replay, 0, &indexed);
+    ExpectSameEnd(plainEnd, indexedEnd);
+    ExpectSameEnd(rec.replay.end, indexedEnd);
+    ASSERT_EQ(plain.size(), indexed.size());
+    ASSERT_GT(plain.size(), 1000u);
+    for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(plain[i], indexed[i]) << "frame " << i + 1;
 }
 
 TEST_F(ReplayTest, FramesOfUnevenLengthAreToldAgainAsTheyCame) {
