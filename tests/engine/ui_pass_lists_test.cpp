@@ -62,6 +62,16 @@ GameObject* Menu(Named& named, const std::string& name, Transform* parent, Vecto
     return panel->gameObject();
 }
 
+// A box on the canvas and a second canvas, drawn below it, with a red box of its own ("Other", "Under").
+void BaseAndACanvasBelow(Named& n, Transform* c) {
+    Box(n, "Base", c, {360, 640}, {300, 300});
+    GameObject* other = GameObject::Create("Other");
+    other->AddComponent<Canvas>()->sortingOrder = -1;
+    Box(n, "Under", other->transform(), {400, 640}, {300, 300})->gameObject()->GetComponent<Image>()->color =
+        Color::Bytes(200, 40, 40);
+    n["Other"] = other;
+}
+
 struct Case {
     const char* name;
     std::function<void(Named&, Transform* canvas)> build;
@@ -144,29 +154,9 @@ const std::vector<Case> kCases = {
      }},
     // Which canvases are roots and their order are kept too; so is, for each button, the list of the
     // objects above it that hold canvas groups.
-    {"a second canvas moved into the first one's tree",
-     [](Named& n, Transform* c) {
-         Box(n, "Base", c, {360, 640}, {300, 300});
-         GameObject* other = GameObject::Create("Other");
-         other->AddComponent<Canvas>()->sortingOrder = -1;
-         Box(n, "Under", other->transform(), {400, 640}, {300, 300})
-             ->gameObject()
-             ->GetComponent<Image>()
-             ->color = Color::Bytes(200, 40, 40);
-         n["Other"] = other;
-     },
+    {"a second canvas moved into the first one's tree", BaseAndACanvasBelow,
      [](Named& n, Transform* c) { n["Other"]->transform()->SetParent(c, false); }},
-    {"a canvas raised over another by its sorting order",
-     [](Named& n, Transform* c) {
-         Box(n, "Base", c, {360, 640}, {300, 300});
-         GameObject* other = GameObject::Create("Other");
-         other->AddComponent<Canvas>()->sortingOrder = -1;
-         Box(n, "Under", other->transform(), {400, 640}, {300, 300})
-             ->gameObject()
-             ->GetComponent<Image>()
-             ->color = Color::Bytes(200, 40, 40);
-         n["Other"] = other;
-     },
+    {"a canvas raised over another by its sorting order", BaseAndACanvasBelow,
      [](Named& n, Transform*) { n["Other"]->GetComponent<Canvas>()->sortingOrder = 1; }},
     {"a canvas given to the object that holds another canvas",
      [](Named& n, Transform* c) {
