@@ -101,7 +101,8 @@ Pack ReadPack(const std::string& packFile) {
     }
     for (const auto& [name, size] : index) {
         if (size > all.size() - at) throw bad(std::string(name) + " runs past the end");
-        pack.files.emplace(std::string(name), all.substr(at, size));
+        if (!pack.files.emplace(std::string(name), all.substr(at, size)).second)
+            throw bad(std::string(name) + " is in the index twice");
         at += size;
     }
     if (at != all.size()) throw bad("bytes after the last file");
@@ -373,7 +374,7 @@ DataAsset Assets::ParseData(const std::string& path, const std::string& text) {
 std::vector<std::string> Assets::ListFolder(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
     if (const auto& pack = Mounted()) {
-        // The pack's paths are in order, so a folder's files stand together.
+        // The index keeps the paths in order, so a folder's files stand together.
         const std::string prefix = PackKey(folder, "/");
         for (auto it = pack->files.lower_bound(prefix);
              it != pack->files.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {

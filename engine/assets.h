@@ -117,8 +117,8 @@ class Assets {
     // The content as one packed file instead of a folder of files (the browser build: one file in its file
     // system, read once, and no folder walks), kept in memory from here on; everything above then reads
     // the pack. The pack's form, written by scripts/web-tools/pack-content.js:
-    //     "HSPACK 1\n", the number of files "N\n", N lines "RELATIVE/PATH.EXT<tab>BYTES\n" in path order,
-    //     then the N files' bytes one after another in that order.
+    //     "HSPACK 1\n", the number of files "N\n", N lines "RELATIVE/PATH.EXT<tab>BYTES\n" in any order
+    //     (each path once), then the N files' bytes one after another in that order.
     // ContentError naming the pack when it cannot be read or is not in that form.
     static void MountPack(const std::string& packFile);
     static void UnmountPack();

@@ -64,18 +64,34 @@ bool WriteAll(int fd, const char* p, std::size_t left) {
 }
 
 std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    return stamp;
+    return UtcStampAt(static_cast<long long>(std::time(nullptr)));
 }
 
 bool IsLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 }  // namespace
+
+// Worked out from the seconds by hand: in the browser the C library's gmtime and strftime are JavaScript
+// the page would download for this one line.
+std::string UtcStampAt(long long now) {
+    long long days = now / 86400, secs = now % 86400;
+    if (secs < 0) secs += 86400, --days;
+    // Days since 1970-01-01 to a civil date (proleptic Gregorian), in 400-year eras from 0000-03-01.
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long doe = days - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%04lld%02lld%02lldT%02lld%02lld%02lldZ", year, month, day,
+                  secs / 3600, secs / 60 % 60, secs % 60);
+    return stamp;
+}
 
 FileRead ReadFile(const std::string& path) {
     FileRead r;

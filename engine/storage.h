@@ -42,6 +42,9 @@ FileResult EnsureDirectory(const std::string& path);
 // RemoveStaleTemporaryFiles).
 FileResult WriteFileAtomic(const std::string& path, const std::string& data);
 
+// The UTC time `seconds` after 1970-01-01 as "YYYYMMDDTHHMMSSZ" (the stamp KeepAside names kept files with).
+std::string UtcStampAt(long long seconds);
+
 // Renames an unreadable file to "<path>.unreadable-<UTC time stamp>" (never overwriting another kept
 // file) and returns the new path, or nothing when the rename failed.
 std::optional<std::string> KeepAside(const std::string& path);

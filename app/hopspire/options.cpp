@@ -27,6 +27,14 @@ bool ParseDecimal(const std::string& text, double& out) {
 }
 }  // namespace
 
+// The help's texts, left out where no one can ask for them: the browser build has no command line, and
+// its page downloads every byte.
+#ifdef HOPSPIRE_NO_HELP_TEXT
+#define HELP(text) ""
+#else
+#define HELP(text) text
+#endif
+
 namespace {
 const Choice<GameMode> kModes{GameMode::Arcade, GameMode::Hero};
 const Choice<CharacterId> kCharacters{CharacterId::Robin, CharacterId::Molly, CharacterId::Baby,
@@ -55,22 +63,23 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
     };
     return {
         {"", "",
-         "usage: hopspire [options]\n"
-         "       hopspire progress [--data-dir DIR] [--json]\n"
-         "       hopspire --sound-report | --render-sound NAME FILE.wav\n"
-         "\n"
-         "Hop up between the walls, collect diamonds, dodge traps and outrun the lava.\n"
-         "\n"
-         "options:\n",
+         HELP("usage: hopspire [options]\n"
+              "       hopspire progress [--data-dir DIR] [--json]\n"
+              "       hopspire --sound-report | --render-sound NAME FILE.wav\n"
+              "\n"
+              "Hop up between the walls, collect diamonds, dodge traps and outrun the lava.\n"
+              "\n"
+              "options:\n"),
          nullptr},
-        {"--help", "", "show this text and exit", Switch(o.help)},
-        {"--version", "", "show the version and exit", Switch(o.version)},
+        {"--help", "", HELP("show this text and exit"), Switch(o.help)},
+        {"--version", "", HELP("show the version and exit"), Switch(o.version)},
         {"--data-dir", "DIR",
-         "keep saved progress and settings in DIR\n"
-         "(default: $XDG_DATA_HOME/hopspire or ~/.local/share/hopspire)",
+         HELP("keep saved progress and settings in DIR\n"
+              "(default: $XDG_DATA_HOME/hopspire or ~/.local/share/hopspire)"),
          TextInto(o.dataDir, "a folder")},
-        {"--content-dir", "DIR", "read the game's content from DIR", TextInto(o.contentDir, "a folder")},
-        {"--lang", "en|zh-CN", "interface language (default: from the system locale; zh is zh-CN)",
+        {"--content-dir", "DIR", HELP("read the game's content from DIR"),
+         TextInto(o.contentDir, "a folder")},
+        {"--lang", "en|zh-CN", HELP("interface language (default: from the system locale; zh is zh-CN)"),
          [&o](ArgReader& r) {
              const std::string* v = r.Value("en or zh-CN");
              if (!v) return false;
@@ -82,27 +91,27 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
              return true;
          }},
         {"--seed", "N",
-         "seed the game's random source: start-up takes N and each run of the session\n"
-         "its own seed, N for the first, N + 1 for the next and so on (runs repeat\n"
-         "exactly)",
+         HELP("seed the game's random source: start-up takes N and each run of the session\n"
+              "its own seed, N for the first, N + 1 for the next and so on (runs repeat\n"
+              "exactly)"),
          NumberInto<std::uint64_t>(o.seed, 0, run_limits::kMostSeed, "a whole number from 0 to 2^64 - 1")},
-        {"--headless", "", "run without a window or sound", Switch(o.headless)},
+        {"--headless", "", HELP("run without a window or sound"), Switch(o.headless)},
         {"--verbose", "",
-         "also print the game's debug lines on the terminal (they always go to\n"
-         "hopspire.log in the data folder)",
+         HELP("also print the game's debug lines on the terminal (they always go to\n"
+              "hopspire.log in the data folder)"),
          Switch(o.verbose)},
-        {"--demo", "", "show the engine demonstration scene instead of the game scene", Switch(o.demo)},
-        {"--frames", "N", "stop after N frames",
+        {"--demo", "", HELP("show the engine demonstration scene instead of the game scene"), Switch(o.demo)},
+        {"--frames", "N", HELP("stop after N frames"),
          NumberInto<long>(o.frames, 1, run_limits::kMostFrames, "a number from 1 to 2^40")},
-        {"--screenshot", "FILE", "with --frames N: save the last frame as PNG, then exit",
+        {"--screenshot", "FILE", HELP("with --frames N: save the last frame as PNG, then exit"),
          TextInto(o.screenshot, "a file name")},
         {"--contact-sheet", "FILE",
-         "save every picture of the content on one PNG, each labelled with its\n"
-         "path and tinted as the game tints it in the Color theme's first palette",
+         HELP("save every picture of the content on one PNG, each labelled with its\n"
+              "path and tinted as the game tints it in the Color theme's first palette"),
          TextInto(o.contactSheet, "a file name")},
         {"--size", "WxH",
-         "window size in pixels, from 90x160 to 4096x4096 (default 720x1280 scaled to\n"
-         "the screen)",
+         HELP("window size in pixels, from 90x160 to 4096x4096 (default 720x1280 scaled to\n"
+              "the screen)"),
          [&o](ArgReader& r) {
              const std::string* v = r.Value("WxH");
              if (!v) return false;
@@ -115,39 +124,39 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
              }
              return true;
          }},
-        {"--fullscreen", "", "start in fullscreen (F11 toggles)", Switch(o.fullscreen)},
+        {"--fullscreen", "", HELP("start in fullscreen (F11 toggles)"), Switch(o.fullscreen)},
         {"--fps", "N",
-         "cap the frame rate lower, to save battery; headless, every frame is\n"
-         "exactly 1/N s (60 frames a second without it)",
+         HELP("cap the frame rate lower, to save battery; headless, every frame is\n"
+              "exactly 1/N s (60 frames a second without it)"),
          NumberInto<int>(o.fps, 10, 240, "a number from 10 to 240")},
-        {"", "", "\nruns from the command line:\n", nullptr},
+        {"", "", HELP("\nruns from the command line:\n"), nullptr},
         {"--play", "arcade|hero",
-         "load the saved progress, then go straight to the game-loading screen in\n"
-         "that mode (a locked Hero mode is refused); headless, or with --screenshot,\n"
-         "the start button is pressed, and the end of the run prints one line and\n"
-         "exits (headless runs stop after an hour of game time at the latest)",
+         HELP("load the saved progress, then go straight to the game-loading screen in\n"
+              "that mode (a locked Hero mode is refused); headless, or with --screenshot,\n"
+              "the start button is pressed, and the end of the run prints one line and\n"
+              "exits (headless runs stop after an hour of game time at the latest)"),
          [&o](ArgReader& r) {
              auto v = r.ChooseOne(kModes);
              if (v) o.play = static_cast<int>(*v);
              return v.has_value();
          }},
         {"--character", "NAME",
-         "robin, molly, baby or bird for the run, as the menu would pick it (saves\n"
-         "nothing; a locked character is refused)",
+         HELP("robin, molly, baby or bird for the run, as the menu would pick it (saves\n"
+              "nothing; a locked character is refused)"),
          [&o](ArgReader& r) {
              auto v = r.ChooseOne(kCharacters);
              if (v) o.character = static_cast<int>(*v);
              return v.has_value();
          }},
-        {"--start-level", "N", "the run starts with a rocket flight to level N",
+        {"--start-level", "N", HELP("the run starts with a rocket flight to level N"),
          NumberInto<int>(o.startLevel, 1, run_limits::kMostStartLevel,
                          "a level from 1 to " + std::to_string(run_limits::kMostStartLevel))},
         {"--daily", "",
-         "the day's climb (UTC): the same levels for every player that day, from a\n"
-         "seed of the date alone; in Arcade, as --play arcade (with --json, the end\n"
-         "line names the date); the day's best is kept in SavedData/Daily.json",
+         HELP("the day's climb (UTC): the same levels for every player that day, from a\n"
+              "seed of the date alone; in Arcade, as --play arcade (with --json, the end\n"
+              "line names the date); the day's best is kept in SavedData/Daily.json"),
          Switch(o.daily)},
-        {"--date", "YYYY-MM-DD", "with --daily: the climb of that day instead of today's",
+        {"--date", "YYYY-MM-DD", HELP("with --daily: the climb of that day instead of today's"),
          [&o](ArgReader& r) {
              const std::string* v = r.Value("a date YYYY-MM-DD");
              if (!v) return false;
@@ -160,52 +169,56 @@ std::vector<OptionLine> OptionTable(GameOptions& o) {
              return true;
          }},
         {"--script", "FILE",
-         "scripted input, one event a line: FRAME EVENT, FRAME counting from the first\n"
-         "frame of the game scene, or S:FRAME from the first frame of scene S (0-3);\n"
-         "events: axis -1|0|1, tap X Y, press X Y, release X Y (layout points, 720 x\n"
-         "1280, origin at the lower left), key left|right|up|space|escape|enter down|up;\n"
-         "# starts a comment; keys mean what the default bindings make them",
+         HELP("scripted input, one event a line: FRAME EVENT, FRAME counting from the first\n"
+              "frame of the game scene, or S:FRAME from the first frame of scene S (0-3);\n"
+              "events: axis -1|0|1, tap X Y, press X Y, release X Y (layout points, 720 x\n"
+              "1280, origin at the lower left), key left|right|up|space|escape|enter down|up;\n"
+              "# starts a comment; keys mean what the default bindings make them"),
          TextInto(o.script, "a file name")},
         {"--record", "FILE",
-         "save the replay of the run to FILE when it ends (windowed or headless; when\n"
-         "the game closes during a run, the run so far): its seed, mode, character,\n"
-         "grades, inventory and switches, and every frame's time step and input",
+         HELP("save the replay of the run to FILE when it ends (windowed or headless; when\n"
+              "the game closes during a run, the run so far): its seed, mode, character,\n"
+              "grades, inventory and switches, and every frame's time step and input"),
          TextInto(o.record, "a file name")},
         {"--replay", "FILE",
-         "tell a recorded run again, in the window or --headless, in a data folder of\n"
-         "its own (saved progress is never touched); prints the end-of-run line and\n"
-         "exits 1 when the run ended differently from the recording. A replay of\n"
-         "another version of the game is refused",
+         HELP("tell a recorded run again, in the window or --headless, in a data folder of\n"
+              "its own (saved progress is never touched); prints the end-of-run line and\n"
+              "exits 1 when the run ended differently from the recording. A replay of\n"
+              "another version of the game is refused"),
          TextInto(o.replay, "a file name")},
         {"--json", "",
-         "with --play, --daily or --replay: the end-of-run line as JSON: seed, mode (arcade,\n"
-         "hero), character (robin, molly, baby, bird), level, diamonds, boxes, time,\n"
-         "cause (fall, hit, lava, wall, or frames when --frames stopped it; nothing is\n"
-         "saved then), frames: the game scene's frames up to the end, framesRun: every\n"
-         "frame the game ran (start-up and loading included), added: the diamonds the\n"
-         "run and its bonus boxes added to the inventory, and saved: whether the run's\n"
-         "result (and with --record its replay) reached the disk. Headless, the end\n"
-         "menu takes its default path: the advert offer declined, every box opened,\n"
-         "the result shown. With --daily, daily: the date (YYYY-MM-DD) whose climb it was",
+         HELP("with --play, --daily or --replay: the end-of-run line as JSON: seed, mode (arcade,\n"
+              "hero), character (robin, molly, baby, bird), level, diamonds, boxes, time,\n"
+              "cause (fall, hit, lava, wall, or frames when --frames stopped it; nothing is\n"
+              "saved then), frames: the game scene's frames up to the end, framesRun: every\n"
+              "frame the game ran (start-up and loading included), added: the diamonds the\n"
+              "run and its bonus boxes added to the inventory, and saved: whether the run's\n"
+              "result (and with --record its replay) reached the disk. Headless, the end\n"
+              "menu takes its default path: the advert offer declined, every box opened,\n"
+              "the result shown. With --daily, daily: the date (YYYY-MM-DD) whose climb it was"),
          Switch(o.json)},
         {"", "",
-         "\n"
-         "exit status: 0 when all went well; 1 when the run's result or the --record replay could not be\n"
-         "written, or a replay ended differently from its recording; 2 for options, scripts, replays or\n"
-         "content that are refused\n"
-         "\n"
-         "adverts (simulated on this machine; no advert network is ever contacted):\n",
+         HELP(
+             "\n"
+             "exit status: 0 when all went well; 1 when the run's result or the --record replay could not "
+             "be\n"
+             "written, or a replay ended differently from its recording; 2 for options, scripts, replays or\n"
+             "content that are refused\n"
+             "\n"
+             "adverts (simulated on this machine; no advert network is ever contacted):\n"),
          nullptr},
-        {"--ads-fill", "F", "share of advert requests that get an advert, from 0 to 1",
+        {"--ads-fill", "F", HELP("share of advert requests that get an advert, from 0 to 1"),
          decimal(o.adsFill, true)},
-        {"--ads-delay", "S", "seconds an advert request takes to be answered", decimal(o.adsDelay, false)},
-        {"--ads-fail-show", "", "every advert fails to show", Switch(o.adsFailShow)},
-        {"", "", "\ncommands:\n", nullptr},
+        {"--ads-delay", "S", HELP("seconds an advert request takes to be answered"),
+         decimal(o.adsDelay, false)},
+        {"--ads-fail-show", "", HELP("every advert fails to show"), Switch(o.adsFailShow)},
+        {"", "", HELP("\ncommands:\n"), nullptr},
         // Read before the options (app/hopspire/commands.cpp): shown here, refused as options.
-        {"progress", "", "print the saved progress the game would load, changing nothing", nullptr},
-        {"--sound-report", "", "print every sound's length, peak and RMS, checked against the levels",
+        {"progress", "", HELP("print the saved progress the game would load, changing nothing"), nullptr},
+        {"--sound-report", "", HELP("print every sound's length, peak and RMS, checked against the levels"),
          nullptr},
-        {"--render-sound", "NAME FILE.wav", "write one sound (Jump, MusicMenu...) to a WAV file", nullptr},
+        {"--render-sound", "NAME FILE.wav", HELP("write one sound (Jump, MusicMenu...) to a WAV file"),
+         nullptr},
     };
 }
 }  // namespace

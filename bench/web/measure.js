@@ -89,7 +89,9 @@ async function until(fn, ms = 30000) {
 function marker() {
   const marks = window.__hsMarks = {};
   const mark = (k) => { if (!(k in marks)) marks[k] = performance.now(); };
-  const watched = {___syscall_open: 'main', _hs_web_setup: 'backend', _emscripten_set_main_loop_arg: 'mainEnd'};
+  // (_emscripten_set_main_loop_arg: the frame loop of older builds, the runtime's own.)
+  const watched = {___syscall_open: 'main', _hs_web_setup: 'backend', _hs_web_frames_start: 'mainEnd',
+                   _emscripten_set_main_loop_arg: 'mainEnd'};
   const wrapImports = (imports) => {
     for (const ns of Object.values(imports || {}))
       for (const [k, f] of Object.entries(ns))

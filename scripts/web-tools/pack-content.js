@@ -20,8 +20,15 @@ const files = [];
     else if (entry.isFile() && /\.(json|svg|png)$/.test(entry.name)) files.push(path.relative(root, full).split(path.sep).join('/'));
   }
 })(root);
-// In byte order of the paths, as the engine's index keeps them.
-files.sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
+// Like files side by side, for the download's compression: by kind (.json, .png, .svg), then by folder, then
+// by size (then by path, so the pack is the same on every machine). The reader indexes the paths itself, so
+// the order is free. Grouped so, the gzipped pack is about 0.5 KB smaller than in path order.
+const bytes = (s) => Buffer.from(s);
+const sizeOf = new Map(files.map((name) => [name, fs.statSync(path.join(root, name)).size]));
+files.sort((a, b) =>
+  Buffer.compare(bytes(path.extname(a)), bytes(path.extname(b))) ||
+  Buffer.compare(bytes(path.posix.dirname(a)), bytes(path.posix.dirname(b))) ||
+  sizeOf.get(a) - sizeOf.get(b) || Buffer.compare(bytes(a), bytes(b)));
 const bodies = files.map((name) => {
   const bytes = fs.readFileSync(path.join(root, name));
   if (!name.endsWith('.json')) return bytes;

@@ -119,6 +119,7 @@ TEST_F(ContentPackTest, APackNotInItsFormIsRefusedWithOneLineNamingIt) {
         {"an index cut short", "HSPACK 1\n2\nA.json\t2\n{}", "index line 2 is not PATH<tab>BYTES"},
         {"a file past the end", "HSPACK 1\n1\nA.json\t20\n{}", "A.json runs past the end"},
         {"bytes after the last file", "HSPACK 1\n1\nA.json\t2\n{}{}", "bytes after the last file"},
+        {"a path twice", "HSPACK 1\n2\nA.json\t2\nA.json\t2\n{}[]", "A.json is in the index twice"},
     };
     for (const Case& c : cases) {
         const std::string file = dir.File("bad.pack");

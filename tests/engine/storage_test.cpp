@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,6 +75,31 @@ TEST(StorageTest, KeepAsideNeverOverwritesAnEarlierKeptFile) {
     EXPECT_EQ(*ReadWholeFile(*first), "garbage 1");
     EXPECT_EQ(*ReadWholeFile(*second), "garbage 2");
     EXPECT_FALSE(FileExists(f));
+}
+
+// The kept-aside stamp is worked out by hand (no gmtime/strftime in the browser): it must read as the C
+// library would write it, across leap days, century rules and the ends of days and years.
+TEST(StorageTest, UtcStampReadsAsTheCLibraryWritesIt) {
+    const long long cases[] = {0,          59,         86399,      86400,       951782400,
+                               951868799,  951868800,  978307199,  1709164800,  1735689599,
+                               4107542400, 4102444799, 4107456000, 253402300799};
+    for (long long t : cases) {
+        const std::time_t whole = static_cast<std::time_t>(t);
+        std::tm utc{};
+        gmtime_r(&whole, &utc);
+        char expected[48];
+        std::strftime(expected, sizeof expected, "%Y%m%dT%H%M%SZ", &utc);
+        EXPECT_EQ(UtcStampAt(t), expected) << t;
+    }
+    // A week and an hour apart, over a stretch that spans a leap century year (2000) and a common one (2100).
+    for (long long t = 946684800 - 400LL * 86400; t < 4133980800; t += 86400 * 7 + 3601) {
+        const std::time_t whole = static_cast<std::time_t>(t);
+        std::tm utc{};
+        gmtime_r(&whole, &utc);
+        char expected[48];
+        std::strftime(expected, sizeof expected, "%Y%m%dT%H%M%SZ", &utc);
+        ASSERT_EQ(UtcStampAt(t), expected) << t;
+    }
 }
 
 TEST(SettingsStoreTest, ValuesSurviveARestart) {

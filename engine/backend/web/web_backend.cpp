@@ -18,6 +18,10 @@ void hs_web_poll_gamepads();
 void hs_web_sync_saves();
 void hs_web_first_frame();
 int hs_web_touch_only();
+// The frame loop (web_frames.js).
+void hs_web_frames_start(void (*frame)(void*), void* arg);
+void hs_web_frames_stop();
+void hs_web_frames_rest(int ms);
 }
 
 namespace engine::web {
@@ -32,7 +36,7 @@ void FrameThunk(void* backend) {
     } catch (const ContentError& e) {
         // Broken content found after start-up (a sound read after the first frame): the game stops with
         // the same one line as at start-up, rather than an abort that names nothing.
-        emscripten_cancel_main_loop();
+        hs_web_frames_stop();
         web->ContentFailed(e.what());
     }
 }
@@ -108,14 +112,14 @@ WebBackend::WebBackend(Engine& engine) : engine_(engine), audio_(std::make_share
 }
 
 WebBackend::~WebBackend() {
-    emscripten_cancel_main_loop();
+    hs_web_frames_stop();
     SetWriteObserver({});
     if (engine_.audio().device() == audio_.get()) engine_.audio().SetDevice(nullptr);
     if (current == this) current = nullptr;
 }
 
 void WebBackend::Start() {
-    emscripten_set_main_loop_arg(FrameThunk, this, 0, 0);
+    hs_web_frames_start(FrameThunk, this);
 }
 
 void WebBackend::Frame(double nowMs) {
@@ -157,7 +161,7 @@ void WebBackend::Rest(bool still) {
     const bool rest = stillFrames_ >= kStillFramesBeforeRest && !frameTime_;
     if (rest == resting_) return;
     resting_ = rest;
-    emscripten_set_main_loop_timing(rest ? EM_TIMING_SETTIMEOUT : EM_TIMING_RAF, rest ? 1000 / kRestFps : 1);
+    hs_web_frames_rest(rest ? 1000 / kRestFps : 0);
 }
 
 void WebBackend::ContentFailed(const std::string& line) {
