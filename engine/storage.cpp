@@ -87,7 +87,7 @@ std::string UtcStampAt(long long now) {
     const long long day = doy - (153 * mp + 2) / 5 + 1;
     const long long month = mp < 10 ? mp + 3 : mp - 9;
     const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char stamp[48];
+    char stamp[128];  // room for any long long in each field, so the compiler sees no truncation
     std::snprintf(stamp, sizeof stamp, "%04lld%02lld%02lldT%02lld%02lld%02lldZ", year, month, day,
                   secs / 3600, secs / 60 % 60, secs % 60);
     return stamp;
