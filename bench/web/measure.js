@@ -4,8 +4,9 @@
 // level-650 flight, with the frame rate at 1x.
 // Usage: node bench/web/measure.js [SITE_DIR]   (after scripts/build-web.sh and scripts/install-web-deps.sh)
 //        node bench/web/measure.js --first-frame SITE_DIR [OTHER_SITE_DIR]
-// --first-frame measures only the first frame (and its steps); with two sites, their runs take turns, so
-// both see the same machine load (an old build beside a new one).
+//        node bench/web/measure.js --work SITE_DIR [OTHER_SITE_DIR]
+// --first-frame measures only the first frame (and its steps), --work only the work a frame; with two sites,
+// their runs take turns, so both see the same machine load (an old build beside a new one).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -15,7 +16,8 @@ const zlib = require('zlib');
 const root = path.resolve(__dirname, '../..');
 const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
 const firstFrameOnly = process.argv.includes('--first-frame');
-const siteArgs = process.argv.slice(2).filter((a) => a !== '--first-frame');
+const workOnly = process.argv.includes('--work');
+const siteArgs = process.argv.slice(2).filter((a) => a !== '--first-frame' && a !== '--work');
 const sites = (siteArgs.length ? siteArgs : [path.join(root, 'build-web/site')]).map((s) => path.resolve(s));
 const RUNS = 5;
 const smallest = [];
@@ -202,10 +204,27 @@ async function firstFrames(urls) {
   }
 }
 
+// The work a frame of each site, their runs taking turns, at 1x and 4x.
+async function frameWorks(urls) {
+  for (const throttle of [1, 4]) {
+    const runs = urls.map(() => []);
+    for (let i = 0; i < RUNS; ++i)
+      for (let s = 0; s < urls.length; ++s) runs[s].push(await frameWork(urls[s], throttle));
+    runs.forEach((r, s) => {
+      const which = urls.length > 1 ? ` (${sites[s]})` : '';
+      for (const scene of ['menu', 'run', 'flight'])
+        console.log(`game work per frame at ${throttle}x, ${scene}${which}: median ${median(r.map((x) => x[scene].ms)).toFixed(2)} ms` +
+                    ` (peak ${median(r.map((x) => x[scene].max)).toFixed(1)} ms; drawing ${median(r.map((x) => x[scene].paint)).toFixed(2)} ms,` +
+                    ` of which the page's painting call ${median(r.map((x) => x[scene].js)).toFixed(2)} ms), ${median(r.map((x) => x[scene].fps)).toFixed(0)} frames/s`);
+    });
+  }
+}
+
 (async () => {
-  if (firstFrameOnly) {
+  if (firstFrameOnly || workOnly) {
     const served = await Promise.all(sites.map(serve));
-    await firstFrames(served.map((s) => s.url));
+    if (firstFrameOnly) await firstFrames(served.map((s) => s.url));
+    else await frameWorks(served.map((s) => s.url));
     for (const s of served) s.server.close();
     return;
   }
@@ -223,14 +242,7 @@ async function firstFrames(urls) {
     for (const f of sent) console.log(`  ${f.path} ${(f.bytes / 1024).toFixed(1)} KB`);
   }
   await firstFrames([url]);
-  for (const throttle of [1, 4]) {
-    const runs = [];
-    for (let i = 0; i < RUNS; ++i) runs.push(await frameWork(url, throttle));
-    for (const scene of ['menu', 'run', 'flight'])
-      console.log(`game work per frame at ${throttle}x, ${scene}: median ${median(runs.map((r) => r[scene].ms)).toFixed(2)} ms` +
-                  ` (peak ${median(runs.map((r) => r[scene].max)).toFixed(1)} ms; drawing ${median(runs.map((r) => r[scene].paint)).toFixed(2)} ms,` +
-                  ` of which the page's painting call ${median(runs.map((r) => r[scene].js)).toFixed(2)} ms), ${median(runs.map((r) => r[scene].fps)).toFixed(0)} frames/s`);
-  }
+  await frameWorks([url]);
   console.log('smallest buttons showing (360 x 640 page): ' + [...new Set(smallest)].join('; '));
   server.close();
 })().catch((e) => { console.error(e); process.exit(1); });
