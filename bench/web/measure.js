@@ -3,6 +3,7 @@
 // and the game's own work per frame (engine step, draw list and painting) in the menu, a run and the
 // level-650 flight, with the frame rate at 1x.
 // Usage: node bench/web/measure.js [SITE_DIR]   (after scripts/build-web.sh and scripts/install-web-deps.sh)
+// HOPSPIRE_RUNS=N (5) and HOPSPIRE_THROTTLES=1,4 change the runs and CPU throttlings of the work a frame.
 //        node bench/web/measure.js --first-frame SITE_DIR [OTHER_SITE_DIR]
 //        node bench/web/measure.js --work SITE_DIR [OTHER_SITE_DIR]
 // --first-frame measures only the first frame (and its steps), --work only the work a frame; with two sites,
@@ -19,7 +20,7 @@ const firstFrameOnly = process.argv.includes('--first-frame');
 const workOnly = process.argv.includes('--work');
 const siteArgs = process.argv.slice(2).filter((a) => a !== '--first-frame' && a !== '--work');
 const sites = (siteArgs.length ? siteArgs : [path.join(root, 'build-web/site')]).map((s) => path.resolve(s));
-const RUNS = 5;
+const RUNS = +(process.env.HOPSPIRE_RUNS || 5);
 const smallest = [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
@@ -206,7 +207,7 @@ async function firstFrames(urls) {
 
 // The work a frame of each site, their runs taking turns, at 1x and 4x.
 async function frameWorks(urls) {
-  for (const throttle of [1, 4]) {
+  for (const throttle of (process.env.HOPSPIRE_THROTTLES || '1,4').split(',').map(Number)) {
     const runs = urls.map(() => []);
     for (let i = 0; i < RUNS; ++i)
       for (let s = 0; s < urls.length; ++s) runs[s].push(await frameWork(urls[s], throttle));

@@ -18,6 +18,7 @@ void hs_web_poll_gamepads();
 void hs_web_sync_saves();
 void hs_web_first_frame();
 int hs_web_touch_only();
+void hs_web_when_idle();
 }
 
 namespace engine::web {
@@ -25,16 +26,19 @@ namespace engine::web {
 namespace {
 WebBackend* current = nullptr;
 
-void FrameThunk(void* backend) {
-    auto* web = static_cast<WebBackend*>(backend);
+void Guarded(WebBackend* web, double arg, void (WebBackend::*what)(double)) {
     try {
-        web->Frame(emscripten_get_now());
+        (web->*what)(arg);
     } catch (const ContentError& e) {
         // Broken content found after start-up (a sound read after the first frame): the game stops with
         // the same one line as at start-up, rather than an abort that names nothing.
         emscripten_cancel_main_loop();
         web->ContentFailed(e.what());
     }
+}
+
+void FrameThunk(void* backend) {
+    Guarded(static_cast<WebBackend*>(backend), emscripten_get_now(), &WebBackend::Frame);
 }
 }  // namespace
 
@@ -102,6 +106,8 @@ WebBackend::WebBackend(Engine& engine) : engine_(engine), audio_(std::make_share
     SetWriteObserver([this](const std::string& path, const std::string&) {
         if (path.rfind(kPersistentFolder, 0) == 0) savesDirty_ = true;
     });
+    // Sound is made in the page's spare time between frames (Idle), not within them.
+    AudioClips::SetPumpedWhenIdle(true);
     hs_web_setup();
     // On a touch-only device the game's wording names taps only, until a key or a pad button says otherwise.
     if (hs_web_touch_only()) engine_.clock().hasKeys = false;
@@ -110,6 +116,7 @@ WebBackend::WebBackend(Engine& engine) : engine_(engine), audio_(std::make_share
 WebBackend::~WebBackend() {
     emscripten_cancel_main_loop();
     SetWriteObserver({});
+    AudioClips::SetPumpedWhenIdle(false);
     if (engine_.audio().device() == audio_.get()) engine_.audio().SetDevice(nullptr);
     if (current == this) current = nullptr;
 }
@@ -144,10 +151,21 @@ void WebBackend::Frame(double nowMs) {
     if (savesDirty_) SyncSaves();
     workMs_[workCount_ % 120] = emscripten_get_now() - started;
     ++workCount_;
-    if (painted && drawn_++ == 0)
-        hs_web_first_frame();
-    else if (drawn_ > 0 && soundsToRead_)
-        soundsToRead_ = AudioClips::ReadNext();
+    if (painted && drawn_++ == 0) hs_web_first_frame();
+    if (!idleAsked_ && drawn_ > 0 && (soundsToRead_ || AudioClips::Pending() > 0)) {
+        idleAsked_ = true;
+        hs_web_when_idle();
+    }
+}
+
+void WebBackend::Idle(double ms) {
+    idleAsked_ = false;
+    const double until = emscripten_get_now() + std::clamp(ms - 1, 0.5, 8.0);
+    // One recipe at a time (a few milliseconds each on a slow phone), then music in slices while time is
+    // left.
+    if (soundsToRead_) soundsToRead_ = AudioClips::ReadNext();
+    const double left = until - emscripten_get_now();
+    if (left > 0 && !hidden_) AudioClips::PumpIdle(left / 1000);
 }
 
 void WebBackend::Rest(bool still) {
@@ -295,6 +313,9 @@ EMSCRIPTEN_KEEPALIVE void hs_web_on_gamepad(unsigned buttons, float stickX) {
 }
 EMSCRIPTEN_KEEPALIVE void hs_web_on_visibility(int hidden) {
     if (current) current->Visibility(hidden != 0);
+}
+EMSCRIPTEN_KEEPALIVE void hs_web_on_idle(double ms) {
+    if (current) engine::web::Guarded(current, ms, &engine::web::WebBackend::Idle);
 }
 EMSCRIPTEN_KEEPALIVE void hs_web_on_focus(int focused) {
     if (current) current->Focus(focused != 0);

@@ -56,17 +56,26 @@ mergeInto(LibraryManager.library, {
         // A tinted copy: the picture multiplied by the colour, its own alpha kept. A colour tween asks for a
         // new colour nearly every frame: colours are kept to 64 steps a channel (a step is 4 of 255), and past
         // a few tints of a raster the one used longest ago is dropped.
+        // Making one is three passes over its pixels (a large backdrop costs more than drawing the whole
+        // frame), so a frame makes tints for so many pixels only (tintBudget, the first always): past them,
+        // a kept tint a few steps away stands in and the frame counts as not whole, so it is painted again,
+        // the right tints made, in the frames that follow (a palette's glide catches up a frame or two late).
+        tintBudget: 0,
+        stale: false,
         tinted: function(r, cr, cg, cb) {
             if (cr >= 1 && cg >= 1 && cb >= 1) return r.canvas;
             var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
             var key = (qr << 12) | (qg << 6) | qb;
-            var t = r.tints.get(key);
+            var t = r.tints.get(key), far = HS.tintBudget > 0 ? 2 : 9, best = far;
             // A tween glides through the steps: a tint a step away in each channel is used until it is two.
             if (!t)
                 r.tints.forEach(function(v, k) {
-                    if (Math.abs((k >> 12) - qr) < 2 && Math.abs((k >> 6 & 63) - qg) < 2 && Math.abs((k & 63) - qb) < 2) t = v;
+                    var d = Math.max(Math.abs((k >> 12) - qr), Math.abs((k >> 6 & 63) - qg), Math.abs((k & 63) - qb));
+                    if (d < best) t = v, best = d;
                 });
+            if (best > 1 && best < far) HS.stale = true;
             if (!t) {
+                HS.tintBudget -= r.canvas.width * r.canvas.height;
                 if (r.tints.size >= 6) {
                     var oldest = null, oldestKey = 0;
                     r.tints.forEach(function(v, k) {
@@ -390,6 +399,12 @@ mergeInto(LibraryManager.library, {
         });
     },
 
+    // The page's spare time before the next frame (at the latest a tenth of a second on).
+    hs_web_when_idle: function() {
+        var idle = function(d) { Module['_hs_web_on_idle'](d ? d.timeRemaining() : 4); };
+        if (window.requestIdleCallback) requestIdleCallback(idle, {timeout: 100}); else setTimeout(idle, 0);
+    },
+
     hs_web_picture__deps: ['$HS'],
     hs_web_picture: function(id, bytes, length, type) {
         var mime = UTF8ToString(type);
@@ -510,6 +525,8 @@ mergeInto(LibraryManager.library, {
             S.identity = false;
         };
         var i = 0, whole = 1;
+        HS.tintBudget = 24576;
+        HS.stale = false;
         while (i < count) {
             switch (F[i]) {
                 case 1: {  // Clear
@@ -586,6 +603,7 @@ mergeInto(LibraryManager.library, {
             }
         }
         alpha(1);
+        if (HS.stale) whole = 0;
         if (HS.frame % 60 === 0) HS.sweep();
         // This function's own time (our script and the canvas calls it makes), for the page's status.
         HS.paintJs[HS.frame % 120] = performance.now() - started;
