@@ -26,19 +26,15 @@ namespace engine::web {
 namespace {
 WebBackend* current = nullptr;
 
-void Guarded(WebBackend* web, double arg, void (WebBackend::*what)(double)) {
+void FrameThunk(void* backend) {
+    auto* web = static_cast<WebBackend*>(backend);
     try {
-        (web->*what)(arg);
+        web->Frame(emscripten_get_now());
     } catch (const ContentError& e) {
         // Broken content found after start-up (a sound read after the first frame): the game stops with
         // the same one line as at start-up, rather than an abort that names nothing.
-        emscripten_cancel_main_loop();
         web->ContentFailed(e.what());
     }
-}
-
-void FrameThunk(void* backend) {
-    Guarded(static_cast<WebBackend*>(backend), emscripten_get_now(), &WebBackend::Frame);
 }
 }  // namespace
 
@@ -160,12 +156,15 @@ void WebBackend::Frame(double nowMs) {
 
 void WebBackend::Idle(double ms) {
     idleAsked_ = false;
-    const double until = emscripten_get_now() + std::clamp(ms - 1, 0.5, 8.0);
-    // One recipe at a time (a few milliseconds each on a slow phone), then music in slices while time is
-    // left.
-    if (soundsToRead_) soundsToRead_ = AudioClips::ReadNext();
-    const double left = until - emscripten_get_now();
-    if (left > 0 && !hidden_) AudioClips::PumpIdle(left / 1000);
+    // One recipe (a few milliseconds on a slow phone), or else music in slices for the time there is.
+    try {
+        if (soundsToRead_)
+            soundsToRead_ = AudioClips::ReadNext();
+        else if (!hidden_)
+            AudioClips::PumpIdle(std::clamp(ms - 1, 0.5, 8.0) / 1000);
+    } catch (const ContentError& e) {
+        ContentFailed(e.what());
+    }
 }
 
 void WebBackend::Rest(bool still) {
@@ -179,6 +178,7 @@ void WebBackend::Rest(bool still) {
 }
 
 void WebBackend::ContentFailed(const std::string& line) {
+    emscripten_cancel_main_loop();
     if (onContentError_) onContentError_(line);
 }
 
@@ -315,7 +315,7 @@ EMSCRIPTEN_KEEPALIVE void hs_web_on_visibility(int hidden) {
     if (current) current->Visibility(hidden != 0);
 }
 EMSCRIPTEN_KEEPALIVE void hs_web_on_idle(double ms) {
-    if (current) engine::web::Guarded(current, ms, &engine::web::WebBackend::Idle);
+    if (current) current->Idle(ms);
 }
 EMSCRIPTEN_KEEPALIVE void hs_web_on_focus(int focused) {
     if (current) current->Focus(focused != 0);

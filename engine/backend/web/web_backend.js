@@ -32,7 +32,7 @@ mergeInto(LibraryManager.library, {
                 var scale = step === (1 << 20) ? 1 : Math.pow(2, step / 4);
                 var w = Math.min(Math.max(Math.ceil(nw * scale), 1), 4096);
                 var h = Math.min(Math.max(Math.round(nh * w / nw), 1), 4096);
-                r = {canvas: HS.bitmap(w, h, function(x) { x.drawImage(pic.img, 0, 0, w, h); }), tints: new Map(), used: 0};
+                r = {canvas: HS.bitmap(w, h, function(x) { x.drawImage(pic.img, 0, 0, w, h); }), tints: new Map(), used: 0, made: -99};
                 pic.rasters.set(step, r);
             }
             r.used = HS.frame;
@@ -57,16 +57,17 @@ mergeInto(LibraryManager.library, {
         // new colour nearly every frame: colours are kept to 64 steps a channel (a step is 4 of 255), and past
         // a few tints of a raster the one used longest ago is dropped.
         // Making one is three passes over its pixels (a large backdrop costs more than drawing the whole
-        // frame), so a frame makes tints for so many pixels only (tintBudget, the first always): past them,
-        // a kept tint a few steps away stands in and the frame counts as not whole, so it is painted again,
-        // the right tints made, in the frames that follow (a palette's glide catches up a frame or two late).
+        // frame): a raster that made a tint in the last few frames (a palette gliding) and a frame that made
+        // tints for tintBudget pixels already (the first always made) make none: a kept tint a few steps
+        // away stands in and the frame counts as not whole, so it is painted again and the right tint made
+        // a few frames on (a glide shows a step or three late, a still colour exactly).
         tintBudget: 0,
         stale: false,
         tinted: function(r, cr, cg, cb) {
             if (cr >= 1 && cg >= 1 && cb >= 1) return r.canvas;
             var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
             var key = (qr << 12) | (qg << 6) | qb;
-            var t = r.tints.get(key), far = HS.tintBudget > 0 ? 2 : 9, best = far;
+            var t = r.tints.get(key), far = HS.tintBudget <= 0 ? 9 : HS.frame - r.made < 12 ? 4 : 2, best = far;
             // A tween glides through the steps: a tint a step away in each channel is used until it is two.
             if (!t)
                 r.tints.forEach(function(v, k) {
@@ -76,6 +77,7 @@ mergeInto(LibraryManager.library, {
             if (best > 1 && best < far) HS.stale = true;
             if (!t) {
                 HS.tintBudget -= r.canvas.width * r.canvas.height;
+                r.made = HS.frame;
                 if (r.tints.size >= 6) {
                     var oldest = null, oldestKey = 0;
                     r.tints.forEach(function(v, k) {
