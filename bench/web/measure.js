@@ -150,16 +150,35 @@ function split(runs) {
       .map(([k, what]) => `${what} ${median(runs.map((r) => r[k])).toFixed(0)}`).join(', ');
 }
 
+// The page's painting call timed from outside (the wasm's import wrapped), so the site carries nothing for it.
+function paintTimer() {
+  const t = window.__hsPaint = {ms: 0, n: 0};
+  const wrap = (imports) => {
+    for (const ns of Object.values(imports || {}))
+      for (const [k, f] of Object.entries(ns))
+        if (typeof f === 'function' && f.name === '_hs_web_paint')
+          ns[k] = function () {
+            const started = performance.now();
+            try { return f.apply(this, arguments); } finally { t.ms += performance.now() - started; ++t.n; }
+          };
+    return imports;
+  };
+  const W = WebAssembly, instantiateStreaming = W.instantiateStreaming, instantiate = W.instantiate;
+  if (instantiateStreaming) W.instantiateStreaming = function (s, i) { return instantiateStreaming.call(W, s, wrap(i)); };
+  W.instantiate = function (m, i) { return instantiate.call(W, m, wrap(i)); };
+}
+
 // The game's own work per frame over the last 120 frames once a scene has settled; frames per second too.
 async function work(page, waitMs) {
   await sleep(waitMs);
   const g = await page.evaluate(() => Module.hsGame());
   if (g.smallestButton) smallest.push(`${g.smallestButton.name} ${(g.smallestButton.size / 2).toFixed(0)} CSS px in scene ${g.scene}`);
-  const a = await page.evaluate(() => Module.hsStatus());
+  const a = await page.evaluate(() => ({...Module.hsStatus(), painting: {...window.__hsPaint}}));
   const t0 = Date.now();
   await sleep(3000);
-  const b = await page.evaluate(() => Module.hsStatus());
-  const js = await page.evaluate(() => (Module.hsPaintJsMs ? Module.hsPaintJsMs() : -1));
+  const b = await page.evaluate(() => ({...Module.hsStatus(), painting: {...window.__hsPaint}}));
+  const calls = b.painting.n - a.painting.n;
+  const js = calls > 0 ? (b.painting.ms - a.painting.ms) / calls : 0;
   return {ms: b.workMs, max: b.workMsMax, paint: b.paintMs, js, fps: (b.drawn - a.drawn) / ((Date.now() - t0) / 1000)};
 }
 
@@ -172,6 +191,7 @@ async function frameWork(url, throttle) {
   const browser = await launch();
   try {
     const page = await phone(browser, throttle);
+    await page.evaluateOnNewDocument(paintTimer);
     await page.goto(url + '?seed=5', {waitUntil: 'load'});
     await until(async () => (await page.evaluate(() => window.Module && Module.calledRun && Module.hsGame().scene)) === 1);
     const menu = await work(page, 2000);

@@ -112,7 +112,6 @@ WebBackend::WebBackend(Engine& engine) : engine_(engine), audio_(std::make_share
 WebBackend::~WebBackend() {
     emscripten_cancel_main_loop();
     SetWriteObserver({});
-    AudioClips::SetPumpedWhenIdle(false);
     if (engine_.audio().device() == audio_.get()) engine_.audio().SetDevice(nullptr);
     if (current == this) current = nullptr;
 }

@@ -68,23 +68,19 @@ mergeInto(LibraryManager.library, {
             var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
             var key = (qr << 12) | (qg << 6) | qb;
             var t = r.tints.get(key), far = HS.tintBudget <= 0 ? 9 : HS.frame - r.made < 12 ? 4 : 2, best = far;
+            var oldest = null, oldestKey = 0;
             // A tween glides through the steps: a tint a step away in each channel is used until it is two.
             if (!t)
                 r.tints.forEach(function(v, k) {
                     var d = Math.max(Math.abs((k >> 12) - qr), Math.abs((k >> 6 & 63) - qg), Math.abs((k & 63) - qb));
                     if (d < best) t = v, best = d;
+                    if (!oldest || v.used < oldest.used) oldest = v, oldestKey = k;
                 });
             if (best > 1 && best < far) HS.stale = true;
             if (!t) {
                 HS.tintBudget -= r.canvas.width * r.canvas.height;
                 r.made = HS.frame;
-                if (r.tints.size >= 6) {
-                    var oldest = null, oldestKey = 0;
-                    r.tints.forEach(function(v, k) {
-                        if (!oldest || v.used < oldest.used) oldest = v, oldestKey = k;
-                    });
-                    r.tints.delete(oldestKey);
-                }
+                if (r.tints.size >= 6) r.tints.delete(oldestKey);
                 var src = r.canvas, w = src.width, h = src.height;
                 t = {canvas: HS.bitmap(w, h, function(x) {
                     x.drawImage(src, 0, 0);
@@ -276,12 +272,6 @@ mergeInto(LibraryManager.library, {
         HS.colours = new Map();
         HS.masks = new Map();
         HS.fonts = new Map();
-        HS.paintJs = new Float64Array(120);
-        Module['hsPaintJsMs'] = function() {
-            var n = Math.min(HS.frame, 120), sum = 0;
-            for (var k = 0; k < n; ++k) sum += HS.paintJs[k];
-            return n ? sum / n : 0;
-        };
         HS.resize();
         window.addEventListener('resize', HS.resize);
         window.addEventListener('orientationchange', HS.resize);
@@ -453,7 +443,6 @@ mergeInto(LibraryManager.library, {
 
     hs_web_paint__deps: ['$HS'],
     hs_web_paint: function(ops, count, strings, stringsLength) {
-        var started = performance.now();
         var F = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
         var main = HS.ctx;
         ++HS.frame;
@@ -607,8 +596,6 @@ mergeInto(LibraryManager.library, {
         alpha(1);
         if (HS.stale) whole = 0;
         if (HS.frame % 60 === 0) HS.sweep();
-        // This function's own time (our script and the canvas calls it makes), for the page's status.
-        HS.paintJs[HS.frame % 120] = performance.now() - started;
         return whole;
     },
 
