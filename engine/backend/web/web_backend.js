@@ -391,10 +391,12 @@ mergeInto(LibraryManager.library, {
         });
     },
 
-    // The page's spare time before the next frame (at the latest a tenth of a second on).
+    // The page's spare time before the next frame (at the latest a tenth of a second on); where the browser
+    // has no idle callbacks, the next task (setTimeout reads the options as no delay).
     hs_web_when_idle: function() {
-        var idle = function(d) { Module['_hs_web_on_idle'](d ? d.timeRemaining() : 4); };
-        if (window.requestIdleCallback) requestIdleCallback(idle, {timeout: 100}); else setTimeout(idle, 0);
+        (window.requestIdleCallback || setTimeout)(function(d) {
+            Module['_hs_web_on_idle'](d ? d.timeRemaining() : 4);
+        }, {timeout: 100});
     },
 
     hs_web_picture__deps: ['$HS'],
@@ -505,16 +507,6 @@ mergeInto(LibraryManager.library, {
             else
                 ctx.drawImage(src, sx, sy, sw, sh, 0, 0, 1, 1);
         };
-        var save = function() {
-            ctx.save();
-            S.depth++;
-        };
-        var restore = function() {
-            ctx.restore();
-            S.depth--;
-            S.alpha = S.fill = S.font = null;
-            S.identity = false;
-        };
         var i = 0, whole = 1;
         HS.tintBudget = 24576;
         HS.stale = false;
@@ -533,7 +525,7 @@ mergeInto(LibraryManager.library, {
                     break;
                 }
                 case 2: {  // ClipRect
-                    save();
+                    ctx.save();
                     place(1, 0, 0, 1, 0, 0);
                     ctx.beginPath();
                     ctx.rect(F[i + 1], F[i + 2], F[i + 3], F[i + 4]);
@@ -541,8 +533,10 @@ mergeInto(LibraryManager.library, {
                     i += 5;
                     break;
                 }
-                case 3:  // Restore
-                    restore();
+                case 3:  // Restore: what the context was set to is forgotten
+                    ctx.restore();
+                    S.alpha = S.fill = S.font = null;
+                    S.identity = false;
                     i += 1;
                     break;
                 case 4:  // Quad
@@ -554,7 +548,7 @@ mergeInto(LibraryManager.library, {
                     i += 28;
                     break;
                 case 5: {  // ClipPolygon
-                    save();
+                    ctx.save();
                     S.identity = false;
                     ctx.setTransform(F[i + 1], F[i + 2], F[i + 3], F[i + 4], F[i + 5], F[i + 6]);
                     var n = F[i + 7];
