@@ -33,6 +33,7 @@ void FrameThunk(void* backend) {
     } catch (const ContentError& e) {
         // Broken content found after start-up (a sound read after the first frame): the game stops with
         // the same one line as at start-up, rather than an abort that names nothing.
+        emscripten_cancel_main_loop();
         web->ContentFailed(e.what());
     }
 }
@@ -127,6 +128,7 @@ void WebBackend::Frame(double nowMs) {
     lastMs_ = nowMs;
     if (measured <= 0 || measured > 0.25f) measured = 1.0f / 60.0f;
     if (hidden_) return;
+    if (!idleError_.empty()) throw ContentError(idleError_);
     const double started = emscripten_get_now();
     if (liveInput_) hs_web_poll_gamepads();
     if (beforeStep_) beforeStep_();
@@ -162,7 +164,7 @@ void WebBackend::Idle(double ms) {
         else if (!hidden_)
             AudioClips::PumpIdle(std::clamp(ms - 1, 0.5, 8.0) / 1000);
     } catch (const ContentError& e) {
-        ContentFailed(e.what());
+        idleError_ = e.what();  // the next frame stops the game with it, as one that met it itself
     }
 }
 
@@ -177,7 +179,6 @@ void WebBackend::Rest(bool still) {
 }
 
 void WebBackend::ContentFailed(const std::string& line) {
-    emscripten_cancel_main_loop();
     if (onContentError_) onContentError_(line);
 }
 

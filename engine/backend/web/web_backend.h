@@ -86,6 +86,7 @@ class WebBackend {
     bool savesDirty_ = false;
     bool soundsToRead_ = true;  // recipes left unread at start-up, read in idle time after the first frame
     bool idleAsked_ = false;    // the page calls Idle when it next has time to spare
+    std::string idleError_;     // broken content met in Idle
     long drawn_ = 0;            // frames painted (a frame that shows nothing new is not)
     int stillFrames_ = 0;
     bool resting_ = false;
