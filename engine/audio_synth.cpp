@@ -173,6 +173,7 @@ struct Library {
     std::deque<std::shared_ptr<AudioClip>> unread;
     bool deferred = true;
     bool deferredReading = false;
+    bool pumpedWhenIdle = false;
 };
 Library& Clips() {
     static Library library;
@@ -261,6 +262,14 @@ void AudioClips::Hurry(const AudioClip& clip) {
 }
 
 bool AudioClips::Pump(double seconds) {
+    return Clips().pumpedWhenIdle ? !Clips().pending.empty() : PumpIdle(seconds);
+}
+
+void AudioClips::SetPumpedWhenIdle(bool on) {
+    Clips().pumpedWhenIdle = on;
+}
+
+bool AudioClips::PumpIdle(double seconds) {
     using Clock = std::chrono::steady_clock;
     auto& p = Clips().pending;
     const auto until =

@@ -90,6 +90,10 @@ class AudioClips {
     static void Hurry(const AudioClip& clip);
     // Works on the clips in line for about `seconds`; true while some are still in line.
     static bool Pump(double seconds);
+    // A backend with idle time of its own between frames (a browser page) makes the clips in line there,
+    // with PumpIdle, and the frame's Pump leaves them to it (a slice of music is not the frame's work).
+    static void SetPumpedWhenIdle(bool on);
+    static bool PumpIdle(double seconds);
     // Clips in line.
     static std::size_t Pending();
     // Makes every clip not made yet, in line or not.

@@ -3,9 +3,11 @@
 // and the game's own work per frame (engine step, draw list and painting) in the menu, a run and the
 // level-650 flight, with the frame rate at 1x.
 // Usage: node bench/web/measure.js [SITE_DIR]   (after scripts/build-web.sh and scripts/install-web-deps.sh)
+// HOPSPIRE_RUNS=N (5) and HOPSPIRE_THROTTLES=1,4 change the runs and CPU throttlings of the work a frame.
 //        node bench/web/measure.js --first-frame SITE_DIR [OTHER_SITE_DIR]
-// --first-frame measures only the first frame (and its steps); with two sites, their runs take turns, so
-// both see the same machine load (an old build beside a new one).
+//        node bench/web/measure.js --work SITE_DIR [OTHER_SITE_DIR]
+// --first-frame measures only the first frame (and its steps), --work only the work a frame; with two sites,
+// their runs take turns, so both see the same machine load (an old build beside a new one).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -15,9 +17,10 @@ const zlib = require('zlib');
 const root = path.resolve(__dirname, '../..');
 const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
 const firstFrameOnly = process.argv.includes('--first-frame');
-const siteArgs = process.argv.slice(2).filter((a) => a !== '--first-frame');
+const workOnly = process.argv.includes('--work');
+const siteArgs = process.argv.slice(2).filter((a) => a !== '--first-frame' && a !== '--work');
 const sites = (siteArgs.length ? siteArgs : [path.join(root, 'build-web/site')]).map((s) => path.resolve(s));
-const RUNS = 5;
+const RUNS = +(process.env.HOPSPIRE_RUNS || 5);
 const smallest = [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
@@ -149,16 +152,35 @@ function split(runs) {
       .map(([k, what]) => `${what} ${median(runs.map((r) => r[k])).toFixed(0)}`).join(', ');
 }
 
+// The page's painting call timed from outside (the wasm's import wrapped), so the site carries nothing for it.
+function paintTimer() {
+  const t = window.__hsPaint = {ms: 0, n: 0};
+  const wrap = (imports) => {
+    for (const ns of Object.values(imports || {}))
+      for (const [k, f] of Object.entries(ns))
+        if (typeof f === 'function' && f.name === '_hs_web_paint')
+          ns[k] = function () {
+            const started = performance.now();
+            try { return f.apply(this, arguments); } finally { t.ms += performance.now() - started; ++t.n; }
+          };
+    return imports;
+  };
+  const W = WebAssembly, instantiateStreaming = W.instantiateStreaming, instantiate = W.instantiate;
+  if (instantiateStreaming) W.instantiateStreaming = function (s, i) { return instantiateStreaming.call(W, s, wrap(i)); };
+  W.instantiate = function (m, i) { return instantiate.call(W, m, wrap(i)); };
+}
+
 // The game's own work per frame over the last 120 frames once a scene has settled; frames per second too.
 async function work(page, waitMs) {
   await sleep(waitMs);
   const g = await page.evaluate(() => Module.hsGame());
   if (g.smallestButton) smallest.push(`${g.smallestButton.name} ${(g.smallestButton.size / 2).toFixed(0)} CSS px in scene ${g.scene}`);
-  const a = await page.evaluate(() => Module.hsStatus());
+  const a = await page.evaluate(() => ({...Module.hsStatus(), painting: {...window.__hsPaint}}));
   const t0 = Date.now();
   await sleep(3000);
-  const b = await page.evaluate(() => Module.hsStatus());
-  const js = await page.evaluate(() => (Module.hsPaintJsMs ? Module.hsPaintJsMs() : -1));
+  const b = await page.evaluate(() => ({...Module.hsStatus(), painting: {...window.__hsPaint}}));
+  const calls = b.painting.n - a.painting.n;
+  const js = calls > 0 ? (b.painting.ms - a.painting.ms) / calls : 0;
   return {ms: b.workMs, max: b.workMsMax, paint: b.paintMs, js, fps: (b.drawn - a.drawn) / ((Date.now() - t0) / 1000)};
 }
 
@@ -171,6 +193,7 @@ async function frameWork(url, throttle) {
   const browser = await launch();
   try {
     const page = await phone(browser, throttle);
+    await page.evaluateOnNewDocument(paintTimer);
     await page.goto(url + '?seed=5', {waitUntil: 'load'});
     await until(async () => (await page.evaluate(() => window.Module && Module.calledRun && Module.hsGame().scene)) === 1);
     const menu = await work(page, 2000);
@@ -204,10 +227,27 @@ async function firstFrames(urls) {
   }
 }
 
+// The work a frame of each site, their runs taking turns, at 1x and 4x.
+async function frameWorks(urls) {
+  for (const throttle of (process.env.HOPSPIRE_THROTTLES || '1,4').split(',').map(Number)) {
+    const runs = urls.map(() => []);
+    for (let i = 0; i < RUNS; ++i)
+      for (let s = 0; s < urls.length; ++s) runs[s].push(await frameWork(urls[s], throttle));
+    runs.forEach((r, s) => {
+      const which = urls.length > 1 ? ` (${sites[s]})` : '';
+      for (const scene of ['menu', 'run', 'flight'])
+        console.log(`game work per frame at ${throttle}x, ${scene}${which}: median ${median(r.map((x) => x[scene].ms)).toFixed(2)} ms` +
+                    ` (peak ${median(r.map((x) => x[scene].max)).toFixed(1)} ms; drawing ${median(r.map((x) => x[scene].paint)).toFixed(2)} ms,` +
+                    ` of which the page's painting call ${median(r.map((x) => x[scene].js)).toFixed(2)} ms), ${median(r.map((x) => x[scene].fps)).toFixed(0)} frames/s`);
+    });
+  }
+}
+
 (async () => {
-  if (firstFrameOnly) {
+  if (firstFrameOnly || workOnly) {
     const served = await Promise.all(sites.map(serve));
-    await firstFrames(served.map((s) => s.url));
+    if (firstFrameOnly) await firstFrames(served.map((s) => s.url));
+    else await frameWorks(served.map((s) => s.url));
     for (const s of served) s.server.close();
     return;
   }
@@ -225,14 +265,7 @@ async function firstFrames(urls) {
     for (const f of sent) console.log(`  ${f.path} ${(f.bytes / 1024).toFixed(1)} KB`);
   }
   await firstFrames([url]);
-  for (const throttle of [1, 4]) {
-    const runs = [];
-    for (let i = 0; i < RUNS; ++i) runs.push(await frameWork(url, throttle));
-    for (const scene of ['menu', 'run', 'flight'])
-      console.log(`game work per frame at ${throttle}x, ${scene}: median ${median(runs.map((r) => r[scene].ms)).toFixed(2)} ms` +
-                  ` (peak ${median(runs.map((r) => r[scene].max)).toFixed(1)} ms; drawing ${median(runs.map((r) => r[scene].paint)).toFixed(2)} ms,` +
-                  ` of which the page's painting call ${median(runs.map((r) => r[scene].js)).toFixed(2)} ms), ${median(runs.map((r) => r[scene].fps)).toFixed(0)} frames/s`);
-  }
+  await frameWorks([url]);
   console.log('smallest buttons showing (360 x 640 page): ' + [...new Set(smallest)].join('; '));
   server.close();
 })().catch((e) => { console.error(e); process.exit(1); });

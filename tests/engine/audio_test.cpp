@@ -274,7 +274,7 @@ TEST_F(AudioTest, ASoundIsMadeWhenItIsFirstHeard) {
     std::filesystem::create_directories(dir.path() + "/Sounds");
     const char* tone =
         R"({"tones":[{"waveform":"sine","frequency":441,"duration":0.1,"attack":0,"release":0,"volume":0.5}]})";
-    for (const char* name : {"A", "B", "C", "D"})
+    for (const char* name : {"A", "B", "C", "D", "E"})
         std::ofstream(dir.File(std::string("Sounds/") + name + ".json")) << tone;
     const std::string oldRoot = Assets::Root();
     Assets::SetRoot(dir.path());
@@ -299,9 +299,20 @@ TEST_F(AudioTest, ASoundIsMadeWhenItIsFirstHeard) {
     EXPECT_FALSE(AudioClips::Ready(*b));
     AudioClips::Hurry(*b);
     EXPECT_EQ(AudioClips::Pending(), 1u) << "asked for, it joins the line";
+    // A backend that makes the line in its own idle time: the frame's Pump leaves it, PumpIdle makes it.
+    AudioClips::SetPumpedWhenIdle(true);
+    EXPECT_TRUE(AudioClips::Pump(1.0)) << "still in line";
+    EXPECT_FALSE(AudioClips::Ready(*b));
+    while (AudioClips::PumpIdle(0.0001)) {
+    }
+    AudioClips::SetPumpedWhenIdle(false);
+    EXPECT_EQ(AudioClips::Pending(), 0u);
+    EXPECT_EQ(b->samples, a->samples);
+    const auto e = AudioClips::Load("Sounds/E");
+    AudioClips::Hurry(*e);
     while (AudioClips::Pump(0.0001)) {
     }
-    EXPECT_EQ(b->samples, a->samples);
+    EXPECT_EQ(e->samples, a->samples) << "back to the frame's Pump";
 
     // A device that only follows its voices (a recorder of what would be heard) needs nothing made.
     class Silent : public HeadlessAudioDevice {

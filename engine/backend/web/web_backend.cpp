@@ -18,6 +18,7 @@ void hs_web_poll_gamepads();
 void hs_web_sync_saves();
 void hs_web_first_frame();
 int hs_web_touch_only();
+void hs_web_when_idle();
 // The frame loop (web_frames.js).
 void hs_web_frames_start(void (*frame)(void*), void* arg);
 void hs_web_frames_stop();
@@ -106,6 +107,8 @@ WebBackend::WebBackend(Engine& engine) : engine_(engine), audio_(std::make_share
     SetWriteObserver([this](const std::string& path, const std::string&) {
         if (path.rfind(kPersistentFolder, 0) == 0) savesDirty_ = true;
     });
+    // Sound is made in the page's spare time between frames (Idle), not within them.
+    AudioClips::SetPumpedWhenIdle(true);
     hs_web_setup();
     // On a touch-only device the game's wording names taps only, until a key or a pad button says otherwise.
     if (hs_web_touch_only()) engine_.clock().hasKeys = false;
@@ -129,6 +132,7 @@ void WebBackend::Frame(double nowMs) {
     lastMs_ = nowMs;
     if (measured <= 0 || measured > 0.25f) measured = 1.0f / 60.0f;
     if (hidden_) return;
+    if (!idleError_.empty()) throw ContentError(idleError_);
     const double started = emscripten_get_now();
     if (liveInput_) hs_web_poll_gamepads();
     if (beforeStep_) beforeStep_();
@@ -148,10 +152,24 @@ void WebBackend::Frame(double nowMs) {
     if (savesDirty_) SyncSaves();
     workMs_[workCount_ % 120] = emscripten_get_now() - started;
     ++workCount_;
-    if (painted && drawn_++ == 0)
-        hs_web_first_frame();
-    else if (drawn_ > 0 && soundsToRead_)
-        soundsToRead_ = AudioClips::ReadNext();
+    if (painted && drawn_++ == 0) hs_web_first_frame();
+    if (!idleAsked_ && drawn_ > 0 && (soundsToRead_ || AudioClips::Pending() > 0)) {
+        idleAsked_ = true;
+        hs_web_when_idle();
+    }
+}
+
+void WebBackend::Idle(double ms) {
+    idleAsked_ = false;
+    // One recipe (a few milliseconds on a slow phone), or else music in slices for the time there is.
+    try {
+        if (soundsToRead_)
+            soundsToRead_ = AudioClips::ReadNext();
+        else if (!hidden_)
+            AudioClips::PumpIdle(std::clamp(ms - 1, 0.5, 8.0) / 1000);
+    } catch (const ContentError& e) {
+        idleError_ = e.what();  // the next frame stops the game with it, as one that met it itself
+    }
 }
 
 void WebBackend::Rest(bool still) {
@@ -299,6 +317,9 @@ EMSCRIPTEN_KEEPALIVE void hs_web_on_gamepad(unsigned buttons, float stickX) {
 }
 EMSCRIPTEN_KEEPALIVE void hs_web_on_visibility(int hidden) {
     if (current) current->Visibility(hidden != 0);
+}
+EMSCRIPTEN_KEEPALIVE void hs_web_on_idle(double ms) {
+    if (current) current->Idle(ms);
 }
 EMSCRIPTEN_KEEPALIVE void hs_web_on_focus(int focused) {
     if (current) current->Focus(focused != 0);

@@ -52,6 +52,8 @@ class WebBackend {
 
     // ---- from the page (web_backend.js through the exported functions) ----
     void Frame(double nowMs);
+    // The page's spare time after a frame (ms): sounds read and made there, not in the frames.
+    void Idle(double ms);
     void Resize(float cssWidth, float cssHeight, float devicePixelRatio);
     void Key(const std::string& code, bool down);
     void Pointer(int type, int pointerId, bool mouse, float cssX, float cssY);
@@ -82,7 +84,9 @@ class WebBackend {
     bool refocus_ = false;  // the page shows again: one frame unfocused, then the focus as it is
     bool liveInput_ = true;
     bool savesDirty_ = false;
-    bool soundsToRead_ = true;  // recipes left unread at start-up, read one a frame after the first
+    bool soundsToRead_ = true;  // recipes left unread at start-up, read in idle time after the first frame
+    bool idleAsked_ = false;    // the page calls Idle when it next has time to spare
+    std::string idleError_;     // broken content met in Idle
     long drawn_ = 0;            // frames painted (a frame that shows nothing new is not)
     int stillFrames_ = 0;
     bool resting_ = false;

@@ -32,7 +32,7 @@ mergeInto(LibraryManager.library, {
                 var scale = step === (1 << 20) ? 1 : Math.pow(2, step / 4);
                 var w = Math.min(Math.max(Math.ceil(nw * scale), 1), 4096);
                 var h = Math.min(Math.max(Math.round(nh * w / nw), 1), 4096);
-                r = {canvas: HS.bitmap(w, h, function(x) { x.drawImage(pic.img, 0, 0, w, h); }), tints: new Map(), used: 0};
+                r = {canvas: HS.bitmap(w, h, function(x) { x.drawImage(pic.img, 0, 0, w, h); }), tints: new Map(), used: 0, made: -99};
                 pic.rasters.set(step, r);
             }
             r.used = HS.frame;
@@ -56,24 +56,31 @@ mergeInto(LibraryManager.library, {
         // A tinted copy: the picture multiplied by the colour, its own alpha kept. A colour tween asks for a
         // new colour nearly every frame: colours are kept to 64 steps a channel (a step is 4 of 255), and past
         // a few tints of a raster the one used longest ago is dropped.
+        // Making one is three passes over its pixels (a large backdrop costs more than drawing the whole
+        // frame): a raster that made a tint in the last few frames (a palette gliding) and a frame that made
+        // tints for tintBudget pixels already (the first always made) make none: a kept tint a few steps
+        // away stands in and the frame counts as not whole, so it is painted again and the right tint made
+        // a few frames on (a glide shows a step or three late, a still colour exactly).
+        tintBudget: 0,
+        stale: false,
         tinted: function(r, cr, cg, cb) {
             if (cr >= 1 && cg >= 1 && cb >= 1) return r.canvas;
             var qr = Math.round(cr * 63), qg = Math.round(cg * 63), qb = Math.round(cb * 63);
             var key = (qr << 12) | (qg << 6) | qb;
-            var t = r.tints.get(key);
+            var t = r.tints.get(key), far = HS.tintBudget <= 0 ? 9 : HS.frame - r.made < 12 ? 4 : 2, best = far;
+            var oldest = null, oldestKey = 0;
             // A tween glides through the steps: a tint a step away in each channel is used until it is two.
             if (!t)
                 r.tints.forEach(function(v, k) {
-                    if (Math.abs((k >> 12) - qr) < 2 && Math.abs((k >> 6 & 63) - qg) < 2 && Math.abs((k & 63) - qb) < 2) t = v;
+                    var d = Math.max(Math.abs((k >> 12) - qr), Math.abs((k >> 6 & 63) - qg), Math.abs((k & 63) - qb));
+                    if (d < best) t = v, best = d;
+                    if (!oldest || v.used < oldest.used) oldest = v, oldestKey = k;
                 });
+            if (best > 1 && best < far) HS.stale = true;
             if (!t) {
-                if (r.tints.size >= 6) {
-                    var oldest = null, oldestKey = 0;
-                    r.tints.forEach(function(v, k) {
-                        if (!oldest || v.used < oldest.used) oldest = v, oldestKey = k;
-                    });
-                    r.tints.delete(oldestKey);
-                }
+                HS.tintBudget -= r.canvas.width * r.canvas.height;
+                r.made = HS.frame;
+                if (r.tints.size >= 6) r.tints.delete(oldestKey);
                 var src = r.canvas, w = src.width, h = src.height;
                 t = {canvas: HS.bitmap(w, h, function(x) {
                     x.drawImage(src, 0, 0);
@@ -265,12 +272,6 @@ mergeInto(LibraryManager.library, {
         HS.colours = new Map();
         HS.masks = new Map();
         HS.fonts = new Map();
-        HS.paintJs = new Float64Array(120);
-        Module['hsPaintJsMs'] = function() {
-            var n = Math.min(HS.frame, 120), sum = 0;
-            for (var k = 0; k < n; ++k) sum += HS.paintJs[k];
-            return n ? sum / n : 0;
-        };
         HS.resize();
         window.addEventListener('resize', HS.resize);
         window.addEventListener('orientationchange', HS.resize);
@@ -390,6 +391,14 @@ mergeInto(LibraryManager.library, {
         });
     },
 
+    // The page's spare time before the next frame (at the latest a tenth of a second on); where the browser
+    // has no idle callbacks, the next task (setTimeout reads the options as no delay).
+    hs_web_when_idle: function() {
+        (window.requestIdleCallback || setTimeout)(function(d) {
+            Module['_hs_web_on_idle'](d ? d.timeRemaining() : 4);
+        }, {timeout: 100});
+    },
+
     hs_web_picture__deps: ['$HS'],
     hs_web_picture: function(id, bytes, length, type) {
         var mime = UTF8ToString(type);
@@ -436,7 +445,6 @@ mergeInto(LibraryManager.library, {
 
     hs_web_paint__deps: ['$HS'],
     hs_web_paint: function(ops, count, strings, stringsLength) {
-        var started = performance.now();
         var F = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
         var main = HS.ctx;
         ++HS.frame;
@@ -499,17 +507,9 @@ mergeInto(LibraryManager.library, {
             else
                 ctx.drawImage(src, sx, sy, sw, sh, 0, 0, 1, 1);
         };
-        var save = function() {
-            ctx.save();
-            S.depth++;
-        };
-        var restore = function() {
-            ctx.restore();
-            S.depth--;
-            S.alpha = S.fill = S.font = null;
-            S.identity = false;
-        };
         var i = 0, whole = 1;
+        HS.tintBudget = 24576;
+        HS.stale = false;
         while (i < count) {
             switch (F[i]) {
                 case 1: {  // Clear
@@ -525,7 +525,7 @@ mergeInto(LibraryManager.library, {
                     break;
                 }
                 case 2: {  // ClipRect
-                    save();
+                    ctx.save();
                     place(1, 0, 0, 1, 0, 0);
                     ctx.beginPath();
                     ctx.rect(F[i + 1], F[i + 2], F[i + 3], F[i + 4]);
@@ -533,8 +533,10 @@ mergeInto(LibraryManager.library, {
                     i += 5;
                     break;
                 }
-                case 3:  // Restore
-                    restore();
+                case 3:  // Restore: what the context was set to is forgotten
+                    ctx.restore();
+                    S.alpha = S.fill = S.font = null;
+                    S.identity = false;
                     i += 1;
                     break;
                 case 4:  // Quad
@@ -546,7 +548,7 @@ mergeInto(LibraryManager.library, {
                     i += 28;
                     break;
                 case 5: {  // ClipPolygon
-                    save();
+                    ctx.save();
                     S.identity = false;
                     ctx.setTransform(F[i + 1], F[i + 2], F[i + 3], F[i + 4], F[i + 5], F[i + 6]);
                     var n = F[i + 7];
@@ -586,9 +588,8 @@ mergeInto(LibraryManager.library, {
             }
         }
         alpha(1);
+        if (HS.stale) whole = 0;
         if (HS.frame % 60 === 0) HS.sweep();
-        // This function's own time (our script and the canvas calls it makes), for the page's status.
-        HS.paintJs[HS.frame % 120] = performance.now() - started;
         return whole;
     },
 
