@@ -11,4 +11,7 @@ bash scripts/install-cluster-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 # Tests that open SDL use its dummy drivers: no display or sound card is needed.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir build --output-on-failure --parallel "$jobs" "$@"
+# The browser build above compiled every source of the engine, the vocabulary, the game folders and the
+# content with emscripten, which is what the portable test (label portable) reads again when there is no
+# browser build: `ctest --test-dir build -L portable` runs it on its own.
+ctest --test-dir build --output-on-failure --parallel "$jobs" -LE portable "$@"
